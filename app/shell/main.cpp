@@ -1,0 +1,5 @@
+// The program block.
+int main()
+{
+    return 0;
+}
