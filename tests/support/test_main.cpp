@@ -1,13 +1,18 @@
-// Shared main of every test program: a QApplication on the offscreen platform
-// unless the caller chose another one.
-#include <QApplication>
+// Shared main of every test program: the program's application object (with its
+// exception boundary) on the offscreen platform unless the caller chose another
+// one, and a responder that fails any message box a test did not expect, so no
+// real dialog ever waits for a user.
+#include "platform/ui/Application.h"
+#include "tests/support/DialogResponder.h"
+
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    KvdApplication app(argc, argv);
+    ScriptedDialogs unexpected;
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

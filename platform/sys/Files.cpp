@@ -1,0 +1,231 @@
+#include "platform/sys/Files.h"
+
+#include "platform/rtl/Exceptions.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <chrono>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+// The last "/" of the name, or -1.
+qsizetype LastDelimiter(const QString& s)
+{
+    return s.lastIndexOf(PathDelim);
+}
+
+#ifdef Q_OS_UNIX
+void SyncDirectory(const QString& dir)
+{
+    const QByteArray native = QFile::encodeName(dir);
+    const int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+#endif
+
+bool Fail(QString* error, const QString& text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+} // namespace
+
+QString ExeDir()
+{
+    QString dir;
+    if (QCoreApplication::instance())
+        dir = QCoreApplication::applicationDirPath();
+    else
+        dir = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(PathDelim, 0, -2);
+    return IncludeTrailingPathDelimiter(dir);
+}
+
+QString TempDir()
+{
+    return IncludeTrailingPathDelimiter(QDir::tempPath());
+}
+
+quint32 GetTickCount()
+{
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now().time_since_epoch());
+    return static_cast<quint32>(static_cast<quint64>(ms.count()));
+}
+
+bool FileExists(const QString& fileName)
+{
+    if (fileName.isEmpty())
+        return false;
+    const QFileInfo fi(fileName);
+    return fi.exists() && !fi.isDir();
+}
+
+bool DirectoryExists(const QString& dir)
+{
+    return !dir.isEmpty() && QFileInfo(dir).isDir();
+}
+
+bool ForceDirectories(const QString& dir)
+{
+    if (dir.isEmpty())
+        return false;
+    return QDir().mkpath(dir) && DirectoryExists(dir);
+}
+
+bool CopyFile(const QString& src, const QString& dst, bool failIfExists)
+{
+    if (!FileExists(src) || (failIfExists && QFileInfo::exists(dst)) || QFileInfo(dst).isDir())
+        return false;
+    QFile in(src);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    QSaveFile out(dst);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray buffer;
+    while (!in.atEnd()) {
+        buffer = in.read(1 << 16);
+        if (buffer.isEmpty() && in.error() != QFileDevice::NoError) {
+            out.cancelWriting();
+            return false;
+        }
+        if (out.write(buffer) != buffer.size()) {
+            out.cancelWriting();
+            return false;
+        }
+    }
+    if (!out.flush()) {
+        out.cancelWriting();
+        return false;
+    }
+#ifdef Q_OS_UNIX
+    ::fsync(out.handle());
+#endif
+    if (!out.commit())
+        return false;
+    QFile::setPermissions(dst, QFile::permissions(src));
+    return true;
+}
+
+bool RenameFile(const QString& oldName, const QString& newName)
+{
+    if (oldName.isEmpty() || newName.isEmpty() || QFileInfo::exists(newName))
+        return false;
+    return QFile::rename(oldName, newName);
+}
+
+bool DeleteFile(const QString& fileName)
+{
+    if (!FileExists(fileName))
+        return false;
+    return QFile::remove(fileName);
+}
+
+bool WriteFileAtomically(const QString& path, const QByteArray& data, QString* error)
+{
+    if (path.isEmpty())
+        return Fail(error, QStringLiteral("Nome de arquivo vazio"));
+    if (QFileInfo(path).isDir())
+        return Fail(error, QStringLiteral("\"%1\" é uma pasta").arg(path));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return Fail(error, file.errorString());
+    if (file.write(data) != data.size() || !file.flush()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return Fail(error, reason);
+    }
+#ifdef Q_OS_UNIX
+    if (::fsync(file.handle()) != 0) {
+        file.cancelWriting();
+        return Fail(error, QStringLiteral("Falha ao gravar no disco"));
+    }
+#endif
+    if (!file.commit())
+        return Fail(error, file.errorString());
+#ifdef Q_OS_UNIX
+    SyncDirectory(QFileInfo(path).absolutePath());
+#endif
+    return true;
+}
+
+QByteArray ReadFileBytes(const QString& path)
+{
+    QFile f(path);
+    if (QFileInfo(path).isDir() || !f.open(QIODevice::ReadOnly))
+        throw EInOutError(QStringLiteral("Não foi possível abrir o arquivo \"%1\"").arg(path));
+    QByteArray data = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        throw EInOutError(QStringLiteral("Não foi possível ler o arquivo \"%1\"").arg(path));
+    return data;
+}
+
+QString IncludeTrailingPathDelimiter(const QString& path)
+{
+    if (path.endsWith(PathDelim))
+        return path;
+    return path + PathDelim;
+}
+
+QString ExcludeTrailingPathDelimiter(const QString& path)
+{
+    QString p = path;
+    if (p.size() > 1 && p.endsWith(PathDelim))
+        p.chop(1);
+    return p;
+}
+
+QString ExtractFilePath(const QString& fileName)
+{
+    return fileName.left(LastDelimiter(fileName) + 1);
+}
+
+QString ExtractFileDir(const QString& fileName)
+{
+    const qsizetype i = LastDelimiter(fileName);
+    if (i < 0)
+        return QString();
+    return i == 0 ? QString(PathDelim) : fileName.left(i);
+}
+
+QString ExtractFileName(const QString& fileName)
+{
+    return fileName.mid(LastDelimiter(fileName) + 1);
+}
+
+QString ExtractFileExt(const QString& fileName)
+{
+    const qsizetype dot = fileName.lastIndexOf(u'.');
+    if (dot < 0 || dot < LastDelimiter(fileName))
+        return QString();
+    return fileName.mid(dot);
+}
+
+QString ChangeFileExt(const QString& fileName, const QString& ext)
+{
+    const qsizetype dot = fileName.lastIndexOf(u'.');
+    if (dot < 0 || dot < LastDelimiter(fileName))
+        return fileName + ext;
+    return fileName.left(dot) + ext;
+}
+
+QString ExpandFileName(const QString& fileName)
+{
+    if (fileName.isEmpty())
+        return QString();
+    return QDir::cleanPath(QFileInfo(fileName).absoluteFilePath());
+}

@@ -1,0 +1,286 @@
+#include "platform/sys/IniFile.h"
+
+#include "platform/rtl/Codec.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/sys/Files.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringDecoder>
+
+#include <optional>
+
+namespace {
+
+const QByteArray kUtf8Bom("\xEF\xBB\xBF");
+
+bool Same(const QString& a, const QString& b)
+{
+    return QString::compare(a, b, Qt::CaseInsensitive) == 0;
+}
+
+// "[name]" (the closing bracket may be missing).
+std::optional<QString> SectionName(const QString& line)
+{
+    const QString t = line.trimmed();
+    if (!t.startsWith(u'['))
+        return std::nullopt;
+    qsizetype end = t.indexOf(u']');
+    if (end < 0)
+        end = t.size();
+    return t.mid(1, end - 1).trimmed();
+}
+
+struct KeyLine {
+    QString key;
+    QString value;
+};
+
+std::optional<KeyLine> KeyOf(const QString& line)
+{
+    const QString t = line.trimmed();
+    if (t.isEmpty() || t.startsWith(u';'))
+        return std::nullopt;
+    const qsizetype eq = line.indexOf(u'=');
+    if (eq < 0)
+        return std::nullopt;
+    KeyLine k{line.left(eq).trimmed(), line.mid(eq + 1).trimmed()};
+    if (k.key.isEmpty())
+        return std::nullopt;
+    return k;
+}
+
+// Lines [first, last) of the section's body, header excluded; first is -1 when the
+// section is missing. The first section of that name counts.
+struct Range {
+    qsizetype header = -1;
+    qsizetype first = -1;
+    qsizetype last = -1;
+};
+
+Range FindSection(const QStringList& lines, const QString& section)
+{
+    Range r;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const std::optional<QString> name = SectionName(lines[i]);
+        if (!name)
+            continue;
+        if (r.header >= 0) {
+            r.last = i;
+            return r;
+        }
+        if (Same(*name, section)) {
+            r.header = i;
+            r.first = i + 1;
+        }
+    }
+    if (r.header >= 0)
+        r.last = lines.size();
+    return r;
+}
+
+qsizetype FindKey(const QStringList& lines, const Range& r, const QString& ident)
+{
+    for (qsizetype i = r.first; r.first >= 0 && i < r.last; ++i) {
+        const std::optional<KeyLine> k = KeyOf(lines[i]);
+        if (k && Same(k->key, ident))
+            return i;
+    }
+    return -1;
+}
+
+QString Decode(const QByteArray& bytes)
+{
+    if (bytes.startsWith(kUtf8Bom))
+        return QString::fromUtf8(bytes.mid(kUtf8Bom.size()));
+    bool ascii = true;
+    for (char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            ascii = false;
+            break;
+        }
+    if (!ascii) {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString s = utf8(bytes);
+        if (!utf8.hasError())
+            return s;
+    }
+    return Win1252::Decode(bytes);
+}
+
+QByteArray Encode(const QString& text)
+{
+    for (QChar c : text)
+        if (!Win1252::CanEncode(c))
+            return kUtf8Bom + text.toUtf8();
+    return Win1252::Encode(text);
+}
+
+QString OneLine(QString s)
+{
+    s.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    s.replace(u'\r', u' ');
+    s.replace(u'\n', u' ');
+    return s;
+}
+
+[[noreturn]] void WriteFailure(const QString& fileName)
+{
+    throw EInOutError(QStringLiteral("Unable to write to %1").arg(fileName));
+}
+
+QStringList ReadLines(const QString& fileName, bool forWrite)
+{
+    const QFileInfo fi(fileName);
+    if (!fi.exists())
+        return {};
+    QFile f(fileName);
+    if (fi.isDir() || !f.open(QIODevice::ReadOnly)) {
+        // Writing over a file we could not read would lose its other entries.
+        if (forWrite)
+            WriteFailure(fileName);
+        return {};
+    }
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError && forWrite)
+        WriteFailure(fileName);
+    static const QRegularExpression eol(QStringLiteral("\r\n|\n|\r"));
+    QStringList lines = Decode(bytes).split(eol);
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+} // namespace
+
+TIniFile::TIniFile(const QString& fileName) : fileName_(fileName) {}
+
+QStringList TIniFile::Load() const
+{
+    return ReadLines(fileName_, false);
+}
+
+void TIniFile::Save(const QStringList& lines) const
+{
+    QString text;
+    for (const QString& l : lines) {
+        text += l;
+        text += QStringLiteral("\r\n");
+    }
+    if (fileName_.isEmpty() || !WriteFileAtomically(fileName_, Encode(text)))
+        WriteFailure(fileName_);
+}
+
+QString TIniFile::ReadString(const QString& section, const QString& ident, const QString& def) const
+{
+    const QStringList lines = Load();
+    const qsizetype i = FindKey(lines, FindSection(lines, section), ident);
+    if (i < 0)
+        return def;
+    return KeyOf(lines[i])->value;
+}
+
+int TIniFile::ReadInteger(const QString& section, const QString& ident, int def) const
+{
+    const QString s = ReadString(section, ident, QString());
+    if (s.isEmpty())
+        return def;
+    return StrToIntDef(s, def);
+}
+
+bool TIniFile::ReadBool(const QString& section, const QString& ident, bool def) const
+{
+    return ReadInteger(section, ident, def ? 1 : 0) != 0;
+}
+
+void TIniFile::WriteString(const QString& section, const QString& ident, const QString& value)
+{
+    QStringList lines = ReadLines(fileName_, true);
+    const Range r = FindSection(lines, section);
+    const QString v = OneLine(value);
+    if (r.header < 0) {
+        lines << u'[' + OneLine(section) + u']';
+        lines << OneLine(ident) + u'=' + v;
+    } else if (const qsizetype i = FindKey(lines, r, ident); i >= 0) {
+        lines[i] = KeyOf(lines[i])->key + u'=' + v;
+    } else {
+        // After the section's last key, before any blank lines that close it.
+        qsizetype at = r.first;
+        for (qsizetype j = r.first; j < r.last; ++j)
+            if (!lines[j].trimmed().isEmpty())
+                at = j + 1;
+        lines.insert(at, OneLine(ident) + u'=' + v);
+    }
+    Save(lines);
+}
+
+void TIniFile::WriteInteger(const QString& section, const QString& ident, int value)
+{
+    WriteString(section, ident, QString::number(value));
+}
+
+void TIniFile::WriteBool(const QString& section, const QString& ident, bool value)
+{
+    WriteString(section, ident, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+bool TIniFile::SectionExists(const QString& section) const
+{
+    return FindSection(Load(), section).header >= 0;
+}
+
+bool TIniFile::ValueExists(const QString& section, const QString& ident) const
+{
+    const QStringList lines = Load();
+    return FindKey(lines, FindSection(lines, section), ident) >= 0;
+}
+
+QStringList TIniFile::ReadSection(const QString& section) const
+{
+    QStringList keys;
+    for (const QString& kv : ReadSectionValues(section))
+        keys << kv.left(kv.indexOf(u'='));
+    return keys;
+}
+
+QStringList TIniFile::ReadSectionValues(const QString& section) const
+{
+    const QStringList lines = Load();
+    const Range r = FindSection(lines, section);
+    QStringList out;
+    for (qsizetype i = r.first; r.first >= 0 && i < r.last; ++i)
+        if (const std::optional<KeyLine> k = KeyOf(lines[i]))
+            out << k->key + u'=' + k->value;
+    return out;
+}
+
+QStringList TIniFile::ReadSections() const
+{
+    QStringList out;
+    for (const QString& l : Load())
+        if (const std::optional<QString> name = SectionName(l))
+            out << *name;
+    return out;
+}
+
+void TIniFile::EraseSection(const QString& section)
+{
+    QStringList lines = ReadLines(fileName_, true);
+    const Range r = FindSection(lines, section);
+    if (r.header < 0)
+        return;
+    lines.erase(lines.begin() + r.header, lines.begin() + r.last);
+    Save(lines);
+}
+
+void TIniFile::DeleteKey(const QString& section, const QString& ident)
+{
+    QStringList lines = ReadLines(fileName_, true);
+    const qsizetype i = FindKey(lines, FindSection(lines, section), ident);
+    if (i < 0)
+        return;
+    lines.removeAt(i);
+    Save(lines);
+}
