@@ -1,0 +1,374 @@
+#include "platform/db/Connection.h"
+
+#include "platform/db/Params.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/Exceptions.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#define SQLITE_HAS_CODEC 1
+#include <sqlite3.h>
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 5000;
+
+QString EngineMessage(sqlite3* db, int rc)
+{
+    if (db)
+        return QString::fromUtf8(sqlite3_errmsg(db));
+    return QString::fromUtf8(sqlite3_errstr(rc));
+}
+
+// The texts the error translation looks for; the engine's own message follows.
+QString MessageFor(int rc, const QString& engineText, const QString& file)
+{
+    const int primary = rc & 0xff;
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+        return QStringLiteral("Could not update; currently locked by another user. (%1)").arg(engineText);
+    if (rc == SQLITE_CONSTRAINT_PRIMARYKEY || rc == SQLITE_CONSTRAINT_UNIQUE)
+        return QStringLiteral(
+                   "The changes you requested to the table were not successful because they would "
+                   "create duplicate values in the index, primary key, or relationship. (%1)")
+            .arg(engineText);
+    if (primary == SQLITE_CANTOPEN)
+        return QStringLiteral("Could not find file '%1'.").arg(file);
+    if (primary == SQLITE_NOTADB)
+        return QStringLiteral("Unrecognized database format '%1'.").arg(file);
+    return engineText;
+}
+
+void Exec(sqlite3* db, const char* sql)
+{
+    char* err = nullptr;
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
+    if (rc != SQLITE_OK) {
+        const QString text = err ? QString::fromUtf8(err) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_free(err);
+        throw EDatabaseError(MessageFor(sqlite3_extended_errcode(db), text, {}), sqlite3_extended_errcode(db));
+    }
+}
+
+}  // namespace
+
+void BindValue(sqlite3_stmt* stmt, int index, const QVariant& value, int fieldType)
+{
+    const auto type = TFieldType(fieldType);
+    if (!value.isValid() || value.isNull()) {
+        sqlite3_bind_null(stmt, index);
+        return;
+    }
+    auto bindText = [&](const QString& s) {
+        const QByteArray u = s.toUtf8();
+        sqlite3_bind_text(stmt, index, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+    };
+    switch (value.typeId()) {
+    case QMetaType::QDate:
+        bindText(DateToIso(FromQDate(value.toDate())));
+        return;
+    case QMetaType::QDateTime:
+        bindText(DateToIso(FromQDateTime(value.toDateTime())));
+        return;
+    case QMetaType::Bool:
+        sqlite3_bind_int(stmt, index, value.toBool() ? 1 : 0);
+        return;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        if (type == TFieldType::ftDate || type == TFieldType::ftDateTime)
+            bindText(DateToIso(double(value.toLongLong())));
+        else
+            sqlite3_bind_int64(stmt, index, value.toLongLong());
+        return;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        if (type == TFieldType::ftDate || type == TFieldType::ftDateTime)
+            bindText(DateToIso(value.toDouble()));
+        else if (IsIntegerType(type))
+            sqlite3_bind_int64(stmt, index, qint64(value.toDouble()));
+        else
+            sqlite3_bind_double(stmt, index, value.toDouble());
+        return;
+    default:
+        bindText(value.toString());
+        return;
+    }
+}
+
+TConnection::TConnection(QObject* parent) : QObject(parent) {}
+
+TConnection::~TConnection()
+{
+    Close();
+}
+
+sqlite3* TConnection::OpenHandle(const QString& file, const QString& key)
+{
+    sqlite3* db = nullptr;
+    const QByteArray path = QFile::encodeName(file);
+    int rc = sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    try {
+        if (rc != SQLITE_OK)
+            throw EDatabaseError(MessageFor(rc, EngineMessage(db, rc), file), rc);
+        sqlite3_extended_result_codes(db, 1);
+        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        const QByteArray k = key.toUtf8();
+        rc = sqlite3_key(db, k.constData(), int(k.size()));
+        if (rc != SQLITE_OK)
+            throw EDatabaseError(MessageFor(rc, EngineMessage(db, rc), file), rc);
+        // The key is only checked when the first page is read.
+        rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            throw EDatabaseError(MessageFor(rc, EngineMessage(db, rc), file), rc);
+        // The base directory may be a network share: a rollback journal, never WAL.
+        Exec(db, "PRAGMA journal_mode=DELETE");
+    } catch (...) {
+        sqlite3_close(db);
+        throw;
+    }
+    return db;
+}
+
+void TConnection::Open()
+{
+    if (db_)
+        return;
+    db_ = OpenHandle(file_, key_);
+    depth_ = 0;
+    emit connectionChanged();
+}
+
+void TConnection::Close()
+{
+    if (!db_)
+        return;
+    if (depth_ > 0)
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    depth_ = 0;
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+    emit connectionChanged();
+}
+
+void TConnection::RaiseError(int rc, const QString& context) const
+{
+    const int ext = db_ ? sqlite3_extended_errcode(db_) : rc;
+    QString text = MessageFor(ext, EngineMessage(db_, rc), file_);
+    if (!context.isEmpty())
+        text = context + QStringLiteral(": ") + text;
+    throw EDatabaseError(text, ext);
+}
+
+static void CheckConnected(sqlite3* db)
+{
+    if (!db)
+        throw EDatabaseError(QStringLiteral("Connection is not open"));
+}
+
+int TConnection::BeginTrans()
+{
+    CheckConnected(db_);
+    const QByteArray sql = "SAVEPOINT kvd_" + QByteArray::number(depth_ + 1);
+    Exec(db_, sql.constData());
+    return ++depth_;
+}
+
+void TConnection::CommitTrans()
+{
+    CheckConnected(db_);
+    if (depth_ == 0)
+        throw EDatabaseError(QStringLiteral("No transaction is active"));
+    const QByteArray sql = "RELEASE kvd_" + QByteArray::number(depth_);
+    try {
+        Exec(db_, sql.constData());
+    } catch (...) {
+        // A commit that fails must not leave the transaction half open.
+        RollbackTrans();
+        throw;
+    }
+    --depth_;
+}
+
+void TConnection::RollbackTrans()
+{
+    CheckConnected(db_);
+    if (depth_ == 0)
+        throw EDatabaseError(QStringLiteral("No transaction is active"));
+    const QByteArray n = QByteArray::number(depth_);
+    --depth_;
+    const QByteArray sql = "ROLLBACK TO kvd_" + n + "; RELEASE kvd_" + n;
+    if (sqlite3_exec(db_, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK && depth_ == 0)
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+sqlite3_stmt* TConnection::Prepare(const QString& sql) const
+{
+    CheckConnected(db_);
+    sqlite3_stmt* stmt = nullptr;
+    const QByteArray u = sql.toUtf8();
+    const int rc = sqlite3_prepare_v2(db_, u.constData(), int(u.size()), &stmt, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        RaiseError(rc);
+    }
+    return stmt;
+}
+
+void TConnection::Bind(sqlite3_stmt* stmt, const TParams& params) const
+{
+    const int count = sqlite3_bind_parameter_count(stmt);
+    for (int i = 1; i <= count; ++i) {
+        const char* raw = sqlite3_bind_parameter_name(stmt, i);
+        if (!raw)
+            throw EDatabaseError(QStringLiteral("Positional parameter in a statement with named parameters"));
+        const QString name = QString::fromUtf8(raw + 1);
+        const TParam* p = params.FindParam(name);
+        if (!p)
+            throw EDatabaseError(QStringLiteral("Parameter '%1' has no value").arg(name));
+        BindValue(stmt, i, p->Value(), int(p->DataType()));
+    }
+}
+
+void TConnection::Bind(sqlite3_stmt* stmt, const QVariantList& values) const
+{
+    const int count = sqlite3_bind_parameter_count(stmt);
+    if (count != values.size())
+        throw EDatabaseError(QStringLiteral("Statement expects %1 values, %2 given").arg(count).arg(values.size()));
+    for (int i = 1; i <= count; ++i)
+        BindValue(stmt, i, values[i - 1], int(TFieldType::ftUnknown));
+}
+
+namespace {
+
+struct StmtGuard {
+    sqlite3_stmt* s;
+    ~StmtGuard() { sqlite3_finalize(s); }
+};
+
+}  // namespace
+
+int TConnection::Execute(const QString& sql, const QVariantList& values)
+{
+    StmtGuard g{Prepare(sql)};
+    Bind(g.s, values);
+    int rc;
+    while ((rc = sqlite3_step(g.s)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE)
+        RaiseError(rc);
+    return sqlite3_changes(db_);
+}
+
+int TConnection::Execute(const QString& sql, const TParams& params)
+{
+    StmtGuard g{Prepare(sql)};
+    Bind(g.s, params);
+    int rc;
+    while ((rc = sqlite3_step(g.s)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE)
+        RaiseError(rc);
+    return sqlite3_changes(db_);
+}
+
+QString TConnection::QuoteIdentifier(const QString& name)
+{
+    QString n = name;
+    n.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + n + QLatin1Char('"');
+}
+
+static QList<QPair<QString, int>> TableInfo(const TConnection& c, const QString& table)
+{
+    QList<QPair<QString, int>> out;
+    StmtGuard g{c.Prepare(QStringLiteral("PRAGMA table_info(%1)").arg(TConnection::QuoteIdentifier(table)))};
+    while (sqlite3_step(g.s) == SQLITE_ROW)
+        out.append({QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(g.s, 1))),
+                    sqlite3_column_int(g.s, 5)});
+    return out;
+}
+
+QStringList TConnection::TableColumns(const QString& table)
+{
+    QStringList out;
+    for (const auto& c : TableInfo(*this, table))
+        out << c.first;
+    return out;
+}
+
+QStringList TConnection::PrimaryKey(const QString& table)
+{
+    QMap<int, QString> byOrder;
+    for (const auto& c : TableInfo(*this, table))
+        if (c.second > 0)
+            byOrder.insert(c.second, c.first);
+    return byOrder.values();
+}
+
+void TConnection::CompactDatabase(const QString& file, const QString& key)
+{
+    sqlite3* db = OpenHandle(file, key);
+    try {
+        sqlite3_stmt* stmt = nullptr;
+        int rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &stmt, nullptr);
+        if (rc != SQLITE_OK)
+            throw EDatabaseError(MessageFor(rc, EngineMessage(db, rc), file), rc);
+        QStringList problems;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            const QString line = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+            if (line != QLatin1String("ok"))
+                problems << line;
+        }
+        sqlite3_finalize(stmt);
+        if (rc != SQLITE_DONE)
+            throw EDatabaseError(MessageFor(rc, EngineMessage(db, rc), file), rc);
+        if (!problems.isEmpty())
+            throw EDatabaseError(QStringLiteral("The database file '%1' is damaged: %2")
+                                     .arg(file, problems.mid(0, 3).join(QStringLiteral("; "))),
+                                 SQLITE_CORRUPT);
+        // VACUUM rebuilds through a journal: the file is replaced atomically or left as it was.
+        Exec(db, "VACUUM");
+    } catch (...) {
+        sqlite3_close(db);
+        throw;
+    }
+    sqlite3_close(db);
+}
+
+void TConnection::CreateDatabase(const QString& file, const QString& key, const QString& script)
+{
+    if (QFileInfo::exists(file))
+        throw EDatabaseError(QStringLiteral("The file '%1' already exists").arg(file), SQLITE_CANTOPEN);
+    QTemporaryFile tmp(file + QStringLiteral(".XXXXXX"));
+    if (!tmp.open())
+        throw EDatabaseError(QStringLiteral("Could not create '%1': %2").arg(file, tmp.errorString()), SQLITE_CANTOPEN);
+    tmp.close();
+    sqlite3* db = nullptr;
+    const QByteArray path = QFile::encodeName(tmp.fileName());
+    int rc = sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    try {
+        if (rc != SQLITE_OK)
+            throw EDatabaseError(MessageFor(rc, EngineMessage(db, rc), file), rc);
+        const QByteArray k = key.toUtf8();
+        sqlite3_key(db, k.constData(), int(k.size()));
+        Exec(db, "BEGIN");
+        Exec(db, script.toUtf8().constData());
+        Exec(db, "COMMIT");
+    } catch (...) {
+        sqlite3_close(db);
+        throw;
+    }
+    sqlite3_close(db);
+    // rename() does not replace a file that appeared meanwhile.
+    if (!tmp.rename(file))
+        throw EDatabaseError(QStringLiteral("Could not create '%1': %2").arg(file, tmp.errorString()), SQLITE_CANTOPEN);
+    tmp.setAutoRemove(false);
+}

@@ -1,0 +1,79 @@
+#pragma once
+// The single connection to the encrypted database file. Opening never creates
+// a file: a missing, foreign or wrongly keyed file is a failed connection.
+// Nested transactions are savepoints counted by depth.
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+#include <functional>
+
+struct sqlite3;
+struct sqlite3_stmt;
+class TParams;
+
+class TConnection : public QObject {
+    Q_OBJECT
+public:
+    explicit TConnection(QObject* parent = nullptr);
+    ~TConnection() override;
+
+    const QString& DatabaseName() const { return file_; }
+    void SetDatabaseName(const QString& file) { file_ = file; }
+    void SetPassword(const QString& key) { key_ = key; }
+
+    // Raises EDatabaseError (closing the handle) when the file cannot be used.
+    void Open();
+    void Close();
+    bool Connected() const { return db_ != nullptr; }
+
+    int BeginTrans();
+    void CommitTrans();
+    void RollbackTrans();
+    bool InTransaction() const { return depth_ > 0; }
+    int TransactionLevel() const { return depth_; }
+
+    // Runs a statement; positional values for "?" or named ones through params.
+    int Execute(const QString& sql, const QVariantList& values = {});
+    int Execute(const QString& sql, const TParams& params);
+
+    // Column names of a table ("PRAGMA table_info"), in order; empty when missing.
+    QStringList TableColumns(const QString& table);
+    // The primary-key columns of a table, in key order.
+    QStringList PrimaryKey(const QString& table);
+
+    sqlite3* Handle() const { return db_; }
+
+    // Raises the EDatabaseError for the engine's last error, with the texts the
+    // error translation recognises for locks, duplicate keys and missing files.
+    [[noreturn]] void RaiseError(int rc, const QString& context = {}) const;
+
+    // Statement helpers used by datasets.
+    sqlite3_stmt* Prepare(const QString& sql) const;
+    void Bind(sqlite3_stmt* stmt, const TParams& params) const;
+    void Bind(sqlite3_stmt* stmt, const QVariantList& values) const;
+
+    // Checks and rebuilds the file in place (integrity check, then VACUUM),
+    // opening its own handle; the connection must be closed. Raises on failure
+    // and leaves the file as it was.
+    static void CompactDatabase(const QString& file, const QString& key);
+
+    // Writes a new keyed database file from an SQL script. Never replaces an
+    // existing file: the script runs on a temporary file that is renamed at the end.
+    static void CreateDatabase(const QString& file, const QString& key, const QString& script);
+
+    // Quotes an identifier for SQL text (table and column names only come from
+    // the program, never from user input).
+    static QString QuoteIdentifier(const QString& name);
+
+signals:
+    void connectionChanged();
+
+private:
+    static sqlite3* OpenHandle(const QString& file, const QString& key);
+    QString file_, key_;
+    sqlite3* db_ = nullptr;
+    int depth_ = 0;
+};
+
+// Binds a value with the database's representation (dates as ISO text, booleans 0/1).
+void BindValue(sqlite3_stmt* stmt, int index, const QVariant& value, int fieldType);

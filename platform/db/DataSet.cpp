@@ -1,0 +1,474 @@
+#include "platform/db/DataSet.h"
+
+#include "platform/rtl/Exceptions.h"
+
+#include <algorithm>
+
+TDataSet::TDataSet(QObject* parent) : QObject(parent) {}
+
+TDataSet::~TDataSet() = default;
+
+void TDataSet::CheckActive() const
+{
+    if (!Active())
+        throw EDatabaseError(QStringLiteral("%1: Cannot perform this operation on a closed dataset").arg(objectName()));
+}
+
+void TDataSet::Open()
+{
+    if (Active())
+        return;
+    Fire(BeforeOpen);
+    records_.clear();
+    buffer_.clear();
+    // Keep the field objects of earlier opens (and their display settings): a
+    // data field of the same name is reused by AddField.
+    for (auto& f : fields_)
+        f->index_ = -1;
+    try {
+        DoOpen();
+    } catch (...) {
+        records_.clear();
+        throw;
+    }
+    // AddField placed the result's columns first, in order; data fields of an
+    // earlier result that this one lacks are dropped, calculated ones follow.
+    fields_.erase(std::remove_if(fields_.begin(), fields_.end(),
+                                 [](const auto& f) { return !f->Calculated() && f->index_ < 0; }),
+                  fields_.end());
+    for (size_t i = 0; i < fields_.size(); ++i)
+        fields_[i]->index_ = int(i);
+    for (auto& rec : records_) {
+        rec.resize(fields_.size());
+        CalculateFields(rec);
+    }
+    state_ = TDataSetState::dsBrowse;
+    modified_ = false;
+    SetCursor(records_.empty() ? -1 : 0, false);
+    Fire(AfterOpen);
+    Fire(AfterScroll);
+    emit stateChanged();
+    emit dataChanged();
+}
+
+void TDataSet::Close()
+{
+    if (!Active())
+        return;
+    Fire(BeforeClose);
+    DoClose();
+    records_.clear();
+    buffer_.clear();
+    cur_ = -1;
+    eof_ = bof_ = true;
+    state_ = TDataSetState::dsInactive;
+    modified_ = false;
+    Fire(AfterClose);
+    emit stateChanged();
+    emit dataChanged();
+}
+
+void TDataSet::Refresh()
+{
+    CheckActive();
+    CheckBrowseMode();
+    const int pos = cur_;
+    records_.clear();
+    state_ = TDataSetState::dsInactive;
+    Open();
+    if (!records_.empty())
+        SetCursor(std::min(pos, int(records_.size()) - 1), true);
+}
+
+TField* TDataSet::FindField(const QString& name) const
+{
+    for (const auto& f : fields_)
+        if ((f->index_ >= 0 || f->Calculated()) && f->FieldName().compare(name, Qt::CaseInsensitive) == 0)
+            return f.get();
+    return nullptr;
+}
+
+TField& TDataSet::FieldByName(const QString& name) const
+{
+    if (TField* f = FindField(name))
+        return *f;
+    throw EDatabaseError(QStringLiteral("%1: Field '%2' not found").arg(objectName(), name));
+}
+
+QStringList TDataSet::FieldNames() const
+{
+    QStringList out;
+    for (const auto& f : fields_)
+        out << f->FieldName();
+    return out;
+}
+
+TField& TDataSet::AddField(const QString& name, TFieldType type, int size)
+{
+    for (auto& f : fields_) {
+        if (!f->Calculated() && f->index_ < 0 && f->FieldName().compare(name, Qt::CaseInsensitive) == 0) {
+            f->type_ = type;
+            f->size_ = size;
+            f->name_ = name;
+            int order = 0;
+            for (auto& g : fields_)
+                if (!g->Calculated() && g->index_ >= 0)
+                    ++order;
+            f->index_ = order;
+            // Move it behind the data fields already added, so records line up.
+            auto it = std::find_if(fields_.begin(), fields_.end(), [&](const auto& p) { return p.get() == f.get(); });
+            auto obj = std::move(*it);
+            fields_.erase(it);
+            fields_.insert(fields_.begin() + order, std::move(obj));
+            return *fields_[size_t(order)];
+        }
+    }
+    int order = 0;
+    for (auto& g : fields_)
+        if (!g->Calculated() && g->index_ >= 0)
+            ++order;
+    auto field = std::make_unique<TField>(this, name, type, size);
+    field->index_ = order;
+    fields_.insert(fields_.begin() + order, std::move(field));
+    return *fields_[size_t(order)];
+}
+
+TField& TDataSet::AddCalcField(const QString& name, TFieldType type, int size)
+{
+    if (Active())
+        throw EDatabaseError(QStringLiteral("%1: Cannot add a field to an open dataset").arg(objectName()));
+    auto field = std::make_unique<TField>(this, name, type, size, TFieldKind::fkCalculated);
+    fields_.push_back(std::move(field));
+    return *fields_.back();
+}
+
+void TDataSet::ClearFields()
+{
+    fields_.erase(std::remove_if(fields_.begin(), fields_.end(), [](const auto& f) { return !f->Calculated(); }),
+                  fields_.end());
+}
+
+void TDataSet::CalculateFields(Record& rec)
+{
+    if (!OnCalcFields)
+        return;
+    bool any = false;
+    for (const auto& f : fields_)
+        any = any || f->Calculated();
+    if (!any)
+        return;
+    // The handler reads and writes the row through the fields, so point the
+    // buffer at it for the duration.
+    Record saved = std::move(buffer_);
+    const TDataSetState savedState = state_;
+    buffer_ = rec;
+    for (const auto& f : fields_)
+        if (f->Calculated())
+            buffer_[size_t(f->index_)] = QVariant();
+    calculating_ = true;
+    try {
+        OnCalcFields(*this);
+    } catch (...) {
+        calculating_ = false;
+        buffer_ = std::move(saved);
+        state_ = savedState;
+        throw;
+    }
+    calculating_ = false;
+    rec = std::move(buffer_);
+    buffer_ = std::move(saved);
+    state_ = savedState;
+}
+
+QVariant TDataSet::CurrentValue(int i) const
+{
+    if (i < 0)
+        return {};
+    if (calculating_ || state_ == TDataSetState::dsEdit || state_ == TDataSetState::dsInsert)
+        return size_t(i) < buffer_.size() ? buffer_[size_t(i)] : QVariant();
+    if (cur_ < 0 || size_t(cur_) >= records_.size())
+        return {};
+    const Record& r = records_[size_t(cur_)];
+    return size_t(i) < r.size() ? r[size_t(i)] : QVariant();
+}
+
+void TDataSet::SetCurrentValue(int i, const QVariant& v)
+{
+    if (calculating_) {
+        buffer_[size_t(i)] = v;
+        return;
+    }
+    if (state_ != TDataSetState::dsEdit && state_ != TDataSetState::dsInsert)
+        throw EDatabaseError(QStringLiteral("%1: Dataset not in edit or insert mode").arg(objectName()));
+    buffer_[size_t(i)] = v;
+    modified_ = true;
+    emit dataChanged();
+}
+
+void TDataSet::SetCursor(int index, bool fireScroll)
+{
+    if (fireScroll)
+        Fire(BeforeScroll);
+    cur_ = index;
+    if (fireScroll) {
+        Fire(AfterScroll);
+        emit dataChanged();
+    }
+}
+
+void TDataSet::First()
+{
+    CheckActive();
+    CheckBrowseMode();
+    SetCursor(records_.empty() ? -1 : 0, true);
+    bof_ = true;
+    eof_ = records_.empty();
+}
+
+void TDataSet::Last()
+{
+    CheckActive();
+    CheckBrowseMode();
+    SetCursor(int(records_.size()) - 1, true);
+    eof_ = true;
+    bof_ = records_.empty();
+}
+
+void TDataSet::Next()
+{
+    MoveBy(1);
+}
+
+void TDataSet::Prior()
+{
+    MoveBy(-1);
+}
+
+int TDataSet::MoveBy(int distance)
+{
+    CheckActive();
+    CheckBrowseMode();
+    if (records_.empty()) {
+        eof_ = bof_ = true;
+        return 0;
+    }
+    const int last = int(records_.size()) - 1;
+    int target = cur_ + distance;
+    eof_ = bof_ = false;
+    if (target > last) {
+        target = last;
+        eof_ = true;
+    } else if (target < 0) {
+        target = 0;
+        bof_ = true;
+    }
+    const int moved = target - cur_;
+    if (moved != 0)
+        SetCursor(target, true);
+    return moved;
+}
+
+void TDataSet::SetRecNo(int n)
+{
+    CheckActive();
+    CheckBrowseMode();
+    if (n < 1 || n > int(records_.size()))
+        return;
+    SetCursor(n - 1, true);
+    eof_ = bof_ = false;
+}
+
+bool TDataSet::RowMatches(const Record& rec, const std::vector<int>& idx, const QVariantList& values,
+                          TLocateOptions opt) const
+{
+    for (size_t k = 0; k < idx.size(); ++k) {
+        const TField& f = *fields_[size_t(idx[k])];
+        const QVariant& have = rec[size_t(idx[k])];
+        const QVariant want = k < size_t(values.size()) ? values[int(k)] : QVariant();
+        if (!want.isValid() || want.isNull()) {
+            if (have.isValid() && !have.isNull())
+                return false;
+            continue;
+        }
+        if (!have.isValid() || have.isNull())
+            return false;
+        if (IsTextType(f.DataType()) || have.typeId() == QMetaType::QString) {
+            const QString a = have.toString();
+            const QString b = want.toString();
+            const Qt::CaseSensitivity cs = (opt & loCaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
+            if (opt & loPartialKey) {
+                if (!a.startsWith(b, cs))
+                    return false;
+            } else if (a.compare(b, cs) != 0) {
+                return false;
+            }
+        } else {
+            QVariant w;
+            try {
+                w = f.Coerce(want);
+            } catch (const Exception&) {
+                return false;
+            }
+            if (f.DataType() == TFieldType::ftFloat || IsDateType(f.DataType())) {
+                if (have.toDouble() != w.toDouble())
+                    return false;
+            } else if (f.DataType() == TFieldType::ftBoolean) {
+                if (have.toBool() != w.toBool())
+                    return false;
+            } else if (have.toLongLong() != w.toLongLong()) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool TDataSet::Locate(const QString& keyFields, const QVariantList& values, TLocateOptions options)
+{
+    CheckActive();
+    CheckBrowseMode();
+    std::vector<int> idx;
+    for (const QString& n : keyFields.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        idx.push_back(FieldByName(n.trimmed()).index_);
+    for (size_t r = 0; r < records_.size(); ++r) {
+        if (RowMatches(records_[r], idx, values, options)) {
+            SetCursor(int(r), true);
+            eof_ = bof_ = false;
+            return true;
+        }
+    }
+    return false;
+}
+
+QVariant TDataSet::Lookup(const QString& keyFields, const QVariantList& values, const QString& resultField)
+{
+    CheckActive();
+    std::vector<int> idx;
+    for (const QString& n : keyFields.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        idx.push_back(FieldByName(n.trimmed()).index_);
+    const int res = FieldByName(resultField).index_;
+    for (const auto& rec : records_)
+        if (RowMatches(rec, idx, values, 0))
+            return rec[size_t(res)];
+    return {};
+}
+
+void TDataSet::CheckBrowseMode()
+{
+    if (state_ == TDataSetState::dsEdit || state_ == TDataSetState::dsInsert) {
+        if (modified_)
+            Post();
+        else
+            Cancel();
+    }
+}
+
+void TDataSet::Edit()
+{
+    CheckActive();
+    if (state_ == TDataSetState::dsEdit || state_ == TDataSetState::dsInsert)
+        return;
+    if (records_.empty()) {
+        Append();
+        return;
+    }
+    Fire(BeforeEdit);
+    buffer_ = records_[size_t(cur_)];
+    state_ = TDataSetState::dsEdit;
+    modified_ = false;
+    Fire(AfterEdit);
+    emit stateChanged();
+}
+
+void TDataSet::Append()
+{
+    CheckActive();
+    CheckBrowseMode();
+    Fire(BeforeInsert);
+    buffer_.assign(fields_.size(), QVariant());
+    insertAt_ = int(records_.size());
+    state_ = TDataSetState::dsInsert;
+    modified_ = false;
+    try {
+        Fire(OnNewRecord);
+    } catch (...) {
+        state_ = TDataSetState::dsBrowse;
+        buffer_.clear();
+        emit stateChanged();
+        throw;
+    }
+    Fire(AfterInsert);
+    emit stateChanged();
+    emit dataChanged();
+}
+
+void TDataSet::Post()
+{
+    CheckActive();
+    if (state_ != TDataSetState::dsEdit && state_ != TDataSetState::dsInsert)
+        return;
+    Fire(BeforePost);  // an EAbort here leaves the row in edit
+    const bool inserting = state_ == TDataSetState::dsInsert;
+    Record rec = buffer_;
+    CalculateFields(rec);
+    if (inserting) {
+        DoPost(Record(), rec, true);
+        const int at = std::clamp(insertAt_, 0, int(records_.size()));
+        records_.insert(records_.begin() + at, rec);
+        cur_ = at;
+    } else {
+        DoPost(records_[size_t(cur_)], rec, false);
+        records_[size_t(cur_)] = rec;
+    }
+    buffer_.clear();
+    state_ = TDataSetState::dsBrowse;
+    modified_ = false;
+    eof_ = bof_ = false;
+    Fire(AfterPost);
+    emit stateChanged();
+    emit dataChanged();
+}
+
+void TDataSet::Cancel()
+{
+    if (state_ != TDataSetState::dsEdit && state_ != TDataSetState::dsInsert)
+        return;
+    Fire(BeforeCancel);
+    buffer_.clear();
+    state_ = TDataSetState::dsBrowse;
+    modified_ = false;
+    Fire(AfterCancel);
+    emit stateChanged();
+    emit dataChanged();
+}
+
+void TDataSet::Delete()
+{
+    CheckActive();
+    if (state_ == TDataSetState::dsInsert) {
+        Cancel();
+        return;
+    }
+    if (records_.empty())
+        throw EDatabaseError(QStringLiteral("%1: Cannot perform this operation on an empty dataset").arg(objectName()));
+    Fire(BeforeDelete);
+    DoDelete(records_[size_t(cur_)]);
+    records_.erase(records_.begin() + cur_);
+    state_ = TDataSetState::dsBrowse;
+    buffer_.clear();
+    modified_ = false;
+    if (cur_ >= int(records_.size()))
+        cur_ = int(records_.size()) - 1;
+    eof_ = records_.empty();
+    bof_ = records_.empty();
+    Fire(AfterDelete);
+    Fire(AfterScroll);
+    emit stateChanged();
+    emit dataChanged();
+}
+
+void TDataSet::EnableControls()
+{
+    if (disabled_ > 0 && --disabled_ == 0)
+        emit dataChanged();
+}

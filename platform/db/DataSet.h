@@ -1,0 +1,135 @@
+#pragma once
+// The dataset every table, query and client dataset derives from. Rows are
+// read into memory when the dataset opens (a static cursor), so no database
+// statement stays active between calls; edits go through an edit buffer and are
+// written by the derived class when posted.
+#include "platform/db/Field.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QVariantList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+enum class TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
+
+enum TLocateOption { loCaseInsensitive = 1, loPartialKey = 2 };
+using TLocateOptions = int;
+
+class TDataSet : public QObject {
+    Q_OBJECT
+public:
+    using Record = std::vector<QVariant>;
+    using Event = std::function<void(TDataSet&)>;
+
+    explicit TDataSet(QObject* parent = nullptr);
+    ~TDataSet() override;
+
+    void Open();
+    void Close();
+    bool Active() const { return state_ != TDataSetState::dsInactive; }
+    void SetActive(bool a) { a ? Open() : Close(); }
+    TDataSetState State() const { return state_; }
+    // Reads the rows again, keeping the current row by its position.
+    void Refresh();
+
+    // Fields
+    int FieldCount() const { return int(fields_.size()); }
+    TField& Fields(int i) const { return *fields_.at(size_t(i)); }
+    TField* FindField(const QString& name) const;
+    TField& FieldByName(const QString& name) const;
+    QStringList FieldNames() const;
+    // Declares a calculated field, filled by OnCalcFields for every row.
+    TField& AddCalcField(const QString& name, TFieldType type, int size = 0);
+
+    // Navigation
+    void First();
+    void Last();
+    void Next();
+    void Prior();
+    int MoveBy(int distance);
+    bool Eof() const { return eof_; }
+    bool Bof() const { return bof_; }
+    bool IsEmpty() const { return records_.empty(); }
+    int RecordCount() const { return int(records_.size()); }
+    // 1-based, 0 when there is no current row.
+    int RecNo() const { return records_.empty() ? 0 : cur_ + 1; }
+    void SetRecNo(int n);
+
+    // Moves to the first row whose fields (names separated by ";") match the values.
+    bool Locate(const QString& keyFields, const QVariantList& values, TLocateOptions options = 0);
+    bool Locate(const QString& keyField, const QVariant& value, TLocateOptions options = 0)
+    {
+        return Locate(keyField, QVariantList{value}, options);
+    }
+    QVariant Lookup(const QString& keyFields, const QVariantList& values, const QString& resultField);
+
+    // Editing
+    void Edit();
+    void Append();
+    void Insert() { Append(); }
+    void Post();
+    void Cancel();
+    void Delete();
+    void CheckBrowseMode();
+    bool Modified() const { return modified_; }
+
+    void DisableControls() { ++disabled_; }
+    void EnableControls();
+    bool ControlsDisabled() const { return disabled_ > 0; }
+
+    int Tag() const { return tag_; }
+    void SetTag(int t) { tag_ = t; }
+
+    Event BeforeOpen, AfterOpen, BeforeClose, AfterClose;
+    Event BeforeScroll, AfterScroll;
+    Event BeforeEdit, AfterEdit, BeforeInsert, AfterInsert, OnNewRecord;
+    Event BeforePost, AfterPost, BeforeCancel, AfterCancel, BeforeDelete, AfterDelete;
+    Event OnCalcFields;
+
+    // Access used by fields: the value of a column in the current record/buffer.
+    QVariant CurrentValue(int fieldIndex) const;
+    void SetCurrentValue(int fieldIndex, const QVariant& v);
+
+signals:
+    // Data-aware widgets follow these.
+    void dataChanged();
+    void stateChanged();
+
+protected:
+    // Derived classes: fill fields (AddField) and rows.
+    virtual void DoOpen() = 0;
+    virtual void DoClose() {}
+    // Write a posted row; oldRecord is empty for an insert. May change newRecord
+    // (e.g. to store a generated key).
+    virtual void DoPost(const Record& oldRecord, Record& newRecord, bool inserting) = 0;
+    virtual void DoDelete(const Record& record) = 0;
+
+    TField& AddField(const QString& name, TFieldType type, int size = 0);
+    void ClearFields();
+    std::vector<Record>& Records() { return records_; }
+    const std::vector<Record>& Records() const { return records_; }
+    int CurrentIndex() const { return cur_; }
+    // Number of columns a record holds (data and calculated fields).
+    int RecordWidth() const { return int(fields_.size()); }
+    void CalculateFields(Record& rec);
+    void Fire(const Event& e) { if (e) e(*this); }
+
+private:
+    void SetCursor(int index, bool fireScroll);
+    void CheckActive() const;
+    bool RowMatches(const Record& rec, const std::vector<int>& idx, const QVariantList& values, TLocateOptions opt) const;
+
+    std::vector<std::unique_ptr<TField>> fields_;
+    std::vector<Record> records_;
+    Record buffer_;
+    int cur_ = -1;
+    bool eof_ = true, bof_ = true;
+    TDataSetState state_ = TDataSetState::dsInactive;
+    bool modified_ = false;
+    bool calculating_ = false;
+    int disabled_ = 0;
+    int tag_ = 0;
+    int insertAt_ = -1;
+};

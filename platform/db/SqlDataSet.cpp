@@ -1,0 +1,247 @@
+#include "platform/db/SqlDataSet.h"
+
+#include "platform/db/Connection.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/Exceptions.h"
+
+#include <sqlite3.h>
+
+namespace {
+
+TFieldType TypeFromDeclared(const QString& declared, int& size)
+{
+    size = 0;
+    const QString d = declared.toUpper();
+    if (d.isEmpty())
+        return TFieldType::ftUnknown;
+    if (d.contains(QLatin1String("MEMO")) || d.contains(QLatin1String("LONGTEXT")) || d.contains(QLatin1String("CLOB")))
+        return TFieldType::ftMemo;
+    if (d.contains(QLatin1String("CHAR")) || d.contains(QLatin1String("TEXT"))) {
+        const int open = d.indexOf(QLatin1Char('('));
+        const int close = d.indexOf(QLatin1Char(')'), open + 1);
+        if (open >= 0 && close > open)
+            size = d.mid(open + 1, close - open - 1).trimmed().toInt();
+        return TFieldType::ftString;
+    }
+    if (d.contains(QLatin1String("BOOL")) || d.contains(QLatin1String("YESNO")) || d == QLatin1String("BIT"))
+        return TFieldType::ftBoolean;
+    if (d.contains(QLatin1String("DATE")) || d.contains(QLatin1String("TIME")))
+        return TFieldType::ftDateTime;
+    if (d.contains(QLatin1String("SMALLINT")))
+        return TFieldType::ftSmallint;
+    if (d.contains(QLatin1String("INT")))
+        return TFieldType::ftInteger;
+    if (d.contains(QLatin1String("REAL")) || d.contains(QLatin1String("FLOA")) || d.contains(QLatin1String("DOUB")) ||
+        d.contains(QLatin1String("NUMBER")) || d.contains(QLatin1String("NUMERIC")) || d.contains(QLatin1String("DECIMAL")))
+        return TFieldType::ftFloat;
+    return TFieldType::ftString;
+}
+
+QVariant ReadColumn(sqlite3_stmt* stmt, int col, TFieldType type)
+{
+    const int st = sqlite3_column_type(stmt, col);
+    if (st == SQLITE_NULL)
+        return {};
+    auto text = [&] {
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, col)),
+                                 sqlite3_column_bytes(stmt, col));
+    };
+    switch (type) {
+    case TFieldType::ftString:
+    case TFieldType::ftMemo:
+        return text();
+    case TFieldType::ftSmallint:
+    case TFieldType::ftInteger:
+    case TFieldType::ftLargeint:
+        if (st == SQLITE_TEXT) {
+            bool ok = false;
+            const qint64 v = text().trimmed().toLongLong(&ok);
+            return ok ? QVariant::fromValue<qint64>(v) : QVariant(text());
+        }
+        return QVariant::fromValue<qint64>(sqlite3_column_int64(stmt, col));
+    case TFieldType::ftFloat:
+        return sqlite3_column_double(stmt, col);
+    case TFieldType::ftBoolean:
+        return sqlite3_column_int64(stmt, col) != 0;
+    case TFieldType::ftDate:
+    case TFieldType::ftDateTime:
+        if (st == SQLITE_TEXT) {
+            TDateTime d = 0;
+            if (IsoToDate(text(), d))
+                return d;
+            return {};
+        }
+        return sqlite3_column_double(stmt, col);
+    case TFieldType::ftUnknown:
+        break;
+    }
+    return {};
+}
+
+}  // namespace
+
+TConnection& TSqlDataSet::Conn() const
+{
+    if (!connection_ || !connection_->Connected())
+        throw EDatabaseError(QStringLiteral("%1: Connection is not open").arg(objectName()));
+    return *connection_;
+}
+
+void TSqlDataSet::LoadFrom(sqlite3_stmt* stmt)
+{
+    const int n = sqlite3_column_count(stmt);
+    std::vector<TFieldType> types(size_t(n), TFieldType::ftUnknown);
+    std::vector<int> sizes(size_t(n), 0);
+    for (int c = 0; c < n; ++c) {
+        const char* decl = sqlite3_column_decltype(stmt, c);
+        types[size_t(c)] = TypeFromDeclared(decl ? QString::fromUtf8(decl) : QString(), sizes[size_t(c)]);
+    }
+    // Expression columns carry no declared type: read them raw and type them by
+    // the first non-null value.
+    std::vector<std::vector<QVariant>> raw;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        std::vector<QVariant> row(static_cast<size_t>(n));
+        for (int c = 0; c < n; ++c) {
+            if (types[size_t(c)] != TFieldType::ftUnknown) {
+                row[size_t(c)] = ReadColumn(stmt, c, types[size_t(c)]);
+                continue;
+            }
+            switch (sqlite3_column_type(stmt, c)) {
+            case SQLITE_INTEGER: row[size_t(c)] = QVariant::fromValue<qint64>(sqlite3_column_int64(stmt, c)); break;
+            case SQLITE_FLOAT: row[size_t(c)] = sqlite3_column_double(stmt, c); break;
+            case SQLITE_NULL: break;
+            default: row[size_t(c)] = ReadColumn(stmt, c, TFieldType::ftString); break;
+            }
+        }
+        raw.push_back(std::move(row));
+    }
+    if (rc != SQLITE_DONE)
+        Conn().RaiseError(rc, objectName());
+    for (int c = 0; c < n; ++c) {
+        if (types[size_t(c)] != TFieldType::ftUnknown)
+            continue;
+        TFieldType t = TFieldType::ftString;
+        for (const auto& row : raw) {
+            const QVariant& v = row[size_t(c)];
+            if (!v.isValid())
+                continue;
+            t = v.typeId() == QMetaType::LongLong ? TFieldType::ftLargeint
+                : v.typeId() == QMetaType::Double ? TFieldType::ftFloat
+                                                  : TFieldType::ftString;
+            break;
+        }
+        types[size_t(c)] = t;
+    }
+    for (int c = 0; c < n; ++c) {
+        TField& f = AddField(QString::fromUtf8(sqlite3_column_name(stmt, c)), types[size_t(c)], sizes[size_t(c)]);
+        const char* table = sqlite3_column_table_name(stmt, c);
+        const char* origin = sqlite3_column_origin_name(stmt, c);
+        f.SetOrigin(table ? QString::fromUtf8(table) : QString(), origin ? QString::fromUtf8(origin) : QString());
+    }
+    Records().reserve(raw.size());
+    for (auto& row : raw)
+        Records().push_back(std::move(row));
+}
+
+QString TSqlDataSet::BaseTable() const
+{
+    if (!updateTable_.isEmpty())
+        return updateTable_;
+    QString table;
+    for (int i = 0; i < FieldCount(); ++i) {
+        const TField& f = Fields(i);
+        if (f.Calculated() || f.OriginTable().isEmpty())
+            continue;
+        if (table.isEmpty())
+            table = f.OriginTable();
+        else if (table.compare(f.OriginTable(), Qt::CaseInsensitive) != 0)
+            throw EDatabaseError(QStringLiteral("%1: Cannot modify a read-only dataset").arg(objectName()));
+    }
+    if (table.isEmpty())
+        throw EDatabaseError(QStringLiteral("%1: Cannot modify a read-only dataset").arg(objectName()));
+    return table;
+}
+
+static QVariant StorageValue(const TField& f, const QVariant& v)
+{
+    // Dates are stored as ISO text.
+    if (IsDateType(f.DataType()) && v.isValid() && !v.isNull())
+        return DateToIso(v.toDouble());
+    return v;
+}
+
+QString TSqlDataSet::KeyCondition(const QString& table, const Record& rec, QVariantList& values) const
+{
+    QStringList keys = Conn().PrimaryKey(table);
+    QStringList parts;
+    auto add = [&](const TField& f) {
+        parts << TConnection::QuoteIdentifier(f.OriginColumn()) + QStringLiteral(" IS ?");
+        values << StorageValue(f, rec[size_t(f.Index())]);
+    };
+    for (int i = 0; i < FieldCount(); ++i) {
+        const TField& f = Fields(i);
+        if (f.Calculated() || f.OriginTable().compare(table, Qt::CaseInsensitive) != 0)
+            continue;
+        // Without a declared key (the one-row system table) every column identifies the row.
+        if (keys.isEmpty() || keys.contains(f.OriginColumn(), Qt::CaseInsensitive))
+            add(f);
+    }
+    if (parts.isEmpty())
+        throw EDatabaseError(QStringLiteral("%1: No key to identify the row in %2").arg(objectName(), table));
+    return parts.join(QStringLiteral(" AND "));
+}
+
+void TSqlDataSet::DoPost(const Record& oldRecord, Record& newRecord, bool inserting)
+{
+    const QString table = BaseTable();
+    QStringList cols;
+    QVariantList values;
+    for (int i = 0; i < FieldCount(); ++i) {
+        const TField& f = Fields(i);
+        if (f.Calculated() || f.OriginTable().compare(table, Qt::CaseInsensitive) != 0)
+            continue;
+        const QVariant& v = newRecord[size_t(i)];
+        if (!inserting && v == oldRecord[size_t(i)] && v.isNull() == oldRecord[size_t(i)].isNull())
+            continue;
+        if (inserting && (!v.isValid() || v.isNull()))
+            continue;
+        cols << TConnection::QuoteIdentifier(f.OriginColumn());
+        values << StorageValue(f, v);
+    }
+    if (inserting) {
+        QString sql;
+        if (cols.isEmpty()) {
+            sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(TConnection::QuoteIdentifier(table));
+        } else {
+            QStringList marks;
+            for (int i = 0; i < cols.size(); ++i)
+                marks << QStringLiteral("?");
+            sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(TConnection::QuoteIdentifier(table), cols.join(QStringLiteral(", ")),
+                           marks.join(QStringLiteral(", ")));
+        }
+        Conn().Execute(sql, values);
+        return;
+    }
+    if (cols.isEmpty())
+        return;
+    QStringList sets;
+    for (const QString& c : cols)
+        sets << c + QStringLiteral(" = ?");
+    QVariantList keyValues;
+    const QString where = KeyCondition(table, oldRecord, keyValues);
+    QVariantList all = values;
+    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                            .arg(TConnection::QuoteIdentifier(table), sets.join(QStringLiteral(", ")), where);
+    all << keyValues;
+    Conn().Execute(sql, all);
+}
+
+void TSqlDataSet::DoDelete(const Record& record)
+{
+    const QString table = BaseTable();
+    QVariantList values;
+    const QString where = KeyCondition(table, record, values);
+    Conn().Execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(TConnection::QuoteIdentifier(table), where), values);
+}

@@ -1,0 +1,28 @@
+#include "platform/db/Table.h"
+
+#include "platform/db/Connection.h"
+#include "platform/rtl/Exceptions.h"
+
+#include <sqlite3.h>
+
+void TTable::DoOpen()
+{
+    if (table_.isEmpty())
+        throw EDatabaseError(QStringLiteral("%1: Missing TableName property").arg(objectName()));
+    QString sql = QStringLiteral("SELECT * FROM %1").arg(TConnection::QuoteIdentifier(table_));
+    QStringList order;
+    for (const QString& f : index_.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        order << TConnection::QuoteIdentifier(f.trimmed());
+    if (!order.isEmpty())
+        sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
+    TConnection& c = Conn();
+    sqlite3_stmt* st = c.Prepare(sql);
+    try {
+        LoadFrom(st);
+    } catch (...) {
+        sqlite3_finalize(st);
+        throw;
+    }
+    sqlite3_finalize(st);
+    SetUpdateTableName(table_);
+}
