@@ -42,6 +42,15 @@ void CivilFromDays(qint64 days, int& y, int& m, int& d)
 // following midnight.
 void Split(TDateTime dt, qint64& day, qint64& msOfDay)
 {
+    // A value beyond the calendar (garbage read from a file or a column) is
+    // pinned to its ends rather than overflowing the arithmetic below.
+    constexpr double First = -693593; // 01/01/0001
+    constexpr double Last = 2958465;  // 31/12/9999
+    if (!std::isfinite(dt) || dt < First - 1 || dt > Last + 1) {
+        day = std::isnan(dt) ? 0 : qint64(dt < 0 ? First : Last);
+        msOfDay = 0;
+        return;
+    }
     const double whole = std::trunc(dt);
     day = qint64(whole);
     msOfDay = std::llround(std::fabs(dt - whole) * double(MSecsPerDay));

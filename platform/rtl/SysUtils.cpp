@@ -915,6 +915,8 @@ QString ScientificText(double v, int precision)
 
 QString FormatImpl(const QString& fmt, const FormatArg* args, size_t count)
 {
+    // Widths and precisions beyond this are mistakes, not layouts.
+    constexpr long long MaxField = 1 << 16;
     auto fail = [&fmt]() -> EConvertError {
         return EConvertError(Quoted(QStringLiteral("Format '%s' invalid or incompatible with argument"), fmt));
     };
@@ -932,16 +934,16 @@ QString FormatImpl(const QString& fmt, const FormatArg* args, size_t count)
             ++i;
             const FormatArg& a = nextArg();
             if (a.kind() == FormatArg::Kind::Integer)
-                return a.asInt();
+                return std::clamp<long long>(a.asInt(), -MaxField, MaxField);
             if (a.kind() == FormatArg::Kind::Unsigned)
-                return (long long)std::min<unsigned long long>(a.asUnsigned(), 1u << 30);
+                return (long long)std::min<unsigned long long>(a.asUnsigned(), MaxField);
             throw fail();
         }
         if (i >= len || !IsDigit(fmt.at(i)))
             return std::nullopt;
         long long v = 0;
         while (i < len && IsDigit(fmt.at(i))) {
-            v = std::min<long long>(v * 10 + (fmt.at(i).unicode() - u'0'), 1 << 30);
+            v = std::min<long long>(v * 10 + (fmt.at(i).unicode() - u'0'), MaxField);
             ++i;
         }
         return v;
@@ -984,6 +986,8 @@ QString FormatImpl(const QString& fmt, const FormatArg* args, size_t count)
             prec = readNumber();
             if (!prec)
                 prec = 0;
+            else if (*prec < 0) // a negative precision from "*" means none
+                prec.reset();
         }
         if (i >= len)
             throw fail();
@@ -1436,6 +1440,20 @@ bool SameText(const QString& a, const QString& b)
 
 int AnsiCompareText(const QString& a, const QString& b)
 {
+    // Plain ASCII needs no normalisation; grids sort long columns of it.
+    const auto ascii = [](const QString& s) {
+        return std::all_of(s.begin(), s.end(), [](QChar c) { return c.unicode() < 0x80; });
+    };
+    if (ascii(a) && ascii(b)) {
+        const qsizetype n = std::min(a.size(), b.size());
+        for (qsizetype i = 0; i < n; ++i) {
+            const char16_t x = AsciiLower(a.at(i).unicode());
+            const char16_t y = AsciiLower(b.at(i).unicode());
+            if (x != y)
+                return x < y ? -1 : 1;
+        }
+        return int(a.size() > b.size()) - int(a.size() < b.size());
+    }
     // Letters first, then accents, so "e" < "é" < "f".
     const int primary = Sign(QString::compare(BaseLetters(a), BaseLetters(b), Qt::CaseSensitive));
     if (primary != 0)

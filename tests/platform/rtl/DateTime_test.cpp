@@ -2,6 +2,7 @@
 #include "platform/rtl/Exceptions.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -103,6 +104,23 @@ TEST(DateTime, NegativeValuesKeepTheTimeForwards)
     EXPECT_EQ(d.d, 29);
     EXPECT_EQ(ToQDateTime(-1.25), QDateTime(QDate(1899, 12, 29), QTime(6, 0)));
     EXPECT_EQ(FromQDateTime(QDateTime(QDate(1899, 12, 29), QTime(6, 0))), -1.25);
+}
+
+TEST(DateTime, ValuesBeyondTheCalendarArePinned)
+{
+    const struct {
+        double value;
+        int y, m, d;
+    } cases[] = {{1e300, 9999, 12, 31}, {-1e300, 1, 1, 1}, {std::numeric_limits<double>::infinity(), 9999, 12, 31},
+                 {std::numeric_limits<double>::quiet_NaN(), 1899, 12, 30}};
+    for (const auto& c : cases) {
+        const Ymd d = Decoded(c.value);
+        EXPECT_EQ(d.y, c.y);
+        EXPECT_EQ(d.m, c.m);
+        EXPECT_EQ(d.d, c.d);
+        EXPECT_TRUE(ToQDateTime(c.value).isValid());
+        EXPECT_GE(DayOfWeek(c.value), 1);
+    }
 }
 
 TEST(DateTime, CalendarHelpers)

@@ -375,6 +375,7 @@ TEST(FormatText, Conversions)
         {Format(S("%1:s %0:s %s"), {"a", "b"}), "b a b"},
         {Format(S("sem argumentos"), {}), "sem argumentos"},
         {Format(S("%s"), {S("ação")}), "ação"},
+        {Format(S("%.*s|%*d"), {-1, "abc", -4, 7}), "abc|7   "},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.result, S(c.expected));
@@ -450,6 +451,9 @@ TEST(Texts, Comparisons)
     EXPECT_LT(AnsiCompareText(S("é"), S("f")), 0);
     EXPECT_LT(AnsiCompareText(S("Álvaro"), S("bruno")), 0);
     EXPECT_EQ(AnsiCompareText(S("É"), S("é")), 0);
+    EXPECT_EQ(AnsiCompareText(S("ABC"), S("abc")), 0);
+    EXPECT_LT(AnsiCompareText(S("abc"), S("ABCD")), 0);
+    EXPECT_LT(AnsiCompareText(S("Abc"), S("abd")), 0);
     EXPECT_LT(AnsiCompareStr(S("a"), S("A")), 0);
     EXPECT_LT(AnsiCompareStr(S("A"), S("b")), 0);
     EXPECT_EQ(AnsiCompareStr(S("Ação"), S("Ação")), 0);
