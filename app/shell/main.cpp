@@ -1,5 +1,36 @@
-// The program block.
-int main()
+// The program block: splash, data module, main window, event loop.
+#include "app/shell/Splash.h"
+#include "app/shell/principal.h"
+#include "app/udmKWS.h"
+#include "platform/ui/Application.h"
+
+#include <QIcon>
+#include <memory>
+
+int main(int argc, char* argv[])
 {
-    return 0;
+    KvdApplication app(argc, argv);
+    SetApplicationTitle(QStringLiteral("Quorbel"));
+    CarregaFigurasShell();
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/kvd/pictures/kvd.png")));
+
+    auto* splash = new TfrmSplash();  // deletes itself when closed
+    splash->show();
+    splash->repaint();
+    QCoreApplication::processEvents();
+
+    auto dm = std::make_unique<TdmKWS>();
+    dmKWS = dm.get();
+    auto principal = std::make_unique<TfrmPrincipal>();
+    frmPrincipal = principal.get();
+    principal->SetSplash(splash);
+    splash->SetProgresso(100);
+
+    principal->show();
+    const int rc = app.exec();
+
+    principal.reset();
+    dmKWS = nullptr;
+    dm.reset();
+    return rc;
 }

@@ -1,0 +1,92 @@
+#include "app/shell/Splash.h"
+
+#include "app/Utilitarios.h"
+
+#include <QLabel>
+#include <QScreen>
+#include <QVBoxLayout>
+
+// The pictures live in this library's resources, which a static library must
+// register itself.
+void CarregaFigurasShell()
+{
+    Q_INIT_RESOURCE(shell);
+}
+
+TfrmSplash::TfrmSplash(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
+{
+    CarregaFigurasShell();
+    setObjectName(QStringLiteral("frmSplash"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    pal.setColor(QPalette::WindowText, QColor(0, 0, 128));
+    setPalette(pal);
+
+    auto* picture = new QLabel(this);
+    picture->setObjectName(QStringLiteral("imgSplash"));
+    picture->setPixmap(QPixmap(QStringLiteral(":/kvd/pictures/splash.png")));
+    picture->setAlignment(Qt::AlignCenter);
+
+    auto* titulo = new QLabel(QStringLiteral("K V D"), this);
+    titulo->setObjectName(QStringLiteral("lblTitulo"));
+    QFont f = titulo->font();
+    f.setPointSize(28);
+    f.setBold(true);
+    titulo->setFont(f);
+    titulo->setAlignment(Qt::AlignCenter);
+
+    auto* empresa = new QLabel(QStringLiteral("Quorbel"), this);
+    empresa->setObjectName(QStringLiteral("lblEmpresa"));
+    f.setPointSize(14);
+    empresa->setFont(f);
+    empresa->setAlignment(Qt::AlignCenter);
+
+    lblVersao = new QLabel(this);
+    lblVersao->setObjectName(QStringLiteral("lblVersao"));
+    lblVersao->setAlignment(Qt::AlignCenter);
+
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+    ProgressBar1->setTextVisible(false);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 24, 24, 16);
+    layout->addWidget(picture);
+    layout->addWidget(titulo);
+    layout->addWidget(empresa);
+    layout->addWidget(lblVersao);
+    layout->addWidget(ProgressBar1);
+    setFixedSize(420, 300);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(3000);
+    connect(Timer1, &QTimer::timeout, this, &TfrmSplash::Timer1Timer);
+    Timer1->start();
+
+    if (QScreen* screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+    FormCreate();
+}
+
+void TfrmSplash::FormCreate()
+{
+    lblVersao->setText(QStringLiteral("Versão ") + Utilitarios::VersaoAplicativo());
+}
+
+void TfrmSplash::Timer1Timer()
+{
+    if (ProgressBar1->value() == 100)
+        close();
+}
+
+void TfrmSplash::SetProgresso(int posicao)
+{
+    ProgressBar1->setValue(posicao);
+    if (isVisible())
+        repaint();
+}

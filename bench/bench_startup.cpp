@@ -1,0 +1,95 @@
+// The start-up connection with compaction of a large database, against the
+// bare engine work it cannot avoid: an integrity check and a VACUUM of the
+// same file.
+#include "app/BancoVazio.h"
+#include "app/shell/principal.h"
+#include "app/udmKWS.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/Application.h"
+#include "tests/support/app/TempDatabase.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QFile>
+#include <memory>
+
+namespace {
+
+// About 50 MB of adjustment rows.
+const TempDatabase& GrandeBanco()
+{
+    static TempDatabase* db = [] {
+        auto* t = new TempDatabase();
+        TConnection con;
+        con.SetDatabaseName(t->File());
+        con.SetPassword(SenhaBanco());
+        con.Open();
+        con.BeginTrans();
+        con.Execute(QStringLiteral("INSERT INTO TB_OPERADORA (NR_REGS_OPER, NM_RAZAO_SOCIAL, CD_CNPJ_OPER) "
+                                   "VALUES ('000001', 'Operadora', '11222333000181')"));
+        con.Execute(QStringLiteral("INSERT INTO TB_COMUNICADO (NR_REGS_OPER, DT_INIC_VIGN, SEQ_COMUNICADO) "
+                                   "VALUES ('000001', '2024-05-01', 1)"));
+        const QString just(180, QLatin1Char('x'));
+        for (int i = 1; i <= 200000; ++i)
+            con.Execute(QStringLiteral("INSERT INTO TB_REAJUSTE (NR_REGS_OPER, DT_INIC_VIGN, SEQ_COMUNICADO, "
+                                       "SEQ_PLANO, SEQ_REAJUSTE, NR_CONTRATO, PC_REAJ, NR_BENE, TX_JUST_TECN) "
+                                       "VALUES ('000001', '2024-05-01', 1, ?, ?, ?, 7.5, 10, ?)"),
+                        {i / 30000 + 1, i % 30000, QString::number(i), just});
+        con.CommitTrans();
+        con.Close();
+        return t;
+    }();
+    return *db;
+}
+
+void BM_ConnectCompact(benchmark::State& state)
+{
+    const TempDatabase& db = GrandeBanco();
+    state.counters["MB"] = double(QFile(db.File()).size()) / (1024.0 * 1024.0);
+    for (auto _ : state) {
+        InicioAbortado = false;
+        auto dm = std::make_unique<TdmKWS>();
+        dmKWS = dm.get();
+        {
+            TfrmPrincipal principal;
+            principal.SetDiretorioExecutavel(db.Dir());
+            principal.ConectaBanco();
+            benchmark::DoNotOptimize(principal.Operadora());
+            state.PauseTiming();
+        }
+        dmKWS = nullptr;
+        dm.reset();
+        state.ResumeTiming();
+    }
+}
+
+void BM_BareCheckVacuum(benchmark::State& state)
+{
+    const TempDatabase& db = GrandeBanco();
+    const QByteArray path = db.File().toLocal8Bit();
+    const QByteArray key = SenhaBanco().toUtf8();
+    for (auto _ : state) {
+        sqlite3* h = nullptr;
+        sqlite3_open_v2(path.constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_key(h, key.constData(), int(key.size()));
+        sqlite3_exec(h, "PRAGMA integrity_check", nullptr, nullptr, nullptr);
+        sqlite3_exec(h, "VACUUM", nullptr, nullptr, nullptr);
+        sqlite3_close(h);
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_ConnectCompact)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BareCheckVacuum)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    KvdApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

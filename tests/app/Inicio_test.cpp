@@ -1,0 +1,259 @@
+// The start-up paths of the main window: connection, upgrade, version gate,
+// failures, and the closing steps.
+#include "app/BancoVazio.h"
+#include "app/shell/Splash.h"
+#include "app/shell/principal.h"
+#include "app/udmKWS.h"
+#include "platform/db/Connection.h"
+#include "platform/sys/IniFile.h"
+#include "tests/support/DialogResponder.h"
+#include "tests/support/app/TempDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QFile>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QPointer>
+#include <memory>
+
+namespace {
+
+class Inicio : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        InicioAbortado = false;
+        VersaoSistema.clear();
+        VersaoComunicado.clear();
+        dm_ = std::make_unique<TdmKWS>();
+        dmKWS = dm_.get();
+    }
+    void TearDown() override
+    {
+        principal_.reset();
+        dmKWS = nullptr;
+        dm_.reset();
+        InicioAbortado = false;
+    }
+    TfrmPrincipal& Principal(const QString& exeDir)
+    {
+        principal_ = std::make_unique<TfrmPrincipal>();
+        principal_->SetDiretorioExecutavel(exeDir);
+        principal_->SetPausaFinaliza(0);
+        return *principal_;
+    }
+    QString Ini(const QString& dir, const QString& key)
+    {
+        return TIniFile(dir + QStringLiteral("KVD.INI")).ReadString(QStringLiteral("Defaults"), key, QStringLiteral("<none>"));
+    }
+
+    TempDatabase db_;
+    std::unique_ptr<TdmKWS> dm_;
+    std::unique_ptr<TfrmPrincipal> principal_;
+};
+
+TEST_F(Inicio, FirstRunWritesTheIniAndConnects)
+{
+    ScriptedDialogs dialogs;
+    TfrmPrincipal& p = Principal(db_.Dir());
+    EXPECT_EQ(p.windowTitle(), "KVD - Quorbel");
+    p.ConectaBanco();
+    EXPECT_TRUE(dmKWS->adoconKWS->Connected());
+    EXPECT_EQ(Ini(db_.Dir(), "DiretorioBase"), db_.Dir());
+    EXPECT_EQ(Ini(db_.Dir(), "Operadora"), "");
+    EXPECT_EQ(VersaoSistema, "3.1.5");
+    EXPECT_EQ(VersaoComunicado, "3.1.5");
+    EXPECT_FALSE(p.Abortado());
+    EXPECT_FALSE(dmKWS->adoconKWS->InTransaction());
+    EXPECT_EQ(db_.Scalar("SELECT DE_VERSAO_SISTEMA FROM TA_SISTEMA").toString(), "3.1.5");
+    // No operator yet: the adjustment menu stays off, operator selection is on.
+    EXPECT_FALSE(p.mmReajuste->isEnabled());
+    EXPECT_TRUE(p.mmSelecionaOperadora->isEnabled());
+}
+
+TEST_F(Inicio, RemembersTheOperatorOrFallsBackToTheFirstByName)
+{
+    db_.Execute("INSERT INTO TB_OPERADORA (NR_REGS_OPER, NM_RAZAO_SOCIAL, CD_CNPJ_OPER) VALUES "
+                "('000001', 'Zeta', '11222333000181'), ('200000', 'Alfa', '00000000000191')");
+    for (const auto& [lembrada, esperada] :
+         {std::pair{QStringLiteral("000001"), QStringLiteral("000001")}, {QStringLiteral("999999"), QStringLiteral("200000")}}) {
+        TIniFile(db_.Dir() + "KVD.INI").WriteString("Defaults", "Operadora", lembrada);
+        ScriptedDialogs dialogs;
+        TfrmPrincipal& p = Principal(db_.Dir());
+        p.ConectaBanco();
+        EXPECT_EQ(p.Operadora(), esperada) << lembrada.toStdString();
+        EXPECT_TRUE(p.mmReajuste->isEnabled());
+        TCloseAction action = caFree;
+        p.FormClose(action);
+        EXPECT_EQ(Ini(db_.Dir(), "Operadora"), esperada);
+        InicioAbortado = false;
+    }
+}
+
+TEST_F(Inicio, WrongDatabaseVersionShowsTheGateMessageAndCloses)
+{
+    db_.Execute("UPDATE TA_SISTEMA SET DE_VERSAO_BANCO = '3.1.4'");
+    ScriptedDialogs dialogs;
+    dialogs.Expect("Versão do banco de dados inválida", IDOK);
+    TfrmPrincipal& p = Principal(db_.Dir());
+    p.show();
+    p.ConectaBanco();
+    ASSERT_EQ(dialogs.Shown().size(), 1u);
+    const DialogRequest& box = dialogs.Shown()[0];
+    EXPECT_EQ(box.caption, "Erro de versão do Banco de Dados");
+    EXPECT_EQ(box.icon, DialogIcon::Error);
+    EXPECT_EQ(box.text, "Versão do banco de dados inválida : 3.1.4\r\rUtilize o Instalador do KVD com a opção de "
+                        "Atualização para que\ro banco de dados seja atualizado para a versao: 3.1.5.");
+    EXPECT_TRUE(p.Abortado());
+    EXPECT_TRUE(InicioAbortado);
+    EXPECT_FALSE(p.isVisible());  // closed through the closing steps
+    EXPECT_EQ(Ini(db_.Dir(), "Operadora"), "");
+    // Committed unchanged.
+    EXPECT_EQ(db_.Scalar("SELECT DE_VERSAO_SISTEMA FROM TA_SISTEMA").toString(), "3.1.5");
+}
+
+TEST_F(Inicio, MissingProtocolColumnsAreAddedBeforeTheGateAndMissingItemColumnFailsIt)
+{
+    // A database of an older layout: no protocol columns and no franchise-after column.
+    db_.Execute("DROP TABLE TB_COMUNICADO");
+    db_.Execute("CREATE TABLE TB_COMUNICADO (NR_REGS_OPER TEXT(6) NOT NULL, DT_INIC_VIGN DATE NOT NULL, "
+                "SEQ_COMUNICADO SMALLINT NOT NULL, IN_TRANSMITIDO BOOLEAN DEFAULT 0, VERSAO_KVD TEXT(20), "
+                "PRIMARY KEY (NR_REGS_OPER, DT_INIC_VIGN, SEQ_COMUNICADO))");
+    db_.Execute("ALTER TABLE TB_ITEM_DESP_REAJUSTE RENAME TO VELHA");
+    db_.Execute("CREATE TABLE TB_ITEM_DESP_REAJUSTE (NR_REGS_OPER TEXT(6), VL_FRANQUIA_ITEM_ANTES DOUBLE, "
+                "PC_FRANQUIA_ITEM_ANTES DOUBLE, VL_FRANQUIA_ITEM_APOS DOUBLE)");
+    ScriptedDialogs dialogs;
+    dialogs.Expect("Versão do banco de dados inválida : 3.1.5\r", IDOK);
+    TfrmPrincipal& p = Principal(db_.Dir());
+    p.ConectaBanco();
+    EXPECT_TRUE(p.Abortado());
+    TConnection con;
+    con.SetDatabaseName(db_.File());
+    con.SetPassword(SenhaBanco());
+    con.Open();
+    const QStringList cols = con.TableColumns("TB_COMUNICADO");
+    EXPECT_TRUE(cols.contains("NR_PROTOCOLO_REGISTRO"));
+    EXPECT_TRUE(cols.contains("DT_PROTOCOLO_REGISTRO"));
+}
+
+TEST_F(Inicio, UpgradeHelpers)
+{
+    db_.Execute("DROP TABLE TB_COMUNICADO");
+    db_.Execute("CREATE TABLE TB_COMUNICADO (NR_REGS_OPER TEXT(6), NR_PROTOCOLO_REGISTRO TEXT(30))");
+    TConnection* con = dmKWS->adoconKWS;
+    con->SetDatabaseName(db_.File());
+    con->SetPassword(SenhaBanco());
+    con->Open();
+    EXPECT_TRUE(dmKWS->ExisteCampo("NR_PROTOCOLO_REGISTRO", "TB_COMUNICADO"));
+    EXPECT_FALSE(dmKWS->ExisteCampo("nr_protocolo_registro", "TB_COMUNICADO"));
+    EXPECT_FALSE(dmKWS->ExisteCampo("NR_REGS_OPER", "NAO_EXISTE"));
+    // Already upgraded by its first column: nothing else is added.
+    dmKWS->AtualizaEstruturaBanco();
+    EXPECT_FALSE(con->TableColumns("TB_COMUNICADO").contains("DT_PROTOCOLO_REGISTRO"));
+
+    EXPECT_TRUE(dmKWS->CriaCampo("OBS", "TB_COMUNICADO", 0, "texto"));
+    EXPECT_TRUE(dmKWS->CriaCampo("VALOR", "TB_COMUNICADO", -3, "REAL"));
+    {
+        ScriptedDialogs dialogs;
+        dialogs.Expect("Caro desenvolvedor, defina o parâmetro do tipo do campo a ser criado como TEXTO, REAL, "
+                       "INTEIRO ou DATA.",
+                       mrOk);
+        EXPECT_FALSE(dmKWS->CriaCampo("X", "TB_COMUNICADO", 5, "BLOB"));
+    }
+    const QStringList cols = con->TableColumns("TB_COMUNICADO");
+    EXPECT_TRUE(cols.contains("OBS"));
+    EXPECT_TRUE(cols.contains("VALOR"));
+    EXPECT_FALSE(cols.contains("X"));
+}
+
+TEST_F(Inicio, AnErrorInsideTheGateRollsBackAndIsSilent)
+{
+    db_.Execute("DROP TABLE TA_SISTEMA");
+    ScriptedDialogs dialogs;  // nothing may be shown
+    TfrmPrincipal& p = Principal(db_.Dir());
+    p.ConectaBanco();
+    EXPECT_TRUE(dmKWS->adoconKWS->Connected());
+    EXPECT_FALSE(dmKWS->adoconKWS->InTransaction());
+    EXPECT_FALSE(p.Abortado());
+}
+
+TEST_F(Inicio, MissingOrWronglyKeyedDatabaseIsAFailedConnectionAndIsNotReplaced)
+{
+    // Missing: compaction and connection both report.
+    {
+        QTemporaryDir vazio;
+        const QString dir = vazio.path() + "/";
+        ScriptedDialogs dialogs;
+        dialogs.Expect("Erro: Could not find file", mrOk);
+        dialogs.Expect("Não foi possível estabelecer conexão com \rcom o banco de dados", mrOk);
+        TfrmPrincipal& p = Principal(dir);
+        p.ConectaBanco();
+        EXPECT_FALSE(dmKWS->adoconKWS->Connected());
+        EXPECT_FALSE(p.mmSelecionaOperadora->isEnabled());
+        EXPECT_FALSE(p.mmReajuste->isEnabled());
+        EXPECT_FALSE(QFile::exists(dir + "KVD.MDB"));
+    }
+    // Keyed with another password: the file stays byte for byte.
+    {
+        QTemporaryDir outro;
+        const QString dir = outro.path() + "/";
+        TConnection::CreateDatabase(dir + "KVD.MDB", "outra senha", "CREATE TABLE T (A INTEGER);");
+        QFile f(dir + "KVD.MDB");
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray antes = f.readAll();
+        f.close();
+        ScriptedDialogs dialogs;
+        dialogs.ExpectAny(mrOk);  // the compaction cannot read it
+        dialogs.Expect("Não foi possível estabelecer conexão", mrOk);
+        TfrmPrincipal& p = Principal(dir);
+        p.ConectaBanco();
+        EXPECT_FALSE(dmKWS->adoconKWS->Connected());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), antes);
+    }
+}
+
+TEST_F(Inicio, ActivationWithoutConnectionOffersTheBaseDirectoryAndRetries)
+{
+    QTemporaryDir vazio;
+    const QString dir = vazio.path() + "/";
+    ScriptedDialogs dialogs;
+    dialogs.ExpectAny(mrOk).ExpectAny(mrOk);
+    TfrmPrincipal& p = Principal(dir);
+    p.ConectaBanco();
+    ASSERT_FALSE(dmKWS->adoconKWS->Connected());
+    int pedidos = 0;
+    p.SelecionaDiretorio = [&](QWidget*) {
+        ++pedidos;
+        TIniFile(dir + "KVD.INI").WriteString("Defaults", "DiretorioBase", db_.Dir());
+        return true;
+    };
+    int cadastros = 0;
+    p.CadastraOperadora = [&](QWidget*) { ++cadastros; };
+    p.FormActivate();
+    EXPECT_EQ(pedidos, 1);
+    EXPECT_TRUE(dmKWS->adoconKWS->Connected());
+    EXPECT_EQ(NomesMotivoReajuste[0], "Variação de Custos assistenciais");
+    EXPECT_EQ(NomesMotivoReajuste[3], "Outros");
+    EXPECT_EQ(cadastros, 1);  // an empty operator table asks for the first operator
+}
+
+TEST_F(Inicio, FirstConnectionClosesTheSplash)
+{
+    ScriptedDialogs dialogs;
+    QPointer<TfrmSplash> splash = new TfrmSplash();
+    splash->show();
+    TfrmPrincipal& p = Principal(db_.Dir());
+    p.SetSplash(splash);
+    splash->SetProgresso(100);
+    p.ConectaBanco();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(splash.isNull());
+    p.ConectaBanco();  // a later connection has no splash to move
+    EXPECT_TRUE(dmKWS->adoconKWS->Connected());
+}
+
+}  // namespace
