@@ -93,11 +93,15 @@ public:
 protected:
     bool eventFilter(QObject* alvo, QEvent* evento) override
     {
-        if (evento->type() == QEvent::Close && alvo->isWidgetType()) {
-            evento->ignore();
-            return true;
-        }
-        return false;
+        if (evento->type() != QEvent::Close || !alvo->isWidgetType())
+            return false;
+        // Windows only: popups and tool tips close themselves as usual.
+        const auto* w = static_cast<QWidget*>(alvo);
+        const Qt::WindowType tipo = w->windowType();
+        if (!w->isWindow() || tipo == Qt::Popup || tipo == Qt::ToolTip)
+            return false;
+        evento->ignore();
+        return true;
     }
 
 private:
