@@ -1,0 +1,451 @@
+#include "platform/ui/Form.h"
+
+#include "platform/rtl/Exceptions.h"
+#include "platform/ui/Dialogs.h"
+
+#include <QAbstractButton>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QWindow>
+
+// ---- activation ----------------------------------------------------------------------
+
+void TActivationRule::FocusMoved(bool ours)
+{
+    lastFocusOurs_ = ours;
+    // The user came back to another of our windows (a modal child, say): the
+    // return from outside was that window's, not this one's.
+    if (!ours)
+        leftFromHere_ = false;
+}
+
+void TActivationRule::ApplicationActive(bool active)
+{
+    if (!active && lastFocusOurs_)
+        leftFromHere_ = true;
+}
+
+void TActivationRule::Hidden()
+{
+    activatedOnce_ = false;
+    leftFromHere_ = false;
+}
+
+bool TActivationRule::Activated()
+{
+    const bool counts = !activatedOnce_ || leftFromHere_;
+    activatedOnce_ = true;
+    leftFromHere_ = false;
+    return counts;
+}
+
+namespace {
+
+template <class W>
+void WatchActivation(W* window, TActivationRule& rule)
+{
+    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (!app)
+        return;
+    QObject::connect(app, &QGuiApplication::focusWindowChanged, window, [window, &rule](QWindow* w) {
+        if (w)
+            rule.FocusMoved(w == window->windowHandle());
+    });
+    QObject::connect(app, &QGuiApplication::applicationStateChanged, window, [&rule](Qt::ApplicationState s) {
+        rule.ApplicationActive(s == Qt::ApplicationActive);
+    });
+}
+
+void ApplyPosition(QWidget* w, TPosition position)
+{
+    QRect area;
+    switch (position) {
+    case poScreenCenter:
+    case poDesktopCenter:
+        break;
+    case poMainFormCenter:
+    case poOwnerFormCenter:
+        if (QWidget* owner = w->parentWidget())
+            area = owner->window()->frameGeometry();
+        break;
+    default:
+        return;
+    }
+    if (!w->testAttribute(Qt::WA_Resized))
+        w->adjustSize();
+    if (area.isEmpty()) {
+        QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+        if (!screen)
+            return;
+        area = screen->availableGeometry();
+    }
+    const QSize size = w->size();
+    w->move(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2);
+}
+
+// OnCloseQuery, then OnClose with the default action; true when the window may close.
+bool AskClose(const std::function<void(bool&)>& onCloseQuery, const std::function<void(TCloseAction&)>& onClose,
+              TCloseAction& action)
+{
+    bool canClose = true;
+    if (onCloseQuery)
+        onCloseQuery(canClose);
+    if (!canClose) {
+        action = caNone;
+        return false;
+    }
+    if (onClose)
+        onClose(action);
+    return action != caNone && action != caMinimize;
+}
+
+} // namespace
+
+// ---- TForm -----------------------------------------------------------------------------
+
+TForm::TForm(QWidget* parent) : QDialog(parent)
+{
+    WatchActivation(this, activation_);
+}
+
+TForm::~TForm()
+{
+    DoDestroy();
+}
+
+void TForm::DoCreate()
+{
+    if (created_)
+        return;
+    created_ = true;
+    if (OnCreate)
+        OnCreate();
+}
+
+void TForm::DoDestroy()
+{
+    if (destroyed_)
+        return;
+    destroyed_ = true;
+    if (OnDestroy)
+        OnDestroy();
+}
+
+int TForm::ShowModal()
+{
+    if (isVisible() || inModalRun_)
+        throw Exception(QStringLiteral("Cannot make a visible window modal"));
+    DoCreate();
+    modalResult_ = mrNone;
+    const Qt::WindowModality oldModality = windowModality();
+    setWindowModality(Qt::ApplicationModal);
+    inModalRun_ = true;
+    QPointer<TForm> self(this);
+    // Also when a handler's exception leaves the run.
+    struct Restore {
+        QPointer<TForm>& form;
+        Qt::WindowModality modality;
+        ~Restore()
+        {
+            if (!form)
+                return;
+            form->inModalRun_ = false;
+            if (form->isVisible())
+                form->QDialog::setVisible(false);
+            form->setWindowModality(modality);
+        }
+    } restore{self, oldModality};
+
+    show();
+    QEventLoop loop;
+    for (;;) {
+        loop.processEvents(QEventLoop::WaitForMoreEvents);
+        if (!self)
+            return mrCancel;
+        if (modalResult_ != mrNone) {
+            if (TryEndModal())
+                break;
+        } else if (!isVisible()) {
+            modalResult_ = mrCancel;
+            break;
+        }
+    }
+    return modalResult_;
+}
+
+bool TForm::TryEndModal()
+{
+    TCloseAction action = caHide;
+    if (!AskClose(OnCloseQuery, OnClose, action)) {
+        if (action == caMinimize)
+            showMinimized();
+        modalResult_ = mrNone;
+        return false;
+    }
+    // Whoever ran the window frees it afterwards, so caFree ends the run like caHide.
+    QDialog::setVisible(false);
+    return true;
+}
+
+void TForm::Show()
+{
+    show();
+    raise();
+    activateWindow();
+}
+
+bool TForm::Close()
+{
+    if (inModalRun_) {
+        SetModalResult(mrCancel);
+        return false;
+    }
+    return close();
+}
+
+void TForm::SetModalResult(int result)
+{
+    modalResult_ = result;
+}
+
+void TForm::SetActiveControl(QWidget* w)
+{
+    activeControl_ = w;
+    if (w && isVisible())
+        w->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm::SetCancelButton(QAbstractButton* button, int modalResult)
+{
+    cancelButton_ = button;
+    if (button && modalResult != mrNone)
+        SetButtonModalResult(button, modalResult);
+}
+
+void TForm::SetDefaultButton(QAbstractButton* button)
+{
+    if (auto* old = qobject_cast<QPushButton*>(defaultButton_.data()))
+        old->setDefault(false);
+    defaultButton_ = button;
+    if (auto* pb = qobject_cast<QPushButton*>(button))
+        pb->setDefault(true);
+}
+
+void TForm::SetButtonModalResult(QAbstractButton* button, int result)
+{
+    // Connected now, this runs ahead of handlers the window connects afterwards.
+    connect(button, &QAbstractButton::clicked, this, [this, result] { SetModalResult(result); });
+}
+
+void TForm::done(int r)
+{
+    const int result = r == QDialog::Rejected ? mrCancel : r;
+    if (inModalRun_) {
+        SetModalResult(result);
+        return;
+    }
+    modalResult_ = result;
+    close();
+}
+
+void TForm::accept()
+{
+    done(mrOk);
+}
+
+void TForm::reject()
+{
+    done(mrCancel);
+}
+
+void TForm::setVisible(bool visible)
+{
+    if (visible && !isVisible()) {
+        DoCreate();
+        ApplyPosition(this, position_);
+    }
+    QDialog::setVisible(visible);
+}
+
+bool TForm::event(QEvent* e)
+{
+    if (e->type() == QEvent::WindowActivate) {
+        const bool counts = activation_.Activated();
+        const bool handled = QDialog::event(e);
+        if (counts && OnActivate)
+            OnActivate();
+        return handled;
+    }
+    return QDialog::event(e);
+}
+
+void TForm::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (e->spontaneous())
+        return;
+    if (activeControl_)
+        activeControl_->setFocus(Qt::OtherFocusReason);
+    if (OnShow)
+        OnShow();
+}
+
+void TForm::hideEvent(QHideEvent* e)
+{
+    QDialog::hideEvent(e);
+    if (!e->spontaneous())
+        activation_.Hidden();
+}
+
+void TForm::closeEvent(QCloseEvent* e)
+{
+    if (inModalRun_) {
+        // The run asks OnCloseQuery and OnClose when it sees the result.
+        e->ignore();
+        SetModalResult(mrCancel);
+        return;
+    }
+    TCloseAction action = caHide;
+    if (!AskClose(OnCloseQuery, OnClose, action)) {
+        e->ignore();
+        if (action == caMinimize)
+            showMinimized();
+        return;
+    }
+    e->accept();
+    if (action == caFree)
+        deleteLater();
+}
+
+void TForm::keyPressEvent(QKeyEvent* e)
+{
+    const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
+    if (mods == Qt::NoModifier) {
+        switch (e->key()) {
+        case Qt::Key_Escape:
+            if (cancelButton_ && cancelButton_->isEnabled() && cancelButton_->isVisible())
+                cancelButton_->click();
+            e->accept();
+            return;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (defaultButton_ && defaultButton_->isEnabled() && defaultButton_->isVisible()) {
+                defaultButton_->click();
+                e->accept();
+                return;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    // Not QDialog's: it would reject on Esc even without a Cancel button.
+    QWidget::keyPressEvent(e);
+}
+
+// ---- TMainForm -------------------------------------------------------------------------
+
+TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
+{
+    WatchActivation(this, activation_);
+}
+
+TMainForm::~TMainForm()
+{
+    DoDestroy();
+}
+
+void TMainForm::DoCreate()
+{
+    if (created_)
+        return;
+    created_ = true;
+    if (OnCreate)
+        OnCreate();
+}
+
+void TMainForm::DoDestroy()
+{
+    if (destroyed_)
+        return;
+    destroyed_ = true;
+    if (OnDestroy)
+        OnDestroy();
+}
+
+void TMainForm::Show()
+{
+    show();
+    raise();
+    activateWindow();
+}
+
+bool TMainForm::Close()
+{
+    return close();
+}
+
+void TMainForm::setVisible(bool visible)
+{
+    if (visible && !isVisible()) {
+        DoCreate();
+        ApplyPosition(this, position_);
+    }
+    QMainWindow::setVisible(visible);
+}
+
+bool TMainForm::event(QEvent* e)
+{
+    if (e->type() == QEvent::WindowActivate) {
+        const bool counts = activation_.Activated();
+        const bool handled = QMainWindow::event(e);
+        if (counts && OnActivate)
+            OnActivate();
+        return handled;
+    }
+    return QMainWindow::event(e);
+}
+
+void TMainForm::showEvent(QShowEvent* e)
+{
+    QMainWindow::showEvent(e);
+    if (!e->spontaneous() && OnShow)
+        OnShow();
+}
+
+void TMainForm::hideEvent(QHideEvent* e)
+{
+    QMainWindow::hideEvent(e);
+    if (!e->spontaneous())
+        activation_.Hidden();
+}
+
+void TMainForm::closeEvent(QCloseEvent* e)
+{
+    TCloseAction action = caHide;
+    if (!AskClose(OnCloseQuery, OnClose, action)) {
+        e->ignore();
+        if (action == caMinimize)
+            showMinimized();
+        return;
+    }
+    e->accept();
+    if (action == caFree)
+        deleteLater();
+}
+
+// ---- keys --------------------------------------------------------------------------------
+
+void PostKey(QWidget* target, int key, Qt::KeyboardModifiers modifiers, const QString& text)
+{
+    if (!target)
+        return;
+    QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, key, modifiers, text));
+    QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, key, modifiers, text));
+}

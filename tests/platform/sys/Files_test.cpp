@@ -1,0 +1,120 @@
+#include "platform/rtl/Exceptions.h"
+#include "platform/sys/Files.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+QByteArray Read(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+TEST(FileNames, SplittingAndExtensions)
+{
+    struct {
+        QString name, path, dir, file, ext, changed;
+    } cases[] = {
+        {"/a/b.c/KVD.MDB", "/a/b.c/", "/a/b.c", "KVD.MDB", ".MDB", "/a/b.c/KVD.kvd"},
+        {"/a/b.c/semext", "/a/b.c/", "/a/b.c", "semext", "", "/a/b.c/semext.kvd"},
+        {"arq.tar.gz", "", "", "arq.tar.gz", ".gz", "arq.tar.kvd"},
+        {"/raiz", "/", "/", "raiz", "", "/raiz.kvd"},
+        {"/pasta/", "/pasta/", "/pasta", "", "", "/pasta/.kvd"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        EXPECT_EQ(ExtractFilePath(c.name), c.path);
+        EXPECT_EQ(ExtractFileDir(c.name), c.dir);
+        EXPECT_EQ(ExtractFileName(c.name), c.file);
+        EXPECT_EQ(ExtractFileExt(c.name), c.ext);
+        EXPECT_EQ(ChangeFileExt(c.name, QStringLiteral(".kvd")), c.changed);
+    }
+    EXPECT_EQ(IncludeTrailingPathDelimiter(QStringLiteral("/x")), QStringLiteral("/x/"));
+    EXPECT_EQ(IncludeTrailingPathDelimiter(QStringLiteral("/x/")), QStringLiteral("/x/"));
+    EXPECT_EQ(ExcludeTrailingPathDelimiter(QStringLiteral("/x/")), QStringLiteral("/x"));
+    EXPECT_EQ(ExcludeTrailingPathDelimiter(QStringLiteral("/")), QStringLiteral("/"));
+}
+
+TEST(Folders, ExecutableAndTemporaryFolders)
+{
+    EXPECT_EQ(ExeDir(), QCoreApplication::applicationDirPath() + u'/');
+    EXPECT_TRUE(TempDir().endsWith(u'/'));
+    EXPECT_TRUE(DirectoryExists(TempDir()));
+    const quint32 t0 = GetTickCount();
+    EXPECT_LE(GetTickCount() - t0, 1000u);
+}
+
+TEST(FileOperations, CopyRenameDeleteRefuseWhatWindowsRefused)
+{
+    QTemporaryDir tmp;
+    const QString a = tmp.filePath(QStringLiteral("a.txt")), b = tmp.filePath(QStringLiteral("b.txt"));
+    ASSERT_TRUE(WriteFileAtomically(a, "um"));
+    EXPECT_TRUE(FileExists(a));
+    EXPECT_FALSE(FileExists(tmp.path()));   // a folder is no file
+
+    EXPECT_TRUE(CopyFile(a, b, true));
+    EXPECT_EQ(Read(b), "um");
+    ASSERT_TRUE(WriteFileAtomically(a, "dois"));
+    EXPECT_FALSE(CopyFile(a, b, true));
+    EXPECT_EQ(Read(b), "um");
+    EXPECT_TRUE(CopyFile(a, b, false));
+    EXPECT_EQ(Read(b), "dois");
+    EXPECT_FALSE(CopyFile(tmp.filePath(QStringLiteral("nada")), b, false));
+
+    EXPECT_FALSE(RenameFile(a, b));   // the target exists
+    EXPECT_TRUE(DeleteFile(b));
+    EXPECT_FALSE(DeleteFile(b));
+    EXPECT_TRUE(RenameFile(a, b));
+    EXPECT_FALSE(FileExists(a));
+
+    const QString deep = tmp.filePath(QStringLiteral("x/y/z"));
+    EXPECT_TRUE(ForceDirectories(deep));
+    EXPECT_TRUE(DirectoryExists(deep));
+    EXPECT_FALSE(DeleteFile(deep));
+}
+
+TEST(FileOperations, ReadFileBytesRaisesOnAMissingFile)
+{
+    QTemporaryDir tmp;
+    EXPECT_THROW(ReadFileBytes(tmp.filePath(QStringLiteral("nada"))), EInOutError);
+    ASSERT_TRUE(WriteFileAtomically(tmp.filePath(QStringLiteral("b")), QByteArray("\x00\xFF", 2)));
+    EXPECT_EQ(ReadFileBytes(tmp.filePath(QStringLiteral("b"))), QByteArray("\x00\xFF", 2));
+}
+
+// A write that fails half-way (the file-size limit stops it) leaves the old file whole
+// and no temporary file behind.
+TEST(AtomicWrite, FailureLeavesTheOldFile)
+{
+    QTemporaryDir tmp;
+    const QString target = tmp.filePath(QStringLiteral("KVD.INI"));
+    ASSERT_TRUE(WriteFileAtomically(target, "antigo"));
+
+    struct rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    QString error;
+    const bool ok = WriteFileAtomically(target, QByteArray(64 * 1024, 'x'), &error);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(Read(target), "antigo");
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files), QStringList{QStringLiteral("KVD.INI")});
+
+    EXPECT_FALSE(WriteFileAtomically(tmp.path(), "x"));   // a folder is never replaced
+    EXPECT_FALSE(WriteFileAtomically(tmp.filePath(QStringLiteral("nao/existe")), "x"));
+}
+
+} // namespace

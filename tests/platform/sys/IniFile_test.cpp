@@ -1,0 +1,132 @@
+#include "platform/rtl/Exceptions.h"
+#include "platform/sys/IniFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class IniFileTest : public ::testing::Test {
+protected:
+    QByteArray Bytes() const
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    void Put(const QByteArray& bytes) const
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("KVD.INI"));
+};
+
+TEST_F(IniFileTest, WritesKeepOrderAndGoToDiskAsWindows1252WithCrLf)
+{
+    TIniFile ini(path);
+    ini.WriteString(QStringLiteral("Defaults"), QStringLiteral("DiretorioBase"), QStringLiteral("/dados/ação"));
+    ini.WriteString(QStringLiteral("Defaults"), QStringLiteral("Operadora"), QString());
+    ini.WriteInteger(QStringLiteral("Outra"), QStringLiteral("X"), -5);
+    ini.WriteString(QStringLiteral("DEFAULTS"), QStringLiteral("operadora"), QStringLiteral("123456"));
+    ini.WriteBool(QStringLiteral("Defaults"), QStringLiteral("Novo"), true);
+
+    EXPECT_EQ(Bytes(), QByteArray("[Defaults]\r\nDiretorioBase=/dados/a\xE7\xE3o\r\nOperadora=123456\r\nNovo=1\r\n"
+                                  "[Outra]\r\nX=-5\r\n"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("defaults"), QStringLiteral("DIRETORIOBASE"), QString()),
+              QStringLiteral("/dados/ação"));
+    EXPECT_EQ(ini.ReadSections(), (QStringList{QStringLiteral("Defaults"), QStringLiteral("Outra")}));
+    EXPECT_EQ(ini.ReadSection(QStringLiteral("Defaults")),
+              (QStringList{QStringLiteral("DiretorioBase"), QStringLiteral("Operadora"), QStringLiteral("Novo")}));
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("Outra"), QStringLiteral("X"), 0), -5);
+    EXPECT_TRUE(ini.ReadBool(QStringLiteral("Defaults"), QStringLiteral("Novo"), false));
+}
+
+TEST_F(IniFileTest, ReadsHandWrittenFilesAndKeepsWhatItDoesNotTouch)
+{
+    Put("; configurado a mao\n[Defaults]\n  DiretorioBase = /mnt/rede/kvd  \nOperadora=\n\n[Numeros]\r\n"
+        "a=12\r\nb=x\r\nc=0\r\nd=$1F\r\n");
+    TIniFile ini(path);
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Defaults"), QStringLiteral("DiretorioBase"), QString()),
+              QStringLiteral("/mnt/rede/kvd"));
+    EXPECT_TRUE(ini.ValueExists(QStringLiteral("Defaults"), QStringLiteral("Operadora")));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Defaults"), QStringLiteral("Operadora"), QStringLiteral("def")),
+              QString());
+    EXPECT_FALSE(ini.ValueExists(QStringLiteral("Defaults"), QStringLiteral("Ausente")));
+
+    const struct {
+        const char* key;
+        int integer;
+        bool boolean;
+    } numbers[] = {{"a", 12, true}, {"b", 7, true}, {"c", 0, false}, {"d", 31, true}, {"z", 7, true}};
+    for (const auto& n : numbers) {
+        EXPECT_EQ(ini.ReadInteger(QStringLiteral("Numeros"), QString::fromLatin1(n.key), 7), n.integer) << n.key;
+        EXPECT_EQ(ini.ReadBool(QStringLiteral("Numeros"), QString::fromLatin1(n.key), true), n.boolean) << n.key;
+    }
+
+    ini.WriteString(QStringLiteral("Defaults"), QStringLiteral("Operadora"), QStringLiteral("000019"));
+    ini.WriteString(QStringLiteral("Defaults"), QStringLiteral("Extra"), QStringLiteral("1"));
+    EXPECT_EQ(Bytes(), QByteArray("; configurado a mao\r\n[Defaults]\r\n  DiretorioBase = /mnt/rede/kvd  \r\n"
+                                  "Operadora=000019\r\nExtra=1\r\n\r\n[Numeros]\r\na=12\r\nb=x\r\nc=0\r\nd=$1F\r\n"));
+}
+
+TEST_F(IniFileTest, EraseSectionAndDeleteKeyLeaveTheRest)
+{
+    Put("[A]\r\nk=1\r\nj=2\r\n[B]\r\nk=3\r\n[C]\r\nm=4\r\n");
+    TIniFile ini(path);
+    ini.DeleteKey(QStringLiteral("a"), QStringLiteral("K"));
+    ini.EraseSection(QStringLiteral("b"));
+    ini.EraseSection(QStringLiteral("ausente"));
+    EXPECT_EQ(Bytes(), QByteArray("[A]\r\nj=2\r\n[C]\r\nm=4\r\n"));
+    EXPECT_FALSE(ini.SectionExists(QStringLiteral("B")));
+    EXPECT_TRUE(ini.SectionExists(QStringLiteral("c")));
+}
+
+TEST_F(IniFileTest, MissingFileReadsEmpty)
+{
+    TIniFile ini(dir.filePath(QStringLiteral("nao_existe.ini")));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Defaults"), QStringLiteral("Operadora"), QStringLiteral("x")),
+              QStringLiteral("x"));
+    EXPECT_FALSE(ini.SectionExists(QStringLiteral("Defaults")));
+    EXPECT_TRUE(ini.ReadSections().isEmpty());
+}
+
+TEST_F(IniFileTest, FailedWriteRaisesAndLosesNothing)
+{
+    const QString missingDir = dir.filePath(QStringLiteral("nao/existe/KVD.INI"));
+    try {
+        TIniFile(missingDir).WriteString(QStringLiteral("Defaults"), QStringLiteral("Operadora"), QString());
+        FAIL() << "no exception";
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Unable to write to ") + missingDir);
+    }
+
+    // A name that is not a readable file is never overwritten.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("pasta.ini")));
+    EXPECT_THROW(TIniFile(dir.filePath(QStringLiteral("pasta.ini")))
+                     .WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("v")),
+                 EInOutError);
+    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("pasta.ini"))).isDir());
+}
+
+TEST_F(IniFileTest, ValuesStayOnOneLineAndForeignLettersSurvive)
+{
+    TIniFile ini(path);
+    ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("a\r\n[Injetada]\nx=1"));
+    EXPECT_FALSE(ini.SectionExists(QStringLiteral("Injetada")));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("S"), QStringLiteral("k"), QString()),
+              QStringLiteral("a [Injetada] x=1"));
+
+    // A folder name outside the code page is kept rather than written as "?".
+    const QString dirName = QStringLiteral("/dados/Łódź");
+    ini.WriteString(QStringLiteral("Defaults"), QStringLiteral("DiretorioBase"), dirName);
+    EXPECT_EQ(TIniFile(path).ReadString(QStringLiteral("Defaults"), QStringLiteral("DiretorioBase"), QString()),
+              dirName);
+    EXPECT_TRUE(Bytes().startsWith("\xEF\xBB\xBF"));
+}
+
+} // namespace

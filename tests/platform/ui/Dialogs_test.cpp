@@ -1,0 +1,213 @@
+#include "platform/ui/Application.h"
+#include "platform/ui/Dialogs.h"
+#include "tests/support/DialogResponder.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct BoxCase {
+    int flags;
+    std::vector<int> buttons;
+    int defaultResult;
+    int escapeResult;
+    DialogIcon icon;
+};
+
+TEST(MessageBoxFlags, ButtonsDefaultEscapeAndIcon)
+{
+    const BoxCase cases[] = {
+        {MB_OK, {IDOK}, IDOK, IDOK, DialogIcon::None},
+        {0x30, {IDOK}, IDOK, IDOK, DialogIcon::Warning},
+        {0x134, {IDYES, IDNO}, IDNO, 0, DialogIcon::Warning},
+        {0x34, {IDYES, IDNO}, IDYES, 0, DialogIcon::Warning},
+        {MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON3, {IDYES, IDNO, IDCANCEL}, IDCANCEL, IDCANCEL,
+         DialogIcon::Question},
+        {MB_OKCANCEL | MB_DEFBUTTON3, {IDOK, IDCANCEL}, IDOK, IDCANCEL, DialogIcon::None},
+        {MB_ABORTRETRYIGNORE | MB_ICONERROR | MB_DEFBUTTON2, {IDABORT, IDRETRY, IDIGNORE}, IDRETRY, 0,
+         DialogIcon::Error},
+        {MB_RETRYCANCEL | MB_ICONINFORMATION, {IDRETRY, IDCANCEL}, IDRETRY, IDCANCEL, DialogIcon::Information},
+    };
+    for (const BoxCase& c : cases) {
+        SCOPED_TRACE(c.flags);
+        const DialogRequest r = MessageBoxRequest(QStringLiteral("t"), QStringLiteral("c"), c.flags);
+        EXPECT_EQ(r.Results(), c.buttons);
+        EXPECT_EQ(r.defaultResult, c.defaultResult);
+        EXPECT_EQ(r.escapeResult, c.escapeResult);
+        EXPECT_EQ(r.icon, c.icon);
+    }
+    const DialogRequest yesNo = MessageBoxRequest(QString(), QString(), MB_YESNO);
+    EXPECT_EQ(yesNo.buttons[0].caption, QStringLiteral("&Sim"));
+    EXPECT_EQ(yesNo.buttons[1].caption, QStringLiteral("&Não"));
+}
+
+struct DlgCase {
+    TMsgDlgType type;
+    TMsgDlgButtons buttons;
+    QString caption;
+    std::vector<int> results;
+    int defaultResult;
+    int escapeResult;
+};
+
+TEST(MessageDlgRequests, CaptionsOrderDefaultAndEscape)
+{
+    const DlgCase cases[] = {
+        {mtError, {mbOK}, QStringLiteral("Erro"), {mrOk}, mrOk, mrOk},
+        {mtConfirmation, {mbNo, mbYes}, QStringLiteral("Confirmação"), {mrYes, mrNo}, mrYes, mrNo},
+        {mtWarning, mbYesNoCancel, QStringLiteral("Aviso"), {mrYes, mrNo, mrCancel}, mrYes, mrCancel},
+        {mtError, {mbAbort}, QStringLiteral("Erro"), {mrAbort}, mrAbort, mrAbort},
+        {mtInformation, {mbCancel, mbOK}, QStringLiteral("Informação"), {mrOk, mrCancel}, mrOk, mrCancel},
+        {mtCustom, {mbRetry, mbIgnore}, ApplicationTitle(), {mrRetry, mrIgnore}, mrRetry, 0},
+        {mtWarning, {mbYesToAll, mbAll, mbNoToAll}, QStringLiteral("Aviso"), {mrAll, mrNoToAll, mrYesToAll},
+         mrAll, 0},
+    };
+    for (const DlgCase& c : cases) {
+        SCOPED_TRACE(c.caption.toStdString());
+        const DialogRequest r = MessageDlgRequest(QStringLiteral("t"), c.type, c.buttons);
+        EXPECT_EQ(r.caption, c.caption);
+        EXPECT_EQ(r.Results(), c.results);
+        EXPECT_EQ(r.defaultResult, c.defaultResult);
+        EXPECT_EQ(r.escapeResult, c.escapeResult);
+    }
+}
+
+TEST(DialogResponderSeam, RecordsAndAnswersEveryKindOfBox)
+{
+    ScriptedDialogs dialogs;
+    dialogs.Expect(QStringLiteral("Confirma"), IDNO).ExpectAny(mrYes).ExpectAny(mrOk);
+
+    EXPECT_EQ(MessageBox(QStringLiteral("Confirma o valor?\rSim ou não"), QStringLiteral("Percentual"), 0x134), IDNO);
+    EXPECT_EQ(MessageDlg(QStringLiteral("Excluir?"), mtConfirmation, {mbYes, mbNo}), mrYes);
+    ShowMessage(QStringLiteral("Pronto"));
+
+    ASSERT_EQ(dialogs.Shown().size(), 3u);
+    const DialogRequest& box = dialogs.Shown()[0];
+    EXPECT_EQ(box.kind, DialogRequest::Kind::MessageBox);
+    EXPECT_EQ(box.text, QStringLiteral("Confirma o valor?\rSim ou não"));   // the text as passed
+    EXPECT_EQ(box.caption, QStringLiteral("Percentual"));
+    EXPECT_EQ(box.flags, 0x134);
+    EXPECT_EQ(dialogs.Shown()[1].kind, DialogRequest::Kind::MessageDlg);
+    EXPECT_EQ(dialogs.Shown()[1].icon, DialogIcon::Question);
+    EXPECT_EQ(dialogs.Shown()[2].kind, DialogRequest::Kind::ShowMessage);
+    EXPECT_EQ(dialogs.Shown()[2].caption, ApplicationTitle());
+    EXPECT_EQ(dialogs.Texts().last(), QStringLiteral("Pronto"));
+}
+
+TEST(DialogResponderSeam, FlagsUnexpectedMissingAndMismatchedBoxes)
+{
+    EXPECT_NONFATAL_FAILURE(
+        {
+            ScriptedDialogs dialogs;
+            EXPECT_EQ(MessageBox(QStringLiteral("Surpresa"), QString(), MB_YESNO), IDCANCEL);
+        },
+        "Unexpected box");
+    EXPECT_NONFATAL_FAILURE(
+        {
+            ScriptedDialogs dialogs;
+            dialogs.Expect(QStringLiteral("Nunca"), IDOK);
+        },
+        "never shown");
+    EXPECT_NONFATAL_FAILURE(
+        {
+            ScriptedDialogs dialogs;
+            dialogs.Expect(QStringLiteral("Gravar"), IDOK);
+            MessageBox(QStringLiteral("Excluir"), QString(), MB_OK);
+        },
+        "Excluir");
+    EXPECT_NONFATAL_FAILURE(
+        {
+            ScriptedDialogs dialogs;
+            QString name;
+            EXPECT_FALSE(OpenFileDialog(name));
+        },
+        "Unexpected file dialog");
+}
+
+TEST(DialogResponderSeam, NestedRespondersRestoreThePreviousOne)
+{
+    DialogResponder* outer = CurrentDialogResponder();
+    {
+        ScriptedDialogs a;
+        {
+            ScriptedDialogs b;
+            EXPECT_EQ(CurrentDialogResponder(), &b);
+        }
+        EXPECT_EQ(CurrentDialogResponder(), &a);
+    }
+    EXPECT_EQ(CurrentDialogResponder(), outer);
+}
+
+TEST(FileDialogs, AnswersFlowBackAndCancelKeepsTheName)
+{
+    ScriptedDialogs dialogs;
+    dialogs.ExpectFile(QStringLiteral("/dados/com.txt")).ExpectFile(std::nullopt).ExpectFile(QStringLiteral("/base/"));
+
+    QString name = QStringLiteral("inicial.txt");
+    EXPECT_TRUE(OpenFileDialog(name, QStringLiteral("Comunicado de Reajuste"), QStringLiteral("Comunicados|*.*"),
+                               QStringLiteral("/dados")));
+    EXPECT_EQ(name, QStringLiteral("/dados/com.txt"));
+    EXPECT_FALSE(SaveFileDialog(name, QStringLiteral("Salvar")));
+    EXPECT_EQ(name, QStringLiteral("/dados/com.txt"));
+    QString dir;
+    EXPECT_TRUE(SelectDirectory(QStringLiteral("Diretório"), QStringLiteral("/"), dir));
+    EXPECT_EQ(dir, QStringLiteral("/base"));
+
+    ASSERT_EQ(dialogs.FilesShown().size(), 3u);
+    const FileDialogRequest& open = dialogs.FilesShown()[0];
+    EXPECT_EQ(open.kind, FileDialogRequest::Kind::Open);
+    EXPECT_EQ(open.caption, QStringLiteral("Comunicado de Reajuste"));
+    EXPECT_EQ(open.filter, QStringLiteral("Comunicados|*.*"));
+    EXPECT_EQ(open.fileName, QStringLiteral("inicial.txt"));
+    EXPECT_EQ(dialogs.FilesShown()[1].kind, FileDialogRequest::Kind::Save);
+    EXPECT_EQ(dialogs.FilesShown()[2].initialDir, QStringLiteral("/"));
+}
+
+TEST(FileDialogs, FiltersBecomeQtFilters)
+{
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("Comunicados de Reajuste|*.*"), QStringLiteral("Comunicados de Reajuste (*)")},
+        {QStringLiteral("Texto|*.txt;*.TXT|Todos|*.*"), QStringLiteral("Texto (*.txt *.TXT);;Todos (*)")},
+        {QStringLiteral("|*.kvd"), QStringLiteral("*.kvd (*.kvd)")},
+        {QStringLiteral("Imagens (*.png *.jpg)"), QStringLiteral("Imagens (*.png *.jpg)")},
+        {QString(), QString()},
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(QtFileFilter(in), out) << in.toStdString();
+}
+
+// The real box, driven by keys: Enter presses the default button, Esc the escape
+// one, and carriage returns are shown as line breaks.
+int RunRealBox(const QString& text, int flags, int key, QString* shownText)
+{
+    DialogResponder* saved = SetDialogResponder(nullptr);
+    QTimer::singleShot(0, [=] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        *shownText = box->text();
+        QTest::keyClick(box, static_cast<Qt::Key>(key));
+        if (box->isVisible())
+            box->done(0);   // never leave the test waiting
+    });
+    const int result = MessageBox(text, QStringLiteral("KVD"), flags);
+    SetDialogResponder(saved);
+    return result;
+}
+
+TEST(RealMessageBox, DefaultButtonEscapeAndLineBreaks)
+{
+    QString shown;
+    EXPECT_EQ(RunRealBox(QStringLiteral("um\rdois\r\ntrês"), 0x134, Qt::Key_Return, &shown), IDNO);
+    EXPECT_EQ(shown, QStringLiteral("um\ndois\ntrês"));
+    EXPECT_EQ(RunRealBox(QStringLiteral("x"), MB_YESNO | MB_DEFBUTTON1, Qt::Key_Return, &shown), IDYES);
+    EXPECT_EQ(RunRealBox(QStringLiteral("x"), MB_YESNOCANCEL | MB_DEFBUTTON1, Qt::Key_Escape, &shown), IDCANCEL);
+}
+
+} // namespace
