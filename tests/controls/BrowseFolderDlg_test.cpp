@@ -1,0 +1,72 @@
+#include "controls/BrowseFolderDlg.h"
+#include "tests/support/DialogResponder.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+TEST(BrowseFolderDlg, OnlyAConfirmedExistingFolderIsTaken)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QString dir = tmp.path();
+    TBrowseFolderDlg dlg;
+    dlg.SetTitle(QStringLiteral("Selecione o diretório"));
+    dlg.SetFolder(QStringLiteral("/inicial"));
+    int initialized = 0;
+    dlg.OnInitialized = [&](QObject*) { ++initialized; };
+
+    ScriptedDialogs dialogs;
+    // Cancel: nothing changes.
+    dialogs.ExpectFile(std::nullopt);
+    EXPECT_FALSE(dlg.Execute());
+    EXPECT_EQ(dlg.Folder(), QStringLiteral("/inicial"));
+    ASSERT_EQ(dialogs.FilesShown().size(), 1u);
+    EXPECT_EQ(dialogs.FilesShown()[0].kind, FileDialogRequest::Kind::Directory);
+    EXPECT_EQ(dialogs.FilesShown()[0].caption, QStringLiteral("Selecione o diretório"));
+    EXPECT_EQ(dialogs.FilesShown()[0].initialDir, QStringLiteral("/inicial"));
+    EXPECT_EQ(initialized, 1);
+
+    // Something that is no existing folder cannot be confirmed.
+    for (const QString& bad : {dir + QStringLiteral("/nao-existe"), QString()}) {
+        dialogs.ExpectFile(bad);
+        EXPECT_FALSE(dlg.Execute()) << bad.toStdString();
+        EXPECT_EQ(dlg.Folder(), QStringLiteral("/inicial"));
+    }
+
+    // A folder is taken without its trailing separator; the root keeps its own.
+    dialogs.ExpectFile(dir + u'/');
+    EXPECT_TRUE(dlg.Execute());
+    EXPECT_EQ(dlg.Folder(), dir);
+    dialogs.ExpectFile(QStringLiteral("/"));
+    EXPECT_TRUE(dlg.Execute());
+    EXPECT_EQ(dlg.Folder(), QStringLiteral("/"));
+
+    // The selection handler may refuse it.
+    QString offered;
+    dlg.OnSelChanged = [&](QObject*, const QString& path, bool& accept) {
+        offered = path;
+        EXPECT_TRUE(accept);
+        accept = false;
+    };
+    dialogs.ExpectFile(dir);
+    EXPECT_FALSE(dlg.Execute());
+    EXPECT_EQ(offered, dir);
+    EXPECT_EQ(dlg.Folder(), QStringLiteral("/"));
+    dlg.OnSelChanged = nullptr;
+
+    // Browsing for computers answers a name.
+    ASSERT_TRUE(QDir(dir).mkdir(QStringLiteral("servidor")));
+    dlg.SetBrowseKind(bfComputers);
+    dialogs.ExpectFile(dir + QStringLiteral("/servidor"));
+    EXPECT_TRUE(dlg.Execute());
+    EXPECT_EQ(dlg.Folder(), QStringLiteral("servidor"));
+}
+
+TEST(BrowseFolderDlg, ValidDirName)
+{
+    EXPECT_TRUE(ValidDirName(QStringLiteral("/home/kvd/dados base")));
+    EXPECT_TRUE(ValidDirName(QString()));
+    for (const char* bad : {"a<b", "a>b", "a\"b", "a[b", "a]b", "a|b"})
+        EXPECT_FALSE(ValidDirName(QString::fromLatin1(bad))) << bad;
+}
