@@ -195,8 +195,10 @@ bool TForm::TryEndModal()
 
 void TForm::Show()
 {
+    // A window already shown comes to the front; a new one is on top anyway.
+    if (isVisible())
+        raise();
     show();
-    raise();
     activateWindow();
 }
 
@@ -381,8 +383,10 @@ void TMainForm::DoDestroy()
 
 void TMainForm::Show()
 {
+    // A window already shown comes to the front; a new one is on top anyway.
+    if (isVisible())
+        raise();
     show();
-    raise();
     activateWindow();
 }
 
