@@ -1,0 +1,51 @@
+#pragma once
+// The cells of a string grid: one text and one object reference per cell,
+// kept per row so that inserting, removing and moving rows moves row records
+// only, never the cells' texts. A row holds as many columns as were written;
+// columns beyond the grid's column count keep their data (a grid may park
+// columns there). Objects are not owned.
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class TGridCellStore {
+public:
+    int RowCount() const { return static_cast<int>(rows_.size()); }
+    // Growing adds empty rows; shrinking drops the rows beyond.
+    void SetRowCount(int count);
+
+    // Reads outside the store give "" and nullptr.
+    const QString& Text(int col, int row) const;
+    QObject* Object(int col, int row) const;
+    // Writes need 0 <= row < RowCount() and col >= 0; anything else raises
+    // Exception "Grid index out of range".
+    void SetText(int col, int row, const QString& value);
+    void SetObject(int col, int row, QObject* value);
+
+    // The number of columns a row holds data for.
+    int RowWidth(int row) const;
+    bool RowIsEmpty(int row) const;
+
+    // Row records move; cells are not copied.
+    void MoveRow(int fromIndex, int toIndex);
+    void InsertRows(int index, int count);
+    void RemoveRows(int index, int count);
+    void ClearRow(int row);
+    // Column operations touch every row that holds data past the column.
+    void MoveColumn(int fromIndex, int toIndex);
+    void InsertCols(int index, int count);
+    void RemoveCols(int index, int count);
+    void Clear();
+
+private:
+    struct Cell {
+        QString text;
+        QObject* object = nullptr;
+    };
+    using Row = std::vector<Cell>;
+    Cell& CellRef(int col, int row);
+    void CheckRow(int row) const;
+
+    std::vector<Row> rows_;
+};
