@@ -118,12 +118,18 @@ TEST(CtlSpeedButton, StateImages)
     EXPECT_EQ(pixel(button.ButtonGlyph().StateImage(rbsDisabled), 5, 5), QColor(Qt::red).rgba());
     EXPECT_EQ(pixel(button.ButtonGlyph().StateImage(rbsDown), 5, 5), QColor(Qt::black).rgba());
 
-    // A disabled button paints the embossed picture.
+    // A disabled button paints the embossed picture; a flat one away from the
+    // mouse the gray one.
     button.SetNumGlyphs(1);
     button.SetGlyph(MakeGlyph(12, 12));
     button.setEnabled(false);
     button.grab();
     EXPECT_GE(button.ButtonGlyph().ImageIndex(rbsDisabled), 0);
+    EXPECT_LT(button.ButtonGlyph().ImageIndex(rbsUp), 0);
+    button.setEnabled(true);
+    button.SetFlat(true);
+    button.grab();
+    EXPECT_GE(button.ButtonGlyph().ImageIndex(rbsInactive), 0);
     EXPECT_LT(button.ButtonGlyph().ImageIndex(rbsUp), 0);
 }
 
