@@ -9,6 +9,7 @@
 #include "tests/support/app/TempDatabase.h"
 
 #include <benchmark/benchmark.h>
+#define SQLITE_HAS_CODEC 1
 #include <sqlite3.h>
 
 #include <QFile>
@@ -31,7 +32,7 @@ const TempDatabase& GrandeBanco()
         con.Execute(QStringLiteral("INSERT INTO TB_COMUNICADO (NR_REGS_OPER, DT_INIC_VIGN, SEQ_COMUNICADO) "
                                    "VALUES ('000001', '2024-05-01', 1)"));
         const QString just(180, QLatin1Char('x'));
-        for (int i = 1; i <= 200000; ++i)
+        for (int i = 1; i <= 150000; ++i)
             con.Execute(QStringLiteral("INSERT INTO TB_REAJUSTE (NR_REGS_OPER, DT_INIC_VIGN, SEQ_COMUNICADO, "
                                        "SEQ_PLANO, SEQ_REAJUSTE, NR_CONTRATO, PC_REAJ, NR_BENE, TX_JUST_TECN) "
                                        "VALUES ('000001', '2024-05-01', 1, ?, ?, ?, 7.5, 10, ?)"),

@@ -1,6 +1,7 @@
 #include "app/shell/Finaliza.h"
 
-#include <QElapsedTimer>
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QProgressBar>
 #include <QThread>
 #include <QVBoxLayout>
@@ -10,6 +11,7 @@ TfrmFinaliza::TfrmFinaliza(QWidget* parent)
 {
     setObjectName(QStringLiteral("frmFinaliza"));
     setWindowTitle(QStringLiteral("Finalizando ..."));
+    setWindowModality(Qt::ApplicationModal);
     gagFinaliza = new QProgressBar(this);
     gagFinaliza->setObjectName(QStringLiteral("gagFinaliza"));
     gagFinaliza->setRange(0, 10);
@@ -25,13 +27,17 @@ TfrmFinaliza::TfrmFinaliza(QWidget* parent)
 
 void TfrmFinaliza::Executa(int pausaMs)
 {
-    show();
     if (parentWidget())
         move(parentWidget()->geometry().center() - rect().center());
+    show();
+    // Nothing may be clicked meanwhile; the window only needs to paint.
+    const auto soPintura = QEventLoop::ExcludeUserInputEvents;
+    QCoreApplication::processEvents(soPintura);
     for (int i = 0; i <= 10; ++i) {
         QThread::msleep(static_cast<unsigned long>(pausaMs));
         gagFinaliza->setValue(i);
         repaint();
+        QCoreApplication::processEvents(soPintura);
     }
     close();
 }

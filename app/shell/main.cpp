@@ -26,7 +26,7 @@ int main(int argc, char* argv[])
     principal->SetSplash(splash);
     splash->SetProgresso(100);
 
-    principal->show();
+    principal->showMaximized();
     const int rc = app.exec();
 
     principal.reset();

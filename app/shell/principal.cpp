@@ -43,7 +43,7 @@ struct CursorOcupado {
 
 }  // namespace
 
-TfrmPrincipal::TfrmPrincipal(QWidget* parent) : QMainWindow(parent), dirExe_(ExeDir())
+TfrmPrincipal::TfrmPrincipal(QWidget* parent) : TMainForm(parent), dirExe_(ExeDir())
 {
     setObjectName(QStringLiteral("frmPrincipal"));
     mmReajuste = menuBar()->addMenu(QStringLiteral("&Reajuste"));
@@ -53,13 +53,26 @@ TfrmPrincipal::TfrmPrincipal(QWidget* parent) : QMainWindow(parent), dirExe_(Exe
     mmSelecionaOperadora = operadora->addAction(QStringLiteral("&Seleciona Operadora"));
     mmSelecionaOperadora->setObjectName(QStringLiteral("mmSelecionaOperadora"));
 
-    // Activation is the first showing and a return from another application,
-    // never the return from one of our own dialogs.
-    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-        if (state == Qt::ApplicationActive && mostrado_ && isVisible() && !fechando_ && !QApplication::activeModalWidget())
+    auto* inicio = new QWidget(this);
+    inicio->setObjectName(QStringLiteral("tbsInicio"));
+    inicio->setAutoFillBackground(true);
+    QPalette branco = inicio->palette();
+    branco.setColor(QPalette::Window, Qt::white);
+    inicio->setPalette(branco);
+    setCentralWidget(inicio);
+
+    OnCreate = [this] { FormCreate(); };
+    OnShow = [this] { FormShow(); };
+    OnActivate = [this] {
+        // An activation while the first connection runs (its boxes pump events)
+        // is taken up when the connection ends.
+        if (conectando_)
+            ativacaoPendente_ = true;
+        else
             FormActivate();
-    });
-    FormCreate();
+    };
+    OnClose = [this](TCloseAction& action) { FormClose(action); };
+    DoCreate();
 }
 
 TfrmPrincipal::~TfrmPrincipal()
@@ -79,34 +92,11 @@ void TfrmPrincipal::FormCreate()
 {
     setWindowTitle(QStringLiteral("KVD - Quorbel"));
     move(-2, -2);
+    resize(1024, 720);
     QPalette dica = QToolTip::palette();
     dica.setColor(QPalette::ToolTipBase, QApplication::palette().color(QPalette::ToolTipBase));
     QToolTip::setPalette(dica);
     IncorporandoComunicado = QStringLiteral("N");
-}
-
-void TfrmPrincipal::showEvent(QShowEvent* e)
-{
-    QMainWindow::showEvent(e);
-    if (mostrado_)
-        return;
-    mostrado_ = true;
-    // Connect once the window is on the screen, then treat it as activated.
-    QTimer::singleShot(0, this, [this] {
-        FormShow();
-        if (!fechando_)
-            FormActivate();
-    });
-}
-
-void TfrmPrincipal::closeEvent(QCloseEvent* e)
-{
-    TCloseAction action = caFree;
-    FormClose(action);
-    if (action == caNone)
-        e->ignore();
-    else
-        e->accept();
 }
 
 void TfrmPrincipal::FormShow()
@@ -134,6 +124,11 @@ void TfrmPrincipal::ConectaBanco()
 {
     {
         CursorOcupado cursor;
+        struct Conectando {
+            bool& flag;
+            explicit Conectando(bool& f) : flag(f) { flag = true; }
+            ~Conectando() { flag = false; }
+        } conectando(conectando_);
 
         TIniFile ini(dirExe_ + QStringLiteral("KVD.INI"));
         QString diretorio;
@@ -207,8 +202,14 @@ void TfrmPrincipal::ConectaBanco()
         AplicaEstadoMenus();
     }
     EncerraSplash();
-    if (abortado_)
+    if (abortado_) {
         close();
+        return;
+    }
+    if (ativacaoPendente_) {
+        ativacaoPendente_ = false;
+        QTimer::singleShot(0, this, [this] { FormActivate(); });
+    }
 }
 
 void TfrmPrincipal::AplicaEstadoMenus()

@@ -1,7 +1,8 @@
 #pragma once
 // The main window: its life from the first showing (the connection to the
 // database, its upgrade and version check) to the orderly shutdown.
-#include <QMainWindow>
+#include "platform/ui/Form.h"
+
 #include <QPointer>
 #include <QString>
 #include <functional>
@@ -10,10 +11,7 @@ class QAction;
 class QMenu;
 class TfrmSplash;
 
-// What a close request becomes.
-enum TCloseAction { caNone, caHide, caFree, caMinimize };
-
-class TfrmPrincipal : public QMainWindow {
+class TfrmPrincipal : public TMainForm {
     Q_OBJECT
 public:
     explicit TfrmPrincipal(QWidget* parent = nullptr);
@@ -50,10 +48,6 @@ public:
     const QString& CNPJOperadora() const { return cnpj_; }
     bool Abortado() const { return abortado_; }
 
-protected:
-    void showEvent(QShowEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
-
 private:
     void SetProgresso(int posicao);
     void AplicaEstadoMenus();
@@ -63,7 +57,8 @@ private:
     QString dirExe_;
     QString operadora_, cnpj_;
     bool abortado_ = false;
-    bool mostrado_ = false;
+    bool conectando_ = false;
+    bool ativacaoPendente_ = false;
     bool fechando_ = false;
     int pausaFinaliza_ = 150;
 };

@@ -99,8 +99,7 @@ TEST_F(Inicio, WrongDatabaseVersionShowsTheGateMessageAndCloses)
     ScriptedDialogs dialogs;
     dialogs.Expect("Versão do banco de dados inválida", IDOK);
     TfrmPrincipal& p = Principal(db_.Dir());
-    p.show();
-    p.ConectaBanco();
+    p.show();  // the first showing connects
     ASSERT_EQ(dialogs.Shown().size(), 1u);
     const DialogRequest& box = dialogs.Shown()[0];
     EXPECT_EQ(box.caption, "Erro de versão do Banco de Dados");
