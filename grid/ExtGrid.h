@@ -1,0 +1,612 @@
+#pragma once
+// TExtStringGrid: the string grid every data grid of the program is built on.
+// On top of the string grid it chooses a typed in-place editor per cell
+// (OnGetEditorType answers an editor number 0-26), asks its user before a cell
+// becomes current and validates each edit when it ends (OnCellValidate), and
+// inserts, removes and clears rows and columns carrying their cells, objects
+// and heights along.
+//
+// The grid reports real column numbers to every event; the editing session
+// (GridEditSession.h) keeps which cell is being edited and with what text it
+// started.
+#include "grid/ExtStringGridCheck.h"
+#include "grid/GridEditSession.h"
+#include "grid/GridOptions.h"
+#include "grid/IntList.h"
+#include "grid/PictureContainer.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/ui/GridStringGrid.h"
+
+#include <QBrush>
+#include <QFont>
+#include <QPen>
+#include <QPixmap>
+#include <QPointer>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QMimeData;
+class QPainter;
+class TArrowWindow;
+class TExtInplaceEdit;
+class TExtRichEdit;
+class TGridButton;
+class TGridCheckBox;
+class TGridCombo;
+class TGridDatePicker;
+class TGridEditBtn;
+class TGridSpin;
+class TGridUnitEditBtn;
+class TPopupButton;
+class TExtStringGrid;
+
+enum TGridLook { glStandard, glSoft };
+enum TVAlignment { vtaCenter, vtaTop, vtaBottom };
+enum TSortDirection { sdAscending, sdDescending };
+enum TSortBlankPosition { blFirst, blLast };
+enum TIntelliPan { ipVertical, ipHorizontal, ipBoth, ipNone };
+enum TScrollType { ssNormal, ssFlat, ssEncarta };
+enum TScrollHintType { shNone, shVertical, shHorizontal, shBoth };
+using TSortStyle = int;
+// Sides of a cell border: 1 left, 2 top, 4 right, 8 bottom.
+using TCellBorders = int;
+
+// A picture drawn behind the cells.
+enum TBackGroundDisplay { bdTile, bdFixed };
+enum TBackGroundCells { bcNormal, bcFixed, bcAll };
+class TBackGround {
+public:
+    QPixmap Bitmap;
+    int Top = 0;
+    int Left = 0;
+    TBackGroundDisplay Display = bdTile;
+    TBackGroundCells Cells = bcNormal;
+};
+
+// One row-filter condition on one column (its matching: ExtUtil::MatchFilter).
+class TFilterData {
+public:
+    int Column = 0;
+    QString Condition;
+    bool CaseSensitive = false;
+};
+using TFilter = std::vector<TFilterData>;
+
+// A graphic kept with a cell: a bitmap, a check box, a radio group, ...; the
+// kind numbers are the painter's.
+class TCellGraphic {
+public:
+    int Kind = 10;       // 10: none
+    bool State = false;  // check box (kind 4)
+    int Index = -1;      // radio choice (kinds 6, 9)
+    QStringList Strings; // radio options, text list (kind 16)
+    quint16 Value1 = 0;
+    quint16 Value2 = 0;
+    bool Flat = false;
+    QPixmap Picture;
+    int Width = 0;
+    int Height = 0;
+    int HorzPos = 0;
+    int VertPos = 0;
+};
+
+// An external editor for editor number 25: the grid creates its control on
+// the cell (or on a borderless pop-up) and hands it the cell's text.
+class TEditLink : public QObject {
+    Q_OBJECT
+public:
+    explicit TEditLink(QObject* owner = nullptr) : QObject(owner) {}
+    TExtStringGrid* Grid() const { return grid_; }
+    int EditCol() const { return editCol_; }
+    int EditRow() const { return editRow_; }
+    bool PopupEdit() const { return popupEdit_; }
+    void SetPopupEdit(bool v) { popupEdit_ = v; }
+    int PopupWidth() const { return popupWidth_; }
+    void SetPopupWidth(int v) { popupWidth_ = v; }
+    int PopupHeight() const { return popupHeight_; }
+    void SetPopupHeight(int v) { popupHeight_ = v; }
+
+    // The control, created once with the given parent.
+    virtual QWidget* CreateControl(QWidget* parent) = 0;
+    virtual QWidget* GetControl() const = 0;
+    virtual void SetEditorValue(const QString& s) = 0;
+    virtual QString GetEditorValue() const = 0;
+
+private:
+    friend class TExtStringGrid;
+    TExtStringGrid* grid_ = nullptr;
+    int editCol_ = -1;
+    int editRow_ = -1;
+    bool popupEdit_ = false;
+    int popupWidth_ = 100;
+    int popupHeight_ = 100;
+};
+
+// A stored property that repaints the grid when it changes.
+#define KVD_EXTGRID_PROP(Type, Name, Init)                                                                    \
+public:                                                                                                       \
+    Type Name() const { return Name##_; }                                                                     \
+    void Set##Name(const Type& v)                                                                             \
+    {                                                                                                         \
+        if (Name##_ == v)                                                                                     \
+            return;                                                                                           \
+        Name##_ = v;                                                                                          \
+        InvalidateGrid();                                                                                     \
+    }                                                                                                         \
+                                                                                                              \
+private:                                                                                                      \
+    Type Name##_ = Init;
+
+// The same for pictures, which do not compare.
+#define KVD_EXTGRID_PICTURE(Name)                                                                             \
+public:                                                                                                       \
+    QPixmap Name() const { return Name##_; }                                                                  \
+    void Set##Name(const QPixmap& v)                                                                          \
+    {                                                                                                         \
+        Name##_ = v;                                                                                          \
+        InvalidateGrid();                                                                                     \
+    }                                                                                                         \
+                                                                                                              \
+private:                                                                                                      \
+    QPixmap Name##_;
+
+class TExtStringGrid : public TStringGrid, private TGridEditHost {
+    Q_OBJECT
+    friend class TExtInplaceEdit;
+    friend class TGridCombo;
+    friend class TGridSpin;
+    friend class TGridDatePicker;
+    friend class TGridCheckBox;
+    friend class TGridEditBtn;
+    friend class TGridUnitEditBtn;
+    friend class TGridButton;
+    friend class TExtRichEdit;
+
+public:
+    explicit TExtStringGrid(QWidget* parent = nullptr);
+    ~TExtStringGrid() override;
+
+    // ---- sizes ----------------------------------------------------------------
+    // RowCount of 2 or more with FixedRowAlways makes FixedRows 1 (columns
+    // likewise); FixedRows reads 1 while it is 0 and FixedRowAlways is set.
+    int RowCount() const { return TStringGrid::RowCount(); }
+    void SetRowCount(int value);
+    int ColCount() const { return TStringGrid::ColCount(); }
+    void SetColCount(int value);
+    int FixedRows() const;
+    void SetFixedRows(int value) { TStringGrid::SetFixedRows(value); }
+    int FixedCols() const;
+    void SetFixedCols(int value) { TStringGrid::SetFixedCols(value); }
+    int FixedFooters() const { return fixedFooters_; }
+    void SetFixedFooters(int v);
+    int FixedRightCols() const { return fixedRightCols_; }
+    void SetFixedRightCols(int v);
+    bool FixedRowAlways() const { return fixedRowAlways_; }
+    void SetFixedRowAlways(bool v) { fixedRowAlways_ = v; }
+    bool FixedColAlways() const { return fixedColAlways_; }
+    void SetFixedColAlways(bool v) { fixedColAlways_ = v; }
+    // Every fixed column gets this width (row: height).
+    int FixedColWidth() const { return fixedColWidth_; }
+    void SetFixedColWidth(int v);
+    int FixedRowHeight() const { return fixedRowHeight_; }
+    void SetFixedRowHeight(int v);
+
+    // Columns hidden from view; none are hidden by this grid's own operations.
+    int RemapCol(int ACol) const { return ACol; }
+    int RemapColInv(int ACol) const { return ACol; }
+    int NumHiddenColumns() const { return 0; }
+
+    // ---- editing ----------------------------------------------------------------
+    // 0 = no limit; passed to the text editor.
+    int MaxEditLength() const { return maxEditLength_; }
+    void SetMaxEditLength(int v);
+    QString FloatFormat() const { return floatFormat_; }
+    void SetFloatFormat(const QString& v) { floatFormat_ = v; }
+    // The combo item list of editor numbers 2 and 3.
+    void ClearComboItems();
+    void AddComboItem(const QString& s);
+    // The item a list-only combo opens on when the cell's text is not in the
+    // list (-1: the first item).
+    int DefaultComboIndex() const { return defaultComboIndex_; }
+    void SetDefaultComboIndex(int v) { defaultComboIndex_ = v; }
+    // Puts the text the cell had when editing began back into the cell.
+    void RestoreEditText();
+    // The editor number of the edit in progress.
+    TEditorType EditorType() const { return session_.Kind(); }
+    // True while one of the editor controls (not the text editor) is up.
+    bool SpecialEditorActive() const { return session_.SpecialEditor(); }
+    // Hides a special editor, writing its value through CellValidate.
+    void HideCellEditor();
+    TEditLink* EditLink() const { return editLink_; }
+    void SetEditLink(TEditLink* link) { editLink_ = link; }
+    QString PasswordChar() const { return passwordChar_; }
+    void SetPasswordChar(const QString& c) { passwordChar_ = c; }
+
+    TExtInplaceEdit* NormalEdit() const;
+    TGridCombo* Combobox() const { return combo_; }
+    TGridSpin* SpinEdit() const { return spin_; }
+    TGridDatePicker* DateTimePicker() const { return datePicker_; }
+    TGridCheckBox* CheckBox() const { return checkBox_; }
+    TGridEditBtn* BtnEdit() const { return editBtn_; }
+    TGridUnitEditBtn* BtnUnitEdit() const { return unitEditBtn_; }
+    TGridButton* GridButton() const { return gridButton_; }
+    TExtRichEdit* RichEdit() const { return richEdit_; }
+
+    // ---- typed cell access (real columns) ----------------------------------------
+    int IntCells(int ACol, int ARow) const;
+    void SetIntCells(int ACol, int ARow, int Value);
+    double FloatCells(int ACol, int ARow) const;
+    void SetFloatCells(int ACol, int ARow, double Value);
+    TDateTime DateCells(int ACol, int ARow) const;
+    void SetDateCells(int ACol, int ARow, TDateTime Value);
+
+    // ---- rows and columns ---------------------------------------------------------
+    virtual void RemoveRows(int RowIndex, int RCount);
+    virtual void RemoveRowsKeepFooters(int RowIndex, int RCount);
+    virtual void InsertRows(int RowIndex, int RCount);
+    virtual void RemoveCols(int ColIndex, int CCount);
+    virtual void InsertCols(int ColIndex, int CCount);
+    virtual void SwapRows(int ARow1, int ARow2);
+    virtual void ClearRect(int ACol1, int ARow1, int ACol2, int ARow2);
+    void ClearRows(int RowIndex, int RCount);
+    void ClearCols(int ColIndex, int CCount);
+    void ClearAll();
+    void RemoveSelectedRows();
+
+    // The disjunct row selection: one mark per row. Rows outside the grid
+    // raise EExtGridError "Invalid Row accessed".
+    bool RowSelected(int ARow) const;
+    void SetRowSelected(int ARow, bool Value);
+    void ClearRowSelect();
+    int RowSelectCount() const;
+
+    // ---- cell graphics (answer nothing while EnableGraphics is off) -----------
+    void AddCheckBox(int ACol, int ARow, bool State);
+    void RemoveGraphic(int ACol, int ARow);
+    bool HasCheckBox(int ACol, int ARow) const;
+    bool IsRadio(int ACol, int ARow) const;
+    bool GetCheckBoxState(int ACol, int ARow) const;
+    bool ToggleCheckBox(int ACol, int ARow, bool Ask);
+
+    // ---- option objects ---------------------------------------------------------------
+    TNavigation& Navigation() { return navigation_; }
+    TMouseActions& MouseActions() { return mouseActions_; }
+    TColumnSize& ColumnSize() { return columnSize_; }
+    TCellNode& CellNode() { return cellNode_; }
+    TSizeWhileTyping& SizeWhileTyping() { return sizeWhileTyping_; }
+    TBands& Bands() { return bands_; }
+    THTMLSettings& HTMLSettings() { return htmlSettings_; }
+    TPrintSettings& PrintSettings() { return printSettings_; }
+    TBackGround& BackGround() { return backGround_; }
+    TFilter& Filter() { return filter_; }
+    TSortIndexList& SortIndexes() { return sortIndexes_; }
+    THTMLPictureCache& PictureCache() { return pictureCache_; }
+
+    // ---- published properties -------------------------------------------------------
+    KVD_EXTGRID_PROP(bool, ActiveCellShow, false)
+    KVD_EXTGRID_PROP(QFont, ActiveCellFont, QFont())
+    KVD_EXTGRID_PROP(bool, AnchorHint, false)
+    KVD_EXTGRID_PROP(bool, AutoNumAlign, false)
+    KVD_EXTGRID_PROP(bool, AutoSize, false)
+    KVD_EXTGRID_PROP(TVAlignment, VAlignment, vtaTop)
+    KVD_EXTGRID_PROP(bool, EnhTextSize, false)
+    KVD_EXTGRID_PROP(bool, EditWithTags, false)
+    KVD_EXTGRID_PROP(bool, EnhRowColMove, false)
+    KVD_EXTGRID_PROP(bool, SortFixedCols, false)
+    KVD_EXTGRID_PROP(bool, SortNormalCellsOnly, false)
+    KVD_EXTGRID_PROP(bool, SizeWithForm, false)
+    KVD_EXTGRID_PROP(bool, Multilinecells, false)
+    KVD_EXTGRID_PROP(TSortDirection, SortDirection, sdAscending)
+    KVD_EXTGRID_PROP(bool, SortFull, true)
+    KVD_EXTGRID_PROP(bool, SortAutoFormat, true)
+    KVD_EXTGRID_PROP(bool, SortShow, false)
+    KVD_EXTGRID_PROP(bool, SortSingleColumn, false)
+    KVD_EXTGRID_PROP(bool, SortIgnoreBlanks, false)
+    KVD_EXTGRID_PROP(TSortBlankPosition, SortBlankPosition, blFirst)
+    KVD_EXTGRID_PROP(bool, SortIndexShow, false)
+    KVD_EXTGRID_PROP(bool, EnableGraphics, false)
+    KVD_EXTGRID_PROP(bool, EnableHTML, true)
+    KVD_EXTGRID_PROP(bool, EnableWheel, true)
+    KVD_EXTGRID_PROP(bool, ExcelStyleDecimalSeparator, false)
+    KVD_EXTGRID_PROP(bool, Flat, false)
+    KVD_EXTGRID_PROP(bool, FlatCheckBox, false)
+    KVD_EXTGRID_PROP(bool, FlatRadioButton, false)
+    KVD_EXTGRID_PROP(TGridLook, Look, glSoft)
+    KVD_EXTGRID_PROP(int, SortColumn, 0)
+    KVD_EXTGRID_PROP(QColor, HintColor, QColor(255, 255, 225))
+    KVD_EXTGRID_PROP(QColor, SelectionColor, QColor())
+    KVD_EXTGRID_PROP(QColor, SelectionTextColor, QColor())
+    KVD_EXTGRID_PROP(bool, SelectionRectangle, false)
+    KVD_EXTGRID_PROP(bool, SelectionRTFKeep, false)
+    KVD_EXTGRID_PROP(bool, HintShowCells, false)
+    KVD_EXTGRID_PROP(bool, HintShowLargeText, false)
+    KVD_EXTGRID_PROP(bool, HintShowSizing, false)
+    KVD_EXTGRID_PROP(bool, OleAcceptFiles, true)
+    KVD_EXTGRID_PROP(bool, OleAcceptText, true)
+    KVD_EXTGRID_PROP(bool, OleDropTarget, false)
+    KVD_EXTGRID_PROP(bool, OleDropSource, false)
+    KVD_EXTGRID_PROP(bool, OleEntireRows, false)
+    KVD_EXTGRID_PROP(bool, OleInsertRows, false)
+    KVD_EXTGRID_PROP(bool, OleRemoveRows, false)
+    KVD_EXTGRID_PROP(bool, OleDropRTF, false)
+    KVD_EXTGRID_PROP(TIntelliPan, IntelliPan, ipVertical)
+    KVD_EXTGRID_PROP(bool, IntelliZoom, true)
+    KVD_EXTGRID_PROP(QColor, URLColor, QColor(0, 0, 255))
+    KVD_EXTGRID_PROP(bool, URLShow, false)
+    KVD_EXTGRID_PROP(bool, URLFull, false)
+    KVD_EXTGRID_PROP(bool, URLEdit, false)
+    KVD_EXTGRID_PROP(TScrollType, ScrollType, ssNormal)
+    KVD_EXTGRID_PROP(QColor, ScrollColor, QColor())
+    KVD_EXTGRID_PROP(int, ScrollWidth, 16)
+    KVD_EXTGRID_PROP(bool, ScrollSynch, false)
+    KVD_EXTGRID_PROP(bool, ScrollProportional, false)
+    KVD_EXTGRID_PROP(TScrollHintType, ScrollHints, shNone)
+    KVD_EXTGRID_PROP(bool, OemConvert, false)
+    KVD_EXTGRID_PROP(QFont, FixedFont, QFont())
+    KVD_EXTGRID_PROP(bool, FixedAsButtons, false)
+    KVD_EXTGRID_PROP(bool, WordWrap, false)
+    KVD_EXTGRID_PROP(bool, Lookup, false)
+    KVD_EXTGRID_PROP(bool, LookupCaseSensitive, false)
+    KVD_EXTGRID_PROP(bool, LookupHistory, false)
+    KVD_EXTGRID_PROP(bool, ShowSelection, true)
+    KVD_EXTGRID_PROP(bool, HideFocusRect, false)
+    KVD_EXTGRID_PICTURE(SortUpGlyph)
+    KVD_EXTGRID_PICTURE(SortDownGlyph)
+    KVD_EXTGRID_PICTURE(RowIndicator)
+    KVD_EXTGRID_PROP(bool, Hovering, false)
+    KVD_EXTGRID_PROP(bool, FilterActive, false)
+
+public:
+    QStringList ColumnHeaders() const { return columnHeaders_; }
+    void SetColumnHeaders(const QStringList& v);
+    QStringList RowHeaders() const { return rowHeaders_; }
+    void SetRowHeaders(const QStringList& v);
+    QStringList LookupItems() const { return lookupItems_; }
+    void SetLookupItems(const QStringList& v) { lookupItems_ = v; }
+    QStringList& LookupItemsRef() { return lookupItems_; }
+    QObject* GridImages() const { return gridImages_; }
+    void SetGridImages(QObject* v) { gridImages_ = v; }
+    TPictureContainer* PictureContainer() const { return pictureContainer_; }
+    void SetPictureContainer(TPictureContainer* v) { pictureContainer_ = v; }
+    TExtStringGridCheck* CellChecker() const { return cellChecker_; }
+    void SetCellChecker(TExtStringGridCheck* v) { cellChecker_ = v; }
+    Qt::CursorShape Cursor() const { return cursor().shape(); }
+    void SetCursor(Qt::CursorShape c) { setCursor(c); }
+
+    // ---- virtual operations ------------------------------------------------------------
+    virtual int GetCellGraphicKind(int ACol, int ARow) const;
+    virtual TCellGraphic* GetCellGraphic(int ACol, int ARow) const;
+    virtual QSize GetCellGraphicSize(int ACol, int ARow) const;
+    // The editor's text and caret after a mouse release and when the edit ends.
+    virtual int EditorCaretHook(const QString& text, int caret);
+    // Fires OnEllipsClick with the text and returns the text it leaves.
+    virtual QString EllipsClick(const QString& S);
+    // True when the row's text of every filter column matches its condition.
+    virtual bool MatchFilterRow(int ARow);
+    virtual void GetDisplText(int ACol, int ARow, QString& Value);
+    virtual void GetFormula(int ACol, int ARow, QString& Value);
+    // Remembers the cell about to be edited and its text.
+    virtual void MarkEditCell(int ACol, int ARow);
+    // Fires OnCellsChanged.
+    virtual void CellsChanged(const TGridRect& R);
+    // Band colours for normal cells, the header font for the current row and
+    // column with ActiveCellShow, then OnGetCellColor.
+    virtual void GetCellColor(int ACol, int ARow, TGridDrawState AState, QBrush& ABrush, QFont& AFont);
+    virtual void GetCellPrintColor(int ACol, int ARow, TGridDrawState AState, QBrush& ABrush, QFont& AFont);
+    virtual void GetCellBorder(int ACol, int ARow, QPen& APen, TCellBorders& Borders);
+    virtual void GetCellPrintBorder(int ACol, int ARow, QPen& APen, TCellBorders& Borders);
+    virtual void GetCellAlignment(int ACol, int ARow, Qt::Alignment& AAlignment);
+    virtual void GetCellFormat(int ACol, TSortStyle& AStyle, QString& aPrefix, QString& aSuffix);
+    virtual void GetCellEditor(int ACol, int ARow, TEditorType& AEditor);
+    // Row 0 while RowCount is 1 with FixedRowAlways (column 0 likewise), the
+    // footer rows and right fixed columns, then OnIsFixedCell.
+    virtual bool IsFixedCell(int ARow, int ACol);
+    virtual void CanEditCell(int ARow, int ACol, bool& CanEdit);
+    virtual bool IsPasswordCell(int ARow, int ACol);
+    virtual void GetCheckTrue(int ACol, int ARow, QString& Value);
+    virtual void GetCheckFalse(int ACol, int ARow, QString& Value);
+    virtual int GetVersionNr() const;
+    virtual QString GetVersionString() const;
+    // Ends the pending edit with the editor's value (see GridEditSession.h).
+    virtual bool CellValidate(const QString& Value);
+
+    // ---- base grid overrides ------------------------------------------------------------
+    bool SelectCell(int ACol, int ARow) override;
+    bool CanEditShow() override;
+    void KeyPress(QChar& Key) override;
+    int GetEditLimit() override;
+    void HideEditor() override;
+    void ShowEditorChar(QChar Ch) override;
+
+    // ---- events ---------------------------------------------------------------------------
+    std::function<void(QObject* Sender, int ARow, int ACol, Qt::Alignment& AAlignment)> OnGetAlignment;
+    std::function<void(QObject* Sender, int ARow, int ACol, QString& hintstr)> OnGridHint;
+    std::function<void(QObject* Sender, int OldRow, int NewRow, bool& Allow)> OnRowChanging;
+    std::function<void(QObject* Sender, int OldCol, int NewCol, bool& Allow)> OnColChanging;
+    std::function<void(QObject* Sender, int OldRow, int OldCol, int NewRow, int NewCol, bool& Allow)> OnCellChanging;
+    std::function<void(QObject* Sender, int ARow, bool& CanInsert)> OnCanInsertRow;
+    std::function<void(QObject* Sender, int ARow)> OnAutoInsertRow;
+    std::function<void(QObject* Sender, int ARow, bool& CanDelete)> OnCanDeleteRow;
+    std::function<void(QObject* Sender, int ARow)> OnAutoDeleteRow;
+    std::function<void(QObject* Sender, int ARow, int ACol)> OnClickCell;
+    std::function<void(QObject* Sender, int ARow, int ACol, bool& CanEdit)> OnCanEditCell;
+    std::function<void(QObject* Sender, int Col, int Row, QString& Value, bool& Valid)> OnCellValidate;
+    std::function<void(QObject* Sender, const TGridRect& R)> OnCellsChanged;
+    std::function<void(QObject* Sender, int ACol, int ARow, TEditorType& AEditor)> OnGetEditorType;
+
+    std::function<void(QObject* Sender, int ARow, int ACol, TGridDrawState AState, QBrush& ABrush, QFont& AFont)>
+        OnGetCellColor;
+    std::function<void(QObject* Sender, int ARow, int ACol, TGridDrawState AState, QBrush& ABrush, QFont& AFont)>
+        OnGetCellPrintColor;
+    std::function<void(QObject* Sender, int ARow, int ACol, QPen& APen, TCellBorders& Borders)> OnGetCellBorder;
+    std::function<void(QObject* Sender, int ARow, int ACol, QPen& APen, TCellBorders& Borders)> OnGetCellPrintBorder;
+    std::function<void(QObject* Sender, int ACol, TSortStyle& AStyle, QString& aPrefix, QString& aSuffix)> OnGetFormat;
+    std::function<void(QObject* Sender, int ACol, int ARow, QString& Value)> OnGetCheckTrue;
+    std::function<void(QObject* Sender, int ACol, int ARow, QString& Value)> OnGetCheckFalse;
+    std::function<void(QObject* Sender, QPainter* Canvas, int PageNr, int PageXSize, int PageYSize)> OnPrintPage;
+    std::function<void(QObject* Sender, QPainter* Canvas, int LastRow, int LastRowOffset, int LastPage, int PageXSize,
+                       int PageYSize)>
+        OnPrintPageDone;
+    std::function<void(QObject* Sender, int NrOfPages, int& FromPage, int& ToPage)> OnPrintStart;
+    std::function<void(QObject* Sender, double& ScaleFactor, bool& Allow)> OnFitToPage;
+    std::function<void(QObject* Sender, int ARow, bool& NewPage)> OnPrintNewPage;
+    std::function<void(QObject* Sender, int ACol, int& Width)> OnPrintSetColumnWidth;
+    std::function<void(QObject* Sender, int ARow, int& Height)> OnPrintSetRowHeight;
+    std::function<void(QObject* Sender, bool& CanAdd)> OnCanAddRow;
+    std::function<void(QObject* Sender, int ARow)> OnAutoAddRow;
+    std::function<void(QObject* Sender, int ACol)> OnAutoInsertCol;
+    std::function<void(QObject* Sender, int ACol)> OnClickSort;
+    std::function<void(QObject* Sender, int ACol, bool& DoSort)> OnCanSort;
+    std::function<void(QObject* Sender, int ARow, int ARowreal)> OnExpandNode;
+    std::function<void(QObject* Sender, int ARow, int ARowreal)> OnContractNode;
+    std::function<void(QObject* Sender, const QString& str1, const QString& str2, int& Res)> OnCustomCompare;
+    std::function<void(QObject* Sender, int Col, int Row1, int Row2, int& Res)> OnRawCompare;
+    std::function<void(QObject* Sender, int ARow, int ACol)> OnRightClickCell;
+    std::function<void(QObject* Sender, int ARow, int ACol)> OnDblClickCell;
+    std::function<void(QObject* Sender, int ARow, int ACol, bool& IsFixed)> OnIsFixedCell;
+    std::function<void(QObject* Sender, int ARow, int ACol, bool& IsPassword)> OnIsPasswordCell;
+    std::function<void(QObject* Sender, int ARow, int ACol, const QString& Anchor, bool& AutoHandle)> OnAnchorClick;
+    std::function<void(QObject* Sender, int ARow, int ACol, const QString& Anchor)> OnAnchorEnter;
+    std::function<void(QObject* Sender, int ARow, int ACol, const QString& Anchor)> OnAnchorExit;
+    std::function<void(QObject* Sender, int ARow, int ACol, QString& Anchor)> OnAnchorHint;
+    std::function<void(QObject* Sender, bool& Allow)> OnClipboardPaste;
+    std::function<void(QObject* Sender, bool& Allow)> OnClipboardCopy;
+    std::function<void(QObject* Sender, bool& Allow)> OnClipboardCut;
+    std::function<void(QObject* Sender, qint16 progress)> OnFileProgress;
+    std::function<void(QObject* Sender, qint16 progress)> OnFilterProgress;
+    std::function<void(QObject* Sender, int ACol, int ARow, TEditLink* AEditLink)> OnGetEditorProp;
+    std::function<void(QObject* Sender, int ACol, int ARow, QString& S)> OnEllipsClick;
+    std::function<void(QObject* Sender, int ACol, int ARow)> OnButtonClick;
+    std::function<void(QObject* Sender, int ACol, int ARow, bool State)> OnCheckBoxClick;
+    std::function<void(QObject* Sender, int ACol, int ARow, bool State)> OnCheckBoxMouseUp;
+    std::function<void(QObject* Sender, int ACol, int ARow, int AIdx)> OnRadioClick;
+    std::function<void(QObject* Sender, int ACol, int ARow, int AIdx)> OnRadioMouseUp;
+    std::function<void(QObject* Sender, int ACol, int ARow, int AItemIndex, const QString& ASelection)> OnComboChange;
+    std::function<void(QObject* Sender, int ACol, int ARow, int AItemIndex, const QString& ASelection,
+                       QObject* AObject)>
+        OnComboObjectChange;
+    std::function<void(QObject* Sender, int ACol, int ARow, int AValue, bool UpDown)> OnSpinClick;
+    std::function<void(QObject* Sender, int ACol, int ARow, double AValue, bool UpDown)> OnFloatSpinClick;
+    std::function<void(QObject* Sender, int ACol, int ARow, TDateTime AValue, bool UpDown)> OnTimeSpinClick;
+    std::function<void(QObject* Sender, int ACol, int ARow, TDateTime AValue, bool UpDown)> OnDateSpinClick;
+    std::function<void(QObject* Sender)> OnRichEditSelectionChange;
+    std::function<void(QObject* Sender, int ARow, int ACol, const QMimeData* data, bool& Allow)> OnOleDrop;
+    std::function<void(QObject* Sender, int ARow, int ACol, const QMimeData* data, bool& Allow)> OnOleDrag;
+    std::function<void(QObject* Sender, const TGridRect& ARect)> OnOleDropped;
+    std::function<void(QObject* Sender, int ARow, int ACol, bool& Allow)> OnOleDragOver;
+    std::function<void(QObject* Sender, int ARow, int ACol)> OnOleDragStart;
+    std::function<void(QObject* Sender, int OLEEffect)> OnOleDragStop;
+    std::function<void(QObject* Sender, int ARow, int ACol, int DropCol)> OnOleDropCol;
+    std::function<void(QObject* Sender, int ARow, QString& hintstr)> OnScrollHint;
+    std::function<void(QObject* Sender, int ACol, bool& Allow)> OnColumnSize;
+    std::function<void(QObject* Sender, int ACol, bool& Allow)> OnColumnMove;
+    std::function<void(QObject* Sender, int ARow, bool& Allow)> OnRowSize;
+    std::function<void(QObject* Sender, int ARow, bool& Allow)> OnRowMove;
+    std::function<void(QObject* Sender, int ACol)> OnEndColumnSize;
+    std::function<void(QObject* Sender, int ARow)> OnEndRowSize;
+
+protected:
+    TInplaceEdit* CreateEditor() override;
+    void DoEnter() override;
+    void DoExit() override;
+    void SizeChanged(int OldColCount, int OldRowCount) override;
+    void RowMoved(int FromIndex, int ToIndex) override;
+    void focusInEvent(QFocusEvent* e) override;
+
+    // True while the grid is being destroyed: no event fires any more.
+    bool Destroying() const { return destroying_; }
+
+private:
+    // TGridEditHost: the editing session's view of the grid.
+    QString HostCellText(int col, int row) const override;
+    void HostSetCellText(int col, int row, const QString& text) override;
+    void HostValidate(int col, int row, QString& value, bool& valid) override;
+    void HostCellsChanged(int col, int row) override;
+    void HostReopen(int col, int row) override;
+
+    void ShowCellEditor();
+    // The value a special editor hands back (table by editor number); false
+    // for the editors that write nothing.
+    bool SpecialEditorValue(QString& value) const;
+    void HideSpecialControls();
+    // Ends a special editor's edit on one of its leaving keys. Enter, Up and
+    // Down validate first; a refused value leaves the editor up (false).
+    bool EndSpecialEdit(int Key, Qt::KeyboardModifiers Shift);
+    // Makes a special editor's value the cell's text again (Escape).
+    void RestoreSpecialEditor();
+    QRect EditorRect(int ACol, int ARow) const;
+    QWidget* SpecialControl() const;
+    void FocusGrid();
+    // Puts a text into the special editor up, read as its kind reads it.
+    void LoadSpecialEditor(const QString& text);
+    // Removes rows [index, index + count) with their heights, marks and
+    // graphics; the current cell moves to keepRow first when it would fall
+    // outside the grid.
+    void DeleteRowRange(int index, int count, int keepRow);
+    void ApplyHeaders();
+    // Row heights follow the rows a row operation moved.
+    int LastColumnIncludingHidden() const { return ColCount() - 1 + NumHiddenColumns(); }
+
+    TNavigation navigation_;
+    TMouseActions mouseActions_;
+    TColumnSize columnSize_;
+    TCellNode cellNode_;
+    TSizeWhileTyping sizeWhileTyping_;
+    TBands bands_;
+    THTMLSettings htmlSettings_;
+    TPrintSettings printSettings_;
+    TBackGround backGround_;
+    TFilter filter_;
+    TSortIndexList sortIndexes_;
+    THTMLPictureCache pictureCache_;
+    QStringList columnHeaders_;
+    QStringList rowHeaders_;
+    QStringList lookupItems_;
+    QStringList comboItems_;
+    QPointer<QObject> gridImages_;
+    QPointer<TPictureContainer> pictureContainer_;
+    QPointer<TExtStringGridCheck> cellChecker_;
+    QPointer<TEditLink> editLink_;
+
+    int fixedFooters_ = 0;
+    int fixedRightCols_ = 0;
+    bool fixedRowAlways_ = false;
+    bool fixedColAlways_ = false;
+    int fixedColWidth_ = 0;
+    int fixedRowHeight_ = 0;
+    int maxEditLength_ = 0;
+    QString floatFormat_ = QStringLiteral("%.2f");
+    int defaultComboIndex_ = -1;
+    QString checkTrue_ = QStringLiteral("Y");
+    QString checkFalse_ = QStringLiteral("N");
+    QString passwordChar_ = QStringLiteral("*");
+
+    TGridEditSession session_;
+    bool editingSwitchedOff_ = false;
+    bool advancing_ = false;
+    bool destroying_ = false;
+    bool hidingEditor_ = false;
+    bool reopening_ = false;
+    // The typed-ahead search text.
+    QString searchText_;
+    std::vector<bool> rowMarks_;
+    // Cell graphics by row, then column.
+    std::vector<std::vector<std::shared_ptr<TCellGraphic>>> graphics_;
+
+    TGridCombo* combo_ = nullptr;
+    TGridSpin* spin_ = nullptr;
+    TGridDatePicker* datePicker_ = nullptr;
+    TGridCheckBox* checkBox_ = nullptr;
+    TGridEditBtn* editBtn_ = nullptr;
+    TGridUnitEditBtn* unitEditBtn_ = nullptr;
+    TGridButton* gridButton_ = nullptr;
+    TExtRichEdit* richEdit_ = nullptr;
+    TPopupButton* popupButton_ = nullptr;
+    TArrowWindow* arrows_[4] = {nullptr, nullptr, nullptr, nullptr};
+    QWidget* linkPopup_ = nullptr;
+};
+
+#undef KVD_EXTGRID_PROP
+#undef KVD_EXTGRID_PICTURE

@@ -1,0 +1,53 @@
+#pragma once
+// The grid's default in-place text editor. It filters typed and pasted text
+// by the cell's editor number (GridEditKind.h), validates on Enter and when
+// left, puts the starting text back on Escape, completes from the grid's
+// lookup list and walks to the next cell at the text's edges when asked.
+#include "platform/ui/GridInplaceEdit.h"
+
+class TExtStringGrid;
+
+class TExtInplaceEdit : public TInplaceEdit {
+    Q_OBJECT
+public:
+    explicit TExtInplaceEdit(TExtStringGrid* grid);
+    ~TExtInplaceEdit() override;
+
+    TExtStringGrid* ExtGrid() const { return grid_; }
+    // Right-aligned text.
+    bool VAlign() const { return vAlign_; }
+    void SetVAlign(bool v);
+    bool WordWrap() const { return wordWrap_; }
+    void SetWordWrap(bool v) { wordWrap_ = v; }
+    // 0: no limit.
+    int LengthLimit() const { return MaxLength(); }
+    void SetLengthLimit(int v) { SetMaxLength(v); }
+
+    void UpdateContents() override;
+    void CopyToClipboard() override;
+    void CutToClipboard() override;
+    void PasteFromClipboard() override;
+
+protected:
+    void KeyDown(int& Key, Qt::KeyboardModifiers Shift) override;
+    void KeyPress(QChar& Key) override;
+    void Change() override;
+    void DoExit() override;
+    bool event(QEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+
+private:
+    void Complete();
+    void InsertLineBreak();
+    int SelStart() const;
+    int SelLength() const;
+
+    TExtStringGrid* grid_;
+    bool vAlign_ = false;
+    bool wordWrap_ = false;
+    bool typedChar_ = false;
+    bool properCasePending_ = false;
+    bool inChange_ = false;
+};

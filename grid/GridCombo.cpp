@@ -1,0 +1,122 @@
+#include "grid/GridCombo.h"
+
+#include "grid/ExtGrid.h"
+
+#include <QAbstractItemView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QWheelEvent>
+
+TGridCombo::TGridCombo(TExtStringGrid* grid) : TGrdComboBox(grid->viewport()), grid_(grid)
+{
+    setObjectName(QStringLiteral("GridCombo"));
+    SetButtonWidth(16);
+    hide();
+    setEnabled(false);
+    connect(this, QOverload<int>::of(&QComboBox::activated), this, [this](int) { FireChange(); });
+}
+
+bool TGridCombo::ListOnly() const { return Style() == csDropDownList; }
+
+void TGridCombo::SizeDropDownWidth()
+{
+    const QFontMetrics fm(grid_->font());
+    int widest = 0;
+    for (int i = 0; i < count(); ++i)
+        widest = qMax(widest, fm.horizontalAdvance(itemText(i)));
+    widest += count() > DropDownCount() ? 25 : 8;
+    SetDropWidth(qMax(widest, width()));
+}
+
+bool TGridCombo::event(QEvent* e)
+{
+    if (e->type() == QEvent::KeyPress && (grid_->Options() & goTabs)) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) {
+            keyPressEvent(k);
+            return true;
+        }
+    }
+    return TGrdComboBox::event(e);
+}
+
+void TGridCombo::keyPressEvent(QKeyEvent* e)
+{
+    int key = e->key();
+    Qt::KeyboardModifiers mods = e->modifiers();
+    if (key == Qt::Key_Backtab) {
+        key = Qt::Key_Tab;
+        mods |= Qt::ShiftModifier;
+    }
+    const bool listMode = ListOnly() || DroppedDown();
+    bool toGrid = false;
+    switch (key) {
+    case Qt::Key_Tab:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        toGrid = true;
+        break;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        toGrid = listMode;
+        break;
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_End:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        toGrid = !listMode;
+        break;
+    default:
+        break;
+    }
+    if (!toGrid) {
+        TGrdComboBox::keyPressEvent(e);
+        if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown)
+            FireChange();
+        return;
+    }
+    e->accept();
+    if (!grid_->EndSpecialEdit(key, mods) && lineEdit())
+        lineEdit()->end(false);
+}
+
+void TGridCombo::wheelEvent(QWheelEvent* e)
+{
+    e->accept();
+    const int delta = e->angleDelta().y();
+    int i = currentIndex();
+    if (delta < 0 && i < count() - 1)
+        ++i;
+    else if (delta > 0 && i > 0)
+        --i;
+    if (i == currentIndex())
+        return;
+    setCurrentIndex(i);
+    FireChange();
+}
+
+void TGridCombo::focusOutEvent(QFocusEvent* e)
+{
+    TGrdComboBox::focusOutEvent(e);
+    if (e->reason() == Qt::PopupFocusReason || e->reason() == Qt::ActiveWindowFocusReason || !isVisible())
+        return;
+    if (grid_->LookupHistory() && !currentText().isEmpty() && findText(currentText()) < 0)
+        addItem(currentText());
+    grid_->HideCellEditor();
+}
+
+void TGridCombo::FireChange()
+{
+    if (grid_->Destroying())
+        return;
+    const int col = grid_->RemapCol(grid_->Col());
+    const int row = grid_->Row();
+    const int i = currentIndex();
+    const QString text = i >= 0 ? itemText(i) : QString();
+    if (grid_->OnComboChange)
+        grid_->OnComboChange(grid_, col, row, i, text);
+    if (grid_->OnComboObjectChange)
+        grid_->OnComboObjectChange(grid_, col, row, i, text, i >= 0 ? itemData(i).value<QObject*>() : nullptr);
+}

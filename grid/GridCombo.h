@@ -1,0 +1,28 @@
+#pragma once
+// The combo editor of editor numbers 2 (editable) and 3 (list only). Leaving
+// keys go to the grid, which validates the text; the wheel steps through the
+// items without running past either end.
+#include "grid/GrdComboBox.h"
+
+class TExtStringGrid;
+
+class TGridCombo : public TGrdComboBox {
+    Q_OBJECT
+public:
+    explicit TGridCombo(TExtStringGrid* grid);
+    TExtStringGrid* Grid() const { return grid_; }
+    // The drop-down width fitted to the widest item (never below the control).
+    void SizeDropDownWidth();
+
+protected:
+    bool event(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+
+private:
+    void FireChange();
+    bool ListOnly() const;
+
+    TExtStringGrid* grid_;
+};
