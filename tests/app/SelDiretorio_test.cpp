@@ -1,0 +1,153 @@
+#include "app/SelDiretorio.h"
+
+#include "controls/ToolEdit.h"
+#include "platform/sys/IniFile.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Form.h"
+#include "tests/support/DialogResponder.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct SelDiretorioTest : ::testing::Test {
+    QTemporaryDir exe;   // stands for the executable's folder
+    QTemporaryDir rede;  // the network folder with the database
+    QString ini;
+
+    void SetUp() override
+    {
+        ini = exe.path() + QStringLiteral("/KVD.INI");
+        QFile banco(rede.path() + QStringLiteral("/KVD.MDB"));
+        ASSERT_TRUE(banco.open(QIODevice::WriteOnly));
+    }
+    QString ExeDir() const { return exe.path() + u'/'; }
+    QString IniValue() const { return TIniFile(ini).ReadString(QStringLiteral("Defaults"), QStringLiteral("DiretorioBase"), QStringLiteral("<none>")); }
+
+    // Runs the window modally; each step acts on it in its own turn of the
+    // window's event loop, so the window reacts between steps.
+    int Run(TfrmSelDiretorio& frm, std::vector<std::function<void(TfrmSelDiretorio&)>> steps)
+    {
+        auto next = std::make_shared<std::function<void(std::size_t)>>();
+        *next = [&frm, steps = std::move(steps), next](std::size_t i) {
+            if (i >= steps.size() || !frm.isVisible())
+                return;
+            steps[i](frm);
+            QTimer::singleShot(0, [next, i] {
+                if (*next)
+                    (*next)(i + 1);
+            });
+        };
+        QTimer::singleShot(0, [next] {
+            if (*next)
+                (*next)(0);
+        });
+        const int result = frm.ShowModal();
+        *next = nullptr;
+        return result;
+    }
+};
+
+} // namespace
+
+TEST_F(SelDiretorioTest, OffersTheExecutableFolderThenTheRememberedOne)
+{
+    {
+        TfrmSelDiretorio frm(nullptr, ini, ExeDir());
+        EXPECT_EQ(frm.windowTitle(), QStringLiteral("Diretório de Rede"));
+        EXPECT_EQ(frm.dedtDirBanco->text(), ExeDir());
+        EXPECT_EQ(frm.dedtDirBanco->ButtonHint(), QStringLiteral("Clique para selecionar o diretório"));
+        EXPECT_EQ(frm.dedtDirBanco->DialogKind(), dkWin32);
+        EXPECT_FALSE(frm.PodeFechar());
+    }
+    TIniFile(ini).WriteString(QStringLiteral("Defaults"), QStringLiteral("DiretorioBase"), rede.path());
+    TfrmSelDiretorio frm(nullptr, ini, ExeDir());
+    EXPECT_EQ(frm.dedtDirBanco->text(), rede.path());
+}
+
+TEST_F(SelDiretorioTest, RefusesBadFoldersAndStoresAGoodOneAsTyped)
+{
+    ScriptedDialogs dialogs;
+    dialogs.Expect(QStringLiteral("Diretório Inválido"), IDOK)
+        .Expect(QStringLiteral("Diretório Inválido"), IDOK)
+        .Expect(QStringLiteral("Banco de Dados não localizado"), IDOK);
+    TfrmSelDiretorio frm(nullptr, ini, ExeDir());
+    int refusals = 0;
+    auto tryFolder = [&](const QString& dir) {
+        return [&, dir](TfrmSelDiretorio& f) {
+            f.dedtDirBanco->setText(dir);
+            f.btnConfirma->click();
+        };
+    };
+    auto stillOpen = [&](TfrmSelDiretorio& f) {
+        if (f.isVisible() && !f.PodeFechar() && f.ModalResult() == mrNone)
+            ++refusals;
+    };
+    const int result = Run(frm, {tryFolder(QString()), stillOpen,
+                                 tryFolder(rede.path() + QStringLiteral("/KVD.MDB")), stillOpen,  // a file
+                                 tryFolder(exe.path()), stillOpen,  // no database there
+                                 [&](TfrmSelDiretorio&) { EXPECT_FALSE(QFile::exists(ini)); },
+                                 tryFolder(rede.path() + u'/')});
+    EXPECT_EQ(refusals, 3);
+    EXPECT_EQ(result, mrOk);
+    EXPECT_EQ(dialogs.Pending(), 0u);
+    ASSERT_EQ(dialogs.Shown().size(), 3u);
+    EXPECT_EQ(dialogs.Shown()[0].icon, DialogIcon::Error);
+    EXPECT_EQ(IniValue(), rede.path() + u'/');
+}
+
+TEST_F(SelDiretorioTest, TitleBarCloseDoesNothingAndCancelWritesNothing)
+{
+    TIniFile(ini).WriteString(QStringLiteral("Defaults"), QStringLiteral("Operadora"), QStringLiteral("123456"));
+    const QByteArray before = [&] {
+        QFile f(ini);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    TfrmSelDiretorio frm(nullptr, ini, ExeDir());
+    bool openAfterClose = false;
+    const int result = Run(frm, {[](TfrmSelDiretorio& f) { f.close(); },
+                                 [&](TfrmSelDiretorio& f) {
+                                     openAfterClose = f.isVisible();
+                                     f.dedtDirBanco->setText(rede.path());
+                                 },
+                                 [](TfrmSelDiretorio& f) { QTest::keyClick(f.dedtDirBanco, Qt::Key_Escape); }});
+    EXPECT_TRUE(openAfterClose);
+    EXPECT_EQ(result, mrCancel);
+    QFile f(ini);
+    f.open(QIODevice::ReadOnly);
+    EXPECT_EQ(f.readAll(), before);
+}
+
+TEST_F(SelDiretorioTest, RunnerConnectsOnlyAfterAConfirmedFolder)
+{
+    int connections = 0;
+    QTimer::singleShot(0, [] {
+        auto* f = qobject_cast<TfrmSelDiretorio*>(QApplication::activeModalWidget());
+        ASSERT_NE(f, nullptr);
+        f->btnCancela->click();
+    });
+    EXPECT_FALSE(ExecutaSelDiretorio(nullptr, [&] { ++connections; }, ini));
+    EXPECT_EQ(connections, 0);
+
+    const QString dir = rede.path();
+    QTimer::singleShot(0, [dir] {
+        auto* f = qobject_cast<TfrmSelDiretorio*>(QApplication::activeModalWidget());
+        ASSERT_NE(f, nullptr);
+        f->dedtDirBanco->setText(dir);
+        f->btnConfirma->click();
+    });
+    EXPECT_TRUE(ExecutaSelDiretorio(nullptr, [&] { ++connections; }, ini));
+    EXPECT_EQ(connections, 1);
+    EXPECT_EQ(IniValue(), rede.path());
+}
