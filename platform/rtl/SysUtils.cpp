@@ -913,6 +913,10 @@ QString ScientificText(double v, int precision)
     return r;
 }
 
+// GCC 12 reports the optional precision below as maybe-uninitialized when it
+// inlines the switch; every read is behind a has-value test.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 QString FormatImpl(const QString& fmt, const FormatArg* args, size_t count)
 {
     // Widths and precisions beyond this are mistakes, not layouts.
@@ -1053,8 +1057,8 @@ QString FormatImpl(const QString& fmt, const FormatArg* args, size_t count)
             if (kind != FormatArg::Kind::String && kind != FormatArg::Kind::Char)
                 throw fail();
             text = arg.asString();
-            if (prec && text.size() > *prec)
-                text.truncate(qsizetype(std::max<long long>(*prec, 0)));
+            if (const long long limit = prec.value_or(-1); limit >= 0 && text.size() > limit)
+                text.truncate(qsizetype(limit));
             break;
         case u'p':
             if (kind != FormatArg::Kind::Pointer)
@@ -1322,6 +1326,8 @@ QString FormatDateTime(const QString& fmt, TDateTime dt)
 }
 
 // ---- Format ------------------------------------------------------------------
+
+#pragma GCC diagnostic pop
 
 QString Format(const QString& fmt, std::initializer_list<FormatArg> args)
 {

@@ -71,7 +71,10 @@ std::optional<QString> ScriptedDialogs::AnswerFile(const FileDialogRequest& requ
         ADD_FAILURE() << "Unexpected file dialog \"" << request.caption.toStdString() << "\"";
         return std::nullopt;
     }
-    std::optional<QString> answer = files_.front();
+    const bool chosen = files_.front().has_value();
+    const QString path = files_.front().value_or(QString());
     files_.pop_front();
-    return answer;
+    if (!chosen)
+        return std::nullopt;
+    return path;
 }
