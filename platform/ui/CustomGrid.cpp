@@ -758,6 +758,47 @@ void TCustomGrid::DeleteRow(int ARow) {
     SetRowCount(rowCount_ - 1);
 }
 
+void TCustomGrid::InsertBlankRows(int Index, int Count) {
+    if (Count <= 0)
+        return;
+    if (Index < 0 || Index > rowCount_)
+        IndexOutOfRange();
+    HideEdit();
+    const int oldRows = rowCount_;
+    rowHeights_.insert(rowHeights_.begin() + Index, static_cast<size_t>(Count), defaultRowHeight_);
+    rowCount_ += Count;
+    RowsInserted(Index, Count);
+    SizeChanged(colCount_, oldRows);
+    MoveTopLeft(topLeft_.X, topLeft_.Y);
+    UpdateScrollBars();
+    InvalidateGrid();
+}
+
+void TCustomGrid::DeleteRows(int Index, int Count) {
+    if (Index < 0 || Index >= rowCount_)
+        IndexOutOfRange();
+    Count = std::min(Count, rowCount_ - Index);
+    if (Count <= 0)
+        return;
+    HideEdit();
+    const int oldRows = rowCount_;
+    rowHeights_.erase(rowHeights_.begin() + Index, rowHeights_.begin() + Index + Count);
+    rowCount_ -= Count;
+    if (rowCount_ == 0) {
+        rowCount_ = 1;
+        rowHeights_.assign(1, defaultRowHeight_);
+    }
+    if (fixedRows_ >= rowCount_)
+        fixedRows_ = rowCount_ - 1;
+    current_.Y = std::min(current_.Y, rowCount_ - 1);
+    anchor_.Y = std::min(anchor_.Y, rowCount_ - 1);
+    RowsDeleted(Index, Count);
+    SizeChanged(colCount_, oldRows);
+    MoveTopLeft(topLeft_.X, std::min(topLeft_.Y, rowCount_ - 1));
+    UpdateScrollBars();
+    InvalidateGrid();
+}
+
 // ---------------------------------------------------------------------------
 // painting
 
@@ -1084,6 +1125,10 @@ void TCustomGrid::RowMoved(int FromIndex, int ToIndex) {
     if (OnRowMoved)
         OnRowMoved(this, FromIndex, ToIndex);
 }
+
+void TCustomGrid::RowsInserted(int, int) {}
+
+void TCustomGrid::RowsDeleted(int, int) {}
 
 void TCustomGrid::ColWidthsChanged() {
     MoveTopLeft(topLeft_.X, topLeft_.Y);

@@ -167,6 +167,14 @@ public:
     // Moves the column (row) to the end and drops the last one.
     virtual void DeleteColumn(int ACol);
     virtual void DeleteRow(int ARow);
+    // Block operations whose cost does not grow with the count: rows of the
+    // default height are inserted before Index (Index may be RowCount), or
+    // Count rows from Index are dropped (at least one row always remains).
+    // The current cell and selection keep their indexes (clamped to the rows
+    // left), so the rows move under them. RowsInserted/RowsDeleted tell
+    // derived grids, then SizeChanged.
+    void InsertBlankRows(int Index, int Count);
+    void DeleteRows(int Index, int Count);
 
     // Paints the part of the grid the viewport shows (used by paint events,
     // and by anyone rendering the grid elsewhere).
@@ -231,6 +239,8 @@ protected:
     virtual void SizeChanged(int OldColCount, int OldRowCount);
     virtual void ColumnMoved(int FromIndex, int ToIndex);
     virtual void RowMoved(int FromIndex, int ToIndex);
+    virtual void RowsInserted(int Index, int Count);
+    virtual void RowsDeleted(int Index, int Count);
     virtual void ColWidthsChanged();
     virtual void RowHeightsChanged();
     virtual void Paint();

@@ -91,3 +91,13 @@ void TStringGrid::RowMoved(int FromIndex, int ToIndex) {
     store_.MoveRow(FromIndex, ToIndex);
     TCustomGrid::RowMoved(FromIndex, ToIndex);
 }
+
+void TStringGrid::RowsInserted(int Index, int Count) {
+    store_.InsertRows(Index, Count);
+    TCustomGrid::RowsInserted(Index, Count);
+}
+
+void TStringGrid::RowsDeleted(int Index, int Count) {
+    store_.RemoveRows(Index, Count);
+    TCustomGrid::RowsDeleted(Index, Count);
+}

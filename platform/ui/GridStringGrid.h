@@ -40,6 +40,8 @@ protected:
     void SizeChanged(int OldColCount, int OldRowCount) override;
     void ColumnMoved(int FromIndex, int ToIndex) override;
     void RowMoved(int FromIndex, int ToIndex) override;
+    void RowsInserted(int Index, int Count) override;
+    void RowsDeleted(int Index, int Count) override;
 
 private:
     TGridCellStore store_;

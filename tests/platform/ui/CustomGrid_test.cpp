@@ -178,6 +178,22 @@ TEST_F(GridTest, DeleteAndMoveRowCarryCellsObjectsAndHeights) {
     grid.SetRowCount(6);  // a new row is empty
     EXPECT_EQ(grid.Cells(1, 5), QString());
     EXPECT_EQ(grid.Objects(2, 5), nullptr);
+
+    // Block insertion and removal: rows move under an unchanged current row.
+    grid.SetRow(2);
+    grid.InsertBlankRows(2, 2);
+    EXPECT_EQ(grid.Cols(1), (QStringList{QString(), "E", QString(), QString(), "A", "C", "D", QString()}));
+    EXPECT_EQ(grid.Objects(2, 5), &b);
+    EXPECT_EQ(grid.RowHeights(2), grid.DefaultRowHeight());
+    EXPECT_EQ(grid.RowHeights(6), 40);
+    EXPECT_EQ(grid.Row(), 2);
+    grid.DeleteRows(1, 3);
+    EXPECT_EQ(grid.Cols(1), (QStringList{QString(), "A", "C", "D", QString()}));
+    EXPECT_EQ(grid.Objects(2, 2), &b);
+    grid.DeleteRows(0, 100);  // one empty row remains
+    EXPECT_EQ(grid.RowCount(), 1);
+    EXPECT_EQ(grid.FixedRows(), 0);
+    EXPECT_EQ(grid.Cells(1, 0), QString());
 }
 
 TEST_F(GridTest, MoveColumnCarriesCellsAndWidths) {
