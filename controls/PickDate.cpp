@@ -430,7 +430,8 @@ QPixmap StepButtonGlyph(TStepGlyph kind)
     const bool twice = kind == TStepGlyph::PrevYear || kind == TStepGlyph::NextYear;
     const bool left = kind == TStepGlyph::PrevYear || kind == TStepGlyph::PrevMonth;
     const int heads = twice ? 2 : 1;
-    QImage img(4 * heads + (twice ? 1 : 0), 7, QImage::Format_ARGB32);
+    // A blank last row: the bottom-left pixel names the see-through colour.
+    QImage img(4 * heads + (twice ? 1 : 0), 8, QImage::Format_ARGB32);
     img.fill(Qt::transparent);
     for (int h = 0; h < heads; ++h) {
         const int x0 = h * 5;

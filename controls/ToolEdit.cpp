@@ -388,17 +388,29 @@ void TCustomComboEdit::UpdateButtonLayout()
     setTextMargins(0, 0, buttonWidth_ + 2, 0);
 }
 
+int TCustomComboEdit::MinimumHeight() const
+{
+    // The smaller text height of the two fonts, four border widths and one pixel.
+    const int textHeight = std::min(fontMetrics().height(), QFontMetrics(QApplication::font()).height());
+    return textHeight + 4 * 1 + 1;
+}
+
 QSize TCustomComboEdit::minimumSizeHint() const
 {
     QSize s = TMaskEdit::minimumSizeHint();
-    const int textHeight = std::min(fontMetrics().height(), QFontMetrics(QApplication::font()).height());
-    s.setHeight(std::max(s.height(), textHeight + 4 * 1 + 1));
+    s.setHeight(MinimumHeight());
     return s;
 }
 
 void TCustomComboEdit::resizeEvent(QResizeEvent* event)
 {
     TMaskEdit::resizeEvent(event);
+    // Too low to show a line of text: grow back.
+    const int minHeight = MinimumHeight();
+    if (height() < minHeight) {
+        resize(width(), minHeight);
+        return;
+    }
     UpdateButtonLayout();
 }
 

@@ -138,6 +138,7 @@ public:
     std::function<void(QObject* Sender)> OnButtonClick;
 
     QSize minimumSizeHint() const override;
+    int MinimumHeight() const;
 
 protected:
     // Opens or closes the pop-up; the dialog edits run their dialog instead.

@@ -272,3 +272,18 @@ TEST(DateDialog, KeysStepMonthsAndEnterConfirms)
     EXPECT_EQ(shown, Today());
     EXPECT_EQ(empty, 0);
 }
+
+TEST(StepButtons, GlyphsKeepTheirSeeThroughCornerFree)
+{
+    // The button takes the bottom-left pixel as the see-through colour: it must
+    // not belong to the arrow, or the arrow vanishes.
+    for (TStepGlyph kind : {TStepGlyph::PrevYear, TStepGlyph::PrevMonth, TStepGlyph::NextMonth, TStepGlyph::NextYear}) {
+        const QImage img = StepButtonGlyph(kind).toImage();
+        EXPECT_EQ(qAlpha(img.pixel(0, img.height() - 1)), 0);
+        int ink = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                ink += qAlpha(img.pixel(x, y)) != 0;
+        EXPECT_GT(ink, 10);
+    }
+}

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -487,4 +488,16 @@ TEST(ComboEditGlyph, EllipsisDotsAreCentredAndDefaultGlyphWidensTheButton)
         EXPECT_EQ(qAlpha(img.pixel(x, 0)), 0);
         EXPECT_EQ(qAlpha(img.pixel(x, 2)) != 0, row.at(x) == u'#');
     }
+}
+
+TEST(ComboEditLayout, ButtonSitsAtTheRightEdgeAndTooLowAnEditGrowsBack)
+{
+    TDirectoryEdit edit;
+    edit.setGeometry(0, 0, 200, 21);
+    edit.show();
+    EXPECT_EQ(edit.ButtonContainer()->geometry().right(), edit.width() - 1 - (edit.hasFrame() ? edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth) : 0));
+    EXPECT_EQ(edit.Button()->width(), edit.ButtonWidth());
+    edit.resize(200, 5);
+    EXPECT_EQ(edit.height(), edit.MinimumHeight());
+    EXPECT_GT(edit.height(), 5);
 }
