@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLineEdit>
+#include <QScrollBar>
 #include <QPainter>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -229,6 +231,81 @@ TEST_F(GridTest, ColumnsPastTheCountKeepTheirData) {
     EXPECT_EQ(grid.Cells(4, 2), QStringLiteral("parked"));
     grid.SetColCount(5);
     EXPECT_EQ(grid.Cells(4, 2), QStringLiteral("parked"));
+}
+
+TEST_F(GridTest, MouseSizesAndMovesColumnsInTheFixedRow) {
+    grid.SetOptions(grid.Options() | goColSizing | goColMoving);
+    grid.SetCells(1, 2, QStringLiteral("moved"));
+    const QRect head = grid.CellRect(1, 0);
+    const int edge = head.right() + 1;  // the dividing line after column 1
+    QTest::mousePress(grid.viewport(), Qt::LeftButton, {}, QPoint(edge, head.center().y()));
+    QTest::mouseMove(grid.viewport(), QPoint(edge + 30, head.center().y()));
+    QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, QPoint(edge + 30, head.center().y()));
+    EXPECT_EQ(grid.ColWidths(1), head.width() + 30);
+
+    const QRect from = grid.CellRect(1, 0);
+    const QRect to = grid.CellRect(3, 0);
+    QTest::mousePress(grid.viewport(), Qt::LeftButton, {}, from.center());
+    QTest::mouseMove(grid.viewport(), to.center());
+    QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, to.center());
+    EXPECT_EQ(grid.Cells(3, 2), QStringLiteral("moved"));
+    EXPECT_EQ(grid.ColWidths(3), head.width() + 30);
+}
+
+TEST_F(GridTest, ScrollingFollowsTheCurrentCellAndTheScrollBar) {
+    grid.SetRowCount(200);
+    int topChanges = 0;
+    grid.OnTopLeftChanged = [&](QObject*) { ++topChanges; };
+    QTest::keyClick(&grid, Qt::Key_PageDown);
+    EXPECT_GT(grid.Row(), 1);
+    EXPECT_GT(grid.TopRow(), 1);
+    EXPECT_GE(grid.Row(), grid.TopRow());
+    EXPECT_LT(grid.Row(), grid.TopRow() + grid.VisibleRowCount());
+    EXPECT_EQ(topChanges, 1);
+    grid.verticalScrollBar()->setValue(100);
+    EXPECT_EQ(grid.TopRow(), 100 + grid.FixedRows());
+    grid.SetTopRow(100000);  // clamped: the last row ends the view
+    EXPECT_EQ(grid.TopRow() + grid.VisibleRowCount(), 200);
+    QTest::keyClick(&grid, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(grid.TopRow(), 1);
+    EXPECT_EQ(grid.Row(), 1);
+}
+
+TEST(GridFocus, EnterAndExitFireOnlyWhenTheFocusMovesWithinTheWindow) {
+    QWidget window;
+    auto* grid = new TStringGrid(&window);
+    auto* other = new QLineEdit(&window);  // another control of the same window
+    grid->setGeometry(0, 0, 300, 150);
+    other->setGeometry(0, 160, 100, 20);
+    grid->SetOptions(grid->Options() | goEditing);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    other->setFocus();
+    int enters = 0;
+    int exits = 0;
+    grid->OnEnter = [&](QObject*) { ++enters; };
+    grid->OnExit = [&](QObject*) { ++exits; };
+    grid->setFocus();
+    EXPECT_EQ(enters, 1);
+    QTest::keyClicks(grid, QStringLiteral("q"));  // into the editor: still inside
+    ASSERT_TRUE(grid->InplaceEditor() && grid->InplaceEditor()->isVisible());
+    EXPECT_EQ(exits, 0);
+
+    QWidget box;  // another window taking the focus is no leaving
+    box.show();
+    QApplication::setActiveWindow(&box);
+    box.setFocus();
+    EXPECT_EQ(exits, 0);
+    QApplication::setActiveWindow(&window);
+    EXPECT_EQ(enters, 1);
+
+    other->setFocus();
+    EXPECT_EQ(exits, 1);
+    EXPECT_FALSE(grid->InplaceEditor()->isVisible());  // leaving closes the editor, keeping the text
+    EXPECT_EQ(grid->Cells(1, 1), QStringLiteral("q"));
+    grid->setFocus();
+    EXPECT_EQ(enters, 2);
 }
 
 TEST(GridPaint, PaintsOnlyTheCellsInView) {
