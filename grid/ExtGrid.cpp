@@ -277,19 +277,17 @@ bool TExtStringGrid::CanEditShow()
 
 void TExtStringGrid::ShowEditorChar(QChar Ch)
 {
+    // A special editor that opens receives the character itself.
     session_.SetStartKey(Ch);
-    if (!CanEditShow()) {
-        session_.SetStartKey(QChar());
-        return;
-    }
-    session_.SetStartKey(QChar());
     ShowEditor();
-    // The first character goes through the editor's own filters, as if typed there.
-    if (TExtInplaceEdit* e = NormalEdit(); e && e->isVisible()) {
-        e->selectAll();
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(Ch));
-        QApplication::sendEvent(e, &press);
-    }
+    session_.SetStartKey(QChar());
+    if (session_.SpecialEditor())
+        return;
+    TInplaceEdit* e = InplaceEditor();
+    if (e && e->isVisible() && InplaceCol() == Col() && InplaceRow() == Row())
+        e->PostChar(Ch); // through the editor's own filters, as if typed there
+    else
+        KeyPress(Ch);
 }
 
 void TExtStringGrid::HideEditor()
@@ -596,7 +594,9 @@ bool TExtStringGrid::EndSpecialEdit(int Key, Qt::KeyboardModifiers Shift)
     if (!session_.SpecialEditor())
         return true;
     if (Key == Qt::Key_Escape) {
+        // The edit is abandoned: the cell keeps the text it had.
         RestoreSpecialEditor();
+        session_.SetEditPending(false);
     } else {
         QString value;
         if (SpecialEditorValue(value) && !CellValidate(value))
@@ -759,7 +759,7 @@ void TExtStringGrid::KeyPress(QChar& Key)
 void TExtStringGrid::DoEnter()
 {
     TStringGrid::DoEnter();
-    if (destroying_)
+    if (destroying_ || Col() < 0 || Row() < 0)
         return;
     SelectCell(Col(), Row());
     if (!session_.EditPending())
@@ -771,8 +771,11 @@ void TExtStringGrid::DoExit()
     if (!destroying_) {
         if (session_.SpecialEditor())
             HideCellEditor();
-        if (session_.EditorShown() && session_.EditPending() && !session_.SpecialEditor())
-            CellValidate(Cells(RemapColInv(session_.EditCol()), session_.EditRow()));
+        if (session_.SpecialEditor())
+            return; // refused: the editor has the focus again
+        if (session_.EditorShown() && session_.EditPending() &&
+            !CellValidate(Cells(RemapColInv(session_.EditCol()), session_.EditRow())))
+            return; // refused: the user is back in the cell's editor
     }
     TStringGrid::DoExit();
 }

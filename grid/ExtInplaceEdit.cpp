@@ -90,6 +90,7 @@ void TExtInplaceEdit::PasteFromClipboard()
 
 void TExtInplaceEdit::KeyDown(int& Key, Qt::KeyboardModifiers Shift)
 {
+    dropChar_ = false;
     const bool ctrl = Shift & Qt::ControlModifier;
     switch (Key) {
     case Qt::Key_Escape:
@@ -107,9 +108,10 @@ void TExtInplaceEdit::KeyDown(int& Key, Qt::KeyboardModifiers Shift)
         }
         if (!grid_->CellValidate(Text())) {
             // Refused: the cell's text is back in the editor and the Enter
-            // goes nowhere.
+            // goes nowhere, its character included.
             SetText(grid_->Cells(grid_->Col(), grid_->Row()));
             Key = 0;
+            dropChar_ = true;
             return;
         }
         break;
@@ -143,6 +145,11 @@ void TExtInplaceEdit::KeyDown(int& Key, Qt::KeyboardModifiers Shift)
 void TExtInplaceEdit::KeyPress(QChar& Key)
 {
     typedChar_ = false;
+    if (dropChar_) {
+        dropChar_ = false;
+        Key = QChar();
+        return;
+    }
     if (Key.isNull())
         return;
     const bool control = Key.unicode() < 32;
@@ -213,9 +220,10 @@ void TExtInplaceEdit::DoExit()
     if (grid_->LookupHistory() && !text().isEmpty() && !grid_->LookupItemsRef().contains(text()))
         grid_->LookupItemsRef().append(text());
     TInplaceEdit::DoExit();
-    if (grid_->Destroying())
+    // The value itself is judged where the edit really ends: when another
+    // cell is selected or the focus leaves the grid (one question, not two).
+    if (grid_->Destroying() || !isVisible())
         return;
-    grid_->CellValidate(Text());
     const QString cell = grid_->Cells(grid_->Col(), grid_->Row());
     if (Text() != cell)
         SetText(cell);

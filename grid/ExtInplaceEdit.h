@@ -50,4 +50,5 @@ private:
     bool typedChar_ = false;
     bool properCasePending_ = false;
     bool inChange_ = false;
+    bool dropChar_ = false;
 };

@@ -1,0 +1,572 @@
+#include "grid/ExtGrid.h"
+#include "grid/ExtInplaceEdit.h"
+#include "grid/GridButton.h"
+#include "grid/GridCheckBox.h"
+#include "grid/GridCombo.h"
+#include "grid/GridEditBtn.h"
+#include "grid/GridSpin.h"
+#include "platform/rtl/Exceptions.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QTest>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList Column(const TExtStringGrid& g, int col)
+{
+    QStringList l;
+    for (int r = 0; r < g.RowCount(); ++r)
+        l << g.Cells(col, r);
+    return l;
+}
+
+QStringList Q(std::initializer_list<const char*> items)
+{
+    QStringList l;
+    for (const char* s : items)
+        l << QString::fromUtf8(s);
+    return l;
+}
+
+// A grid of one fixed row and column whose column 1 holds the row letters.
+void Fill(TExtStringGrid& g, std::initializer_list<const char*> rows)
+{
+    g.SetColCount(3);
+    g.SetRowCount(static_cast<int>(rows.size()) + 1);
+    int r = 1;
+    for (const char* s : rows)
+        g.SetCells(1, r++, QString::fromUtf8(s));
+}
+
+} // namespace
+
+TEST(ExtGridConstruction, DefaultsAndHiddenEditors)
+{
+    TExtStringGrid g;
+    EXPECT_EQ(g.DefaultRowHeight(), 21);
+    EXPECT_EQ(g.FloatFormat(), QStringLiteral("%.2f"));
+    EXPECT_EQ(g.Look(), glSoft);
+    EXPECT_TRUE(g.SortFull());
+    EXPECT_TRUE(g.SortAutoFormat());
+    EXPECT_TRUE(g.EnableHTML());
+    EXPECT_TRUE(g.EnableWheel());
+    EXPECT_TRUE(g.OleAcceptFiles());
+    EXPECT_TRUE(g.OleAcceptText());
+    EXPECT_FALSE(g.OleDropTarget());
+    EXPECT_EQ(g.VAlignment(), vtaTop);
+    EXPECT_TRUE(g.ActiveCellFont().bold());
+    EXPECT_EQ(g.PrintSettings().PageNumSep(), QStringLiteral("/"));
+    EXPECT_EQ(g.PrintSettings().DateFormat(), QStringLiteral("dd/mm/yyyy"));
+    EXPECT_EQ(g.HTMLSettings().Width(), 100);
+    EXPECT_EQ(g.Navigation().InsertPosition(), pInsertBefore);
+    EXPECT_EQ(g.ColumnSize().Location(), clRegistry);
+    EXPECT_EQ(g.GetVersionNr(), (94 << 16) | 1);
+    QString t, f;
+    g.GetCheckTrue(1, 1, t);
+    g.GetCheckFalse(1, 1, f);
+    EXPECT_EQ(t, QStringLiteral("Y"));
+    EXPECT_EQ(f, QStringLiteral("N"));
+    const std::vector<QWidget*> editors = {g.Combobox(), g.SpinEdit(),   g.CheckBox(),
+                                           g.BtnEdit(),  g.BtnUnitEdit(), g.GridButton()};
+    for (QWidget* w : editors) {
+        ASSERT_NE(w, nullptr);
+        EXPECT_FALSE(w->isVisible());
+        EXPECT_FALSE(w->isEnabled());
+    }
+    // The text editor comes with the first edit.
+    EXPECT_EQ(g.NormalEdit(), nullptr);
+}
+
+TEST(ExtGridRows, RemoveRowsShiftsOnceAndClampsItsArguments)
+{
+    struct Case { int index, count; std::initializer_list<const char*> expected; };
+    const Case cases[] = {
+        {3, 1, {"", "A", "B", "D", "E"}},
+        {1, 2, {"", "C", "D", "E"}},
+        {4, 10, {"", "A", "B", "C"}},
+        {5, 1, {"", "A", "B", "C", "D"}},
+        {-1, 1, {"", "A", "B", "C", "D", "E"}},
+        {2, 0, {"", "A", "B", "C", "D", "E"}},
+        {6, 1, {"", "A", "B", "C", "D", "E"}},
+    };
+    for (const Case& c : cases) {
+        TExtStringGrid g;
+        Fill(g, {"A", "B", "C", "D", "E"});
+        g.RemoveRows(c.index, c.count);
+        EXPECT_EQ(Column(g, 1), Q(c.expected)) << c.index << "," << c.count;
+    }
+}
+
+TEST(ExtGridRows, RemoveRowsKeepFootersKeepsTheFootersAndTheCurrentRowAboveThem)
+{
+    TExtStringGrid g;
+    Fill(g, {"A", "B", "C", "D", "T"});
+    g.SetFixedFooters(1);
+    g.RemoveRowsKeepFooters(5, 1); // the footer itself stays
+    EXPECT_EQ(Column(g, 1), Q({"", "A", "B", "C", "D", "T"}));
+    g.SetSelection(TGridRect{1, 4, 1, 4});
+    g.RemoveRowsKeepFooters(3, 5); // only the rows above the footer go
+    EXPECT_EQ(Column(g, 1), Q({"", "A", "B", "T"}));
+    EXPECT_EQ(g.Row(), 2);
+    g.RemoveRowsKeepFooters(-1, 1);
+    g.RemoveRowsKeepFooters(1, 0);
+    EXPECT_EQ(Column(g, 1), Q({"", "A", "B", "T"}));
+}
+
+TEST(ExtGridRows, InsertRowsMovesObjectsAndHeightsAndLeavesNewRowsEmpty)
+{
+    TExtStringGrid g;
+    Fill(g, {"A", "B", "C"});
+    QObject objB, objC;
+    g.SetObjects(2, 2, &objB);
+    g.SetObjects(2, 3, &objC);
+    g.SetRowHeights(2, 40);
+    g.SetCells(7, 2, QStringLiteral("parked")); // a column beyond ColCount moves with its row
+
+    g.InsertRows(2, 2);
+    EXPECT_EQ(Column(g, 1), Q({"", "A", "", "", "B", "C"}));
+    EXPECT_EQ(g.Objects(2, 4), &objB);
+    EXPECT_EQ(g.Objects(2, 5), &objC);
+    EXPECT_EQ(g.Objects(2, 2), nullptr);
+    EXPECT_EQ(g.Objects(2, 3), nullptr);
+    EXPECT_EQ(g.RowHeights(4), 40);
+    EXPECT_EQ(g.RowHeights(2), g.DefaultRowHeight());
+    EXPECT_EQ(g.Cells(7, 4), QStringLiteral("parked"));
+
+    // Appending, as the program does.
+    g.InsertRows(g.RowCount(), 1);
+    EXPECT_EQ(g.RowCount(), 7);
+    EXPECT_EQ(g.Cells(1, 6), QString());
+    EXPECT_EQ(g.RowHeights(6), g.DefaultRowHeight());
+    g.InsertRows(-1, 1);
+    g.InsertRows(1, 0);
+    EXPECT_EQ(g.RowCount(), 7);
+}
+
+TEST(ExtGridRows, RowMarksFollowTheRowsAndBadRowsRaise)
+{
+    TExtStringGrid g;
+    Fill(g, {"A", "B", "C", "D"});
+    g.SetRowSelected(4, true);
+    g.RemoveRows(2, 1);
+    EXPECT_TRUE(g.RowSelected(3));
+    EXPECT_EQ(g.RowSelectCount(), 1);
+    g.InsertRows(1, 1);
+    EXPECT_TRUE(g.RowSelected(4));
+    g.SetRowSelected(2, true);
+    g.RemoveSelectedRows();
+    EXPECT_EQ(Column(g, 1), Q({"", "", "C"}));
+    try {
+        g.RowSelected(10);
+        ADD_FAILURE() << "no error";
+    } catch (const EExtGridError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Invalid Row accessed"));
+    }
+}
+
+TEST(ExtGridRows, ClearingAndCellsChanged)
+{
+    TExtStringGrid g;
+    Fill(g, {"A", "B", "C"});
+    g.SetCells(0, 0, QStringLiteral("head"));
+    std::vector<TGridRect> changes;
+    g.OnCellsChanged = [&](QObject*, const TGridRect& r) { changes.push_back(r); };
+    g.ClearRows(1, 0);
+    EXPECT_TRUE(changes.empty());
+    EXPECT_EQ(Column(g, 1), Q({"", "A", "B", "C"}));
+    g.ClearRows(2, 1);
+    EXPECT_EQ(Column(g, 1), Q({"", "A", "", "C"}));
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0], (TGridRect{0, 2, 2, 2}));
+    g.ClearAll();
+    EXPECT_EQ(Column(g, 1), Q({"", "", "", ""}));
+    EXPECT_EQ(g.Cells(0, 0), QString());
+
+    TExtStringGrid cols;
+    cols.SetColCount(4);
+    cols.SetRowCount(2);
+    for (int c = 0; c < 4; ++c)
+        cols.SetCells(c, 1, QString::number(c));
+    cols.SetColWidths(3, 90);
+    cols.RemoveCols(1, 2);
+    EXPECT_EQ(cols.ColCount(), 2);
+    EXPECT_EQ(cols.Cells(1, 1), QStringLiteral("3"));
+    EXPECT_EQ(cols.ColWidths(1), 90);
+    cols.InsertCols(1, 1);
+    EXPECT_EQ(cols.Cells(2, 1), QStringLiteral("3"));
+    EXPECT_EQ(cols.Cells(1, 1), QString());
+    EXPECT_EQ(cols.ColWidths(2), 90);
+}
+
+TEST(ExtGridRows, SwapRowsAndFixedRowAlways)
+{
+    TExtStringGrid g;
+    Fill(g, {"A", "B", "C"});
+    g.SwapRows(1, 3);
+    EXPECT_EQ(Column(g, 1), Q({"", "C", "B", "A"}));
+
+    TExtStringGrid h;
+    h.SetFixedRowAlways(true);
+    h.SetRowCount(1);
+    EXPECT_EQ(h.FixedRows(), 1); // reads 1 while the base allows none
+    EXPECT_TRUE(h.IsFixedCell(0, 1));
+    h.SetRowCount(3);
+    EXPECT_EQ(h.FixedRows(), 1);
+    EXPECT_FALSE(h.IsFixedCell(0, 1));
+}
+
+TEST(ExtGridCells, TypedAccessUsesThePinnedSeparators)
+{
+    TExtStringGrid g;
+    g.SetFloatCells(1, 1, 1234.5);
+    EXPECT_EQ(g.Cells(1, 1), QStringLiteral("1234,50"));
+    EXPECT_DOUBLE_EQ(g.FloatCells(1, 1), 1234.5);
+    g.SetCells(1, 1, QStringLiteral("1.234,50"));
+    EXPECT_DOUBLE_EQ(g.FloatCells(1, 1), 1234.5);
+    g.SetIntCells(2, 1, -7);
+    EXPECT_EQ(g.IntCells(2, 1), -7);
+    g.SetDateCells(3, 1, EncodeDate(2021, 3, 4));
+    EXPECT_EQ(g.Cells(3, 1), QStringLiteral("04/03/2021"));
+    EXPECT_EQ(g.DateCells(3, 1), EncodeDate(2021, 3, 4));
+    g.SetCells(2, 2, QStringLiteral("1-2"));
+    EXPECT_THROW(g.IntCells(2, 2), EExtGridError);
+    EXPECT_EQ(g.IntCells(4, 4), 0); // empty
+}
+
+TEST(ExtGridEvents, NoneFireDuringDestruction)
+{
+    int calls = 0;
+    {
+        auto* g = new TExtStringGrid;
+        Fill(*g, {"A", "B"});
+        g->OnCellsChanged = [&](QObject*, const TGridRect&) { ++calls; };
+        g->OnCellValidate = [&](QObject*, int, int, QString&, bool&) { ++calls; };
+        g->OnRowChanging = [&](QObject*, int, int, bool&) { ++calls; };
+        delete g;
+    }
+    EXPECT_EQ(calls, 0);
+}
+
+namespace {
+
+// A shown and focused grid: one fixed row and column, four normal columns,
+// three normal rows, editing and Tab navigation on.
+class ExtGridEdit : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        grid.resize(520, 220);
+        grid.SetColCount(5);
+        grid.SetRowCount(4);
+        grid.SetOptions(grid.Options() | goEditing | goTabs);
+        grid.OnGetEditorType = [this](QObject*, int c, int, TEditorType& k) {
+            auto it = kinds.find(c);
+            if (it != kinds.end())
+                k = it->second;
+        };
+        grid.OnCellValidate = [this](QObject*, int c, int r, QString& v, bool& ok) {
+            validations.push_back({c, r, v});
+            if (validator)
+                validator(v, ok);
+        };
+        grid.show();
+        grid.activateWindow();
+        grid.setFocus();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
+    }
+    QWidget* Focused() { return QApplication::focusWidget() ? QApplication::focusWidget() : &grid; }
+    bool TextEditorOpen() { return grid.NormalEdit() && grid.NormalEdit()->isVisible(); }
+    void GoTo(int col, int row)
+    {
+        grid.SetCol(col);
+        grid.SetRow(row);
+    }
+
+    struct Validation {
+        int col, row;
+        QString value;
+    };
+    TExtStringGrid grid;
+    std::map<int, TEditorType> kinds;
+    std::vector<Validation> validations;
+    std::function<void(QString&, bool&)> validator;
+};
+
+} // namespace
+
+TEST_F(ExtGridEdit, SignedIntegerCellTakesDigitsAndEnterValidates)
+{
+    kinds[1] = 11;
+    grid.SetCells(1, 1, QStringLiteral("5"));
+    GoTo(1, 1);
+    QTest::keyClicks(&grid, QStringLiteral("a")); // refused even as the first key
+    QTest::keyClicks(Focused(), QStringLiteral("-1x2-"));
+    ASSERT_TRUE(TextEditorOpen());
+    EXPECT_EQ(grid.NormalEdit()->text(), QStringLiteral("-12"));
+    QTest::keyClick(Focused(), Qt::Key_Return);
+    EXPECT_FALSE(TextEditorOpen());
+    EXPECT_EQ(grid.Cells(1, 1), QStringLiteral("-12"));
+    ASSERT_EQ(validations.size(), 1u);
+    EXPECT_EQ(validations[0].col, 1);
+    EXPECT_EQ(validations[0].row, 1);
+    EXPECT_EQ(validations[0].value, QStringLiteral("-12"));
+
+    // Opening and leaving without a change asks nothing.
+    QTest::keyClick(&grid, Qt::Key_F2);
+    QTest::keyClick(Focused(), Qt::Key_Return);
+    EXPECT_EQ(validations.size(), 1u);
+}
+
+TEST_F(ExtGridEdit, RefusedValueKeepsTheEditorOnTheCellUntilAccepted)
+{
+    kinds[2] = 11;
+    grid.SetCells(2, 1, QStringLiteral("5"));
+    GoTo(2, 1);
+    validator = [](QString& v, bool& ok) { ok = v.toInt() < 100; };
+    QTest::keyClicks(&grid, QStringLiteral("123"));
+    QTest::keyClick(Focused(), Qt::Key_Return);
+    EXPECT_TRUE(TextEditorOpen());
+    EXPECT_EQ(QApplication::focusWidget(), grid.NormalEdit());
+    EXPECT_EQ(grid.Col(), 2);
+    EXPECT_EQ(grid.Row(), 1);
+    EXPECT_EQ(grid.Cells(2, 1), QStringLiteral("5"));
+    EXPECT_EQ(grid.NormalEdit()->text(), QStringLiteral("5"));
+
+    // Leaving for another cell asks again and stays.
+    grid.NormalEdit()->selectAll();
+    QTest::keyClicks(Focused(), QStringLiteral("456"));
+    QTest::keyClick(Focused(), Qt::Key_Down);
+    EXPECT_EQ(grid.Row(), 1);
+    EXPECT_EQ(validations.size(), 2u);
+
+    grid.NormalEdit()->selectAll();
+    QTest::keyClicks(Focused(), QStringLiteral("42"));
+    QTest::keyClick(Focused(), Qt::Key_Down);
+    EXPECT_EQ(grid.Row(), 2);
+    EXPECT_EQ(grid.Cells(2, 1), QStringLiteral("42"));
+}
+
+TEST_F(ExtGridEdit, EscapeRestoresTheOldText)
+{
+    grid.SetCells(1, 2, QStringLiteral("old"));
+    GoTo(1, 2);
+    QTest::keyClicks(&grid, QStringLiteral("new"));
+    EXPECT_EQ(grid.Cells(1, 2), QStringLiteral("new"));
+    QTest::keyClick(Focused(), Qt::Key_Escape);
+    EXPECT_FALSE(TextEditorOpen());
+    EXPECT_EQ(grid.Cells(1, 2), QStringLiteral("old"));
+    EXPECT_TRUE(validations.empty());
+}
+
+TEST_F(ExtGridEdit, TabAtTheEndOfARowGoesToTheNextRowsFirstNormalColumn)
+{
+    GoTo(4, 1);
+    QTest::keyClick(&grid, Qt::Key_Tab);
+    EXPECT_EQ(grid.Col(), 1);
+    EXPECT_EQ(grid.Row(), 2);
+    // The same from inside an editor.
+    GoTo(4, 2);
+    QTest::keyClicks(&grid, QStringLiteral("x"));
+    ASSERT_TRUE(TextEditorOpen());
+    QTest::keyClick(Focused(), Qt::Key_Tab);
+    EXPECT_EQ(grid.Col(), 1);
+    EXPECT_EQ(grid.Row(), 3);
+    EXPECT_EQ(grid.Cells(4, 2), QStringLiteral("x"));
+}
+
+TEST_F(ExtGridEdit, ListOnlyComboOpensOnTheCellsItemAndWritesTheChoice)
+{
+    kinds[3] = 3;
+    grid.ClearComboItems();
+    for (const char* s : {"Alfa", "Beta", "Gama"})
+        grid.AddComboItem(QString::fromUtf8(s));
+
+    grid.SetCells(3, 1, QStringLiteral("Beta"));
+    GoTo(3, 1);
+    QTest::keyClick(&grid, Qt::Key_F2);
+    TGridCombo* combo = grid.Combobox();
+    ASSERT_TRUE(combo->isVisible());
+    EXPECT_EQ(combo->currentText(), QStringLiteral("Beta"));
+    EXPECT_EQ(QApplication::focusWidget(), combo);
+    QTest::keyClick(combo, Qt::Key_Down); // stays in the list
+    EXPECT_EQ(combo->currentText(), QStringLiteral("Gama"));
+    QTest::keyClick(combo, Qt::Key_Return);
+    EXPECT_FALSE(combo->isVisible());
+    EXPECT_EQ(grid.Cells(3, 1), QStringLiteral("Gama"));
+    ASSERT_EQ(validations.size(), 1u);
+    EXPECT_EQ(validations[0].value, QStringLiteral("Gama"));
+
+    // A text not in the list opens on the default item (the first one unless set).
+    grid.SetCells(3, 2, QStringLiteral("Delta"));
+    GoTo(3, 2);
+    QTest::keyClick(&grid, Qt::Key_F2);
+    EXPECT_EQ(combo->currentText(), QStringLiteral("Alfa"));
+    QTest::keyClick(combo, Qt::Key_Escape);
+    EXPECT_EQ(grid.Cells(3, 2), QStringLiteral("Delta"));
+    grid.SetDefaultComboIndex(2);
+    QTest::keyClick(&grid, Qt::Key_F2);
+    EXPECT_EQ(combo->currentText(), QStringLiteral("Gama"));
+
+    // The wheel stops at the last item.
+    std::vector<int> changes;
+    grid.OnComboChange = [&](QObject*, int, int, int i, const QString&) { changes.push_back(i); };
+    QWheelEvent down(QPointF(5, 5), combo->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(combo, &down);
+    EXPECT_EQ(combo->currentIndex(), 2);
+    EXPECT_TRUE(changes.empty());
+    QWheelEvent up(QPointF(5, 5), combo->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                   Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(combo, &up);
+    EXPECT_EQ(combo->currentIndex(), 1);
+    EXPECT_EQ(changes, std::vector<int>{1});
+}
+
+TEST_F(ExtGridEdit, UpperCaseCellTurnsPastedTextUpper)
+{
+    kinds[1] = 19;
+    kinds[2] = 14;
+    GoTo(1, 1);
+    QTest::keyClick(&grid, Qt::Key_F2);
+    ASSERT_TRUE(TextEditorOpen());
+    QApplication::clipboard()->setText(QStringLiteral("abc"));
+    grid.NormalEdit()->PasteFromClipboard();
+    EXPECT_EQ(grid.NormalEdit()->text(), QStringLiteral("ABC"));
+    QTest::keyClicks(Focused(), QStringLiteral("d"));
+    EXPECT_EQ(grid.NormalEdit()->text(), QStringLiteral("ABCD"));
+    QTest::keyClick(Focused(), Qt::Key_Return);
+    EXPECT_EQ(grid.Cells(1, 1), QStringLiteral("ABCD"));
+
+    // Kind 14 upper-cases typing only.
+    GoTo(2, 1);
+    QTest::keyClick(&grid, Qt::Key_F2);
+    grid.NormalEdit()->PasteFromClipboard();
+    QTest::keyClicks(Focused(), QStringLiteral("d"));
+    EXPECT_EQ(grid.NormalEdit()->text(), QStringLiteral("abcD"));
+    QTest::keyClick(Focused(), Qt::Key_Escape);
+
+    // A signed-integer cell refuses a paste with a letter in it.
+    kinds[3] = 11;
+    GoTo(3, 1);
+    QTest::keyClick(&grid, Qt::Key_F2);
+    grid.NormalEdit()->PasteFromClipboard();
+    EXPECT_EQ(grid.NormalEdit()->text(), QString());
+}
+
+TEST_F(ExtGridEdit, MaxEditLengthStopsTyping)
+{
+    grid.SetMaxEditLength(3);
+    GoTo(1, 1);
+    QTest::keyClicks(&grid, QStringLiteral("abcdef"));
+    EXPECT_EQ(grid.NormalEdit()->text(), QStringLiteral("abc"));
+    QTest::keyClick(Focused(), Qt::Key_Backspace);
+    EXPECT_EQ(grid.NormalEdit()->text(), QStringLiteral("ab"));
+}
+
+TEST_F(ExtGridEdit, SpecialEditorValueGoesThroughValidation)
+{
+    kinds[4] = 1;
+    grid.SetCells(4, 1, QStringLiteral("7"));
+    GoTo(4, 1);
+    validator = [](QString& v, bool& ok) { ok = v != QStringLiteral("9"); };
+    QTest::keyClick(&grid, Qt::Key_F2);
+    TGridSpin* spin = grid.SpinEdit();
+    ASSERT_TRUE(spin->isVisible());
+    EXPECT_EQ(spin->Value(), 7);
+    spin->UpClick();
+    spin->UpClick();
+    QTest::keyClick(spin, Qt::Key_Tab); // 9 is refused: the spin stays
+    EXPECT_TRUE(spin->isVisible());
+    EXPECT_EQ(grid.Cells(4, 1), QStringLiteral("7"));
+    EXPECT_EQ(spin->text(), QStringLiteral("7"));
+    spin->UpClick();
+    QTest::keyClick(spin, Qt::Key_Tab);
+    EXPECT_FALSE(spin->isVisible());
+    EXPECT_EQ(grid.Cells(4, 1), QStringLiteral("8"));
+    EXPECT_EQ(grid.Col(), 1);
+    EXPECT_EQ(grid.Row(), 2);
+    ASSERT_EQ(validations.size(), 2u);
+    EXPECT_EQ(validations[1].value, QStringLiteral("8"));
+
+    // Leaving by a click elsewhere validates too.
+    GoTo(4, 2);
+    QTest::keyClick(&grid, Qt::Key_F2);
+    spin->UpClick();
+    GoTo(1, 3);
+    EXPECT_FALSE(spin->isVisible());
+    EXPECT_EQ(grid.Cells(4, 2), QStringLiteral("1"));
+    EXPECT_EQ(validations.size(), 3u);
+}
+
+TEST_F(ExtGridEdit, SpinOnATextCellRaisesAndEditingGoesOn)
+{
+    kinds[4] = 1;
+    grid.SetCells(4, 1, QStringLiteral("abc"));
+    GoTo(4, 1);
+    try {
+        grid.ShowEditor();
+        ADD_FAILURE() << "no error";
+    } catch (const EExtGridError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Cell does not contain integer value"));
+    }
+    EXPECT_FALSE(grid.SpinEdit()->isVisible());
+    EXPECT_FALSE(grid.SpecialEditorActive());
+    grid.HideEditor();
+    // Other cells still edit, and moving away asks nothing about the failed one.
+    GoTo(1, 1);
+    QTest::keyClicks(&grid, QStringLiteral("ok"));
+    QTest::keyClick(Focused(), Qt::Key_Return);
+    EXPECT_EQ(grid.Cells(1, 1), QStringLiteral("ok"));
+    ASSERT_EQ(validations.size(), 1u);
+    EXPECT_EQ(validations[0].col, 1);
+}
+
+TEST_F(ExtGridEdit, CellSelectionAsksAllThreeAndTheLastAnswerCounts)
+{
+    std::vector<std::string> asked;
+    grid.OnRowChanging = [&](QObject*, int o, int n, bool& allow) {
+        asked.push_back("row " + std::to_string(o) + ">" + std::to_string(n));
+        allow = false;
+    };
+    grid.OnColChanging = [&](QObject*, int o, int n, bool&) {
+        asked.push_back("col " + std::to_string(o) + ">" + std::to_string(n));
+    };
+    grid.OnCellChanging = [&](QObject*, int, int, int, int, bool& allow) {
+        asked.push_back("cell");
+        allow = !allow; // the earlier refusal is overturned
+    };
+    GoTo(1, 1);
+    asked.clear();
+    QTest::keyClick(&grid, Qt::Key_Down);
+    EXPECT_EQ(grid.Row(), 2);
+    EXPECT_EQ(asked, (std::vector<std::string>{"row 1>2", "cell"}));
+
+    grid.OnCellChanging = nullptr;
+    QTest::keyClick(&grid, Qt::Key_Down);
+    EXPECT_EQ(grid.Row(), 2);
+
+    // A cell the user may not edit gets no editor.
+    grid.OnRowChanging = nullptr;
+    grid.OnCanEditCell = [](QObject*, int, int c, bool& can) { can = c != 3; };
+    GoTo(3, 1);
+    QTest::keyClicks(&grid, QStringLiteral("x"));
+    EXPECT_FALSE(TextEditorOpen());
+    EXPECT_EQ(grid.Cells(3, 1), QString());
+    GoTo(2, 1);
+    QTest::keyClicks(&grid, QStringLiteral("y"));
+    EXPECT_TRUE(TextEditorOpen());
+}
+
+TEST_F(ExtGridEdit, NoEditorKindShowsNothing)
+{
+    kinds[1] = 10;
+    GoTo(1, 1);
+    QTest::keyClick(&grid, Qt::Key_F2);
+    QTest::keyClicks(&grid, QStringLiteral("x"));
+    EXPECT_FALSE(TextEditorOpen());
+    EXPECT_FALSE(grid.SpecialEditorActive());
+    EXPECT_EQ(grid.Cells(1, 1), QString());
+}
