@@ -1,6 +1,7 @@
 #include "platform/ui/CustomGrid.h"
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/GridInplaceEdit.h"
 
 #include <QApplication>
@@ -47,7 +48,7 @@ TCustomGrid::TCustomGrid(QWidget* parent) : QAbstractScrollArea(parent) {
     horizontalScrollBar()->setTracking(false);
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
         connect(app, &QApplication::focusChanged, this,
-                [this](QWidget* o, QWidget* n) { OnApplicationFocusChanged(o, n); });
+                [this](QWidget* o, QWidget* n) { Guarded([&] { OnApplicationFocusChanged(o, n); }); });
     UpdateScrollBars();
 }
 
@@ -572,7 +573,9 @@ void TCustomGrid::UpdateScrollBars() {
 void TCustomGrid::scrollContentsBy(int, int) {
     if (syncingScrollBars_)
         return;
-    MoveTopLeft(horizontalScrollBar()->value() + fixedCols_, verticalScrollBar()->value() + fixedRows_);
+    Guarded([this] {
+        MoveTopLeft(horizontalScrollBar()->value() + fixedCols_, verticalScrollBar()->value() + fixedRows_);
+    });
 }
 
 void TCustomGrid::resizeEvent(QResizeEvent* e) {
@@ -804,7 +807,17 @@ void TCustomGrid::DeleteRows(int Index, int Count) {
 
 void TCustomGrid::paintEvent(QPaintEvent* e) {
     QPainter p(viewport());
-    PaintVisible(p, e->rect());
+    try {
+        PaintVisible(p, e->rect());
+    } catch (...) {
+        // Painting errors end here; while their box is open the repaints
+        // under it do not stack more boxes.
+        if (paintErrorShowing_)
+            return;
+        FlagGuard guard(paintErrorShowing_);
+        p.end();
+        HandleCurrentException();
+    }
 }
 
 bool TCustomGrid::viewportEvent(QEvent* e) { return QAbstractScrollArea::viewportEvent(e); }

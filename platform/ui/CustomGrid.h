@@ -371,4 +371,5 @@ private:
     bool syncingScrollBars_ = false;
     bool forwardingKey_ = false;
     bool destroying_ = false;
+    bool paintErrorShowing_ = false;
 };

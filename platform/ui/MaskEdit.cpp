@@ -1,5 +1,7 @@
 #include "platform/ui/MaskEdit.h"
 
+#include "platform/ui/Application.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -306,9 +308,10 @@ void TMaskEdit::focusOutEvent(QFocusEvent* event) {
     try {
         DoExit();
     } catch (...) {
-        // The user stays in the edit until the value is complete.
+        // The user stays in the edit until the value is complete. The error
+        // ends here: the focus change that brought it is Qt's own work.
         setFocus(Qt::OtherFocusReason);
-        throw;
+        HandleCurrentException();
     }
 }
 

@@ -1,4 +1,5 @@
 #include "platform/ui/MaskEdit.h"
+#include "tests/support/DialogResponder.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -86,6 +87,24 @@ TEST_F(MaskEditTest, ValidateEditRaisesOnlyForAModifiedIncompleteMask) {
     EXPECT_EQ(edit.cursorPosition(), 1);  // at the missing position
     QTest::keyClicks(&edit, QStringLiteral("P"));
     EXPECT_NO_THROW(edit.ValidateEdit());
+}
+
+TEST(MaskEditFocus, LeavingAnIncompleteMaskShowsTheErrorAndKeepsTheFocus) {
+    QWidget window;
+    auto* edit = new TMaskEdit(&window);
+    auto* other = new TMaskEdit(&window);
+    other->move(0, 40);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    edit->SetEditMask(QStringLiteral("AA"));
+    edit->setFocus();
+    QTest::keyClicks(edit, QStringLiteral("S"));
+    ScriptedDialogs boxes;
+    boxes.Expect(QStringLiteral("Invalid input value. Use escape key to abandon changes"), IDOK);
+    other->setFocus();
+    EXPECT_EQ(boxes.Pending(), 0u);
+    EXPECT_EQ(QApplication::focusWidget(), edit);
 }
 
 TEST_F(MaskEditTest, EscapeAbandonsTheChangesOfAMaskedEdit) {
