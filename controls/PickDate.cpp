@@ -624,7 +624,8 @@ void ApplyMessageFont(QFont& font)
 
 // ---- TSelectDateDlg -------------------------------------------------------------
 
-TSelectDateDlg::TSelectDateDlg(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::WindowSystemMenuHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+TSelectDateDlg::TSelectDateDlg(QWidget* parent)
+    : QDialog(parent, Qt::Tool | Qt::WindowSystemMenuHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("SelectDateDlg"));
     setWindowTitle(QStringLiteral("Select a Date"));

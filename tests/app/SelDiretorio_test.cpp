@@ -32,7 +32,11 @@ struct SelDiretorioTest : ::testing::Test {
         ASSERT_TRUE(banco.open(QIODevice::WriteOnly));
     }
     QString ExeDir() const { return exe.path() + u'/'; }
-    QString IniValue() const { return TIniFile(ini).ReadString(QStringLiteral("Defaults"), QStringLiteral("DiretorioBase"), QStringLiteral("<none>")); }
+    QString IniValue() const
+    {
+        return TIniFile(ini).ReadString(QStringLiteral("Defaults"), QStringLiteral("DiretorioBase"),
+                                        QStringLiteral("<none>"));
+    }
 
     // Runs the window modally; each step acts on it in its own turn of the
     // window's event loop, so the window reacts between steps.

@@ -263,6 +263,7 @@ TEST_F(DateEditFixture, ClickKeyNeedsAButtonAndAWritableEdit)
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Down, Qt::AltModifier);
     press.ignore();
     QApplication::sendEvent(edit, &press);
+    EXPECT_FALSE(press.isAccepted());
     EXPECT_FALSE(edit->PopupVisible());
     EXPECT_EQ(buttonClicks, 0);
 
@@ -495,7 +496,8 @@ TEST(ComboEditLayout, ButtonSitsAtTheRightEdgeAndTooLowAnEditGrowsBack)
     TDirectoryEdit edit;
     edit.setGeometry(0, 0, 200, 21);
     edit.show();
-    EXPECT_EQ(edit.ButtonContainer()->geometry().right(), edit.width() - 1 - (edit.hasFrame() ? edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth) : 0));
+    const int frame = edit.hasFrame() ? edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth) : 0;
+    EXPECT_EQ(edit.ButtonContainer()->geometry().right(), edit.width() - 1 - frame);
     EXPECT_EQ(edit.Button()->width(), edit.ButtonWidth());
     edit.resize(200, 5);
     EXPECT_EQ(edit.height(), edit.MinimumHeight());
