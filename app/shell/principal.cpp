@@ -1,6 +1,7 @@
 #include "app/shell/principal.h"
 
 #include "app/BancoVazio.h"
+#include "app/SelDiretorio.h"
 #include "app/Utilitarios.h"
 #include "app/shell/Finaliza.h"
 #include "app/shell/Splash.h"
@@ -61,6 +62,10 @@ TfrmPrincipal::TfrmPrincipal(QWidget* parent) : TMainForm(parent), dirExe_(ExeDi
     inicio->setPalette(branco);
     setCentralWidget(inicio);
 
+    SelecionaDiretorio = [this](QWidget* pai) {
+        TfrmSelDiretorio janela(pai, dirExe_ + QStringLiteral("KVD.INI"), dirExe_);
+        return janela.ShowModal() == mrOk;
+    };
     OnCreate = [this] { FormCreate(); };
     OnShow = [this] { FormShow(); };
     OnActivate = [this] {
