@@ -180,6 +180,25 @@ void TDataSet::CalculateFields(Record& rec)
     state_ = savedState;
 }
 
+void TDataSet::ReplaceRecords(std::vector<Record> rows, int current)
+{
+    CheckActive();
+    if (state_ == TDataSetState::dsEdit || state_ == TDataSetState::dsInsert) {
+        buffer_.clear();
+        state_ = TDataSetState::dsBrowse;
+        modified_ = false;
+        emit stateChanged();
+    }
+    records_ = std::move(rows);
+    for (auto& rec : records_) {
+        rec.resize(fields_.size());
+        CalculateFields(rec);
+    }
+    bof_ = true;
+    eof_ = records_.empty();
+    SetCursor(records_.empty() ? -1 : std::clamp(current, 0, int(records_.size()) - 1), true);
+}
+
 QVariant TDataSet::CurrentValue(int i) const
 {
     if (i < 0)

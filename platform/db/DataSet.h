@@ -114,6 +114,9 @@ protected:
     // Number of columns a record holds (data and calculated fields).
     int RecordWidth() const { return int(fields_.size()); }
     void CalculateFields(Record& rec);
+    // Puts a new set of rows in place of the current ones (in browse mode),
+    // fills their calculated fields and makes the given row current.
+    void ReplaceRecords(std::vector<Record> rows, int current = 0);
     void Fire(const Event& e) { if (e) e(*this); }
 
 private:
