@@ -111,6 +111,7 @@ void TCustomGrid::SetFixedRows(int value) {
 }
 
 void TCustomGrid::Initialize() {
+    ++layoutVersion_;
     topLeft_ = {fixedCols_, fixedRows_};
     current_ = topLeft_;
     anchor_ = topLeft_;
@@ -130,6 +131,7 @@ void TCustomGrid::ChangeSize(int newColCount, int newRowCount) {
             setFocus(Qt::OtherFocusReason);
         inplaceEdit_->hide();
     }
+    ++layoutVersion_;
     colCount_ = newColCount;
     rowCount_ = newRowCount;
     colWidths_.resize(static_cast<size_t>(newColCount), defaultColWidth_);
@@ -151,12 +153,14 @@ void TCustomGrid::ChangeSize(int newColCount, int newRowCount) {
 void TCustomGrid::SetDefaultColWidth(int value) {
     defaultColWidth_ = value;
     std::fill(colWidths_.begin(), colWidths_.end(), value);
+    ++layoutVersion_;
     ColWidthsChanged();
 }
 
 void TCustomGrid::SetDefaultRowHeight(int value) {
     defaultRowHeight_ = value;
     std::fill(rowHeights_.begin(), rowHeights_.end(), value);
+    ++layoutVersion_;
     RowHeightsChanged();
 }
 
@@ -172,6 +176,7 @@ void TCustomGrid::SetColWidths(int col, int value) {
     if (colWidths_[static_cast<size_t>(col)] == value)
         return;
     colWidths_[static_cast<size_t>(col)] = value;
+    ++layoutVersion_;
     ColWidthsChanged();
 }
 
@@ -187,6 +192,7 @@ void TCustomGrid::SetRowHeights(int row, int value) {
     if (rowHeights_[static_cast<size_t>(row)] == value)
         return;
     rowHeights_[static_cast<size_t>(row)] = value;
+    ++layoutVersion_;
     RowHeightsChanged();
 }
 
@@ -195,6 +201,7 @@ void TCustomGrid::SetGridLineWidth(int value) {
     if (value == gridLineWidth_)
         return;
     gridLineWidth_ = value;
+    ++layoutVersion_;
     ColWidthsChanged();
 }
 
@@ -661,7 +668,25 @@ void TCustomGrid::InvalidateRect(const TGridRect& r) {
 // ---------------------------------------------------------------------------
 // repainting
 
+const TCustomGrid::VisibleEnds& TCustomGrid::CurrentVisibleEnds() const {
+    VisibleEnds& v = visibleEnds_;
+    if (v.version != layoutVersion_ || !(v.topLeft == topLeft_) || v.size != viewport()->size()) {
+        v.version = layoutVersion_;
+        v.topLeft = topLeft_;
+        v.size = viewport()->size();
+        v.colsEnd = LastVisibleCol() + 1;
+        v.rowsEnd = LastVisibleRow() + 1;
+    }
+    return v;
+}
+
 void TCustomGrid::InvalidateCell(int ACol, int ARow) {
+    if (!viewport()->isVisible())
+        return;  // nothing on screen to repaint
+    const VisibleEnds& ends = CurrentVisibleEnds();
+    if ((ARow >= fixedRows_ && (ARow < topLeft_.Y || ARow >= ends.rowsEnd)) ||
+        (ACol >= fixedCols_ && (ACol < topLeft_.X || ACol >= ends.colsEnd)))
+        return;
     const QRect r = CellRect(ACol, ARow);
     if (!r.isEmpty())
         viewport()->update(r.adjusted(0, 0, gridLineWidth_, gridLineWidth_));
@@ -711,6 +736,7 @@ void TCustomGrid::MoveColumn(int FromIndex, int ToIndex) {
             std::rotate(first + ToIndex, first + FromIndex, first + FromIndex + 1);
     };
     rotate(colWidths_);
+    ++layoutVersion_;
     rotate(tabStops_);
     auto adjust = [&](int& v) {
         if (v == FromIndex)
@@ -732,6 +758,7 @@ void TCustomGrid::MoveRow(int FromIndex, int ToIndex) {
     if (FromIndex == ToIndex)
         return;
     HideEdit();
+    ++layoutVersion_;
     auto first = rowHeights_.begin();
     if (FromIndex < ToIndex)
         std::rotate(first + FromIndex, first + FromIndex + 1, first + ToIndex + 1);
@@ -769,6 +796,7 @@ void TCustomGrid::InsertBlankRows(int Index, int Count) {
     HideEdit();
     const int oldRows = rowCount_;
     rowHeights_.insert(rowHeights_.begin() + Index, static_cast<size_t>(Count), defaultRowHeight_);
+    ++layoutVersion_;
     rowCount_ += Count;
     RowsInserted(Index, Count);
     SizeChanged(colCount_, oldRows);
@@ -786,6 +814,7 @@ void TCustomGrid::DeleteRows(int Index, int Count) {
     HideEdit();
     const int oldRows = rowCount_;
     rowHeights_.erase(rowHeights_.begin() + Index, rowHeights_.begin() + Index + Count);
+    ++layoutVersion_;
     rowCount_ -= Count;
     if (rowCount_ == 0) {
         rowCount_ = 1;

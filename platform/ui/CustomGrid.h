@@ -372,4 +372,18 @@ private:
     bool forwardingKey_ = false;
     bool destroying_ = false;
     bool paintErrorShowing_ = false;
+
+    // The first column and row past the view, kept while nothing that moves
+    // cells changes (layoutVersion_ counts such changes), so that repainting
+    // one cell far from the view costs nothing.
+    struct VisibleEnds {
+        int version = -1;
+        TGridCoord topLeft{-1, -1};
+        QSize size;
+        int colsEnd = 0;
+        int rowsEnd = 0;
+    };
+    const VisibleEnds& CurrentVisibleEnds() const;
+    int layoutVersion_ = 0;
+    mutable VisibleEnds visibleEnds_;
 };
