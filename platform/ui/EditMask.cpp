@@ -158,7 +158,7 @@ QString TEditMask::FormatValue(const QString& value) const {
             ++pos;
             continue;
         }
-        // One section: the run of input positions up to the next literal.
+        // One group: the run of input positions up to the next literal.
         int end = pos;
         while (end < Length() && At(end).kind != Kind::Literal)
             ++end;
@@ -166,7 +166,7 @@ QString TEditMask::FormatValue(const QString& value) const {
         QString taken;
         while (vi < n && static_cast<int>(taken.size()) < end - pos) {
             const QChar c = value[vi];
-            // A separator that ends the section early leaves the rest blank.
+            // A separator that ends the group early leaves the rest blank.
             if (!stop.isNull() && c == stop && !Accepts(pos + static_cast<int>(taken.size()), c))
                 break;
             taken.append(c);
@@ -259,7 +259,7 @@ TEditMask::Edit TEditMask::TypeChar(const QString& editText, int cursor, int sel
         pos = selStart;
     }
     pos = std::clamp(pos, 0, Length());
-    // A literal typed where it stands, or where the current section ends,
+    // A literal typed where it stands, or where the current group ends,
     // steps over it (a short field is left with its blanks).
     if (!(pos < Length() && At(pos).kind != Kind::Literal && Accepts(pos, c))) {
         int q = pos;
