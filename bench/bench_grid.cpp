@@ -4,6 +4,13 @@
 // string grid scrolled to its middle into an image. Painting must cost what
 // the visible cells cost, so /100 and /100000 stay within 1.5 times of each
 // other.
+//
+// Extended grid cells: BM_FillCells writes 10,000 x 19 texts into a
+// TExtStringGrid, BM_FillVector writes the same texts into a plain vector (the
+// floor); the grid stays within 3 times of it. BM_InsertRemoveRows inserts
+// 1,000 rows one by one into a 10,000-row grid and removes them again, against
+// BM_InsertRemoveVector doing the same to a vector of rows.
+#include "grid/ExtGrid.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/GridStringGrid.h"
 
@@ -11,6 +18,8 @@
 
 #include <QImage>
 #include <QPainter>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -37,6 +46,99 @@ void BM_PaintVisible(benchmark::State& state) {
     state.counters["visible_rows"] = grid.VisibleRowCount();
 }
 BENCHMARK(BM_PaintVisible)->Arg(100)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// ---- extended grid cells -------------------------------------------------------
+
+constexpr int kFillRows = 10000;
+constexpr int kFillCols = 19;
+
+std::vector<QString> FillTexts()
+{
+    std::vector<QString> texts;
+    texts.reserve(static_cast<size_t>(kFillRows) * kFillCols);
+    for (int r = 0; r < kFillRows; ++r)
+        for (int c = 0; c < kFillCols; ++c)
+            texts.push_back(QStringLiteral("%1;%2").arg(r).arg(c));
+    return texts;
+}
+
+void BM_FillCells(benchmark::State& state)
+{
+    const std::vector<QString> texts = FillTexts();
+    for (auto _ : state) {
+        // The widget itself is not what is measured.
+        state.PauseTiming();
+        auto grid = std::make_unique<TExtStringGrid>();
+        grid->SetColCount(kFillCols);
+        state.ResumeTiming();
+        grid->SetRowCount(kFillRows);
+        size_t i = 0;
+        for (int r = 0; r < kFillRows; ++r)
+            for (int c = 0; c < kFillCols; ++c)
+                grid->SetCells(c, r, texts[i++]);
+        benchmark::DoNotOptimize(grid->Cells(kFillCols - 1, kFillRows - 1));
+        state.PauseTiming();
+        grid.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kFillRows * kFillCols);
+}
+BENCHMARK(BM_FillCells)->Unit(benchmark::kMillisecond);
+
+void BM_FillVector(benchmark::State& state)
+{
+    const std::vector<QString> texts = FillTexts();
+    for (auto _ : state) {
+        std::vector<std::vector<QString>> rows(kFillRows);
+        size_t i = 0;
+        for (auto& row : rows) {
+            row.resize(kFillCols);
+            for (int c = 0; c < kFillCols; ++c)
+                row[static_cast<size_t>(c)] = texts[i++];
+        }
+        benchmark::DoNotOptimize(rows.back().back());
+    }
+    state.SetItemsProcessed(state.iterations() * kFillRows * kFillCols);
+}
+BENCHMARK(BM_FillVector)->Unit(benchmark::kMillisecond);
+
+constexpr int kInserted = 1000;
+
+void BM_InsertRemoveRows(benchmark::State& state)
+{
+    TExtStringGrid grid;
+    grid.SetColCount(kFillCols);
+    grid.SetRowCount(kFillRows);
+    for (int r = 0; r < kFillRows; ++r)
+        for (int c = 0; c < kFillCols; ++c)
+            grid.SetCells(c, r, QStringLiteral("%1").arg(r));
+    for (auto _ : state) {
+        for (int i = 0; i < kInserted; ++i)
+            grid.InsertRows(1 + (i * 7919) % (kFillRows - 1), 1);
+        for (int i = kInserted - 1; i >= 0; --i)
+            grid.RemoveRows(1 + (i * 7919) % (kFillRows - 1), 1);
+    }
+    benchmark::DoNotOptimize(grid.RowCount());
+    state.SetItemsProcessed(state.iterations() * kInserted * 2);
+}
+BENCHMARK(BM_InsertRemoveRows)->Unit(benchmark::kMillisecond);
+
+void BM_InsertRemoveVector(benchmark::State& state)
+{
+    std::vector<std::vector<QString>> rows(kFillRows, std::vector<QString>(kFillCols));
+    for (int r = 0; r < kFillRows; ++r)
+        for (auto& cell : rows[static_cast<size_t>(r)])
+            cell = QStringLiteral("%1").arg(r);
+    for (auto _ : state) {
+        for (int i = 0; i < kInserted; ++i)
+            rows.insert(rows.begin() + 1 + (i * 7919) % (kFillRows - 1), std::vector<QString>(kFillCols));
+        for (int i = kInserted - 1; i >= 0; --i)
+            rows.erase(rows.begin() + 1 + (i * 7919) % (kFillRows - 1));
+    }
+    benchmark::DoNotOptimize(rows.size());
+    state.SetItemsProcessed(state.iterations() * kInserted * 2);
+}
+BENCHMARK(BM_InsertRemoveVector)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -82,7 +82,10 @@ TExtStringGrid::TExtStringGrid(QWidget* parent) : TStringGrid(parent)
 TExtStringGrid::~TExtStringGrid()
 {
     destroying_ = true;
-    ClearAll();
+    // Nothing answers any more, so the cells simply go with the store; only
+    // what the grid keeps beside them is dropped here.
+    graphics_.clear();
+    searchText_.clear();
     // The editors go while the grid is still whole: their focus changes on
     // the way out must find a grid that no longer answers.
     delete InplaceEditor();
