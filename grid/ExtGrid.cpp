@@ -14,8 +14,14 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
 
+#include "platform/sys/IniFile.h"
+
 #include <QApplication>
 #include <QFocusEvent>
+#include <QResizeEvent>
+#include <QSettings>
+#include <QShowEvent>
+#include <QWheelEvent>
 #include <QKeyEvent>
 #include <QStyle>
 #include <algorithm>
@@ -82,6 +88,13 @@ TExtStringGrid::TExtStringGrid(QWidget* parent) : TStringGrid(parent)
 TExtStringGrid::~TExtStringGrid()
 {
     destroying_ = true;
+    if (form_)
+        form_->removeEventFilter(this);
+    try {
+        SaveColumnSizes();
+    } catch (const std::exception&) {
+        // A store that cannot be written loses the widths, nothing more.
+    }
     // Nothing answers any more, so the cells simply go with the store; only
     // what the grid keeps beside them is dropped here.
     graphics_.clear();
@@ -753,9 +766,10 @@ bool TExtStringGrid::SelectCell(int ACol, int ARow)
 
 void TExtStringGrid::KeyPress(QChar& Key)
 {
-    if (Key == QChar(27) && (Options() & goEditing) && !destroying_) {
+    // Only an edit in progress has a text to give back; a cell changed by
+    // the program after it became current keeps that change.
+    if (Key == QChar(27) && (Options() & goEditing) && !destroying_ && (session_.EditPending() || EditorMode()))
         RestoreEditText();
-    }
     TStringGrid::KeyPress(Key);
 }
 
@@ -788,6 +802,89 @@ void TExtStringGrid::focusInEvent(QFocusEvent* e)
     TStringGrid::focusInEvent(e);
     if (session_.SpecialEditor() && !hidingEditor_)
         HideCellEditor();
+}
+
+void TExtStringGrid::showEvent(QShowEvent* e)
+{
+    TStringGrid::showEvent(e);
+    if (windowCreated_)
+        return;
+    windowCreated_ = true;
+    LoadColumnSizes();
+    // The grid follows the size of its window when SizeWithForm is set.
+    QWidget* form = window();
+    if (form && form != this) {
+        form_ = form;
+        formSize_ = form->size();
+        form->installEventFilter(this);
+    }
+}
+
+bool TExtStringGrid::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == form_ && e->type() == QEvent::Resize && !destroying_) {
+        const QSize now = static_cast<QResizeEvent*>(e)->size();
+        if (SizeWithForm()) {
+            const int w = width() + now.width() - formSize_.width();
+            const int h = height() + now.height() - formSize_.height();
+            if (w > 0 && h > 0)
+                resize(w, h);
+        }
+        formSize_ = now;
+    }
+    return TStringGrid::eventFilter(watched, e);
+}
+
+void TExtStringGrid::wheelEvent(QWheelEvent* e)
+{
+    if (!EnableWheel()) {
+        e->ignore();
+        return;
+    }
+    TStringGrid::wheelEvent(e);
+}
+
+namespace {
+
+// Reads (or writes) the widths of a column-width store.
+template <class F>
+void WithColumnStore(const TColumnSize& cs, F&& f)
+{
+    if (cs.Location() == clIniFile) {
+        TIniFile ini(cs.Key());
+        f([&](const QString& ident, int def) { return ini.ReadInteger(cs.Section(), ident, def); },
+          [&](const QString& ident, int v) { ini.WriteInteger(cs.Section(), ident, v); });
+        return;
+    }
+    QSettings reg(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("KVD"), QStringLiteral("Grids"));
+    reg.beginGroup(QString(cs.Key()).replace(u'\\', u'/') + u'/' + cs.Section());
+    f([&](const QString& ident, int def) { return reg.value(ident, def).toInt(); },
+      [&](const QString& ident, int v) { reg.setValue(ident, v); });
+}
+
+} // namespace
+
+void TExtStringGrid::LoadColumnSizes()
+{
+    if (!columnSize_.Save() || columnSize_.Key().isEmpty() || columnSize_.Section().isEmpty())
+        return;
+    WithColumnStore(columnSize_, [this](auto read, auto) {
+        for (int c = 0; c < ColCount(); ++c) {
+            const int w = read(QStringLiteral("Col") + QString::number(c), -1);
+            if (w != -1)
+                SetColWidths(c, w);
+        }
+    });
+}
+
+void TExtStringGrid::SaveColumnSizes()
+{
+    if (!columnSize_.Save() || columnSize_.Key().isEmpty() || columnSize_.Section().isEmpty())
+        return;
+    WithColumnStore(columnSize_, [this](auto, auto write) {
+        for (int c = 0; c < ColCount(); ++c)
+            write(QStringLiteral("Col") + QString::number(c), ColWidths(c));
+    });
 }
 
 // ---- typed cell access -------------------------------------------------------------------------

@@ -270,6 +270,12 @@ public:
     bool GetCheckBoxState(int ACol, int ARow) const;
     bool ToggleCheckBox(int ACol, int ARow, bool Ask);
 
+    // Column widths from and to the store named by ColumnSize (Key and
+    // Section both set, Save on); a missing value leaves the width alone.
+    // The grid loads them when first shown and saves them when destroyed.
+    void LoadColumnSizes();
+    void SaveColumnSizes();
+
     // ---- option objects ---------------------------------------------------------------
     TNavigation& Navigation() { return navigation_; }
     TMouseActions& MouseActions() { return mouseActions_; }
@@ -514,6 +520,10 @@ protected:
     void SizeChanged(int OldColCount, int OldRowCount) override;
     void RowMoved(int FromIndex, int ToIndex) override;
     void focusInEvent(QFocusEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
 
     // True while the grid is being destroyed: no event fires any more.
     bool Destroying() const { return destroying_; }
@@ -606,6 +616,9 @@ private:
     TPopupButton* popupButton_ = nullptr;
     TArrowWindow* arrows_[4] = {nullptr, nullptr, nullptr, nullptr};
     QWidget* linkPopup_ = nullptr;
+    bool windowCreated_ = false;
+    QPointer<QWidget> form_;
+    QSize formSize_;
 };
 
 #undef KVD_EXTGRID_PROP

@@ -75,6 +75,9 @@ void TGridCombo::keyPressEvent(QKeyEvent* e)
         TGrdComboBox::keyPressEvent(e);
         if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown)
             FireChange();
+        const QString typed = e->text();
+        if (grid_->Lookup() && lineEdit() && typed.size() == 1 && typed.at(0) >= QLatin1Char(' '))
+            Complete();
         return;
     }
     e->accept();
@@ -105,6 +108,23 @@ void TGridCombo::focusOutEvent(QFocusEvent* e)
     if (grid_->LookupHistory() && !currentText().isEmpty() && findText(currentText()) < 0)
         addItem(currentText());
     grid_->HideCellEditor();
+}
+
+void TGridCombo::Complete()
+{
+    QLineEdit* edit = lineEdit();
+    const QString typed = edit->text();
+    if (typed.isEmpty() || edit->cursorPosition() < typed.size())
+        return;
+    const Qt::CaseSensitivity cs = grid_->LookupCaseSensitive() ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    for (int i = 0; i < count(); ++i) {
+        const QString item = itemText(i);
+        if (item.size() > typed.size() && item.startsWith(typed, cs)) {
+            edit->setText(item);
+            edit->setSelection(static_cast<int>(typed.size()), static_cast<int>(item.size() - typed.size()));
+            return;
+        }
+    }
 }
 
 void TGridCombo::FireChange()

@@ -22,6 +22,8 @@ protected:
 
 private:
     void FireChange();
+    // Completes the typed text from the items (the grid's Lookup).
+    void Complete();
     bool ListOnly() const;
 
     TExtStringGrid* grid_;

@@ -3,12 +3,16 @@
 #include "grid/GridButton.h"
 #include "grid/GridCheckBox.h"
 #include "grid/GridCombo.h"
+#include "grid/GridDatePicker.h"
 #include "grid/GridEditBtn.h"
 #include "grid/GridSpin.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/sys/IniFile.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
@@ -569,4 +573,198 @@ TEST_F(ExtGridEdit, NoEditorKindShowsNothing)
     EXPECT_FALSE(TextEditorOpen());
     EXPECT_FALSE(grid.SpecialEditorActive());
     EXPECT_EQ(grid.Cells(1, 1), QString());
+}
+
+TEST(ExtGridLook, BandsFontsAndFixedCells)
+{
+    TExtStringGrid g;
+    g.SetColCount(5);
+    g.SetRowCount(8);
+    g.SetFixedFooters(1);
+    g.SetFixedRightCols(1);
+    g.Bands().SetActive(true);
+    g.Bands().SetPrimaryColor(QColor(1, 1, 1));
+    g.Bands().SetSecondaryColor(QColor(2, 2, 2));
+    const QColor given(9, 9, 9);
+    auto brushOf = [&](int col, int row) {
+        QBrush b(given);
+        QFont f;
+        g.GetCellColor(col, row, TGridDrawState(), b, f);
+        return b.color();
+    };
+    struct Case { int col, row; QColor expected; };
+    const Case cases[] = {
+        {1, 1, QColor(1, 1, 1)}, {1, 2, QColor(2, 2, 2)}, {2, 3, QColor(1, 1, 1)}, {3, 6, QColor(2, 2, 2)},
+        {1, 0, given},           {0, 1, given},           {4, 1, given},           {1, 7, given},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(brushOf(c.col, c.row), c.expected) << c.col << "," << c.row;
+    g.Bands().SetPrimaryLength(2);
+    EXPECT_EQ(brushOf(1, 2), QColor(1, 1, 1));
+    EXPECT_EQ(brushOf(1, 3), QColor(2, 2, 2));
+
+    // The event has the last word.
+    g.OnGetCellColor = [](QObject*, int, int, TGridDrawState, QBrush& b, QFont&) { b = QBrush(Qt::red); };
+    EXPECT_EQ(brushOf(1, 1), QColor(Qt::red));
+
+    EXPECT_TRUE(g.IsFixedCell(7, 1));
+    EXPECT_TRUE(g.IsFixedCell(1, 4));
+    EXPECT_FALSE(g.IsFixedCell(1, 1));
+    g.OnIsFixedCell = [](QObject*, int r, int c, bool& fixed) { fixed = fixed || (r == 2 && c == 2); };
+    EXPECT_TRUE(g.IsFixedCell(2, 2));
+}
+
+TEST(ExtGridLook, HeadersFilterRowsAndCheckBoxes)
+{
+    TExtStringGrid g;
+    g.SetColCount(3);
+    g.SetRowCount(3);
+    g.SetColumnHeaders(Q({"Nome", "Valor\\nR$"}));
+    EXPECT_EQ(g.Cells(0, 0), QStringLiteral("Nome"));
+    EXPECT_EQ(g.Cells(1, 0), QStringLiteral("Valor\rR$"));
+    EXPECT_EQ(g.Cells(2, 0), QString());
+
+    g.SetCells(1, 1, QStringLiteral("15"));
+    g.SetCells(2, 1, QStringLiteral("Ana"));
+    g.SetCells(1, 2, QStringLiteral("3"));
+    g.SetCells(2, 2, QStringLiteral("Bia"));
+    g.Filter() = {TFilterData{1, QStringLiteral(">10"), false}, TFilterData{2, QStringLiteral("a*"), false}};
+    EXPECT_TRUE(g.MatchFilterRow(1));
+    EXPECT_FALSE(g.MatchFilterRow(2));
+
+    g.AddCheckBox(1, 1, false);
+    EXPECT_FALSE(g.HasCheckBox(1, 1)); // graphics are off
+    g.SetEnableGraphics(true);
+    EXPECT_TRUE(g.HasCheckBox(1, 1));
+    EXPECT_TRUE(g.ToggleCheckBox(1, 1, true));
+    EXPECT_TRUE(g.GetCheckBoxState(1, 1));
+    g.OnCanEditCell = [](QObject*, int, int, bool& can) { can = false; };
+    EXPECT_FALSE(g.ToggleCheckBox(1, 1, true));
+    EXPECT_TRUE(g.GetCheckBoxState(1, 1));
+    // A row inserted above carries the graphic down with its row.
+    g.InsertRows(1, 1);
+    EXPECT_TRUE(g.HasCheckBox(1, 2));
+    EXPECT_FALSE(g.HasCheckBox(1, 1));
+}
+
+TEST(ExtGridLook, ColumnWidthsStore)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString ini = dir.filePath(QStringLiteral("grid.ini"));
+    {
+        TExtStringGrid g;
+        g.SetColCount(3);
+        g.ColumnSize().SetSave(true);
+        g.ColumnSize().SetLocation(clIniFile);
+        g.ColumnSize().SetKey(ini);
+        g.ColumnSize().SetSection(QStringLiteral("Contratos"));
+        g.SetColWidths(1, 77);
+    }
+    ASSERT_TRUE(QFile::exists(ini));
+    TIniFile file(ini);
+    EXPECT_EQ(file.ReadInteger(QStringLiteral("Contratos"), QStringLiteral("Col1"), -1), 77);
+    file.DeleteKey(QStringLiteral("Contratos"), QStringLiteral("Col2"));
+
+    TExtStringGrid h;
+    h.SetColCount(3);
+    h.SetColWidths(2, 33);
+    h.ColumnSize().SetSave(true);
+    h.ColumnSize().SetLocation(clIniFile);
+    h.ColumnSize().SetKey(ini);
+    h.ColumnSize().SetSection(QStringLiteral("Contratos"));
+    h.LoadColumnSizes();
+    EXPECT_EQ(h.ColWidths(1), 77);
+    EXPECT_EQ(h.ColWidths(2), 33); // missing value: width kept
+
+    // Without a section nothing is read or written.
+    const QString other = dir.filePath(QStringLiteral("other.ini"));
+    {
+        TExtStringGrid g;
+        g.ColumnSize().SetSave(true);
+        g.ColumnSize().SetLocation(clIniFile);
+        g.ColumnSize().SetKey(other);
+    }
+    EXPECT_FALSE(QFile::exists(other));
+}
+
+TEST_F(ExtGridEdit, EditorsWithAButtonAndAUnit)
+{
+    kinds[1] = 4;
+    kinds[2] = 17;
+    kinds[3] = 23;
+    grid.OnEllipsClick = [](QObject*, int c, int r, QString& s) {
+        s = QStringLiteral("%1:%2:%3").arg(s).arg(c).arg(r);
+    };
+    grid.SetCells(1, 1, QStringLiteral("abc"));
+    GoTo(1, 1);
+    QTest::keyClick(&grid, Qt::Key_F2);
+    TGridEditBtn* edit = grid.BtnEdit();
+    ASSERT_TRUE(edit->isVisible());
+    EXPECT_EQ(edit->Text(), QStringLiteral("abc"));
+    edit->ClickButton();
+    EXPECT_EQ(edit->Text(), QStringLiteral("abc:1:1"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_FALSE(edit->isVisible());
+    EXPECT_EQ(grid.Cells(1, 1), QStringLiteral("abc:1:1"));
+
+    grid.SetCells(2, 1, QStringLiteral("12,5kg"));
+    GoTo(2, 1);
+    QTest::keyClick(&grid, Qt::Key_F2);
+    TGridUnitEditBtn* unit = grid.BtnUnitEdit();
+    ASSERT_TRUE(unit->isVisible());
+    EXPECT_EQ(unit->Text(), QStringLiteral("12,5"));
+    EXPECT_EQ(unit->UnitID(), QStringLiteral("kg"));
+    unit->SetUnitID(QStringLiteral("g"));
+    QTest::keyClick(unit, Qt::Key_Return);
+    EXPECT_EQ(grid.Cells(2, 1), QStringLiteral("12,5g"));
+
+    // Kind 23 filters as a signed integer; the typed key that opens it is the first one in.
+    GoTo(3, 1);
+    QTest::keyClicks(&grid, QStringLiteral("4"));
+    QApplication::processEvents();
+    edit = grid.BtnEdit();
+    ASSERT_TRUE(edit->isVisible());
+    QTest::keyClicks(edit, QStringLiteral("x-2"));
+    EXPECT_EQ(edit->Text(), QStringLiteral("42"));
+    QTest::keyClick(edit, Qt::Key_Escape);
+    EXPECT_FALSE(edit->isVisible());
+    EXPECT_EQ(grid.Cells(3, 1), QString());
+}
+
+TEST_F(ExtGridEdit, ProperCaseWhileTypingAndWalkingOutOfTheText)
+{
+    kinds[1] = 15;
+    grid.Navigation().SetCursorWalkEditor(true);
+    GoTo(1, 1);
+    QTest::keyClicks(&grid, QStringLiteral("maria da silva"));
+    EXPECT_EQ(grid.NormalEdit()->text(), QStringLiteral("Maria Da Silva"));
+    QTest::keyClick(Focused(), Qt::Key_Right); // caret at the end: the next cell
+    EXPECT_EQ(grid.Col(), 2);
+    EXPECT_EQ(grid.Cells(1, 1), QStringLiteral("Maria Da Silva"));
+    QTest::keyClicks(&grid, QStringLiteral("b"));
+    QTest::keyClick(Focused(), Qt::Key_Home);
+    QTest::keyClick(Focused(), Qt::Key_Left); // caret at the start: back
+    EXPECT_EQ(grid.Col(), 1);
+}
+
+TEST_F(ExtGridEdit, DatePickerOpensOnTheCellsDateOrToday)
+{
+    kinds[1] = 6;
+    grid.SetCells(1, 1, QStringLiteral("31/12/2020"));
+    GoTo(1, 1);
+    QTest::keyClick(&grid, Qt::Key_F2);
+    TGridDatePicker* picker = grid.DateTimePicker();
+    ASSERT_TRUE(picker->isVisible());
+    EXPECT_EQ(picker->Date(), EncodeDate(2020, 12, 31));
+    picker->SetDate(EncodeDate(2021, 1, 2));
+    QTest::keyClick(picker, Qt::Key_Return);
+    EXPECT_EQ(grid.Cells(1, 1), QStringLiteral("02/01/2021"));
+
+    grid.SetCells(1, 2, QStringLiteral("31/02/2020"));
+    GoTo(1, 2);
+    QTest::keyClick(&grid, Qt::Key_F2);
+    EXPECT_EQ(picker->Date(), Date());
+    QTest::keyClick(picker, Qt::Key_Escape);
+    EXPECT_EQ(grid.Cells(1, 2), QStringLiteral("31/02/2020"));
 }
