@@ -1,7 +1,42 @@
 #include "app/udmKWS.h"
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/ui/Dialogs.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <cmath>
+#include <initializer_list>
+
+namespace {
+
+const QString kVersaoAtual = QStringLiteral("3.0.0");
+const QString kArquivoProtocolo = QStringLiteral("EnvioJQT.KVD");
+
+// Dates are whole days in the tables, whatever time the value carries.
+void BindData(TQuery* q, const QString& nome, TDateTime data)
+{
+    q->ParamByName(nome).SetAsString(DateToIso(std::floor(data)));
+}
+
+// The layout family of the communication being handled.
+bool LayoutAtual()
+{
+    return VersaoComunicado >= kVersaoAtual;
+}
+
+// Replaces the statement of a query, line by line.
+void Monta(TQuery* q, std::initializer_list<const char*> linhas)
+{
+    q->Close();
+    q->SQL().clear();
+    for (const char* l : linhas)
+        q->SQL() << QString::fromUtf8(l);
+}
+
+}  // namespace
 
 TdmKWS::TdmKWS(QObject* parent) : QObject(parent)
 {
@@ -18,6 +53,8 @@ TdmKWS::TdmKWS(QObject* parent) : QObject(parent)
         return t;
     };
     tblOper = table("tblOper", QStringLiteral("TB_OPERADORA"), QStringLiteral("NM_RAZAO_SOCIAL"));
+    tblComunicado = table("tblComunicado", QStringLiteral("TB_COMUNICADO"), QString());
+    tblComSemReajuste = table("tblComSemReajuste", QStringLiteral("TB_COMUNICADO_SEM_REAJUSTE"), QString());
     tb_TaSistemas = table("tb_TaSistemas", QStringLiteral("TA_SISTEMA"), QString());
 
     auto query = [this](const char* name, const QString& sql) {
@@ -27,10 +64,126 @@ TdmKWS::TdmKWS(QObject* parent) : QObject(parent)
         q->SetSQL(sql);
         return q;
     };
+    const QString todosPlanos = QStringLiteral("SELECT *\nFROM TB_PLANO_REAJUSTE");
+    const QString todosReajustes = QStringLiteral("SELECT *\nFROM TB_REAJUSTE");
+    const QString todosSemReajuste = QStringLiteral("SELECT *\nFROM TB_SEM_REAJUSTE");
+    const QString todosItens = QStringLiteral("SELECT *\nFROM TB_ITEM_DESP_REAJUSTE");
+    const QString todosContratos = QStringLiteral("SELECT *\nFROM TB_CONTRATO_REAJUSTE");
+
+    adoqryExistOper = query("adoqryExistOper", QStringLiteral("SELECT *\nFROM TB_OPERADORA\n"
+                                                              "WHERE NR_REGS_OPER = :COD_OPER OR\n"
+                                                              "CD_CNPJ_OPER =  :CNPJ"));
+    qryPlano = query("qryPlano", todosPlanos);
+    qryReajuste = query("qryReajuste", todosReajustes);
+    qryReajContr = query("qryReajContr", QString());
+    qryReajContr->SetUpdateTableName(QStringLiteral("TB_REAJUSTE"));
+    qryReajContr->AddCalcField(QStringLiteral("NM_PATR"), TFieldType::ftString, 30);
+    QryIncReajuste = query("QryIncReajuste", todosReajustes);
+    qryContrato = query("qryContrato", todosContratos);
+    qryContratoIncl = query("qryContratoIncl", todosContratos);
+    qryExclui = query("qryExclui", QString());
+    qryUltimaVignReajuste = query("qryUltimaVignReajuste", QString());
+    qryUltimaVignSemReajuste = query("qryUltimaVignSemReajuste",
+                                     QStringLiteral("SELECT MAX (DT_INIC_VIGN) AS DT_VIGN\n"
+                                                    "FROM TB_COMUNICADO_SEM_REAJUSTE"));
+    qrySelPeriodoReajuste = query("qrySelPeriodoReajuste",
+                                  QStringLiteral("SELECT DISTINCT DT_INIC_VIGN, IN_TRANSMITIDO , VERSAO_KVD\n"
+                                                 "FROM TB_COMUNICADO\nORDER BY DT_INIC_VIGN"));
+    qrySelPeriodoReajuste->AddCalcField(QStringLiteral("PERIODOREAJ"), TFieldType::ftString, 30);
+    qrySelPeriodoSemReajuste = query("qrySelPeriodoSemReajuste",
+                                     QStringLiteral("SELECT DISTINCT DT_INIC_VIGN, IN_TRANSMITIDO\n"
+                                                    "FROM TB_COMUNICADO_SEM_REAJUSTE\nORDER BY DT_INIC_VIGN"));
+    qrySelPeriodoSemReajuste->AddCalcField(QStringLiteral("Ano"), TFieldType::ftString, 4);
+    qryComunicado = query("qryComunicado", QStringLiteral("SELECT * FROM TB_COMUNICADO"));
+    qryExisteComunicado = query("qryExisteComunicado", QStringLiteral("SELECT * FROM TB_COMUNICADO"));
+    qryTxComunicado = query("qryTxComunicado",
+                            QStringLiteral("SELECT *\nFROM TB_COMUNICADO\nWHERE IN_TRANSMITIDO = 1"));
+    qryMaiorNumPlano = query("qryMaiorNumPlano",
+                             QStringLiteral("SELECT MAX (SEQ_PLANO) AS MAX_SEQ_PLANO\nFROM TB_PLANO_REAJUSTE"));
+    qryQtdReajuste = query("qryQtdReajuste", QStringLiteral("SELECT COUNT (*) AS QTD\nFROM TB_REAJUSTE"));
+    qryAlteraContrato = query("qryAlteraContrato", QString());
+    qryUpdateUF = query("qryUpdateUF", QString());
     qryAlterTable = query("qryAlterTable", QString());
-    QryCamposNovos = query("QryCamposNovos", QStringLiteral("Select * from  TB_ITEM_DESP_REAJUSTE"));
+    qryExistePlano = query("qryExistePlano", todosPlanos);
+    qryPlanoIncl = query("qryPlanoIncl", todosPlanos);
+    qryReajusteIncl = query("qryReajusteIncl", todosReajustes);
+    qrySemReajuste = query("qrySemReajuste", todosSemReajuste);
+    qrySemReajusteIncl = query("qrySemReajusteIncl", todosSemReajuste);
+    // Matches no operator until it is opened for one (AbreSemReajustesAno).
+    qrySemReajContr = query("qrySemReajContr", QStringLiteral("SELECT\n   P.NM_PLANO,\n   P.NR_REG_PLANO,\n"
+                                                              "   R.*\nFROM \n   TB_PLANO_REAJUSTE P,\n"
+                                                              "   TB_SEM_REAJUSTE R\n"
+                                                              "WHERE P.SEQ_PLANO = R.SEQ_PLANO\n"
+                                                              "AND P.NR_REGS_OPER = R.NR_REGS_OPER\n"
+                                                              "AND R.NR_REGS_OPER = :NR_REGS_OPER"));
+    qrySemReajContr->ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(QString());
+    qrySemReajContr->SetUpdateTableName(QStringLiteral("TB_SEM_REAJUSTE"));
+    qrySemReajContr->AddCalcField(QStringLiteral("NM_PATR"), TFieldType::ftString, 30);
+    qrySistema = query("qrySistema", QStringLiteral("SELECT *\nFROM TA_SISTEMA"));
+    qryUnidFed = query("qryUnidFed", QStringLiteral("Select * from  Tb_UF\norder by cd_uf"));
     qryMotivoReajuste =
         query("qryMotivoReajuste", QStringLiteral("select * from ta_motivo_reajuste order by CD_MOTIVO_REAJUSTE"));
+    qryItemDespesa = query("qryItemDespesa", QString());
+    qryItemDespReaj = query("qryItemDespReaj", QString());
+    qryItemDespReaj->SetUpdateTableName(QStringLiteral("TB_ITEM_DESP_REAJUSTE"));
+    qryExisteItemDesp = query("qryExisteItemDesp", QString());
+    qryExcluiItemReaj = query("qryExcluiItemReaj", QString());
+    qryFatorModerador = query("qryFatorModerador", QString());
+    qryIncItemDespesa = query("qryIncItemDespesa", QString());
+    qryGravaDespesas = query("qryGravaDespesas", todosItens);
+    qryReajusteDespesaIncl = query("qryReajusteDespesaIncl", todosItens);
+    QryCamposNovos = query("QryCamposNovos", QStringLiteral("Select * from  TB_ITEM_DESP_REAJUSTE"));
+
+    auto provider = [this](const char* name, TSqlDataSet* source) {
+        auto* p = new TDataSetProvider(this);
+        p->setObjectName(QString::fromLatin1(name));
+        p->SetDataSet(source);
+        return p;
+    };
+    auto client = [this](const char* name, TDataSetProvider* p) {
+        auto* c = new TClientDataSet(this);
+        c->setObjectName(QString::fromLatin1(name));
+        c->SetProvider(p);
+        return c;
+    };
+    dspItemDespReaj = provider("dspItemDespReaj", qryItemDespReaj);
+    cdsItemDespReaj = client("cdsItemDespReaj", dspItemDespReaj);
+    dspPlanoInc = provider("dspPlanoInc", qryPlanoIncl);
+    dspReajusteIncl = provider("dspReajusteIncl", qryReajusteIncl);
+    dspReajusteDespesaIncl = provider("dspReajusteDespesaIncl", qryReajusteDespesaIncl);
+    cdsPlanoInc = client("cdsPlanoInc", dspPlanoInc);
+    cdsReajusteIncl = client("cdsReajusteIncl", dspReajusteIncl);
+    cdsReajusteDespesaIncl = client("cdsReajusteDespesaIncl", dspReajusteDespesaIncl);
+    cdsImportacao = client("cdsImportacao", nullptr);
+    TFieldDefs& imp = cdsImportacao->FieldDefs();
+    for (const char* n : {"dt_inicanl", "dt_fimanl", "dt_iniaplic", "dt_fimaplic"})
+        imp.Add(QString::fromLatin1(n), TFieldType::ftDate);
+    imp.Add(QStringLiteral("modalidade"), TFieldType::ftInteger);
+    imp.Add(QStringLiteral("nr_benef"), TFieldType::ftInteger);
+    imp.Add(QStringLiteral("percreaj"), TFieldType::ftFloat);
+    imp.Add(QStringLiteral("justificativa"), TFieldType::ftMemo);
+    imp.Add(QStringLiteral("nr_plano"), TFieldType::ftString, 10);
+    imp.Add(QStringLiteral("nr_contrato"), TFieldType::ftString, 20);
+    imp.Add(QStringLiteral("nm_plano"), TFieldType::ftString, 60);
+    imp.Add(QStringLiteral("seq_comunicado"), TFieldType::ftInteger);
+
+    // Event bindings.
+    qryReajContr->OnCalcFields = [this](TDataSet& d) { qryReajContrCalcFields(d); };
+    qrySemReajContr->OnCalcFields = [this](TDataSet& d) { qrySemReajContrCalcFields(d); };
+    qrySelPeriodoReajuste->OnCalcFields = [this](TDataSet& d) { qrySelPeriodoReajusteCalcFields(d); };
+    qrySelPeriodoSemReajuste->OnCalcFields = [this](TDataSet& d) { qrySelPeriodoSemReajusteCalcFields(d); };
+    qryPlano->AfterScroll = [this](TDataSet& d) { qryPlanoAfterScroll(d); };
+    qryExistePlano->AfterScroll = [this](TDataSet& d) { qryPlanoAfterScroll(d); };
+    qryReajContr->AfterScroll = [this](TDataSet& d) { qryReajContrAfterScroll(d); };
+    cdsItemDespReaj->OnNewRecord = [this](TDataSet& d) { cdsItemDespReajNewRecord(d); };
+    cdsItemDespReaj->BeforePost = [this](TDataSet& d) { cdsItemDespReajBeforePost(d); };
+    cdsItemDespReaj->AfterOpen = [this](TDataSet& d) { cdsItemDespReajAfterOpen(d); };
+    cdsItemDespReaj->OnReconcileError = [this](TClientDataSet& d, const EReconcileError& e, TUpdateKind k,
+                                               TReconcileAction& a) { cdsItemDespReajReconcileError(d, e, k, a); };
+    dspItemDespReaj->BeforeUpdateRecord = [this](TDataSetProvider& p, TSqlDataSet& s, TDelta& delta, TUpdateKind k,
+                                                 bool& applied) {
+        dspItemDespReajBeforeUpdateRecord(p, s, delta, k, applied);
+    };
 }
 
 TdmKWS::~TdmKWS()
@@ -111,4 +264,585 @@ bool TdmKWS::CriaCampo(const QString& campo, const QString& tabela, int tamanho,
     qryAlterTable->SetParamCheck(true);
     qryAlterTable->Close();
     return true;
+}
+
+// ---- operations -------------------------------------------------------------------
+
+namespace {
+
+// The layout filter of the communication being handled, bound as text.
+void FiltroVersao(TQuery* q, const char* coluna = "versao_KVD")
+{
+    q->SQL() << QStringLiteral("and %1 %2 :VERSAO_LIMITE")
+                    .arg(QLatin1String(coluna), LayoutAtual() ? QStringLiteral(">=") : QStringLiteral("<"));
+}
+
+void CondicoesItem(TQuery* q, const char* prefixo, const QString& codigo, TDateTime data, int sequencia, int plano,
+                   int reajuste)
+{
+    const QString p = QString::fromLatin1(prefixo);
+    q->SQL() << QStringLiteral("WHERE %1NR_REGS_OPER = :NR_REGS_OPER").arg(p)
+             << QStringLiteral("  AND %1DT_INIC_VIGN = :DT_INIC_VIGN").arg(p)
+             << QStringLiteral("  AND %1SEQ_COMUNICADO = :SEQ_COMUNICADO").arg(p)
+             << QStringLiteral("  AND %1SEQ_PLANO = :SEQ_PLANO").arg(p)
+             << QStringLiteral("  AND %1SEQ_REAJUSTE = :SEQ_REAJUSTE").arg(p);
+    q->ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(codigo);
+    BindData(q, QStringLiteral("DT_INIC_VIGN"), data);
+    q->ParamByName(QStringLiteral("SEQ_COMUNICADO")).SetAsInteger(sequencia);
+    q->ParamByName(QStringLiteral("SEQ_PLANO")).SetAsInteger(plano);
+    q->ParamByName(QStringLiteral("SEQ_REAJUSTE")).SetAsInteger(reajuste);
+}
+
+}  // namespace
+
+void TdmKWS::ObtemUltimaVigencia(const QString& codigo)
+{
+    TQuery* q = qryUltimaVignReajuste;
+    Monta(q, {"SELECT MAX (DT_INIC_VIGN) AS DT_VIGN", "FROM TB_COMUNICADO", "WHERE NR_REGS_OPER = :NR_REGS_OPER"});
+    FiltroVersao(q);
+    q->ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(codigo);
+    q->ParamByName(QStringLiteral("VERSAO_LIMITE")).SetAsString(kVersaoAtual);
+    q->Open();
+    DataComunicado = q->FieldByName(QStringLiteral("DT_VIGN")).AsDateTime();
+}
+
+void TdmKWS::ExcluiReajustesPlano(const QString& codigo, int plano, TDateTime data, int sequencia)
+{
+    TQuery* q = qryExclui;
+    Monta(q, {"DELETE FROM TB_REAJUSTE", " WHERE NR_REGS_OPER = :NR_REGS_OPER", " AND DT_INIC_VIGN = :DT_INIC_VIGN",
+              " AND SEQ_PLANO = :SEQ_PLANO", " AND SEQ_COMUNICADO = :SEQ_COMUNICADO"});
+    q->ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(codigo);
+    BindData(q, QStringLiteral("DT_INIC_VIGN"), data);
+    q->ParamByName(QStringLiteral("SEQ_PLANO")).SetAsInteger(plano);
+    q->ParamByName(QStringLiteral("SEQ_COMUNICADO")).SetAsInteger(sequencia);
+    q->ExecSQL();
+}
+
+int TdmKWS::PreparaGravacaoSemReajuste(const QString& codigo, TDateTime data)
+{
+    Q_UNUSED(codigo);
+    Q_UNUSED(data);
+    return 0;
+}
+
+QString TdmKWS::LinhaOrdem() const
+{
+    if (ordemImpressao_ == 1)
+        return QStringLiteral(" ORDER BY R.NR_CONTRATO,R.SEQ_REAJUSTE");
+    if (ordemImpressao_ == 0 || ordemImpressao_ == 2)
+        return QStringLiteral(" ORDER BY P.SEQ_PLANO,R.SEQ_REAJUSTE");
+    if (OrdemReajustes != 0)
+        return QStringLiteral(" ORDER BY P.SEQ_PLANO,R.SEQ_REAJUSTE");
+    return QStringLiteral(" ORDER BY p.NR_REG_PLANO, P.NM_PLANO");
+}
+
+void TdmKWS::AbrePlanosOperadora(const QString& codigo)
+{
+    Monta(qryPlano, {"SELECT *", "  FROM TB_PLANO_REAJUSTE", " WHERE NR_REGS_OPER = :NR_REGS_OPER"});
+    qryPlano->ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(codigo);
+    qryPlano->Open();
+}
+
+void TdmKWS::AbreReajustesComunicado(const QString& codigo, TDateTime data, int sequencia)
+{
+    AbrePlanosOperadora(codigo);
+
+    Monta(qryReajuste, {"SELECT *", "  FROM TB_REAJUSTE", " WHERE NR_REGS_OPER = :NR_REGS_OPER",
+                        " AND DT_INIC_VIGN = :DT_INIC_VIGN", " AND SEQ_COMUNICADO = :SEQ_COMUNICADO"});
+    qryReajuste->ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(codigo);
+    BindData(qryReajuste, QStringLiteral("DT_INIC_VIGN"), data);
+    qryReajuste->ParamByName(QStringLiteral("SEQ_COMUNICADO")).SetAsInteger(sequencia);
+    qryReajuste->Open();
+
+    Monta(qryReajContr, {"SELECT P.NM_PLANO,", "       P.NR_REG_PLANO,", "       R.*", "  FROM TB_PLANO_REAJUSTE P,",
+                         "       TB_REAJUSTE R", " WHERE P.SEQ_PLANO = R.SEQ_PLANO",
+                         "   AND P.NR_REGS_OPER = R.NR_REGS_OPER", "   AND R.NR_REGS_OPER = :NR_REGS_OPER",
+                         "   AND R.DT_INIC_VIGN = :DT_INIC_VIGN", "   AND R.SEQ_COMUNICADO = :SEQ_COMUNICADO"});
+    qryReajContr->SQL() << LinhaOrdem();
+    qryReajContr->ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(codigo);
+    BindData(qryReajContr, QStringLiteral("DT_INIC_VIGN"), data);
+    qryReajContr->ParamByName(QStringLiteral("SEQ_COMUNICADO")).SetAsInteger(sequencia);
+    qryReajContr->Open();
+}
+
+void TdmKWS::AtualizaTabelaOperadora()
+{
+    try {
+        QString codigo;
+        if (tblOper->Active() && !tblOper->IsEmpty())
+            codigo = tblOper->FieldByName(QStringLiteral("NR_REGS_OPER")).AsString();
+        tblOper->Close();
+        tblOper->Open();
+        if (!codigo.isEmpty())
+            tblOper->Locate(QStringLiteral("NR_REGS_OPER"), codigo);
+    } catch (const Exception&) {
+        // The operator table is refreshed opportunistically; callers go on
+        // with what they have.
+    }
+}
+
+void TdmKWS::AbreComunicadosData(const QString& codigo, TDateTime data)
+{
+    TQuery* q = qryComunicado;
+    Monta(q, {"SELECT * FROM TB_COMUNICADO ", "WHERE NR_REGS_OPER = :NR_REGS_OPER", " AND DT_INIC_VIGN = :DT_INIC_VIGN"});
+    if (!NovoComunicado) {
+        FiltroVersao(q);
+        q->ParamByName(QStringLiteral("VERSAO_LIMITE")).SetAsString(kVersaoAtual);
+    }
+    q->SQL() << QStringLiteral(" ORDER BY SEQ_COMUNICADO");
+    q->ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(codigo);
+    BindData(q, QStringLiteral("DT_INIC_VIGN"), data);
+    q->Open();
+}
+
+void TdmKWS::AbreComunicadosVersao(const QString& codigo, const QString& familia, TDateTime data)
+{
+    TQuery* q = qryComunicado;
+    Monta(q, {"SELECT * FROM TB_COMUNICADO ", "WHERE NR_REGS_OPER = :NR_REGS_OPER", " AND DT_INIC_VIGN = :DT_INIC_VIGN"});
+    q->SQL() << (familia == QLatin1String("3") ? QStringLiteral("AND VERSAO_KVD >= :VERSAO_LIMITE")
+                                               : QStringLiteral("AND VERSAO_KVD <  :VERSAO_LIMITE"))
+             << QStringLiteral(" ORDER BY SEQ_COMUNICADO");
+    q->ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(codigo);
+    BindData(q, QStringLiteral("DT_INIC_VIGN"), data);
+    q->ParamByName(QStringLiteral("VERSAO_LIMITE")).SetAsString(kVersaoAtual);
+    q->Open();
+}
+
+void TdmKWS::AbreExisteComunicado(const QString& codigo, TDateTime data)
+{
+    TQuery* q = qryExisteComunicado;
+    Monta(q, {"SELECT * ", "FROM TB_COMUNICADO ", "WHERE NR_REGS_OPER= :NR_REGS_OPER AND ",
+              "DT_INIC_VIGN= :DT_INIC_VIGN"});
+    FiltroVersao(q);
+    q->SQL() << QStringLiteral("ORDER BY SEQ_COMUNICADO ");
+    q->ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(codigo);
+    BindData(q, QStringLiteral("DT_INIC_VIGN"), data);
+    q->ParamByName(QStringLiteral("VERSAO_LIMITE")).SetAsString(kVersaoAtual);
+    q->Open();
+}
+
+QString TdmKWS::AlinhaDireita(int largura, const QString& texto)
+{
+    const qsizetype falta = qsizetype(largura) - texto.size();
+    if (falta <= 0)
+        return texto;
+    return QString(2 * falta, u' ') + texto;
+}
+
+void TdmKWS::PreencheComboSequencia(QComboBox* combo, bool incluiTransmitidos)
+{
+    combo->clear();
+    const int largura =
+        combo->lineEdit() ? combo->lineEdit()->maxLength() : combo->property("MaxLength").toInt();
+    TQuery* q = qryComunicado;
+    QStringList itens;
+    for (q->First(); !q->Eof(); q->Next()) {
+        if (!incluiTransmitidos && q->FieldByName(QStringLiteral("IN_TRANSMITIDO")).AsBoolean())
+            continue;
+        itens << AlinhaDireita(largura, QString::number(q->FieldByName(QStringLiteral("SEQ_COMUNICADO")).AsInteger()));
+    }
+    combo->addItems(itens);
+    combo->setCurrentIndex(combo->count() - 1);
+}
+
+std::unique_ptr<TQuery> TdmKWS::VerificaDuplicidadeContrato(const QString& codigo, TDateTime data, int sequencia,
+                                                            int plano)
+{
+    auto q = std::make_unique<TQuery>();
+    q->setObjectName(QStringLiteral("qryDuplicidade"));
+    q->SetConnection(adoconKWS);
+    Monta(q.get(), {"SELECT", "  NR_CONTRATO, IN_PATR, COUNT(*) as QUANT ", "FROM ", "  TB_REAJUSTE ", "WHERE ",
+                    "  NR_REGS_OPER=    :NR_REGS_OPER AND ", "  DT_INIC_VIGN= :DT_INIC_VIGN AND ",
+                    "  SEQ_COMUNICADO = :SEQ_COMUNICADO AND ", "  SEQ_PLANO =      :SEQ_PLANO",
+                    "GROUP BY NR_CONTRATO, IN_PATR  HAVING COUNT(*)>1"});
+    try {
+        q->ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(codigo);
+        BindData(q.get(), QStringLiteral("DT_INIC_VIGN"), data);
+        q->ParamByName(QStringLiteral("SEQ_COMUNICADO")).SetAsInteger(sequencia);
+        q->ParamByName(QStringLiteral("SEQ_PLANO")).SetAsInteger(plano);
+        q->Open();
+    } catch (const Exception& e) {
+        MessageDlg(QStringLiteral("Erro Verifica Duplicidade ") + e.Message(), mtError, {mbOK});
+        q->Close();
+    }
+    return q;
+}
+
+void TdmKWS::AbreItensDespesa()
+{
+    TQuery* q = qryItemDespesa;
+    Monta(q, {"SELECT TA.* ,I.CD_QUADRO, I.NR_ORDE_ITEM", "FROM TA_TIPO_ITEM_DESP_ASSISTENCIAL TA,",
+              "RL_TIPO_OPER_ITEM_DESP_ASST I", "WHERE "});
+    q->SQL() << (LayoutAtual() ? QStringLiteral("I.CD_QUADRO  = :CD_QUADRO AND")
+                               : QStringLiteral("I.CD_QUADRO <> :CD_QUADRO AND"))
+             << QStringLiteral("  TA.CD_ITEM_DESP_ASST = I.CD_ITEM_DESP_ASST")
+             << QStringLiteral("ORDER BY I.CD_QUADRO DESC,I.NR_ORDE_ITEM ");
+    q->ParamByName(QStringLiteral("CD_QUADRO")).SetAsString(QStringLiteral("3"));
+    q->Open();
+}
+
+void TdmKWS::AbreItensDespReaj(const QString& codigo, TDateTime data, int sequencia, int plano, int reajuste)
+{
+    cdsItemDespReaj->Close();
+    TQuery* q = qryItemDespReaj;
+    Monta(q, {"SELECT", "  ID.NR_REGS_OPER, ID.DT_INIC_VIGN,  ID.SEQ_COMUNICADO, ID.SEQ_PLANO,",
+              "  ID.SEQ_REAJUSTE, ID.CD_ITEM_DESP_ASST, ID.VL_FRANQUIA_ITEM_ANTES,  ",
+              "  ID.VL_FRANQUIA_ITEM_APOS,ID.PC_FRANQUIA_ITEM_ANTES,",
+              "  ID.PC_FRANQUIA_ITEM_APOS, ID.TX_OBSERVACAO, I.DE_ITEM_DESP_ASST, ",
+              "  TI.CD_QUADRO,TI.NR_ORDE_ITEM,ID.VL_FRANQUIA_ITEM,ID.PC_FRANQUIA_ITEM ", "FROM",
+              "  TB_ITEM_DESP_REAJUSTE AS ID, TA_TIPO_ITEM_DESP_ASSISTENCIAL I, ", "  RL_TIPO_OPER_ITEM_DESP_ASST TI "});
+    CondicoesItem(q, "ID.", codigo, data, sequencia, plano, reajuste);
+    q->SQL() << QStringLiteral("  AND ID.CD_ITEM_DESP_ASST = I.CD_ITEM_DESP_ASST ")
+             << QStringLiteral("  AND ID.CD_ITEM_DESP_ASST = TI.CD_ITEM_DESP_ASST ")
+             << (LayoutAtual() ? QStringLiteral("  AND TI.CD_QUADRO = :CD_QUADRO ")
+                               : QStringLiteral("  AND TI.CD_QUADRO <> :CD_QUADRO "))
+             << QStringLiteral("ORDER BY TI.CD_QUADRO DESC,TI.NR_ORDE_ITEM ");
+    q->ParamByName(QStringLiteral("CD_QUADRO")).SetAsString(QStringLiteral("3"));
+    q->Open();
+    cdsItemDespReaj->Open();
+}
+
+bool TdmKWS::TotalizaItensDespReaj(const QString& codigo, TDateTime data, int sequencia, int plano, int reajuste)
+{
+    TQuery* q = qryExisteItemDesp;
+    Monta(q, {"SELECT Count(CD_ITEM_DESP_ASST) AS TOTAL, SUM(VL_FRANQUIA_ITEM_antes +",
+              "VL_FRANQUIA_ITEM_APOS + PC_FRANQUIA_ITEM_ANTES +PC_FRANQUIA_ITEM_APOS) AS VALOR,",
+              "Count(TX_OBSERVACAO) AS CONTAOBS ", "FROM TB_ITEM_DESP_REAJUSTE"});
+    CondicoesItem(q, "", codigo, data, sequencia, plano, reajuste);
+    q->Open();
+    const bool temValor = q->FieldByName(QStringLiteral("VALOR")).AsFloat() > 0;
+    q->Close();
+    return temValor;
+}
+
+void TdmKWS::ExcluiItensDespReaj(const QString& codigo, TDateTime data, int sequencia, int plano, int reajuste)
+{
+    TQuery* q = qryExcluiItemReaj;
+    Monta(q, {"DELETE FROM TB_ITEM_DESP_REAJUSTE"});
+    CondicoesItem(q, "", codigo, data, sequencia, plano, reajuste);
+    q->ExecSQL();
+}
+
+void TdmKWS::AbreFatorModerador()
+{
+    const QString codigo = qryReajContr->FieldByName(QStringLiteral("NR_REGS_OPER")).AsString();
+    const TDateTime data = qryReajContr->FieldByName(QStringLiteral("DT_INIC_VIGN")).AsDateTime();
+    const int sequencia = qryReajContr->FieldByName(QStringLiteral("SEQ_COMUNICADO")).AsInteger();
+    const int plano = qryReajContr->FieldByName(QStringLiteral("SEQ_PLANO")).AsInteger();
+    const int reajuste = qryReajContr->FieldByName(QStringLiteral("SEQ_REAJUSTE")).AsInteger();
+    TQuery* q = qryFatorModerador;
+    Monta(q, {"SELECT", "  ID.CD_ITEM_DESP_ASST, ID.VL_FRANQUIA_ITEM_ANTES,ID.VL_FRANQUIA_ITEM_APOS,  ",
+              "  ID.PC_FRANQUIA_ITEM_ANTES,ID.PC_FRANQUIA_ITEM_APOS,ID.TX_OBSERVACAO, I.DE_ITEM_DESP_ASST, ",
+              "  TI.CD_QUADRO,TI.NR_ORDE_ITEM ", "FROM",
+              "  TB_ITEM_DESP_REAJUSTE AS ID, TA_TIPO_ITEM_DESP_ASSISTENCIAL I, ", "  RL_TIPO_OPER_ITEM_DESP_ASST TI "});
+    CondicoesItem(q, "ID.", codigo, data, sequencia, plano, reajuste);
+    q->SQL() << QStringLiteral("  AND ID.CD_ITEM_DESP_ASST = I.CD_ITEM_DESP_ASST ")
+             << QStringLiteral("  AND ID.CD_ITEM_DESP_ASST = TI.CD_ITEM_DESP_ASST ")
+             << QStringLiteral("  AND TI.CD_QUADRO = :CD_QUADRO")
+             << QStringLiteral("ORDER BY TI.CD_QUADRO DESC,TI.NR_ORDE_ITEM ");
+    q->ParamByName(QStringLiteral("CD_QUADRO")).SetAsString(QStringLiteral("3"));
+    q->Open();
+}
+
+void TdmKWS::AbreIncReajuste(const QString& codigo, TDateTime data, int sequencia)
+{
+    TQuery* q = QryIncReajuste;
+    Monta(q, {"SELECT *", " FROM TB_REAJUSTE", " WHERE NR_REGS_OPER = :NR_REGS_OPER",
+              " AND DT_INIC_VIGN = :DT_INIC_VIGN", " AND SEQ_COMUNICADO = :SEQ_COMUNICADO"});
+    q->ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(codigo);
+    BindData(q, QStringLiteral("DT_INIC_VIGN"), data);
+    q->ParamByName(QStringLiteral("SEQ_COMUNICADO")).SetAsInteger(sequencia);
+    q->Open();
+}
+
+void TdmKWS::AbreIncItemDespesa(const QString& codigo, TDateTime data, int sequencia, int plano, int reajuste)
+{
+    TQuery* q = qryIncItemDespesa;
+    Monta(q, {"SELECT *", "FROM TB_ITEM_DESP_REAJUSTE"});
+    CondicoesItem(q, "", codigo, data, sequencia, plano, reajuste);
+    q->SQL() << QStringLiteral("order by cd_item_desp_asst");
+    q->Open();
+}
+
+void TdmKWS::AbreSemReajustesAno(const QString& codigo, TDateTime data)
+{
+    TQuery* q = qrySemReajContr;
+    Monta(q, {"SELECT", "   P.NM_PLANO,", "   P.NR_REG_PLANO,", "   R.*", "FROM ", "   TB_PLANO_REAJUSTE P,",
+              "   TB_SEM_REAJUSTE R", "WHERE P.SEQ_PLANO = R.SEQ_PLANO", "AND P.NR_REGS_OPER = R.NR_REGS_OPER",
+              "AND R.NR_REGS_OPER = :NR_REGS_OPER", "AND R.DT_INIC_VIGN = :DT_INIC_VIGN",
+              "ORDER BY P.SEQ_PLANO, R.NR_CONTRATO"});
+    q->ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(codigo);
+    BindData(q, QStringLiteral("DT_INIC_VIGN"), data);
+    q->Open();
+}
+
+void TdmKWS::RegistraProtocolo()
+{
+    if (!leitorProtocolo_)
+        throw Exception(QStringLiteral("O protocolo pendente não pode ser lido: o transmissor não está disponível."));
+    ILeitorProtocolo& leitor = *leitorProtocolo_;
+    // A file that cannot be read or stored stays where it is (or is set aside
+    // by the reader), and the reason travels to the caller.
+    leitor.LeProtocolo(kArquivoProtocolo);
+
+    TQuery* q = qryTxComunicado;
+    try {
+        Monta(q, {"SELECT * FROM TB_COMUNICADO", "WHERE IN_TRANSMITIDO = :NAO_TRANSMITIDO",
+                  "AND NR_REGS_OPER = :NR_REGS_OPER", "AND DT_INIC_VIGN = :DT_INIC_VIGN",
+                  " AND SEQ_COMUNICADO= :SEQ_COMUNICADO", " AND versao_KVD >= :VERSAO_LIMITE"});
+        q->ParamByName(QStringLiteral("NAO_TRANSMITIDO")).SetAsBoolean(false);
+        q->ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(leitor.operadora());
+        BindData(q, QStringLiteral("DT_INIC_VIGN"), leitor.DataComunicadoProtocolo());
+        q->ParamByName(QStringLiteral("SEQ_COMUNICADO")).SetAsInteger(leitor.SequenciaComunicadoProtocolo());
+        q->ParamByName(QStringLiteral("VERSAO_LIMITE")).SetAsString(kVersaoAtual);
+        q->Open();
+        if (!q->IsEmpty() && q->FieldByName(QStringLiteral("NR_PROTOCOLO_REGISTRO")).IsNull()) {
+            adoconKWS->BeginTrans();
+            try {
+                q->Edit();
+                q->FieldByName(QStringLiteral("NR_PROTOCOLO_REGISTRO")).SetAsString(leitor.NumeroProtocolo());
+                q->FieldByName(QStringLiteral("DT_PROTOCOLO_REGISTRO")).SetAsDateTime(Date());
+                q->FieldByName(QStringLiteral("IN_TRANSMITIDO")).SetAsBoolean(true);
+                q->Post();
+                adoconKWS->CommitTrans();
+            } catch (...) {
+                q->Cancel();
+                adoconKWS->RollbackTrans();
+                throw;
+            }
+        }
+    } catch (const Exception& e) {
+        throw Exception(QStringLiteral("O protocolo pendente do arquivo \"%1\" não foi registrado: %2\r"
+                                       "O arquivo foi mantido para uma nova tentativa.")
+                            .arg(kArquivoProtocolo, e.Message()));
+    }
+    leitor.ApagaProtocolo(kArquivoProtocolo);
+}
+
+// ---- event handlers -----------------------------------------------------------------
+
+namespace {
+
+void NomePatrocinio(TDataSet& d)
+{
+    TField& patr = d.FieldByName(QStringLiteral("NM_PATR"));
+    const TField& in = d.FieldByName(QStringLiteral("IN_PATR"));
+    if (!in.IsNull() && in.AsInteger() == 2)
+        patr.SetAsString(QStringLiteral("Com patrocinador"));
+    else if (!in.IsNull() && in.AsInteger() == 3)
+        patr.SetAsString(QStringLiteral("Sem patrocinador"));
+    else
+        patr.Clear();
+}
+
+}  // namespace
+
+void TdmKWS::qryReajContrCalcFields(TDataSet& dataSet)
+{
+    NomePatrocinio(dataSet);
+}
+
+void TdmKWS::qrySemReajContrCalcFields(TDataSet& dataSet)
+{
+    NomePatrocinio(dataSet);
+}
+
+void TdmKWS::qrySelPeriodoReajusteCalcFields(TDataSet& dataSet)
+{
+    const TField& data = dataSet.FieldByName(QStringLiteral("DT_INIC_VIGN"));
+    TField& periodo = dataSet.FieldByName(QStringLiteral("PERIODOREAJ"));
+    if (data.IsNull()) {
+        periodo.Clear();
+        return;
+    }
+    int ano = 0, mes = 0, dia = 0;
+    DecodeDate(data.AsDateTime(), ano, mes, dia);
+    periodo.SetAsString(QStringLiteral("%1 de %2 de %3").arg(dia).arg(FormatSettings().LongMonthNames.value(mes - 1)).arg(ano));
+}
+
+void TdmKWS::qrySelPeriodoSemReajusteCalcFields(TDataSet& dataSet)
+{
+    const TField& data = dataSet.FieldByName(QStringLiteral("DT_INIC_VIGN"));
+    TField& ano = dataSet.FieldByName(QStringLiteral("Ano"));
+    if (data.IsNull())
+        ano.Clear();
+    else
+        ano.SetAsString(FormatDateTime(QStringLiteral("yyyy"), data.AsDateTime()));
+}
+
+void TdmKWS::qryPlanoAfterScroll(TDataSet& dataSet)
+{
+    Q_UNUSED(dataSet);
+}
+
+void TdmKWS::qryReajContrAfterScroll(TDataSet& dataSet)
+{
+    Q_UNUSED(dataSet);
+}
+
+void TdmKWS::cdsItemDespReajNewRecord(TDataSet& dataSet)
+{
+    // The item windows load every item of the table first and then set the
+    // tag: from then on the list is fixed.
+    if (dataSet.Tag() != 0)
+        Abort();
+}
+
+void TdmKWS::cdsItemDespReajReconcileError(TClientDataSet& dataSet, const EReconcileError& e, TUpdateKind updateKind,
+                                           TReconcileAction& action)
+{
+    Q_UNUSED(dataSet);
+    Q_UNUSED(updateKind);
+    Q_UNUSED(action);
+    if (e.ErrorCode() != 0)
+        ShowMessage(e.Message());
+}
+
+void TdmKWS::dspItemDespReajBeforeUpdateRecord(TDataSetProvider& sender, TSqlDataSet& sourceDS, TDelta& deltaDS,
+                                               TUpdateKind updateKind, bool& applied)
+{
+    Q_UNUSED(sender);
+    Q_UNUSED(sourceDS);
+    Q_UNUSED(updateKind);
+    Q_UNUSED(applied);
+    // The item's description and its place in the table come from the joined
+    // tables and are never written.
+    for (const char* nome : {"DE_ITEM_DESP_ASST", "NR_ORDE_ITEM", "CD_QUADRO"})
+        if (TDeltaField* f = deltaDS.FindField(QString::fromLatin1(nome)))
+            f->SetProviderFlags(0);
+}
+
+void TdmKWS::cdsItemDespReajAfterOpen(TDataSet& dataSet)
+{
+    struct Texto {
+        const char* campo;
+        void (TdmKWS::*handler)(TField&, const QString&);
+    };
+    static const Texto textos[] = {
+        {"VL_FRANQUIA_ITEM_ANTES", &TdmKWS::cdsItemDespReajVL_FRANQUIA_ITEM_ANTESSetText},
+        {"VL_FRANQUIA_ITEM_APOS", &TdmKWS::cdsItemDespReajVL_FRANQUIA_ITEM_APOSSetText},
+        {"PC_FRANQUIA_ITEM_ANTES", &TdmKWS::cdsItemDespReajPC_FRANQUIA_ITEM_ANTESSetText},
+        {"PC_FRANQUIA_ITEM_APOS", &TdmKWS::cdsItemDespReajPC_FRANQUIA_ITEM_APOSSetText},
+    };
+    for (const Texto& t : textos) {
+        TField* f = dataSet.FindField(QString::fromLatin1(t.campo));
+        if (!f)
+            continue;
+        f->SetDisplayFormat(QStringLiteral("###,##0.00"));
+        const auto handler = t.handler;
+        f->OnSetText = [this, handler](TField& sender, const QString& text) { (this->*handler)(sender, text); };
+    }
+}
+
+namespace {
+
+void TextoValor(TField& sender, const QString& text, const QString& mensagem)
+{
+    double v = 0;
+    if (!TryStrToFloat(text, v)) {
+        MessageDlg(mensagem + text, mtError, {mbOK});
+        return;
+    }
+    sender.SetAsString(text);
+}
+
+void TextoPercentual(TField& sender, const QString& text, const QString& mensagem)
+{
+    double v = 0;
+    if (!TryStrToFloat(text, v)) {
+        MessageDlg(mensagem + text, mtError, {mbOK});
+        return;
+    }
+    sender.SetAsString(FormatFloat(QStringLiteral("##0.00;;##0.00"), v));
+}
+
+}  // namespace
+
+void TdmKWS::cdsItemDespReajVL_FRANQUIA_ITEM_ANTESSetText(TField& sender, const QString& text)
+{
+    TextoValor(sender, text, QStringLiteral("Valor antes da alteração  inválido "));
+}
+
+void TdmKWS::cdsItemDespReajVL_FRANQUIA_ITEM_APOSSetText(TField& sender, const QString& text)
+{
+    TextoValor(sender, text, QStringLiteral("Valor após alteração inválido "));
+}
+
+void TdmKWS::cdsItemDespReajPC_FRANQUIA_ITEM_ANTESSetText(TField& sender, const QString& text)
+{
+    TextoPercentual(sender, text, QStringLiteral("Percentual antes da alteração inválido "));
+}
+
+void TdmKWS::cdsItemDespReajPC_FRANQUIA_ITEM_APOSSetText(TField& sender, const QString& text)
+{
+    TextoPercentual(sender, text, QStringLiteral("Percentual depois da alteração inválido "));
+}
+
+void TdmKWS::cdsItemDespReajBeforePost(TDataSet& dataSet)
+{
+    TField& fVA = dataSet.FieldByName(QStringLiteral("VL_FRANQUIA_ITEM_ANTES"));
+    TField& fVD = dataSet.FieldByName(QStringLiteral("VL_FRANQUIA_ITEM_APOS"));
+    TField& fPA = dataSet.FieldByName(QStringLiteral("PC_FRANQUIA_ITEM_ANTES"));
+    TField& fPD = dataSet.FieldByName(QStringLiteral("PC_FRANQUIA_ITEM_APOS"));
+    for (TField* f : {&fVA, &fVD, &fPA, &fPD})
+        if (f->IsNull())
+            f->SetAsFloat(0);
+    const double VA = fVA.AsFloat(), VD = fVD.AsFloat(), PA = fPA.AsFloat(), PD = fPD.AsFloat();
+    const bool temObservacao = !dataSet.FieldByName(QStringLiteral("TX_OBSERVACAO")).AsString().trimmed().isEmpty();
+    const bool copiando = IncorporandoComunicado == QLatin1String("S");
+
+    const QString ambos = QStringLiteral("As colunas de Valores e Percentuais (%) não podem ser \rpreenchidas ao mesmo "
+                                         "tempo para um mesmo item de cobertura.");
+    struct Regra {
+        bool sempre;
+        bool falha;
+        QString mensagem;
+    };
+    const Regra regras[] = {
+        {true, VA > 99999999999.0, QStringLiteral("Valor Antes da alteração inválido")},
+        {true, VD > 99999999999.0, QStringLiteral("Valor Após a alteração inválido")},
+        {true, VA < 0,
+         QStringLiteral("Valor Antes da Alteração de Franquia/Co-participação\r não pode ser menor que zero.")},
+        {true, VD < 0, QStringLiteral("Valor Após a Alteração de Franquia/Co-participação\r não pode ser menor que zero")},
+        {true, VA != 0 && PA != 0, ambos},
+        {true, VD != 0 && PD != 0, ambos},
+        {false, VA > 0 && VD == 0,
+         QStringLiteral("Valor Após a Alteração de Franquia/Co-participação não pode\r ser igual a zero quando o "
+                        "Valor Antes da Alteração está preenchido.")},
+        {false, VD > 0 && VA == 0,
+         QStringLiteral("Valor Antes da Alteração de Franquia/Co-participação não pode\r ser igual a zero quando o "
+                        "Valor Após a Alteração está preenchido.")},
+        {false, VD > 0 && VA > 0 && VD == VA,
+         QStringLiteral("Valor Antes da Alteração de Franquia/Co-participação deve ser diferente\r do Valor Após a "
+                        "Alteração, quando maiores que zero.")},
+        {false, PA > 99.99,
+         QStringLiteral("Percentual Antes da Alteração de Franquia/Co-participação\rnão pode ser maior que 99.99")},
+        {false, PD > 99.99,
+         QStringLiteral("Percentual Após a Alteração de Franquia/Co-participação\rnão pode ser maior que 99.99")},
+        {false, PA < 0,
+         QStringLiteral("Percentual Antes da Alteração de Franquia/Co-participação\r não pode ser menor que zero.")},
+        {false, PD < 0,
+         QStringLiteral("Percentual Após a Alteração de Franquia/Co-participação\r não pode ser menor que zero.")},
+        {false, PA > 0 && PD == 0,
+         QStringLiteral("Percentual Após a Alteração de Franquia/Co-participação\r não pode ser igual a zero quando "
+                        "o Percentual Antes da\r Alteração está preenchido.")},
+        {false, PD > 0 && PA == 0,
+         QStringLiteral("Percentual Antes da Alteração de Franquia/Co-participação\r não pode ser igual a zero quando "
+                        "o Percentual Após a    \rAlteração está preenchido.")},
+        {false, PD > 0 && PA > 0 && PD == PA,
+         QStringLiteral("Percentual Antes da Alteração de Franquia/Co-participação deve ser \rdiferente do Percentual "
+                        "Após a Alteração, quando maiores que zero.")},
+        {false, ((VA != 0 && VD != 0) || (PA != 0 && PD != 0)) && !temObservacao,
+         QStringLiteral("Observação deve ser preenchida quando Valores\r ou Percentuais(%) forem informados.")},
+        {false, VA == 0 && VD == 0 && PA == 0 && PD == 0 && temObservacao,
+         QStringLiteral("Observação só pode ser preenchida quando Valores \rou Percentuais(%) foram informados")},
+    };
+    for (const Regra& r : regras) {
+        if (!r.sempre && copiando)
+            break;  // only the first rules apply while copying
+        if (r.falha) {
+            MessageDlg(r.mensagem, mtWarning, {mbOK});
+            Abort();
+        }
+    }
 }

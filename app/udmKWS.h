@@ -1,13 +1,25 @@
 #pragma once
 // The one data module: the connection to "KVD.MDB" and the datasets that every
-// window shares. It also holds the program-wide state of a run.
+// window shares, the operations that open them for an operator, date and
+// sequence, the posting rules of the franchise items and the storing of a
+// pending transmitter protocol. It also holds the program-wide state of a run.
+//
+// Every operation closes its dataset, rebuilds its statement and binds the
+// values it is given; the last caller's statement stays until the next one.
+#include "app/LeitorProtocolo.h"
+#include "platform/db/ClientDataSet.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Provider.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
+#include "platform/rtl/DateTime.h"
 
 #include <QObject>
 #include <QString>
 #include <array>
+#include <memory>
+
+class QComboBox;
 
 class TdmKWS : public QObject {
     Q_OBJECT
@@ -17,10 +29,125 @@ public:
 
     TConnection* adoconKWS;
     TTable* tblOper;          // TB_OPERADORA by company name
+    TQuery* adoqryExistOper;  // an operator by code or CNPJ
+    TTable* tblComunicado;
+    TTable* tblComSemReajuste;
     TTable* tb_TaSistemas;    // TA_SISTEMA, the version row
+    TQuery* qryPlano;
+    TQuery* qryReajuste;
+    TQuery* qryReajContr;     // plan x adjustment; appends go to TB_REAJUSTE
+    TQuery* QryIncReajuste;
+    TQuery* qryContrato;
+    TQuery* qryContratoIncl;
+    TQuery* qryExclui;
+    TQuery* qryUltimaVignReajuste;
+    TQuery* qryUltimaVignSemReajuste;
+    TQuery* qrySelPeriodoReajuste;
+    TQuery* qrySelPeriodoSemReajuste;
+    TQuery* qryComunicado;
+    TQuery* qryExisteComunicado;
+    TQuery* qryTxComunicado;
+    TQuery* qryMaiorNumPlano;
+    TQuery* qryQtdReajuste;
+    TQuery* qryAlteraContrato;
+    TQuery* qryUpdateUF;
     TQuery* qryAlterTable;    // column checks and additions of the upgrade
-    TQuery* QryCamposNovos;   // the item table's columns
+    TQuery* qryExistePlano;
+    TQuery* qryPlanoIncl;
+    TQuery* qryReajusteIncl;
+    TQuery* qrySemReajuste;
+    TQuery* qrySemReajusteIncl;
+    TQuery* qrySemReajContr;  // plan x no-adjustment; appends go to TB_SEM_REAJUSTE
+    TQuery* qrySistema;
+    TQuery* qryUnidFed;
     TQuery* qryMotivoReajuste;
+    TQuery* qryItemDespesa;
+    TQuery* qryItemDespReaj;
+    TDataSetProvider* dspItemDespReaj;
+    TClientDataSet* cdsItemDespReaj;  // the editable items of one adjustment
+    TQuery* qryExisteItemDesp;
+    TQuery* qryExcluiItemReaj;
+    TQuery* qryFatorModerador;
+    TQuery* qryIncItemDespesa;
+    TQuery* qryGravaDespesas;
+    TQuery* qryReajusteDespesaIncl;
+    TQuery* QryCamposNovos;   // the item table's columns
+    TDataSetProvider* dspPlanoInc;
+    TDataSetProvider* dspReajusteIncl;
+    TDataSetProvider* dspReajusteDespesaIncl;
+    TClientDataSet* cdsPlanoInc;
+    TClientDataSet* cdsReajusteIncl;
+    TClientDataSet* cdsReajusteDespesaIncl;
+    TClientDataSet* cdsImportacao;
+
+    // ---- operations -------------------------------------------------------------
+    // DataComunicado := the latest communication date of the operator in the
+    // current layout family (0 when there is none).
+    void ObtemUltimaVigencia(const QString& codigo);
+    void ExcluiReajustesPlano(const QString& codigo, int plano, TDateTime data, int sequencia);
+    int PreparaGravacaoSemReajuste(const QString& codigo, TDateTime data);
+    // Opens qryPlano, qryReajuste and qryReajContr for one communication.
+    void AbreReajustesComunicado(const QString& codigo, TDateTime data, int sequencia);
+    void AbrePlanosOperadora(const QString& codigo);
+    // Reopens tblOper on the same operator; never raises.
+    void AtualizaTabelaOperadora();
+    void AbreComunicadosData(const QString& codigo, TDateTime data);
+    // familia "3": the current layout; anything else: the older one.
+    void AbreComunicadosVersao(const QString& codigo, const QString& familia, TDateTime data);
+    void AbreExisteComunicado(const QString& codigo, TDateTime data);
+    // The sequences of qryComunicado, right-aligned to the combo's maximum
+    // length (its "MaxLength" property when it has no line edit); the last
+    // one selected.
+    void PreencheComboSequencia(QComboBox* combo, bool incluiTransmitidos);
+    // texto preceded by 2 x (largura - length) blanks.
+    static QString AlinhaDireita(int largura, const QString& texto);
+    // The contracts entered more than once with the same modality (open);
+    // an error is shown and gives a closed query.
+    std::unique_ptr<TQuery> VerificaDuplicidadeContrato(const QString& codigo, TDateTime data, int sequencia,
+                                                        int plano);
+    void AbreItensDespesa();
+    void AbreItensDespReaj(const QString& codigo, TDateTime data, int sequencia, int plano, int reajuste);
+    // True when the adjustment's items hold any value.
+    bool TotalizaItensDespReaj(const QString& codigo, TDateTime data, int sequencia, int plano, int reajuste);
+    void ExcluiItensDespReaj(const QString& codigo, TDateTime data, int sequencia, int plano, int reajuste);
+    // The items of the current qryReajContr row in the current layout.
+    void AbreFatorModerador();
+    void AbreIncReajuste(const QString& codigo, TDateTime data, int sequencia);
+    void AbreIncItemDespesa(const QString& codigo, TDateTime data, int sequencia, int plano, int reajuste);
+    // Opens qrySemReajContr on the operator's contracts of one no-adjustment year.
+    void AbreSemReajustesAno(const QString& codigo, TDateTime data);
+
+    // Stores the protocol of "EnvioJQT.KVD" left by an earlier transmission
+    // on its communication and removes the file. Any failure rolls back, keeps
+    // the file and raises Exception with the reason.
+    void RegistraProtocolo();
+    ILeitorProtocolo* LeitorProtocolo() const { return leitorProtocolo_; }
+    void SetLeitorProtocolo(ILeitorProtocolo* leitor) { leitorProtocolo_ = leitor; }
+
+    // The order chosen in the print window while it is shown (0 by plan, 1 by
+    // contract, 2 general); it clears it when it goes. While none is set,
+    // OrdemReajustes decides the order of qryReajContr.
+    int OrdemImpressao() const { return ordemImpressao_; }
+    void SetOrdemImpressao(int ordem) { ordemImpressao_ = ordem; }
+    void LimpaOrdemImpressao() { ordemImpressao_ = -1; }
+
+    // ---- event handlers -----------------------------------------------------------
+    void qryReajContrCalcFields(TDataSet& dataSet);
+    void qrySemReajContrCalcFields(TDataSet& dataSet);
+    void qrySelPeriodoReajusteCalcFields(TDataSet& dataSet);
+    void qrySelPeriodoSemReajusteCalcFields(TDataSet& dataSet);
+    void qryPlanoAfterScroll(TDataSet& dataSet);
+    void qryReajContrAfterScroll(TDataSet& dataSet);
+    void cdsItemDespReajNewRecord(TDataSet& dataSet);
+    void cdsItemDespReajReconcileError(TClientDataSet& dataSet, const EReconcileError& e, TUpdateKind updateKind,
+                                       TReconcileAction& action);
+    void dspItemDespReajBeforeUpdateRecord(TDataSetProvider& sender, TSqlDataSet& sourceDS, TDelta& deltaDS,
+                                           TUpdateKind updateKind, bool& applied);
+    void cdsItemDespReajBeforePost(TDataSet& dataSet);
+    void cdsItemDespReajVL_FRANQUIA_ITEM_ANTESSetText(TField& sender, const QString& text);
+    void cdsItemDespReajVL_FRANQUIA_ITEM_APOSSetText(TField& sender, const QString& text);
+    void cdsItemDespReajPC_FRANQUIA_ITEM_ANTESSetText(TField& sender, const QString& text);
+    void cdsItemDespReajPC_FRANQUIA_ITEM_APOSSetText(TField& sender, const QString& text);
 
     // Adds the protocol columns of TB_COMUNICADO when they are missing.
     void AtualizaEstruturaBanco();
@@ -32,6 +159,14 @@ public:
     bool CriaCampo(const QString& campo, const QString& tabela, int tamanho, const QString& tipo);
 
 private:
+    // Display formats and text handlers of the item fields (after each open).
+    void cdsItemDespReajAfterOpen(TDataSet& dataSet);
+    // The order line of qryReajContr.
+    QString LinhaOrdem() const;
+
+    ILeitorProtocolo* leitorProtocolo_ = nullptr;
+    int ordemImpressao_ = -1;
+
     // The statement text of CriaCampo, empty for an unknown type word.
     static QString ComandoCriaCampo(const QString& campo, const QString& tabela, int tamanho, const QString& tipo);
     friend class TdmKWSTest;
@@ -47,6 +182,14 @@ inline QString VersaoComunicado;
 inline double DataComunicado = -1.0;
 // "S" while a new communication is being filled from another one.
 inline QString IncorporandoComunicado = QStringLiteral("N");
+// Date of the no-adjustment year being handled.
+inline double DataSemReajuste = 0.0;
+// "S" while older communications are being looked at.
+inline QString ComunicadosAntigos = QStringLiteral("N");
+// Set while a new communication is being created.
+inline bool NovoComunicado = false;
+// Order of the plan x adjustment join: 1 entry order, 0 validation order.
+inline int OrdemReajustes = 0;
 // Set when start-up failed and during shutdown: activations then do nothing.
 inline bool InicioAbortado = false;
 // Names of the adjustment reasons 1..4, in table order.
