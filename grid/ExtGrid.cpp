@@ -596,13 +596,16 @@ void TExtStringGrid::HideCellEditor()
     } else {
         session_.SetEditPending(false);
     }
-    const bool hadFocus = SpecialControl() && SpecialControl()->hasFocus();
+    QWidget* control = SpecialControl();
+    const bool hadFocus = control && (control->hasFocus() || control->isAncestorOf(QApplication::focusWidget()));
     session_.SetSpecialEditor(false);
     session_.SetEditorShown(false);
     session_.SetStartKey(QChar());
-    HideSpecialControls();
+    // The grid takes the focus before the control goes, so that it never
+    // wanders out of the grid (and back) on the way.
     if (hadFocus)
         FocusGrid();
+    HideSpecialControls();
 }
 
 bool TExtStringGrid::EndSpecialEdit(int Key, Qt::KeyboardModifiers Shift)
@@ -708,6 +711,8 @@ bool TExtStringGrid::SelectCell(int ACol, int ARow)
         return true;
     // A special editor ends before another cell becomes current.
     if (session_.SpecialEditor()) {
+        if (session_.EditCol() == RemapCol(ACol) && session_.EditRow() == ARow)
+            return true; // its own cell: nothing changes
         HideCellEditor();
         if (session_.SpecialEditor())
             return false;

@@ -248,6 +248,13 @@ void TExtInplaceEdit::keyReleaseEvent(QKeyEvent* e)
     if (e->key() == Qt::Key_Left || e->key() == Qt::Key_Right)
         return;
     Complete();
+    if (grid_->SizeWhileTyping().Width()) {
+        // The column grows with what is typed (it never shrinks here).
+        const int col = grid_->Col();
+        const int wanted = fontMetrics().horizontalAdvance(text()) + 10;
+        if (wanted > grid_->ColWidths(col))
+            grid_->SetColWidths(col, wanted);
+    }
 }
 
 void TExtInplaceEdit::Complete()

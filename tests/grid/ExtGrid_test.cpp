@@ -12,6 +12,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QLineEdit>
+#include <QVBoxLayout>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
@@ -767,4 +769,55 @@ TEST_F(ExtGridEdit, DatePickerOpensOnTheCellsDateOrToday)
     EXPECT_EQ(picker->Date(), Date());
     QTest::keyClick(picker, Qt::Key_Escape);
     EXPECT_EQ(grid.Cells(1, 2), QStringLiteral("31/02/2020"));
+}
+
+TEST(ExtGridFocus, SpecialEditorsKeepTheFocusInsideTheGrid)
+{
+    QWidget form;
+    auto* layout = new QVBoxLayout(&form);
+    auto* before = new QLineEdit(&form);
+    auto* grid = new TExtStringGrid(&form);
+    auto* after = new QLineEdit(&form);
+    layout->addWidget(before);
+    layout->addWidget(grid);
+    layout->addWidget(after);
+    grid->SetColCount(3);
+    grid->SetRowCount(3);
+    grid->SetOptions(grid->Options() | goEditing);
+    grid->AddComboItem(QStringLiteral("Um"));
+    grid->AddComboItem(QStringLiteral("Dois"));
+    grid->OnGetEditorType = [](QObject*, int, int, TEditorType& k) { k = 3; };
+    int enters = 0, exits = 0;
+    grid->OnEnter = [&](QObject*) { ++enters; };
+    grid->OnExit = [&](QObject*) { ++exits; };
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    before->setFocus();
+
+    grid->setFocus();
+    EXPECT_EQ(enters, 1);
+    QTest::keyClick(grid, Qt::Key_F2);
+    ASSERT_TRUE(grid->Combobox()->isVisible());
+    QTest::keyClick(grid->Combobox(), Qt::Key_Down);
+    QTest::keyClick(grid->Combobox(), Qt::Key_Return);
+    EXPECT_FALSE(grid->Combobox()->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), grid);
+    EXPECT_EQ(grid->Cells(1, 1), QStringLiteral("Dois"));
+    EXPECT_EQ(enters, 1);
+    EXPECT_EQ(exits, 0);
+
+    // Leaving the grid from an open editor writes the value and leaves once.
+    QTest::keyClick(grid, Qt::Key_F2);
+    QTest::keyClick(grid->Combobox(), Qt::Key_Up);
+    after->setFocus();
+    EXPECT_FALSE(grid->Combobox()->isVisible());
+    EXPECT_EQ(grid->Cells(1, 1), QStringLiteral("Um"));
+    EXPECT_EQ(exits, 1);
+
+    // The program may open an editor on a grid without the focus.
+    grid->ShowEditor();
+    EXPECT_TRUE(grid->Combobox()->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), grid->Combobox());
+    EXPECT_EQ(enters, 2);
 }
