@@ -159,9 +159,12 @@ void TDataSet::CalculateFields(Record& rec)
         return;
     // The handler reads and writes the row through the fields, so point the
     // buffer at it for the duration.
+    // The row is moved in and out rather than copied: opening a large result
+    // calculates every row.
     Record saved = std::move(buffer_);
     const TDataSetState savedState = state_;
-    buffer_ = rec;
+    buffer_ = std::move(rec);
+    buffer_.resize(fields_.size());
     for (const auto& f : fields_)
         if (f->Calculated())
             buffer_[size_t(f->index_)] = QVariant();
@@ -170,6 +173,7 @@ void TDataSet::CalculateFields(Record& rec)
         OnCalcFields(*this);
     } catch (...) {
         calculating_ = false;
+        rec = std::move(buffer_);
         buffer_ = std::move(saved);
         state_ = savedState;
         throw;

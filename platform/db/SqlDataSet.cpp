@@ -99,9 +99,16 @@ void TSqlDataSet::LoadFrom(sqlite3_stmt* stmt)
     // Expression columns carry no declared type: read them raw and type them by
     // the first non-null value.
     std::vector<std::vector<QVariant>> raw;
+    // Room for the calculated columns, which the dataset adds to every row.
+    size_t width = size_t(n);
+    for (int i = 0; i < FieldCount(); ++i)
+        if (Fields(i).Calculated())
+            ++width;
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        std::vector<QVariant> row(static_cast<size_t>(n));
+        std::vector<QVariant> row;
+        row.reserve(width);
+        row.resize(size_t(n));
         for (int c = 0; c < n; ++c) {
             if (types[size_t(c)] != TFieldType::ftUnknown) {
                 row[size_t(c)] = ReadColumn(stmt, c, types[size_t(c)]);
