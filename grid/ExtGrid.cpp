@@ -183,8 +183,16 @@ void TExtStringGrid::SizeChanged(int OldColCount, int OldRowCount)
 {
     TStringGrid::SizeChanged(OldColCount, OldRowCount);
     const auto rows = static_cast<size_t>(RowCount());
-    rowMarks_.resize(rows, false);
-    graphics_.resize(rows);
+    if (!rowMarks_.empty())
+        rowMarks_.resize(rows, false);
+    if (!graphics_.empty())
+        graphics_.resize(rows);
+}
+
+void TExtStringGrid::RowHeightsChanged()
+{
+    rowHeightsTouched_ = true;
+    TStringGrid::RowHeightsChanged();
 }
 
 void TExtStringGrid::RowMoved(int FromIndex, int ToIndex)
@@ -937,19 +945,23 @@ void TExtStringGrid::InsertRows(int RowIndex, int RCount)
 
     // Row records move, carrying cells and objects; the new rows are empty.
     CellStore().InsertRows(RowIndex, RCount);
-    rowMarks_.insert(rowMarks_.begin() + std::min<size_t>(RowIndex, rowMarks_.size()), RCount, false);
-    graphics_.insert(graphics_.begin() + std::min<size_t>(RowIndex, graphics_.size()), RCount,
-                     std::vector<std::shared_ptr<TCellGraphic>>());
+    if (!rowMarks_.empty())
+        rowMarks_.insert(rowMarks_.begin() + std::min<size_t>(RowIndex, rowMarks_.size()), RCount, false);
+    if (!graphics_.empty())
+        graphics_.insert(graphics_.begin() + std::min<size_t>(RowIndex, graphics_.size()), RCount,
+                         std::vector<std::shared_ptr<TCellGraphic>>());
     SetRowCount(old + RCount);
 
-    for (int r = RowCount() - 1; r >= RowIndex + RCount; --r) {
-        const int h = RowHeights(r - RCount);
-        if (RowHeights(r) != h)
-            SetRowHeights(r, h);
+    if (rowHeightsTouched_) {
+        for (int r = RowCount() - 1; r >= RowIndex + RCount; --r) {
+            const int h = RowHeights(r - RCount);
+            if (RowHeights(r) != h)
+                SetRowHeights(r, h);
+        }
+        for (int r = RowIndex; r < RowIndex + RCount; ++r)
+            if (RowHeights(r) != DefaultRowHeight())
+                SetRowHeights(r, DefaultRowHeight());
     }
-    for (int r = RowIndex; r < RowIndex + RCount; ++r)
-        if (RowHeights(r) != DefaultRowHeight())
-            SetRowHeights(r, DefaultRowHeight());
     ClearRows(RowIndex, RCount);
     if (ColWidths(lastCol) != lastWidth)
         SetColWidths(lastCol, lastWidth);
@@ -962,10 +974,12 @@ void TExtStringGrid::DeleteRowRange(int index, int count, int keepRow)
     const int lastWidth = ColWidths(lastCol);
     const int top = TopRow();
 
-    for (int r = index; r + count < old; ++r) {
-        const int h = RowHeights(r + count);
-        if (RowHeights(r) != h)
-            SetRowHeights(r, h);
+    if (rowHeightsTouched_) {
+        for (int r = index; r + count < old; ++r) {
+            const int h = RowHeights(r + count);
+            if (RowHeights(r) != h)
+                SetRowHeights(r, h);
+        }
     }
     // Park the current cell where it will stay, without asking anyone.
     if (keepRow != Row()) {
@@ -973,10 +987,12 @@ void TExtStringGrid::DeleteRowRange(int index, int count, int keepRow)
         SetSelection(TGridRect{c, keepRow, c, keepRow});
     }
     CellStore().RemoveRows(index, count);
-    rowMarks_.erase(rowMarks_.begin() + std::min<size_t>(index, rowMarks_.size()),
-                    rowMarks_.begin() + std::min<size_t>(index + count, rowMarks_.size()));
-    graphics_.erase(graphics_.begin() + std::min<size_t>(index, graphics_.size()),
-                    graphics_.begin() + std::min<size_t>(index + count, graphics_.size()));
+    if (!rowMarks_.empty())
+        rowMarks_.erase(rowMarks_.begin() + std::min<size_t>(index, rowMarks_.size()),
+                        rowMarks_.begin() + std::min<size_t>(index + count, rowMarks_.size()));
+    if (!graphics_.empty())
+        graphics_.erase(graphics_.begin() + std::min<size_t>(index, graphics_.size()),
+                        graphics_.begin() + std::min<size_t>(index + count, graphics_.size()));
     {
         // The row count shrinks below rows already gone from the store.
         TStringGrid::SetRowCount(old - count);
@@ -1107,10 +1123,13 @@ void TExtStringGrid::SwapRows(int ARow1, int ARow2)
     const int b = std::max(ARow1, ARow2);
     CellStore().MoveRow(a, b);
     CellStore().MoveRow(b - 1, a);
-    const bool markA = rowMarks_[a];
-    rowMarks_[a] = rowMarks_[b];
-    rowMarks_[b] = markA;
-    std::swap(graphics_[a], graphics_[b]);
+    if (static_cast<size_t>(b) < rowMarks_.size()) {
+        const bool markA = rowMarks_[a];
+        rowMarks_[a] = rowMarks_[b];
+        rowMarks_[b] = markA;
+    }
+    if (static_cast<size_t>(b) < graphics_.size())
+        std::swap(graphics_[a], graphics_[b]);
     const int ha = RowHeights(a);
     const int hb = RowHeights(b);
     if (ha != hb) {

@@ -179,6 +179,12 @@ public:
     void SetFixedRows(int value) { TStringGrid::SetFixedRows(value); }
     int FixedCols() const;
     void SetFixedCols(int value) { TStringGrid::SetFixedCols(value); }
+    // Every row gets the height again.
+    void SetDefaultRowHeight(int value)
+    {
+        TStringGrid::SetDefaultRowHeight(value);
+        rowHeightsTouched_ = false;
+    }
     int FixedFooters() const { return fixedFooters_; }
     void SetFixedFooters(int v);
     int FixedRightCols() const { return fixedRightCols_; }
@@ -519,6 +525,7 @@ protected:
     void DoExit() override;
     void SizeChanged(int OldColCount, int OldRowCount) override;
     void RowMoved(int FromIndex, int ToIndex) override;
+    void RowHeightsChanged() override;
     void focusInEvent(QFocusEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
@@ -601,6 +608,10 @@ private:
     bool reopening_ = false;
     // The typed-ahead search text.
     QString searchText_;
+    // Row heights were set one by one since construction: row operations
+    // must carry them along (otherwise every row has the default height).
+    bool rowHeightsTouched_ = false;
+    // Kept empty until the first mark (graphic) is set, one entry per row after.
     std::vector<bool> rowMarks_;
     // Cell graphics by row, then column.
     std::vector<std::vector<std::shared_ptr<TCellGraphic>>> graphics_;
