@@ -207,6 +207,14 @@ void TExtInplaceEdit::Change()
         inChange_ = false;
     }
     TInplaceEdit::Change();
+    // An editor that stays open after its value was accepted (an Enter the
+    // length limit kept out) is editing again as soon as the text moves on.
+    TGridEditSession& session = grid_->session_;
+    if (!session.EditPending() && !session.SpecialEditor() && isVisible() && Text() != session.EditText() &&
+        session.EditCol() == grid_->RemapCol(grid_->Col()) && session.EditRow() == grid_->Row()) {
+        session.SetEditPending(true);
+        session.SetEditorShown(true);
+    }
     if (grid_->Navigation().AdvanceAuto() && typedChar_ && MaxLength() > 0 && !text().contains(u' ') &&
         cursorPosition() >= text().size() && text().size() >= MaxLength()) {
         typedChar_ = false;

@@ -821,3 +821,19 @@ TEST(ExtGridFocus, SpecialEditorsKeepTheFocusInsideTheGrid)
     EXPECT_EQ(QApplication::focusWidget(), grid->Combobox());
     EXPECT_EQ(enters, 2);
 }
+
+TEST_F(ExtGridEdit, AnEditorLeftOpenAfterEnterStillValidatesLaterTyping)
+{
+    grid.SetMaxEditLength(2);
+    GoTo(1, 1);
+    QTest::keyClicks(&grid, QStringLiteral("ab"));
+    QTest::keyClick(Focused(), Qt::Key_Return); // the full text keeps the Enter out
+    ASSERT_TRUE(TextEditorOpen());
+    ASSERT_EQ(validations.size(), 1u);
+    QTest::keyClick(Focused(), Qt::Key_Backspace);
+    QTest::keyClicks(Focused(), QStringLiteral("c"));
+    QTest::keyClick(Focused(), Qt::Key_Down);
+    ASSERT_EQ(validations.size(), 2u);
+    EXPECT_EQ(validations[1].value, QStringLiteral("ac"));
+    EXPECT_EQ(grid.Row(), 2);
+}
