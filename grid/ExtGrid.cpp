@@ -17,6 +17,7 @@
 #include "platform/sys/IniFile.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QFocusEvent>
 #include <QResizeEvent>
 #include <QSettings>
@@ -784,6 +785,45 @@ void TExtStringGrid::KeyPress(QChar& Key)
     if (Key == QChar(27) && (Options() & goEditing) && !destroying_ && (session_.EditPending() || EditorMode()))
         RestoreEditText();
     TStringGrid::KeyPress(Key);
+}
+
+void TExtStringGrid::MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)
+{
+    TStringGrid::MouseDown(Button, Shift, X, Y);
+    if (destroying_)
+        return;
+    int col = -1, row = -1;
+    MouseToCell(X, Y, col, row);
+    if (col < 0 || row < 0)
+        return;
+    if (Button == Qt::RightButton) {
+        if (OnRightClickCell)
+            OnRightClickCell(this, row, RemapCol(col));
+        return;
+    }
+    if (Button != Qt::LeftButton)
+        return;
+    if (OnCellValidate && !session_.EditPending())
+        MarkEditCell(col, row);
+    if (OnClickCell)
+        OnClickCell(this, row, RemapCol(col));
+    const QRect r = CellRect(col, row);
+    if (mouseActions_.DirectEdit() && col == Col() && row == Row() && col >= TStringGrid::FixedCols() &&
+        row >= TStringGrid::FixedRows() && !HasCheckBox(col, row) && X > r.left() + 3 && X < r.right() - 3 &&
+        !EditorMode())
+        ShowEditor();
+}
+
+void TExtStringGrid::DblClick()
+{
+    TStringGrid::DblClick();
+    if (destroying_ || !OnDblClickCell)
+        return;
+    const QPoint p = viewport()->mapFromGlobal(QCursor::pos());
+    int col = -1, row = -1;
+    MouseToCell(p.x(), p.y(), col, row);
+    if (col >= 0 && row >= 0)
+        OnDblClickCell(this, row, RemapCol(col));
 }
 
 void TExtStringGrid::DoEnter()

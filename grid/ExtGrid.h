@@ -428,6 +428,11 @@ public:
     bool SelectCell(int ACol, int ARow) override;
     bool CanEditShow() override;
     void KeyPress(QChar& Key) override;
+    // Tells the cell under a press (OnClickCell, OnRightClickCell) after the
+    // base grid handled it; with MouseActions.DirectEdit a press inside a
+    // normal cell opens its editor at once.
+    void MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y) override;
+    void DblClick() override;
     int GetEditLimit() override;
     void HideEditor() override;
     void ShowEditorChar(QChar Ch) override;

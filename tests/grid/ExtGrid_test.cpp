@@ -837,3 +837,17 @@ TEST_F(ExtGridEdit, AnEditorLeftOpenAfterEnterStillValidatesLaterTyping)
     EXPECT_EQ(validations[1].value, QStringLiteral("ac"));
     EXPECT_EQ(grid.Row(), 2);
 }
+
+TEST_F(ExtGridEdit, ClicksTellTheirCellAndDirectEditOpensTheEditor)
+{
+    std::vector<std::pair<int, int>> clicks;
+    grid.OnClickCell = [&](QObject*, int r, int c) { clicks.push_back({r, c}); };
+    grid.MouseActions().SetDirectEdit(true);
+    const QRect cell = grid.CellRect(2, 3);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    ASSERT_EQ(clicks.size(), 1u);
+    EXPECT_EQ(clicks[0], std::make_pair(3, 2));
+    EXPECT_EQ(grid.Col(), 2);
+    EXPECT_EQ(grid.Row(), 3);
+    EXPECT_TRUE(TextEditorOpen());
+}
