@@ -39,19 +39,6 @@ void ReabreEm(TTable& tabela, const QString& codigo)
 
 } // namespace
 
-void AtualizaTabelaOperadora()
-{
-    if (!dmKWS)
-        return;
-    TTable& tabela = *dmKWS->tblOper;
-    try {
-        const QString codigo =
-            tabela.Active() && !tabela.IsEmpty() ? tabela.FieldByName(kCodigo).AsString() : QString();
-        ReabreEm(tabela, codigo);
-    } catch (const std::exception&) {
-    }
-}
-
 TfrmNovaOperadora::TfrmNovaOperadora(QWidget* parent) : TForm(parent)
 {
     setObjectName(QStringLiteral("frmNovaOperadora"));
@@ -123,13 +110,6 @@ TfrmNovaOperadora::TfrmNovaOperadora(QWidget* parent) : TForm(parent)
     connect(btnConfirma, &QPushButton::clicked, this, [this] { Guarded([this] { btnConfirmaClick(btnConfirma); }); });
     connect(btnCancela, &QPushButton::clicked, this, [this] { Guarded([this] { btnCancelaClick(btnCancela); }); });
 
-    adoqryExistOper = new TQuery(this);
-    adoqryExistOper->setObjectName(QStringLiteral("adoqryExistOper"));
-    if (dmKWS)
-        adoqryExistOper->SetConnection(dmKWS->adoconKWS);
-    adoqryExistOper->SetSQL(QStringLiteral("SELECT *\nFROM TB_OPERADORA\nWHERE NR_REGS_OPER = :COD_OPER OR \n"
-                                           "CD_CNPJ_OPER =  :CNPJ"));
-
     setTabOrder(medCodOper, edRazao);
     setTabOrder(edRazao, medCNPJ);
     setTabOrder(medCNPJ, btnConfirma);
@@ -165,7 +145,7 @@ void TfrmNovaOperadora::Preenche()
 
 bool TfrmNovaOperadora::ExisteOperadora(const QString& codigo)
 {
-    TQuery& q = *adoqryExistOper;
+    TQuery& q = *dmKWS->adoqryExistOper;
     q.Close();
     q.ParamByName(QStringLiteral("Cod_Oper")).SetAsString(codigo);
     q.ParamByName(QStringLiteral("CNPJ")).SetAsString(medCNPJ->Text());
@@ -257,7 +237,7 @@ void TfrmNovaOperadora::Grava(const QString& codigo, const QString& razao, const
     // The new operator becomes current; an edited one stays current.
     if (!modoEdicao_)
         tabela.Locate(kCodigo, codigo);
-    AtualizaTabelaOperadora();
+    dmKWS->AtualizaTabelaOperadora();
     SetModalResult(mrOk);
 }
 

@@ -12,7 +12,6 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class TMaskEdit;
-class TQuery;
 
 class TfrmNovaOperadora : public TForm {
     Q_OBJECT
@@ -32,9 +31,6 @@ public:
     QGroupBox* GroupBox1 = nullptr;
     QRadioButton* RBSim = nullptr;
     QRadioButton* RBNao = nullptr;
-
-    // Looks for an operator with this code or with the CNPJ typed in medCNPJ.
-    TQuery* adoqryExistOper = nullptr;
 
     // modoEdicao false registers a new operator; true edits the current one
     // (its code shown and locked). Runs the window modally and returns mrOk
@@ -63,8 +59,3 @@ private:
 // Creates the operator window for one modal run of Show(modoEdicao) and frees
 // it; mrOk after a save.
 int ExecutaNovaOperadora(QWidget* parent = nullptr, bool modoEdicao = false);
-
-// Re-reads the operator table and puts it back on the operator that was
-// current (the first row when that one is gone). Errors are swallowed: the
-// table is then left as the reopening left it.
-void AtualizaTabelaOperadora();

@@ -114,7 +114,8 @@ void TfrmSelOperadora::SetKeyValue(const QString& codigo)
 
 void TfrmSelOperadora::FormCreate(QObject*)
 {
-    AtualizaTabelaOperadora();
+    if (dmKWS)
+        dmKWS->AtualizaTabelaOperadora();
     SetKeyValue(CodigoAtual());
     if (copiaOperadora_) {
         const TTable* tabela = dmKWS ? dmKWS->tblOper : nullptr;
