@@ -16,11 +16,12 @@
 // pending one no communication date and sequence), is never stored: it is
 // renamed aside in the protocol directory (kept, so it no longer blocks later
 // runs) and an Exception reports it. The data module stores a pending protocol
-// in this order:
+// through the reader interface, in this order:
 //   LeProtocolo("EnvioJQT.KVD");          // raises when missing or refused
 //   operadora(), DataComunicadoProtocolo(), SequenciaComunicadoProtocolo()
 //       select the communication; NumeroProtocolo() is what is stored;
 //   ApagaProtocolo("EnvioJQT.KVD");       // once stored (or nothing to store)
+#include "app/LeitorProtocolo.h"
 #include "platform/rtl/DateTime.h"
 
 #include <QObject>
@@ -28,7 +29,7 @@
 #include <QString>
 #include <QWidget>
 
-class TJQT : public QObject {
+class TJQT : public QObject, public ILeitorProtocolo {
     Q_OBJECT
 public:
     // The width of the protocol number's column in the communication table.
@@ -46,15 +47,15 @@ public:
     QString tipo_Arquivo() const { return tipo_Arquivo_; }
     QString protocoloTX() const { return protocoloTX_; }
     QString dataTransmissao() const { return dataTransmissao_; }
-    QString operadora() const { return operadora_; }
+    QString operadora() const override { return operadora_; }
     QString informacoesArquivo() const { return informacoesArquivo_; }
 
     // What is stored from the protocol loaded: protocoloTX without its first
     // character and its last two, 1 to TamanhoNumeroProtocolo characters.
-    QString NumeroProtocolo() const { return numeroProtocolo_; }
+    QString NumeroProtocolo() const override { return numeroProtocolo_; }
     // The communication a pending protocol belongs to (after LeProtocolo only).
-    TDateTime DataComunicadoProtocolo() const { return dataComunicado_; }
-    int SequenciaComunicadoProtocolo() const { return sequenciaComunicado_; }
+    TDateTime DataComunicadoProtocolo() const override { return dataComunicado_; }
+    int SequenciaComunicadoProtocolo() const override { return sequenciaComunicado_; }
 
     // The window kept disabled while the transmitter runs; when none is set,
     // the active modal window, else the active window.
@@ -83,12 +84,12 @@ public:
 
     // A pending protocol: raises "Arquivo de protocolo não encontrado!" when the
     // protocol directory has no such file, else loads and checks it.
-    void LeProtocolo(const QString& Nome);
+    void LeProtocolo(const QString& Nome) override;
     // Loads and checks the protocol file of that name in the protocol directory.
     void CarregaProtocolo(const QString& Nome);
     void LimpaCampos();
     // Removes a protocol file once it has been stored.
-    void ApagaProtocolo(const QString& Nome);
+    void ApagaProtocolo(const QString& Nome) override;
     // Renames a protocol file aside in its directory; returns the new full name
     // (empty when it could not be renamed).
     QString AfastaProtocolo(const QString& Nome);

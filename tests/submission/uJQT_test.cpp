@@ -362,27 +362,29 @@ TEST_F(JQTTest, WindowIsDisabledAndCannotCloseWhileTheTransmitterRuns)
 
 TEST_F(JQTTest, PendingProtocolGivesWhatIsStored)
 {
+    // What the data module sees of the driver.
+    ILeitorProtocolo& leitor = jqt;
     const QString protocolos = jqtDir + QStringLiteral("/Protocolos/");
-    EXPECT_EQ(Mensagem([&] { jqt.LeProtocolo(kProtocolo); }), QStringLiteral("Arquivo de protocolo não encontrado!"));
+    EXPECT_EQ(Mensagem([&] { leitor.LeProtocolo(kProtocolo); }), QStringLiteral("Arquivo de protocolo não encontrado!"));
 
     ASSERT_TRUE(QDir().mkpath(protocolos));
     Grava(protocolos + kProtocolo,
           ProtocoloXml(QStringLiteral("#2024000123##"), QStringLiteral("Comunicado: 15/03/2024 - Sequencial: 002")));
-    jqt.LeProtocolo(kProtocolo);
-    EXPECT_EQ(jqt.operadora(), QStringLiteral("000123"));
-    EXPECT_EQ(jqt.NumeroProtocolo(), QStringLiteral("2024000123"));
-    EXPECT_EQ(jqt.DataComunicadoProtocolo(), EncodeDate(2024, 3, 15));
-    EXPECT_EQ(jqt.SequenciaComunicadoProtocolo(), 2);
-    jqt.ApagaProtocolo(kProtocolo);
+    leitor.LeProtocolo(kProtocolo);
+    EXPECT_EQ(leitor.operadora(), QStringLiteral("000123"));
+    EXPECT_EQ(leitor.NumeroProtocolo(), QStringLiteral("2024000123"));
+    EXPECT_EQ(leitor.DataComunicadoProtocolo(), EncodeDate(2024, 3, 15));
+    EXPECT_EQ(leitor.SequenciaComunicadoProtocolo(), 2);
+    leitor.ApagaProtocolo(kProtocolo);
     EXPECT_TRUE(Protocolos().isEmpty());
 
     for (const QString& info : {QStringLiteral("Comunicado: 31/02/2024 - Sequencial: 002"),
                                 QStringLiteral("Comunicado: 15/03/2024 - Sequencial: 2 OR 1=1"),
                                 QStringLiteral("Comunicado 15/03/2024 Sequencial 002"), QString()}) {
         Grava(protocolos + kProtocolo, ProtocoloXml(QStringLiteral("#2024000123##"), info));
-        const QString msg = Mensagem([&] { jqt.LeProtocolo(kProtocolo); });
+        const QString msg = Mensagem([&] { leitor.LeProtocolo(kProtocolo); });
         EXPECT_TRUE(msg.contains(QStringLiteral("foi recusado"))) << info.toStdString();
-        EXPECT_TRUE(jqt.NumeroProtocolo().isEmpty());
+        EXPECT_TRUE(leitor.NumeroProtocolo().isEmpty());
         EXPECT_FALSE(QFile::exists(protocolos + kProtocolo)) << info.toStdString();
     }
     EXPECT_EQ(Protocolos().size(), 4);
