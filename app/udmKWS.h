@@ -196,3 +196,9 @@ inline bool InicioAbortado = false;
 inline std::array<QString, 4> NomesMotivoReajuste;
 // Page code of the main window.
 inline int PaginaAtual = 0;
+// Set by the validation command: the validation page asks for date and sequence.
+inline bool ValidacaoPeloMenu = false;
+// Set by the submission writer when the data did not pass its checks.
+inline bool ErrosNaGravacao = false;
+// Set while the validation page shows the writer's errors instead of its own.
+inline bool ErrosGravacaoNaGrade = false;

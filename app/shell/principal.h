@@ -1,6 +1,7 @@
 #pragma once
-// The main window: its life from the first showing (the connection to the
-// database, its upgrade and version check) to the orderly shutdown.
+// The main window: the operator header, the menu, the action list, the
+// navigation bar and the page control with the working frames; its life from
+// the first showing (connection, upgrade and version check) to the shutdown.
 #include "platform/ui/Form.h"
 
 #include <QPointer>
@@ -8,8 +9,16 @@
 #include <functional>
 
 class QAction;
+class QFrame;
+class QLineEdit;
 class QMenu;
+class QTabWidget;
+class QToolButton;
+class TfraModeloQuadroGeral;
+class TfraModeloQuadroPeriodo;
 class TfrmSplash;
+class TNavOutlookBar;
+class TNavOutlookGroup;
 
 class TfrmPrincipal : public TMainForm {
     Q_OBJECT
@@ -17,8 +26,66 @@ public:
     explicit TfrmPrincipal(QWidget* parent = nullptr);
     ~TfrmPrincipal() override;
 
-    QMenu* mmReajuste;
+    // Header with the current operator; a click on its edits selects another.
+    QFrame* Panel8;
+    QLineEdit* dbedtCodOper;
+    QLineEdit* dbedtRazao;
+    QLineEdit* DBEdit1;
+
+    TNavOutlookBar* olbMain;
+    TNavOutlookGroup* olbReajuste;
+    QToolButton* sbtContrColetivo;
+    QToolButton* sbtValidaReajuste;
+    QToolButton* SpeedButton4;
+    QToolButton* sbtImportaComunicado;
+    QToolButton* sbtGravaReajuste;
+    QToolButton* sbtIncluiComunicado;
+    QToolButton* SpeedButton2;
+    QToolButton* sbtConsulta;
+
+    QTabWidget* pgcFrames;
+    QWidget* tbsInicial;
+    QWidget* tbsContrColetivo;
+    QWidget* tbsValidaReajuste;
+    QWidget* tbsContrColetivoSem;
+    QWidget* tbsValidaSemReajuste;
+    QWidget* tbsDesabilitada;
+    TfraModeloQuadroPeriodo* fraContrColetivo;
+    TfraModeloQuadroGeral* fraValidaReaj;
+    TfraModeloQuadroPeriodo* fraContrColetivoSem;
+    TfraModeloQuadroPeriodo* fraValidaSemReaj;
+
+    QMenu* Arquivo1;
     QAction* mmSelecionaOperadora;
+    QAction* mmSelDir;
+    QAction* Sair1;
+    QMenu* mmReajuste;
+    QAction* ContratoColetivo1;
+    QAction* ComunicadosAntigos1;
+    QAction* Importao1;
+    QAction* GravarReajuste1;
+    QAction* ValidaoReajuste1;
+    QAction* mmGravarReajuste;
+    QAction* mmCargaComunicado;
+    QAction* ransmitirarquivoXOG1;
+    QMenu* Ajuda1;
+    QAction* Sobre1;
+
+    QObject* acKWS;
+    QAction* acSelOperadora;
+    QAction* acSelDir;
+    QAction* acContratoColetivo;
+    QAction* acValidaReajuste;
+    QAction* acImprimeReajuste;
+    QAction* acGravaReajuste;
+    QAction* acIncluiComunicado;
+    QAction* acImportaReajuste;
+    QAction* acComunicadoSem;
+    QAction* acValidaSemReajuste;
+    QAction* acImprimeSemReajuste;
+    QAction* acGravarSemReajuste;
+    QAction* acImportaSemReajuste;
+    QAction* acSobre;
 
     // The start-up window whose bar the first connection moves; it is closed
     // when that connection ends.
@@ -29,11 +96,28 @@ public:
     // The pause between the closing window's steps.
     void SetPausaFinaliza(int ms) { pausaFinaliza_ = ms; }
 
-    // The base-directory window, run when an activation finds no connection;
-    // true when the user chose a directory. Installed by the program.
+    // The windows the main window opens; replaceable so that tests answer them.
+    // The base-directory window: true when the user chose a directory.
     std::function<bool(QWidget* parent)> SelecionaDiretorio;
-    // The operator registration for a database without operators.
+    // The operator registration for a new operator.
     std::function<void(QWidget* parent)> CadastraOperadora;
+    // The operator selection.
+    std::function<void(QWidget* parent)> SelecionaOperadora;
+    // The transmission notice: true when confirmed.
+    std::function<bool(QWidget* parent)> AvisoTransmissao;
+    // The row check of the contract page: false when the current row is not
+    // empty and fails; it has then told the user why.
+    std::function<bool()> ValidaLinhaContrato;
+    // The windows of the import, print and submission commands.
+    std::function<void(QWidget* parent)> JanelaImportacao;
+    std::function<void(QWidget* parent)> JanelaImpressao;
+    std::function<void(QWidget* parent)> JanelaGravacao;
+    std::function<void(QWidget* parent)> JanelaImportacaoSem;
+    std::function<void(QWidget* parent)> JanelaImpressaoSem;
+    std::function<void(QWidget* parent)> JanelaGravacaoSem;
+    // The load and save steps of the frames on the pages.
+    std::function<void(int pagina)> CarregaPagina;
+    std::function<void(int pagina)> GravaPagina;
 
     void FormCreate();
     void FormShow();
@@ -44,11 +128,53 @@ public:
     bool CompactaBanco(const QString& fileName);
     bool VerificaCamposItem();
 
+    void InicializaOutLookPanels();
+    void EscondeAbas();
+    void MostraPagina(int codigo);
+    void SaiPagina(int codigo);
+
+    void acSelOperadoraExecute();
+    void acContratoColetivoExecute();
+    void sbtConsultaClick(QObject* sender);
+    void ComunicadosAntigos1Click();
+    void acValidaReajusteExecute();
+    void acGravaReajusteExecute();
+    void acImprimeReajusteExecute();
+    void acImportaReajusteExecute();
+    void acIncluiComunicadoExecute();
+    void acSelDirExecute();
+    void acComunicadoSemExecute();
+    void acValidaSemReajusteExecute();
+    void acImprimeSemReajusteExecute();
+    void acImportaSemReajusteExecute();
+    void acGravarSemReajusteExecute();
+    void acSobreExecute();
+    void Sair1Click();
+    void SpeedButton2Click();
+    void fraContrColetivobtnIncluiPeriodoClick();
+
     const QString& Operadora() const { return operadora_; }
     const QString& CNPJOperadora() const { return cnpj_; }
     bool Abortado() const { return abortado_; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void CriaControles();
+    void CriaAcoes();
+    void CriaMenu();
+    void CriaNavegacao();
+    void CriaPaginas();
+    QAction* Acao(const char* nome, const QString& categoria, const QString& titulo, void (TfrmPrincipal::*executa)());
+
+    // The pending-row check; versioned: only for layouts from "3.0.0" on.
+    bool LinhaPendenteOk(bool versionada);
+    bool TemOperadoras() const;
+    // Leaves (and saves) the page shown, leaving the home sheet current.
+    void SaiPaginaAtual();
+    void AtualizaCabecalho();
+    void ExecutaGravacao();
     void SetProgresso(int posicao);
     void AplicaEstadoMenus();
     void EncerraSplash();
@@ -57,9 +183,9 @@ private:
     QString dirExe_;
     QString operadora_, cnpj_;
     bool abortado_ = false;
+    bool fechando_ = false;
     bool conectando_ = false;
     bool ativacaoPendente_ = false;
-    bool fechando_ = false;
     int pausaFinaliza_ = 150;
 };
 

@@ -1,0 +1,200 @@
+// The main window's commands and page switching.
+#include "app/shell/principal.h"
+#include "app/udmKWS.h"
+#include "controls/NavOutlookBar.h"
+#include "tests/support/DialogResponder.h"
+#include "tests/support/app/TempDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <memory>
+
+namespace {
+
+class Principal : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        InicioAbortado = false;
+        PaginaAtual = 0;
+        ComunicadosAntigos = QStringLiteral("N");
+        dm_ = std::make_unique<TdmKWS>();
+        dmKWS = dm_.get();
+        p_ = std::make_unique<TfrmPrincipal>();
+        p_->SetDiretorioExecutavel(db_.Dir());
+        p_->SetPausaFinaliza(0);
+        p_->GravaPagina = [this](int pagina) { gravadas_.push_back({pagina, VersaoComunicado}); };
+        p_->CarregaPagina = [this](int pagina) { carregadas_.push_back(pagina); };
+    }
+    void TearDown() override
+    {
+        p_.reset();
+        dmKWS = nullptr;
+        dm_.reset();
+        InicioAbortado = false;
+    }
+    void Conecta()
+    {
+        ScriptedDialogs dialogs;
+        p_->ConectaBanco();
+        ASSERT_TRUE(dmKWS->adoconKWS->Connected());
+    }
+    void ComOperadora()
+    {
+        db_.Execute("INSERT INTO TB_OPERADORA (NR_REGS_OPER, NM_RAZAO_SOCIAL, CD_CNPJ_OPER) "
+                    "VALUES ('000001', 'Operadora Um', '11222333000181')");
+    }
+
+    TempDatabase db_;
+    std::unique_ptr<TdmKWS> dm_;
+    std::unique_ptr<TfrmPrincipal> p_;
+    std::vector<std::pair<int, QString>> gravadas_;
+    std::vector<int> carregadas_;
+};
+
+TEST_F(Principal, CommandsMenusAndNavigationButtons)
+{
+    TfrmPrincipal& p = *p_;
+    const QList<QAction*> acoes = p.acKWS->findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly);
+    EXPECT_EQ(acoes.size(), 14);
+    // The no-adjustment actions are reached by no menu item or button.
+    for (const char* nome : {"acComunicadoSem", "acValidaSemReajuste", "acImprimeSemReajuste",
+                             "acGravarSemReajuste", "acImportaSemReajuste"}) {
+        auto* a = p.acKWS->findChild<QAction*>(QString::fromLatin1(nome));
+        ASSERT_NE(a, nullptr) << nome;
+        EXPECT_EQ(a->property("Category").toString(), "SemReajuste");
+    }
+    QStringList menu;
+    for (QAction* a : p.mmReajuste->actions())
+        if (a->isVisible())
+            menu << a->text();
+    EXPECT_EQ(menu, QStringList({"Cadastrar Comunicado", "Comunicados Antigos", "Importar &Dados",
+                                 "&Relatório Conferência", "&Validar Dados", "&Gerar Arquivo XOG"}));
+    QStringList botoes;
+    for (QToolButton* b : p.olbReajuste->Page()->findChildren<QToolButton*>())
+        if (!b->isHidden())
+            botoes << b->objectName();
+    EXPECT_EQ(botoes, QStringList({"sbtContrColetivo", "sbtValidaReajuste", "SpeedButton4", "sbtImportaComunicado",
+                                   "sbtGravaReajuste", "sbtConsulta"}));
+    EXPECT_TRUE(p.pgcFrames->tabBar()->isHidden());
+    EXPECT_EQ(p.pgcFrames->currentWidget(), p.tbsInicial);
+    EXPECT_EQ(p.olbMain->ActiveGroup(), p.olbReajuste);
+}
+
+TEST_F(Principal, LeavingThePageSavesItAndHomeToHomeSavesNothing)
+{
+    Conecta();
+    VersaoComunicado = QStringLiteral("3.1.5");
+    p_->MostraPagina(0);
+    EXPECT_TRUE(gravadas_.empty());
+    p_->MostraPagina(8);
+    EXPECT_EQ(p_->pgcFrames->currentWidget(), p_->tbsContrColetivo);
+    EXPECT_EQ(carregadas_, std::vector<int>({8}));
+    p_->MostraPagina(0);
+    ASSERT_EQ(gravadas_.size(), 1u);
+    EXPECT_EQ(gravadas_[0].first, 8);
+    EXPECT_EQ(PaginaAtual, 0);
+    EXPECT_EQ(p_->pgcFrames->currentWidget(), p_->tbsInicial);
+}
+
+TEST_F(Principal, OlderCommunicationsButtonRefusesWithoutThemAndSwitchesAfterSaving)
+{
+    ComOperadora();
+    Conecta();
+    VersaoComunicado = QStringLiteral("3.1.5");
+    p_->MostraPagina(8);
+    {
+        ScriptedDialogs dialogs;
+        dialogs.Expect("Não existem existem comunicados transmitidos através de versões anteriores.", mrOk);
+        p_->sbtConsultaClick(p_->sbtConsulta);
+        EXPECT_EQ(dialogs.Shown().at(0).type, mtWarning);
+    }
+    EXPECT_EQ(VersaoComunicado, "3.1.5");
+    EXPECT_EQ(ComunicadosAntigos, "N");
+    EXPECT_TRUE(gravadas_.empty());
+
+    db_.Execute("INSERT INTO TB_COMUNICADO (NR_REGS_OPER, DT_INIC_VIGN, SEQ_COMUNICADO, IN_TRANSMITIDO, VERSAO_KVD) "
+                "VALUES ('000001', '2005-05-01', 1, 1, '2.7.7')");
+    QString versaoNaChecagem;
+    p_->ValidaLinhaContrato = [&] { versaoNaChecagem = VersaoComunicado; return true; };
+    p_->sbtConsultaClick(p_->sbtConsulta);
+    EXPECT_EQ(versaoNaChecagem, "3.1.5");
+    ASSERT_EQ(gravadas_.size(), 1u);
+    EXPECT_EQ(gravadas_[0].second, "3.1.5");  // saved with the layout it was typed in
+    EXPECT_EQ(VersaoComunicado, "2.7.7");
+    EXPECT_EQ(ComunicadosAntigos, "S");
+    EXPECT_EQ(PaginaAtual, 8);
+}
+
+TEST_F(Principal, OlderCommunicationsMenuChecksThePendingRowFirst)
+{
+    Conecta();
+    VersaoComunicado = QStringLiteral("3.1.5");
+    p_->MostraPagina(8);
+    p_->ValidaLinhaContrato = [] { return false; };
+    p_->ComunicadosAntigos1Click();
+    EXPECT_EQ(VersaoComunicado, "3.1.5");
+    EXPECT_EQ(ComunicadosAntigos, "N");
+    EXPECT_TRUE(gravadas_.empty());
+
+    p_->ValidaLinhaContrato = [] { return true; };
+    p_->ComunicadosAntigos1Click();
+    EXPECT_EQ(VersaoComunicado, "2.7.0");
+    EXPECT_EQ(ComunicadosAntigos, "S");
+    EXPECT_EQ(PaginaAtual, 8);
+    // Leaving the page outside the consult mode restores the system's layout.
+    ComunicadosAntigos = QStringLiteral("N");
+    p_->MostraPagina(0);
+    EXPECT_EQ(VersaoComunicado, VersaoSistema);
+}
+
+TEST_F(Principal, OperatorSelectionWithoutOperatorsGoesToRegistration)
+{
+    Conecta();
+    int cadastros = 0, selecoes = 0;
+    p_->CadastraOperadora = [&](QWidget*) { ++cadastros; };
+    p_->SelecionaOperadora = [&](QWidget*) { ++selecoes; };
+    p_->acSelOperadoraExecute();
+    EXPECT_EQ(cadastros, 1);
+    EXPECT_EQ(selecoes, 0);
+    EXPECT_FALSE(p_->olbMain->isEnabled());
+    EXPECT_FALSE(p_->mmReajuste->isEnabled());
+}
+
+TEST_F(Principal, SubmissionErrorsLeadToTheValidationPage)
+{
+    Conecta();
+    VersaoComunicado = QStringLiteral("3.1.5");
+    ErrosNaGravacao = true;  // left over from an earlier run
+    int janelas = 0;
+    p_->JanelaGravacao = [&](QWidget*) {
+        ++janelas;
+        EXPECT_FALSE(ErrosNaGravacao);
+    };
+    p_->acGravaReajusteExecute();
+    EXPECT_EQ(janelas, 1);
+    EXPECT_EQ(PaginaAtual, 0);
+
+    p_->JanelaGravacao = [&](QWidget*) { ErrosNaGravacao = true; };
+    p_->acGravaReajusteExecute();
+    EXPECT_EQ(PaginaAtual, 10);
+    EXPECT_EQ(p_->pgcFrames->currentWidget(), p_->tbsValidaReajuste);
+    ErrosNaGravacao = false;
+}
+
+TEST_F(Principal, HeaderShowsTheCurrentOperator)
+{
+    ComOperadora();
+    Conecta();
+    EXPECT_EQ(p_->dbedtRazao->text(), "Operadora Um");
+    EXPECT_TRUE(p_->mmReajuste->isEnabled());
+}
+
+}  // namespace
