@@ -285,10 +285,11 @@ void TfrmPrincipal::CriaNavegacao()
 {
     olbMain = new TNavOutlookBar(this);
     olbMain->setObjectName(QStringLiteral("olbMain"));
-    olbMain->setMinimumWidth(150);
+    olbMain->setFixedWidth(180);
     olbReajuste = new TNavOutlookGroup(olbMain);
     olbReajuste->setObjectName(QStringLiteral("olbReajuste"));
     olbReajuste->SetCaption(kProduto);
+    olbReajuste->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     QStyle* estilo = style();
     auto botao = [this, estilo](const char* nome, const QString& titulo, const QString& dica, QStyle::StandardPixmap figura) {
