@@ -1,0 +1,1184 @@
+#include "entry/Quadro6.h"
+
+#include "app/Utilitarios.h"
+#include "app/udmKWS.h"
+#include "entry/ExtStrGdUtil.h"
+#include "grid/ExtGrid.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Dialogs.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cmath>
+#include <set>
+
+namespace {
+
+const QString kVersaoAtual = QStringLiteral("3.0.0");
+const QString kSemRegistro = QStringLiteral("999999999");
+
+struct ColunaGrade {
+    int larguraAtual;
+    int larguraAnterior;
+    const char16_t* cabecalho;
+};
+
+// Width from "3.0.0" on, width below it, header text; -1 hides the column.
+const ColunaGrade kColunas[TfraContratoColetivo::NumColunas] = {
+    {10, 10, u""},
+    {-1, -1, u"Plano"},
+    {-1, -1, u"Nº Reg. Plano"},
+    {128, 128, u"Nº do Contrato \rou Apólice"},
+    {95, 90, u"Modalidade\rde\rContratação"},
+    {61, 61, u"Mês/Ano\rInício\rPeríodo de\rAplicação"},
+    {61, 61, u"Mês/Ano\rFinal\rPeríodo de\rAplicação"},
+    {57, 57, u"Mês/Ano\rInício\rPeríodo de\rAnálise"},
+    {57, 57, u"Mês/Ano\rFinal\rPeríodo de\rAnálise"},
+    {55, 55, u"Percentual\rde\rReajuste"},
+    {74, 74, u"Nº de\rBeneficiários"},
+    {57, 57, u"UF do \r Contrato"},
+    {110, 110, u"Dispersão dos\rbeneficiários"},
+    {200, 200, u"Característica\r do Reajuste"},
+    {110, 110, u"Reajuste é \rLinear ?"},
+    {115, 115, u"Alteração de Franquia/\rCo-participação"},
+    {110, 110, u"Percentual de\rreajuste acrescido\rde co-participação e\rfranquia"},
+    {146, 146, u"Código do Plano\rna Operadora"},
+    {-1, -1, u""},
+};
+
+const QString kCabecalhoFranquiaAnterior = QStringLiteral("Introduçao Franquia/\rCo-participação");
+
+// Tool tips show the system's "\r" as line breaks.
+QString Dica(const QString& texto)
+{
+    QString s = texto;
+    return s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+}
+
+// "mm/yyyy" of a month-year cell read as the first day of that month.
+bool DataMesAno(const QString& celula, TDateTime& data)
+{
+    return TryStrToDate(QStringLiteral("01/") + Trim(celula), data);
+}
+
+bool ContemDigito(const QString& texto)
+{
+    for (QChar c : texto)
+        if (c.isDigit())
+            return true;
+    return false;
+}
+
+QString SemQuebras(const QString& texto)
+{
+    QString s = texto;
+    return s.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+}
+
+// Text of a declared size, as the table's fields keep it.
+QVariant TextoLimitado(const QString& texto, int tamanho)
+{
+    return texto.left(tamanho);
+}
+
+QVariant NumeroOuNulo(const QString& texto)
+{
+    const QString t = Trim(texto);
+    return t.isEmpty() ? QVariant() : QVariant(StrToFloat(t));
+}
+
+QVariant DataOuNula(const QString& mesAno)
+{
+    const QString t = Trim(mesAno);
+    if (t.isEmpty())
+        return {};
+    return DateToIso(StrToDate(QStringLiteral("01/") + t));
+}
+
+QString MesAno(const TField& f)
+{
+    return f.IsNull() ? QString() : FormatDateTime(QStringLiteral("mm/yyyy"), f.AsDateTime());
+}
+
+QString Numero(const TField& f, const char* formato)
+{
+    return f.IsNull() ? QString() : Trim(FormatFloat(QString::fromLatin1(formato), f.AsFloat()));
+}
+
+QString DiaMesAno(TDateTime data)
+{
+    int ano = 0, mes = 0, dia = 0;
+    DecodeDate(data, ano, mes, dia);
+    return QStringLiteral("%1 de %2 de %3").arg(dia).arg(FormatSettings().LongMonthNames.value(mes - 1)).arg(ano);
+}
+
+bool PodeFocar(QWidget* w)
+{
+    return w->isEnabled() && w->isVisible();
+}
+
+}  // namespace
+
+TfraContratoColetivo::TfraContratoColetivo(QWidget* parent) : TfraModeloQuadroCadastro(parent)
+{
+    setObjectName(QStringLiteral("fraContratoColetivo"));
+    gbxPeriodo->setTitle(QStringLiteral("Data:"));
+    auto* linha = qobject_cast<QHBoxLayout*>(gbxPeriodo->layout());
+
+    auto rotulo = [](QWidget* pai, const char* nome, const QString& texto) {
+        auto* l = new QLabel(texto, pai);
+        l->setObjectName(QString::fromLatin1(nome));
+        return l;
+    };
+    auto botao = [this](QWidget* pai, const char* nome, QStyle::StandardPixmap icone, const QString& dica) {
+        auto* b = new QToolButton(pai);
+        b->setObjectName(QString::fromLatin1(nome));
+        b->setIcon(style()->standardIcon(icone));
+        b->setToolTip(dica);
+        b->setAutoRaise(true);
+        return b;
+    };
+
+    btnIncluiPeriodo->setToolTip(QStringLiteral("Incluir nova data de comunicado"));
+    btnEditaPeriodo->setToolTip(QStringLiteral("Abre Comunicado para alteração"));
+
+    Label5 = rotulo(gbxPeriodo, "Label5", QStringLiteral("Comunicado Nº"));
+    cbsequencia = new QComboBox(gbxPeriodo);
+    cbsequencia->setObjectName(QStringLiteral("cbsequencia"));
+    cbsequencia->setEditable(false);
+    cbsequencia->setFixedWidth(50);
+    cbsequencia->setProperty("MaxLength", 4);
+    Label3 = rotulo(gbxPeriodo, "Label3", QStringLiteral("Nome do Plano"));
+    dblPlano = new QComboBox(gbxPeriodo);
+    dblPlano->setObjectName(QStringLiteral("dblPlano"));
+    dblPlano->setEditable(false);
+    dblPlano->setMinimumWidth(200);
+    btnAdicionaPlano = botao(gbxPeriodo, "btnAdicionaPlano", QStyle::SP_FileDialogNewFolder,
+                             QStringLiteral("Incluir novo Plano"));
+    btnAdicionaPlano->setFixedSize(21, 21);
+    btnEditaPlano = botao(gbxPeriodo, "btnEditaPlano", QStyle::SP_FileDialogDetailedView,
+                          QStringLiteral("Alterar identificação do Plano"));
+    btnEditaPlano->setEnabled(false);
+    lblRegistro = rotulo(gbxPeriodo, "lblRegistro", QStringLiteral("Nº Registro do Plano"));
+    lblRegistro->setVisible(false);
+    dbeRegistro = new QLineEdit(gbxPeriodo);
+    dbeRegistro->setObjectName(QStringLiteral("dbeRegistro"));
+    dbeRegistro->setReadOnly(true);
+    dbeRegistro->setVisible(false);
+    // The base ends its row with a stretch: ours go before it.
+    int pos = linha->count() - 1;
+    for (QWidget* w : std::initializer_list<QWidget*>{Label5, cbsequencia, Label3, dblPlano, btnAdicionaPlano,
+                                                      btnEditaPlano, lblRegistro, dbeRegistro})
+        linha->insertWidget(pos++, w);
+
+    stgContrato = new TExtStringGrid(this);
+    stgContrato->setObjectName(QStringLiteral("stgContrato"));
+    stgContrato->SetColCount(NumColunas);
+    stgContrato->SetRowCount(2);
+    stgContrato->SetFixedRows(1);
+    stgContrato->SetFixedCols(3);
+    stgContrato->SetDefaultRowHeight(18);
+    stgContrato->SetRowHeights(0, 56);
+    stgContrato->SetOptions(goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goRangeSelect |
+                            goDrawFocusSelected | goEditing | goTabs);
+    stgContrato->SetMultilinecells(true);
+    stgContrato->Bands().SetActive(true);
+    stgContrato->Bands().SetPrimaryColor(QColor(255, 255, 225));
+    stgContrato->Bands().SetSecondaryColor(palette().color(QPalette::Base));
+    stgContrato->Bands().SetPrimaryLength(1);
+    stgContrato->Bands().SetSecondaryLength(1);
+    stgContrato->SetEnableHTML(true);
+    stgContrato->SetEnableWheel(true);
+    stgContrato->Navigation().SetAllowInsertRow(true);
+    stgContrato->Navigation().SetInsertPosition(pInsertAfter);
+    stgContrato->Navigation().SetCursorWalkEditor(true);
+    stgContrato->Navigation().SetAdvanceDirection(adLeftRight);
+    stgContrato->MouseActions().SetDirectComboDrop(true);
+    stgContrato->SetHintColor(QColor(255, 255, 225));
+    stgContrato->SetFloatFormat(QStringLiteral("%.2f"));
+    stgContrato->setFixedWidth(599);
+    stgContrato->setEnabled(false);
+    Corpo()->addWidget(stgContrato, 1);
+
+    auto* botoes = new QHBoxLayout;
+    btIncluiLinha = botao(this, "btIncluiLinha", QStyle::SP_FileDialogNewFolder, QStringLiteral("Incluir nova linha"));
+    btExcluiLinha = botao(this, "btExcluiLinha", QStyle::SP_TrashIcon, QStringLiteral("Excluir linha atual"));
+    btCopiaLinha = botao(this, "btCopiaLinha", QStyle::SP_FileLinkIcon, QStringLiteral("Copia linha atual"));
+    sbtnItemDesp = new QToolButton(this);
+    sbtnItemDesp->setObjectName(QStringLiteral("sbtnItemDesp"));
+    sbtnItemDesp->setText(QStringLiteral("Fator\nModerador"));
+    sbtnItemDesp->setEnabled(false);
+    for (QWidget* w : std::initializer_list<QWidget*>{btIncluiLinha, btExcluiLinha, btCopiaLinha, sbtnItemDesp})
+        botoes->addWidget(w);
+    botoes->addStretch(1);
+    Corpo()->addLayout(botoes);
+
+    GroupBox3 = new QGroupBox(QStringLiteral("Justificativa Técnica"), this);
+    GroupBox3->setObjectName(QStringLiteral("GroupBox3"));
+    auto* justif = new QVBoxLayout(GroupBox3);
+    mmJustif = new QPlainTextEdit(GroupBox3);
+    mmJustif->setObjectName(QStringLiteral("mmJustif"));
+    mmJustif->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    mmJustif->setTabChangesFocus(true);
+    mmJustif->setEnabled(false);
+    justif->addWidget(mmJustif);
+    dbmmJustif = new QPlainTextEdit(GroupBox3);
+    dbmmJustif->setObjectName(QStringLiteral("dbmmJustif"));
+    dbmmJustif->setVisible(false);
+    Corpo()->addWidget(GroupBox3);
+
+    Label1 = rotulo(this, "Label1", QString());
+    Label1->setVisible(false);
+
+    // ---- events ------------------------------------------------------------------
+    connect(cbsequencia, &QComboBox::activated, this, [this] { Guarded([this] { cbxPeriodoChange(cbsequencia); }); });
+    connect(dblPlano, &QComboBox::activated, this, [this] { Guarded([this] { dblPlanoClick(); }); });
+    connect(mmJustif, &QPlainTextEdit::textChanged, this, [this] { Guarded([this] { mmJustifChange(); }); });
+    connect(btnAdicionaPlano, &QToolButton::clicked, this, [this] {
+        Guarded([this] {
+            if (!LinhaPendenteOk() || !OnEditaPlano)
+                return;
+            OnEditaPlano(true);
+            dmKWS->AbrePlanosOperadora(CodigoOperadora());
+            PreenchePlanos();
+        });
+    });
+    connect(btnEditaPlano, &QToolButton::clicked, this, [this] {
+        Guarded([this] {
+            if (!LinhaPendenteOk() || !OnEditaPlano)
+                return;
+            OnEditaPlano(false);
+            dmKWS->AbrePlanosOperadora(CodigoOperadora());
+            PreenchePlanos();
+            AtualizaRegistro();
+        });
+    });
+    connect(btIncluiLinha, &QToolButton::clicked, this, [this] {
+        Guarded([this] {
+            TExtStringGrid& g = *stgContrato;
+            if (ExtStrGdUtil::LinhaVazia(g, g.Row()) || !ValidaLinha(g, g.Row()))
+                return;
+            carregando_ = true;
+            g.SetRowCount(g.RowCount() + 1);
+            const int nova = g.RowCount() - 1;
+            g.SetCells(colPercentual, nova, QStringLiteral("0"));
+            g.SetCells(colSeqReajuste, nova, QString::number(ProximoSeqReajuste()));
+            g.SetRow(nova);
+            g.SetCol(colContrato);
+            carregando_ = false;
+            if (g.RowCount() > 10)
+                g.setFixedWidth(614);
+            MostraJustificativa(nova);
+        });
+    });
+    connect(btExcluiLinha, &QToolButton::clicked, this, [this] {
+        Guarded([this] {
+            if (MessageDlg(QStringLiteral("Confirma exclusão do registro?"), mtConfirmation, {mbYes, mbNo}) != mrYes)
+                return;
+            carregando_ = true;
+            ExtStrGdUtil::ExcluiLinhaAtual(*stgContrato);
+            carregando_ = false;
+            MostraJustificativa(stgContrato->Row());
+        });
+    });
+
+    stgContrato->OnRowChanging = [this](QObject*, int OldRow, int NewRow, bool& Allow) {
+        if (carregando_ || !colunasProntas_ || !LayoutAtual())
+            return;
+        if (OldRow >= 1 && !ExtStrGdUtil::LinhaVazia(*stgContrato, OldRow))
+            Allow = ValidaLinha(*stgContrato, OldRow);
+        if (Allow)
+            MostraJustificativa(NewRow);
+    };
+    stgContrato->OnCanInsertRow = [this](QObject*, int, bool& CanInsert) {
+        if (carregando_ || !LayoutAtual()) {
+            CanInsert = !carregando_ && LayoutAtual();
+            return;
+        }
+        CanInsert = !ExtStrGdUtil::LinhaVazia(*stgContrato, stgContrato->Row()) &&
+                    ValidaLinha(*stgContrato, stgContrato->Row());
+    };
+    stgContrato->OnAutoInsertRow = [this](QObject*, int ARow) {
+        if (ARow >= 1 && ARow < stgContrato->RowCount() && stgContrato->Cells(colSeqReajuste, ARow).isEmpty())
+            stgContrato->SetCells(colSeqReajuste, ARow, QString::number(ProximoSeqReajuste()));
+    };
+    stgContrato->OnCanEditCell = [this](QObject*, int, int ACol, bool& CanEdit) {
+        // Older communications are only browsed; the hidden columns are filled by the page.
+        CanEdit = CanEdit && LayoutAtual() && ACol >= colContrato && ACol <= colCodigoPlano;
+    };
+    stgContrato->OnGridHint = [](QObject*, int, int ACol, QString& hint) { hint = ExtStrGdUtil::DicaColuna(ACol); };
+    stgContrato->OnCellsChanged = [this](QObject*, const TGridRect&) {
+        if (!carregando_)
+            HabilitaFatorModerador(stgContrato->Row());
+    };
+}
+
+TfraContratoColetivo::~TfraContratoColetivo() = default;
+
+// ---- helpers ------------------------------------------------------------------------
+
+QString TfraContratoColetivo::CodigoOperadora()
+{
+    if (!dmKWS || !dmKWS->tblOper->Active() || dmKWS->tblOper->IsEmpty())
+        return {};
+    return dmKWS->tblOper->FieldByName(QStringLiteral("NR_REGS_OPER")).AsString();
+}
+
+bool TfraContratoColetivo::LayoutAtual() const
+{
+    return VersaoComunicado >= kVersaoAtual;
+}
+
+int TfraContratoColetivo::SequenciaDoCombo() const
+{
+    const QString t = Trim(cbsequencia->currentText());
+    return t.isEmpty() ? 0 : StrToIntDef(t, 0);
+}
+
+int TfraContratoColetivo::ChavePlano() const
+{
+    const QVariant v = dblPlano->currentData();
+    return v.isValid() ? v.toInt() : -1;
+}
+
+void TfraContratoColetivo::SetChavePlano(int plano)
+{
+    const QSignalBlocker bloqueio(dblPlano);
+    dblPlano->setCurrentIndex(dblPlano->findData(plano));
+    AtualizaRegistro();
+}
+
+void TfraContratoColetivo::PreenchePlanos()
+{
+    const int chave = ChavePlano();
+    const QSignalBlocker bloqueio(dblPlano);
+    dblPlano->clear();
+    TQuery* q = dmKWS->qryPlano;
+    if (q->Active())
+        for (q->First(); !q->Eof(); q->Next())
+            dblPlano->addItem(q->FieldByName(QStringLiteral("NM_PLANO")).AsString(),
+                              q->FieldByName(QStringLiteral("SEQ_PLANO")).AsInteger());
+    dblPlano->setCurrentIndex(dblPlano->findData(chave));
+    AtualizaRegistro();
+}
+
+void TfraContratoColetivo::AtualizaRegistro()
+{
+    QString registro;
+    const int chave = ChavePlano();
+    TQuery* q = dmKWS ? dmKWS->qryPlano : nullptr;
+    if (q && q->Active() && chave > 0 && q->Locate(QStringLiteral("SEQ_PLANO"), chave))
+        registro = q->FieldByName(QStringLiteral("NR_REG_PLANO")).AsString();
+    dbeRegistro->setText(registro);
+}
+
+std::optional<bool> TfraContratoColetivo::TransmitidoPorChave(TDateTime data, int sequencia) const
+{
+    TQuery q;
+    q.SetConnection(dmKWS->adoconKWS);
+    q.SetSQL(QStringLiteral("SELECT IN_TRANSMITIDO FROM TB_COMUNICADO\n"
+                            "WHERE NR_REGS_OPER = :NR_REGS_OPER AND DT_INIC_VIGN = :DT_INIC_VIGN\n"
+                            "  AND SEQ_COMUNICADO = :SEQ_COMUNICADO"));
+    q.ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(CodigoOperadora());
+    q.ParamByName(QStringLiteral("DT_INIC_VIGN")).SetAsString(DateToIso(std::floor(data)));
+    q.ParamByName(QStringLiteral("SEQ_COMUNICADO")).SetAsInteger(sequencia);
+    q.Open();
+    if (q.IsEmpty())
+        return std::nullopt;
+    return q.FieldByName(QStringLiteral("IN_TRANSMITIDO")).AsBoolean();
+}
+
+bool TfraContratoColetivo::LinhaSemDados(int linha) const
+{
+    const TExtStringGrid& g = *stgContrato;
+    for (int c = colJustificativa; c <= colCodigoPlano; ++c) {
+        if (c == colRegistroPlano)
+            continue;
+        const QString t = Trim(g.Cells(c, linha));
+        if (t.isEmpty())
+            continue;
+        // A new row starts with a zero percentage.
+        double v = 0;
+        if (c == colPercentual && TryStrToFloat(t, v) && v == 0)
+            continue;
+        return false;
+    }
+    return true;
+}
+
+void TfraContratoColetivo::RestauraSelecao()
+{
+    const QSignalBlocker b1(cbxPeriodo);
+    const QSignalBlocker b2(cbsequencia);
+    const int i = cbxPeriodo->findText(textoDataLembrado_);
+    if (i >= 0)
+        cbxPeriodo->setCurrentIndex(i);
+    cbsequencia->setCurrentIndex(indiceSequenciaCarregado_);
+    indiceSequenciaLembrado_ = indiceSequenciaCarregado_;
+}
+
+// ---- loading -----------------------------------------------------------------------------
+
+void TfraContratoColetivo::CarregaQuadro()
+{
+    dmKWS->AbreItensDespesa();
+    sequenciaAtual_ = SequenciaDoCombo();
+
+    const bool atual = LayoutAtual();
+    for (QWidget* w : std::initializer_list<QWidget*>{btnIncluiPeriodo, btnEditaPeriodo, btnAdicionaPlano,
+                                                      btnEditaPlano, btIncluiLinha, btExcluiLinha, btCopiaLinha,
+                                                      btnDesfaz})
+        w->setVisible(atual);
+    if (!atual)
+        stgContrato->setEnabled(true);
+
+    if (atual) {
+        mmJustif->setToolTip(Dica(QStringLiteral(
+            "É a fundamentação técnica do percentual de reajuste ou manutenção\rincidente no valor da "
+            "contraprestação pecuniária aplicado ao contrato.\rEm caso de reajuste não linear, os percentuais "
+            "aplicados por grupo de \rbeneficiários deverão ser especificados na justificativa técnica.")));
+        cbxPeriodo->setToolTip(QStringLiteral("É a data que identifica o lote de comunicados"));
+        cbsequencia->setToolTip(QStringLiteral("É o seqüencial da data que identifica o comunicado"));
+        sbtnItemDesp->setToolTip(QStringLiteral("Incluir informações de alteração de franquia e co-participação"));
+        dblPlano->setToolTip(Dica(QStringLiteral(
+            "Nome comercial do plano, o mesmo utilizado pela operadora na venda e no\rrelacionamento com os "
+            "beneficiários, vinculado ao número de registro do plano\rna Agência, conforme a regulamentação em "
+            "vigor.")));
+        dbeRegistro->setToolTip(Dica(QStringLiteral(
+            "Número de registro do plano na Agência, informado no registro de produtos\rconforme a regulamentação "
+            "em vigor.\rPara os planos sem número de registro, preencher com \"999999999\".")));
+    } else {
+        mmJustif->setToolTip(
+            QStringLiteral("É a fundamentação técnica do percentual de reajuste aplicado pela operadora"));
+        cbxPeriodo->setToolTip(QStringLiteral("Selecione a data do Comunicado"));
+        cbsequencia->setToolTip(QStringLiteral("Selecione a sequencia do comunicado"));
+        sbtnItemDesp->setToolTip(QStringLiteral("Incluir informações de franquia e co-participação"));
+        dblPlano->setToolTip(Dica(QStringLiteral(
+            "Nome fantasia do plano, vinculado ao Relatório de Registro Provisório-\rLRPS03, de acordo com o art. "
+            "7º da RDC n.º 4, de 18 de fevereiro de 2000.\rPara os planos não adaptados deverá ser preenchido o "
+            "nome utilizado pela \roperadora na venda e no relacionamento com os beneficiários do plano e "
+            "\rconstante do contrato.")));
+        dbeRegistro->setToolTip(Dica(QStringLiteral(
+            "Número de registro provisório do plano, constante do Relatório de Registro\rProvisório-LRPS03.\rPara "
+            "os planos sem número de registro, preencher com 999.999/99-9.")));
+    }
+
+    SetTitulo(atual ? QStringLiteral("Cadastrar Comunicado de Quorbel")
+                    : QStringLiteral("Consultar Comunicados Transmitidos em versões anteriores"));
+    gbxPeriodo->setTitle(QStringLiteral("Data:"));
+
+    ConfiguraGrade();
+
+    if (selecionaPrimeiroPlano_) {
+        indiceSequenciaLembrado_ = -1;
+        {
+            const QSignalBlocker b(mmJustif);
+            mmJustif->clear();
+        }
+        if (!dmKWS->qryPlano->Active())
+            dmKWS->AbrePlanosOperadora(CodigoOperadora());
+        PreenchePlanos();
+        if (dblPlano->count() == 0) {
+            SetChavePlano(-1);
+        } else {
+            planoAtual_ = dblPlano->itemData(0).toInt();
+            SetChavePlano(planoAtual_);
+        }
+    } else {
+        SetChavePlano(planoAtual_);
+    }
+
+    CarregaGrade();
+
+    if (PodeFocar(stgContrato))
+        stgContrato->setFocus();
+    colunasProntas_ = true;
+    selecionaPrimeiroPlano_ = false;
+    if (PodeFocar(cbxPeriodo))
+        cbxPeriodo->setFocus();
+    mensagemEmAndamento_ = false;
+}
+
+void TfraContratoColetivo::ConfiguraGrade()
+{
+    colunasProntas_ = false;
+    carregando_ = true;
+    stgContrato->SetRowCount(2);
+    stgContrato->ClearRows(1, 1);
+    stgContrato->ClearComboItems();
+    carregando_ = false;
+
+    TQuery* q = dmKWS->qryMotivoReajuste;
+    q->Close();
+    q->Open();
+    nomesMotivo_ = {};
+    int i = 0;
+    for (q->First(); !q->Eof() && i < 4; q->Next(), ++i) {
+        nomesMotivo_[size_t(i)] = q->FieldByName(QStringLiteral("NM_MOTIVO_REAJUSTE")).AsString();
+        stgContrato->AddComboItem(nomesMotivo_[size_t(i)]);
+    }
+
+    const bool atual = LayoutAtual();
+    for (int c = 0; c < NumColunas; ++c) {
+        stgContrato->SetColWidths(c, atual ? kColunas[c].larguraAtual : kColunas[c].larguraAnterior);
+        stgContrato->SetCells(c, 0, QString::fromUtf16(kColunas[c].cabecalho));
+    }
+    if (!atual)
+        stgContrato->SetCells(colFranquia, 0, kCabecalhoFranquiaAnterior);
+    colunasProntas_ = true;
+}
+
+void TfraContratoColetivo::CarregaPeriodos()
+{
+    const QString codigo = CodigoOperadora();
+    TQuery* q = dmKWS->qrySelPeriodoReajuste;
+    q->Close();
+    q->SQL().clear();
+    q->SQL() << QStringLiteral("SELECT DISTINCT DT_INIC_VIGN") << QStringLiteral("FROM TB_COMUNICADO")
+             << QStringLiteral("WHERE NR_REGS_OPER = :NR_REGS_OPER")
+             << (LayoutAtual() ? QStringLiteral("and versao_KVD >= :VERSAO_LIMITE")
+                               : QStringLiteral("and versao_KVD < :VERSAO_LIMITE"))
+             << QStringLiteral("ORDER BY DT_INIC_VIGN");
+    q->ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(codigo);
+    q->ParamByName(QStringLiteral("VERSAO_LIMITE")).SetAsString(kVersaoAtual);
+    q->Open();
+
+    const QSignalBlocker bloqueio(cbxPeriodo);
+    cbxPeriodo->clear();
+    int atual = -1;
+    for (q->First(); !q->Eof(); q->Next()) {
+        const TDateTime data = std::floor(q->FieldByName(QStringLiteral("DT_INIC_VIGN")).AsDateTime());
+        cbxPeriodo->addItem(DiaMesAno(data), data);
+        if (data == std::floor(DataComunicado))
+            atual = cbxPeriodo->count() - 1;
+    }
+    if (atual >= 0) {
+        cbxPeriodo->setCurrentIndex(atual);
+    } else {
+        cbxPeriodo->setCurrentIndex(cbxPeriodo->count() - 1);
+        dmKWS->ObtemUltimaVigencia(codigo);
+    }
+}
+
+void TfraContratoColetivo::CarregaGrade()
+{
+    TExtStringGrid& g = *stgContrato;
+    const QString codigo = CodigoOperadora();
+    carregando_ = true;
+    try {
+        g.SetRowCount(2);
+        g.ClearRows(1, 1);
+
+        dmKWS->AtualizaTabelaOperadora();
+        dmKWS->tblComunicado->Close();
+        dmKWS->tblComunicado->Open();
+        CarregaPeriodos();
+        dmKWS->AbreItensDespesa();
+
+        dmKWS->AbreComunicadosData(codigo, DataComunicado);
+        {
+            const QSignalBlocker b(cbsequencia);
+            dmKWS->PreencheComboSequencia(cbsequencia, true);
+            if (indiceSequenciaLembrado_ != -1)
+                cbsequencia->setCurrentIndex(indiceSequenciaLembrado_);
+            if (!incluindo_) {
+                if (cbsequencia->currentIndex() != indiceSequenciaLembrado_)
+                    cbsequencia->setCurrentIndex(cbsequencia->count() > 0 ? 0 : -1);
+            } else {
+                cbsequencia->setCurrentIndex(indiceInclusao_);
+            }
+        }
+
+        sequenciaAtual_ = SequenciaDoCombo();
+        dmKWS->AbreReajustesComunicado(codigo, DataComunicado, sequenciaAtual_);
+        PreenchePlanos();
+
+        if (selecionaPrimeiroPlano_) {
+            indiceSequenciaLembrado_ = -1;
+            {
+                const QSignalBlocker b(mmJustif);
+                mmJustif->clear();
+            }
+            if (dblPlano->count() == 0) {
+                SetChavePlano(-1);
+            } else {
+                planoAtual_ = dblPlano->itemData(0).toInt();
+                SetChavePlano(planoAtual_);
+            }
+            selecionaPrimeiroPlano_ = false;
+        }
+        registroPlanoAtual_ = dbeRegistro->text();
+
+        const int chave = ChavePlano();
+        TQuery* q = dmKWS->qryReajContr;
+        int total = 0;
+        for (q->First(); !q->Eof(); q->Next())
+            if (q->FieldByName(QStringLiteral("SEQ_PLANO")).AsInteger() == chave)
+                ++total;
+        if (total + 1 > g.RowCount())
+            g.SetRowCount(total + 1);
+        int r = 1;
+        auto campo = [q](const char* nome) -> const TField& { return q->FieldByName(QString::fromLatin1(nome)); };
+        for (q->First(); !q->Eof(); q->Next()) {
+            if (campo("SEQ_PLANO").AsInteger() != chave)
+                continue;
+            g.SetCells(colJustificativa, r, campo("TX_JUST_TECN").AsString());
+            g.SetCells(colRegistroPlano, r, campo("NR_REG_PLANO").AsString());
+            g.SetCells(colContrato, r, campo("NR_CONTRATO").AsString());
+            g.SetCells(colModalidade, r, campo("NM_PATR").AsString());
+            g.SetCells(colInicioAplicacao, r, MesAno(campo("DT_INIC_APLIC_REAJ")));
+            g.SetCells(colFimAplicacao, r, MesAno(campo("DT_FIM_APLIC_REAJ")));
+            g.SetCells(colInicioAnalise, r, MesAno(campo("DT_INIC_ANLS")));
+            g.SetCells(colFimAnalise, r, MesAno(campo("DT_FIM_ANLS")));
+            g.SetCells(colPercentual, r, Numero(campo("PC_REAJ"), "##0.00;;##0.00"));
+            g.SetCells(colBeneficiarios, r, Numero(campo("NR_BENE"), "##0;;##0"));
+            g.SetCells(colUF, r, campo("SG_UF_CONTRATO_REAJ").AsString());
+            g.SetCells(colDispersao, r, campo("CD_UF_CONTRATO_MAJO").AsString());
+            const TField& motivo = campo("CD_MOTIVO_REAJUSTE");
+            const int m = motivo.IsNull() ? 0 : motivo.AsInteger();
+            g.SetCells(colMotivo, r, m >= 1 && m <= 4 ? nomesMotivo_[size_t(m - 1)] : QString());
+            g.SetCells(colLinear, r, campo("LG_REAJUSTE_LINEAR").AsString());
+            g.SetCells(colFranquia, r, campo("LG_INT_FRANQ_COPART").AsString());
+            g.SetCells(colPercentualFranquia, r, Numero(campo("PC_REAJ_COPART_FRANQ"), "##0.00;;##0.00"));
+            g.SetCells(colCodigoPlano, r, campo("CD_PLANO_OPER").AsString());
+            g.SetCells(colSeqReajuste, r, QString::number(campo("SEQ_REAJUSTE").AsInteger()));
+            ++r;
+        }
+
+        g.SetRow(1);
+        g.SetCol(colContrato);
+        const bool temPlanos = dblPlano->count() > 0;
+        dblPlano->setEnabled(temPlanos);
+        const bool planoEscolhido = chave > 0 && temPlanos;
+        if (LayoutAtual())
+            g.setEnabled(planoEscolhido);
+        mmJustif->setEnabled(planoEscolhido);
+        btnEditaPlano->setEnabled(planoEscolhido);
+        lblRegistro->setVisible(planoEscolhido);
+        dbeRegistro->setVisible(planoEscolhido);
+    } catch (...) {
+        carregando_ = false;
+        throw;
+    }
+    carregando_ = false;
+
+    MostraJustificativa(g.Row());
+
+    sequenciaAtual_ = SequenciaDoCombo();
+    const std::optional<bool> transmitido = TransmitidoPorChave(DataComunicado, sequenciaAtual_);
+    HabilitaEdicao(transmitido.has_value() && !*transmitido);
+    if (!transmitido.has_value() && LayoutAtual())
+        btnEditaPeriodo->setEnabled(false);  // nothing to reopen
+
+    g.setFixedWidth(g.RowCount() > 10 ? 614 : 599);
+    textoDataLembrado_ = cbxPeriodo->currentText();
+    indiceSequenciaCarregado_ = cbsequencia->currentIndex();
+}
+
+void TfraContratoColetivo::MostraJustificativa(int linha)
+{
+    if (ChavePlano() <= 0)
+        return;
+    const QSignalBlocker b(mmJustif);
+    mmJustif->setPlainText(Trim(stgContrato->Cells(colJustificativa, linha)));
+}
+
+void TfraContratoColetivo::mmJustifChange()
+{
+    if (carregando_ || !LayoutAtual())
+        return;
+    const int r = stgContrato->Row();
+    if (r >= 1 && r < stgContrato->RowCount())
+        stgContrato->SetCells(colJustificativa, r, Trim(mmJustif->toPlainText()));
+}
+
+// ---- saving ---------------------------------------------------------------------------------
+
+bool TfraContratoColetivo::GravaGrade()
+{
+    TExtStringGrid& g = *stgContrato;
+    const QString codigo = CodigoOperadora();
+    const int plano = planoAtual_;
+    const QString data = DateToIso(std::floor(DataComunicado));
+    const int sequencia = sequenciaAtual_;
+
+    // Every row the user typed something in is written; one without its
+    // contract cannot be, and nothing is written until it has one.
+    std::vector<int> linhas;
+    for (int r = 1; r < g.RowCount(); ++r) {
+        if (LinhaSemDados(r))
+            continue;
+        if (Trim(g.Cells(colContrato, r)).isEmpty()) {
+            MessageDlg(QStringLiteral("ERRO na gravação: a linha %1 não tem o Nº do Contrato ou Apólice "
+                                      "preenchido.\rPreencha o contrato ou exclua a linha.")
+                           .arg(r),
+                       mtError, {mbOK});
+            return false;
+        }
+        linhas.push_back(r);
+    }
+
+    colunasProntas_ = false;
+    TConnection* con = dmKWS->adoconKWS;
+    con->BeginTrans();
+    try {
+        dmKWS->ExcluiReajustesPlano(codigo, plano, DataComunicado, sequencia);
+        const QString insere = QStringLiteral(
+            "INSERT INTO TB_REAJUSTE (NR_REGS_OPER, SEQ_PLANO, DT_INIC_VIGN, NR_CONTRATO, DT_INIC_ANLS, DT_FIM_ANLS, "
+            "DT_INIC_APLIC_REAJ, DT_FIM_APLIC_REAJ, NR_BENE, PC_REAJ, SEQ_REAJUSTE, SEQ_COMUNICADO, "
+            "SG_UF_CONTRATO_REAJ, CD_UF_CONTRATO_MAJO, CD_MOTIVO_REAJUSTE, LG_REAJUSTE_LINEAR, IN_PATR, "
+            "TX_JUST_TECN, LG_INT_FRANQ_COPART, PC_REAJ_COPART_FRANQ, CD_PLANO_OPER) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        for (int r : linhas) {
+            const QString patr = Trim(g.Cells(colModalidade, r));
+            QVariant inPatr;
+            if (patr == QLatin1String("Com patrocinador") || patr == QLatin1String("1"))
+                inPatr = 2;
+            else if (patr == QLatin1String("Sem patrocinador") || patr == QLatin1String("2"))
+                inPatr = 3;
+            QVariant motivo;
+            for (int i = 0; i < 4; ++i)
+                if (!nomesMotivo_[size_t(i)].isEmpty() && nomesMotivo_[size_t(i)] == g.Cells(colMotivo, r))
+                    motivo = i + 1;
+            const QString beneficiarios = g.Cells(colBeneficiarios, r);
+            const QString seq = Trim(g.Cells(colSeqReajuste, r));
+            con->Execute(insere,
+                         {codigo, plano, data, TextoLimitado(SemQuebras(g.Cells(colContrato, r)), 20),
+                          DataOuNula(g.Cells(colInicioAnalise, r)), DataOuNula(g.Cells(colFimAnalise, r)),
+                          DataOuNula(g.Cells(colInicioAplicacao, r)), DataOuNula(g.Cells(colFimAplicacao, r)),
+                          Trim(beneficiarios).isEmpty() ? QVariant()
+                                                        : QVariant(ExtStrGdUtil::StrToIntSemPontos(beneficiarios)),
+                          NumeroOuNulo(g.Cells(colPercentual, r)), StrToInt(seq), sequencia,
+                          TextoLimitado(UpperCase(g.Cells(colUF, r)), 2),
+                          TextoLimitado(UpperCase(g.Cells(colDispersao, r)), 1), motivo,
+                          TextoLimitado(g.Cells(colLinear, r), 1), inPatr,
+                          SemQuebras(g.Cells(colJustificativa, r)),
+                          TextoLimitado(UpperCase(g.Cells(colFranquia, r)), 1),
+                          NumeroOuNulo(g.Cells(colPercentualFranquia, r)),
+                          TextoLimitado(g.Cells(colCodigoPlano, r), 20)});
+        }
+        // Items belong to a row by its sequence: those of rows no longer in the
+        // plan would pass to the next row given the same number.
+        con->Execute(QStringLiteral("DELETE FROM TB_ITEM_DESP_REAJUSTE\n"
+                                    " WHERE NR_REGS_OPER = ? AND DT_INIC_VIGN = ? AND SEQ_COMUNICADO = ?"
+                                    " AND SEQ_PLANO = ?\n"
+                                    "   AND SEQ_REAJUSTE NOT IN (SELECT SEQ_REAJUSTE FROM TB_REAJUSTE\n"
+                                    " WHERE NR_REGS_OPER = ? AND DT_INIC_VIGN = ? AND SEQ_COMUNICADO = ?"
+                                    " AND SEQ_PLANO = ?)"),
+                     {codigo, data, sequencia, plano, codigo, data, sequencia, plano});
+        con->CommitTrans();
+    } catch (const Exception& e) {
+        con->RollbackTrans();
+        colunasProntas_ = true;
+        MessageDlg(QStringLiteral("ERRO na gravação: ") + Utilitarios::TraduzErroBanco(e.Message()), mtError, {mbOK});
+        return false;
+    } catch (...) {
+        con->RollbackTrans();
+        colunasProntas_ = true;
+        throw;
+    }
+    colunasProntas_ = true;
+    return true;
+}
+
+void TfraContratoColetivo::GravaQuadro()
+{
+    if (LayoutAtual() && sequenciaAtual_ > 0) {
+        // A transmitted communication is not rewritten; it is saved again only after it is reopened.
+        const std::optional<bool> transmitido = TransmitidoPorChave(DataComunicado, sequenciaAtual_);
+        if (transmitido.has_value() && !*transmitido && !GravaGrade())
+            Abort();
+    }
+    incluindo_ = false;
+    indiceInclusao_ = -1;
+}
+
+// ---- periods ----------------------------------------------------------------------------------
+
+void TfraContratoColetivo::IncluiPeriodo()
+{
+    if (!LinhaPendenteOk())
+        return;
+    if (OnIncluiPeriodo)
+        OnIncluiPeriodo();
+}
+
+bool TfraContratoColetivo::ComunicadoEditavel()
+{
+    bool editavel = false;
+    try {
+        const TDateTime nova = cbxPeriodo->currentData().isValid() ? cbxPeriodo->currentData().toDouble() : 0.0;
+        const int sequencia = SequenciaDoCombo();
+        const std::optional<bool> transmitido = TransmitidoPorChave(DataComunicado, sequencia);
+        editavel = transmitido.has_value() && !*transmitido;
+        if (cbxPeriodo->currentIndex() >= 0)
+            DataComunicado = nova;
+    } catch (const Exception&) {
+        // The load that follows sets the edit state from the communication shown.
+    }
+    return editavel;
+}
+
+void TfraContratoColetivo::SelecionaPeriodo()
+{
+    HabilitaEdicao(ComunicadoEditavel());
+}
+
+void TfraContratoColetivo::EditaPeriodo()
+{
+    if (DataComunicado > 0)
+        HabilitaEdicao(true);
+}
+
+void TfraContratoColetivo::cbxPeriodoChange(QObject* Sender)
+{
+    Q_UNUSED(Sender);
+    indiceSequenciaLembrado_ = cbsequencia->currentIndex();
+    regraTabelaItens_ = true;
+    if (LayoutAtual() && !ExtStrGdUtil::LinhaVazia(*stgContrato, stgContrato->Row()) &&
+        !ValidaLinha(*stgContrato, stgContrato->Row())) {
+        RestauraSelecao();
+        return;
+    }
+    try {
+        GravaQuadro();
+    } catch (const EAbort&) {
+        // The rows stay on screen under the communication they belong to.
+        RestauraSelecao();
+        return;
+    }
+    SelecionaPeriodo();
+    CarregaQuadro();
+}
+
+void TfraContratoColetivo::cbxPeriodoDropDown()
+{
+    if (cbxPeriodo->currentIndex() >= 0)
+        textoDataLembrado_ = cbxPeriodo->currentText();
+}
+
+void TfraContratoColetivo::cbsequenciaDropDown()
+{
+    indiceSequenciaCarregado_ = cbsequencia->currentIndex();
+}
+
+void TfraContratoColetivo::dblPlanoClick()
+{
+    sequenciaAtual_ = SequenciaDoCombo();
+    if (LayoutAtual()) {
+        regraTabelaItens_ = true;
+        const int escolhido = ChavePlano();
+        // The grid still holds the previous plan's rows: check and save them under it.
+        SetChavePlano(planoAtual_);
+        if (!ExtStrGdUtil::LinhaVazia(*stgContrato, stgContrato->Row()) &&
+            !ValidaLinha(*stgContrato, stgContrato->Row()))
+            return;
+        if (DataComunicado > 0) {
+            try {
+                GravaQuadro();
+            } catch (const EAbort&) {
+                return;
+            }
+        }
+        {
+            const QSignalBlocker b(mmJustif);
+            mmJustif->clear();
+        }
+        SetChavePlano(escolhido);
+    }
+    CarregaGrade();
+    planoAtual_ = ChavePlano();
+    if (PodeFocar(stgContrato))
+        stgContrato->setFocus();
+    carregando_ = true;
+    stgContrato->SetCol(colContrato);
+    stgContrato->SetRow(1);
+    carregando_ = false;
+    indiceSequenciaLembrado_ = cbsequencia->currentIndex();
+}
+
+void TfraContratoColetivo::btnEditaPeriodoClick(QObject* Sender)
+{
+    Q_UNUSED(Sender);
+    if (DataComunicado <= 0)
+        return;
+    TConnection* con = dmKWS->adoconKWS;
+    con->BeginTrans();
+    try {
+        con->Execute(QStringLiteral("UPDATE TB_COMUNICADO SET IN_TRANSMITIDO = 0\n"
+                                    " WHERE IN_TRANSMITIDO = 1 AND NR_REGS_OPER = ? AND SEQ_COMUNICADO = ?\n"
+                                    "   AND DT_INIC_VIGN = ? AND versao_KVD ") +
+                         (LayoutAtual() ? QStringLiteral(">= ?") : QStringLiteral("< ?")),
+                     {CodigoOperadora(), sequenciaAtual_, DateToIso(std::floor(DataComunicado)), kVersaoAtual});
+        con->CommitTrans();
+    } catch (const Exception& e) {
+        con->RollbackTrans();
+        MessageDlg(QStringLiteral("ERRO na gravação: ") + Utilitarios::TraduzErroBanco(e.Message()), mtError, {mbOK});
+        return;
+    }
+    if (dmKWS->tblComunicado->Active())
+        dmKWS->tblComunicado->Refresh();
+    EditaPeriodo();
+    if (PodeFocar(stgContrato))
+        stgContrato->setFocus();
+}
+
+void TfraContratoColetivo::Desfaz()
+{
+    CarregaQuadro();
+}
+
+void TfraContratoColetivo::btnDesfazClick(QObject* Sender)
+{
+    Q_UNUSED(Sender);
+    if (MessageDlg(QStringLiteral("Esta operação irá remover todos os lançamentos\rque tiverem sido efetuados desde "
+                                  "a  seleção do\rplano/seqüência.\rDeseja continuar?"),
+                   mtConfirmation, {mbYes, mbNo}) != mrYes)
+        return;
+    colunasProntas_ = false;
+    CarregaQuadro();
+}
+
+void TfraContratoColetivo::HabilitaEdicao(bool Editavel)
+{
+    const QColor janela = palette().color(QPalette::Base);
+    const QColor botao = palette().color(QPalette::Button);
+    if (LayoutAtual()) {
+        btnEditaPeriodo->setEnabled(!Editavel);
+        for (QWidget* w : std::initializer_list<QWidget*>{btnDesfaz, btIncluiLinha, btExcluiLinha, btCopiaLinha,
+                                                          stgContrato, GroupBox3})
+            w->setEnabled(Editavel);
+        stgContrato->SetColor(Editavel ? janela : botao);
+        QPalette p = mmJustif->palette();
+        p.setColor(QPalette::Base, Editavel ? janela : botao);
+        mmJustif->setPalette(p);
+    } else {
+        stgContrato->SetColor(botao);
+        QPalette p = mmJustif->palette();
+        p.setColor(QPalette::Base, botao);
+        mmJustif->setPalette(p);
+        stgContrato->setEnabled(true);
+    }
+}
+
+// ---- row validation ---------------------------------------------------------------------------
+
+int TfraContratoColetivo::ProximoSeqReajuste() const
+{
+    std::set<int> usados;
+    for (int r = 1; r < stgContrato->RowCount(); ++r) {
+        int n = 0;
+        if (TryStrToInt(Trim(stgContrato->Cells(colSeqReajuste, r)), n))
+            usados.insert(n);
+    }
+    int n = 1;
+    while (usados.count(n))
+        ++n;
+    return n;
+}
+
+void TfraContratoColetivo::HabilitaFatorModerador(int linha)
+{
+    const QString franquia = Trim(stgContrato->Cells(colFranquia, linha));
+    double p16 = 0, p9 = 0;
+    if (!TryStrToFloat(Trim(stgContrato->Cells(colPercentualFranquia, linha)), p16) ||
+        !TryStrToFloat(Trim(stgContrato->Cells(colPercentual, linha)), p9))
+        return;
+    sbtnItemDesp->setEnabled(!franquia.isEmpty() && franquia != QLatin1String("N") && p16 > p9);
+}
+
+QString TfraContratoColetivo::Cabecalho(int coluna) const
+{
+    return stgContrato->Cells(coluna, 0);
+}
+
+bool TfraContratoColetivo::Recusa(TExtStringGrid& grid, const QString& texto, int coluna)
+{
+    MessageDlg(texto, mtError, {mbOK});
+    FocaCelula(grid, coluna);
+    return false;
+}
+
+void TfraContratoColetivo::FocaCelula(TExtStringGrid& grid, int coluna)
+{
+    const bool antes = carregando_;
+    carregando_ = true;
+    grid.SetCol(coluna);
+    carregando_ = antes;
+    if (PodeFocar(&grid))
+        grid.setFocus();
+}
+
+bool TfraContratoColetivo::LinhaPendenteOk()
+{
+    if (!LayoutAtual())
+        return true;
+    TExtStringGrid& g = *stgContrato;
+    if (ExtStrGdUtil::LinhaVazia(g, g.Row()))
+        return true;
+    return ValidaLinha(g, g.Row());
+}
+
+bool TfraContratoColetivo::ValidaLinha(TExtStringGrid& grid, int linha)
+{
+    try {
+        const std::optional<bool> transmitido = TransmitidoPorChave(DataComunicado, sequenciaAtual_);
+        if (transmitido.value_or(false))
+            return true;
+
+        auto celula = [&](int c) { return grid.Cells(c, linha); };
+        auto data = [&](int c) {
+            TDateTime d = 0;
+            DataMesAno(celula(c), d);
+            return d;
+        };
+        int motivo = 5;
+        for (int c = colContrato; c <= grid.ColCount() - 2; ++c) {
+            const QString t = Trim(celula(c));
+            if (t.isEmpty()) {
+                QString cab = Cabecalho(c);
+                cab.replace(QLatin1Char('\r'), QLatin1Char(' '));
+                return Recusa(grid, QStringLiteral("Campo: ") + cab + QStringLiteral(":\rnão foi preenchido!"), c);
+            }
+            if (c == colModalidade && t != QLatin1String("1") && t != QLatin1String("2") &&
+                t != QLatin1String("Com patrocinador") && t != QLatin1String("Sem patrocinador"))
+                return Recusa(grid, Cabecalho(c) + QStringLiteral(":\rCódigo inválido!"), colModalidade);
+            if (c >= colInicioAplicacao && c <= colFimAnalise) {
+                TDateTime d = 0;
+                if (!DataMesAno(celula(c), d) || d < EncodeDate(1900, 1, 1))
+                    return Recusa(grid, Cabecalho(c) + QStringLiteral(":\rinválido!"), c);
+            }
+            if (c == colMotivo) {
+                motivo = 5;
+                for (int i = 0; i < 4; ++i)
+                    if (nomesMotivo_[size_t(i)] == celula(c)) {
+                        motivo = i + 1;
+                        break;
+                    }
+                const double percentual = StrToFloat(Trim(celula(colPercentual)));
+                if ((motivo == 1 || motivo == 2) && percentual == 0)
+                    return Recusa(grid,
+                                  QStringLiteral("Quando a Característica do Reajuste é igual a ´\r\"Variação de "
+                                                 "Custos Assistenciais\" ou \"Variação\rno Índice de Utilização\" o "
+                                                 "Percentual de Reajuste\rnão pode ser igual a zero."),
+                                  colPercentual);
+                if (motivo == 3 && percentual != 0)
+                    return Recusa(grid,
+                                  Cabecalho(colMotivo) + QStringLiteral(": ") + nomesMotivo_[2] +
+                                      QStringLiteral("\rPercentual de reajuste deve ser zero!"),
+                                  colPercentual);
+            }
+            if (c == colLinear && motivo == 3 && celula(c) == QLatin1String("N"))
+                return Recusa(grid,
+                              Cabecalho(colLinear) + QStringLiteral(": \rNão pode ser igual a \"N\", quando a "
+                                                                    "característica do reajuste for \"Sem Reajuste\""),
+                              colLinear);
+            if (c == colCodigoPlano) {
+                const bool semRegistro = Trim(registroPlanoAtual_) == kSemRegistro;
+                if (semRegistro && t == kSemRegistro)
+                    return Recusa(grid,
+                                  QStringLiteral("\"Código no plano da operadora\": Numero Inválido.\rSe o numero do "
+                                                 "registro do  plano for preenchido\rcom \" 999999999\", o código do "
+                                                 "plano na operadora\rdeverá ser diferente de \"999999999\"."),
+                                  colCodigoPlano);
+                if (!semRegistro && t != kSemRegistro)
+                    return Recusa(grid,
+                                  QStringLiteral("\"Código do Plano na Operadora\": Número inválido. Se o número\rdo "
+                                                 "registro do plano for diferente de \"999999999\",  o código\rdo "
+                                                 "plano na operadora será  automaticamente  preenchido com "
+                                                 "\r\"999999999\"."),
+                                  colCodigoPlano);
+            }
+        }
+
+        if (celula(colSeqReajuste).isEmpty())
+            grid.SetCells(colSeqReajuste, linha, QString::number(ProximoSeqReajuste()));
+
+        if (data(colInicioAplicacao) < EncodeDate(2001, 5, 1))
+            return Recusa(grid,
+                          QStringLiteral("Mês/ano de inicio de aplicação não pode ser anterior a \"05/2001\"."),
+                          colInicioAplicacao);
+        if (!ContemDigito(celula(colContrato)))
+            return Recusa(grid, QStringLiteral("Número do contrato deve conter pelo menos 1 algarismo numérico"),
+                          colContrato);
+        if (data(colFimAplicacao) < data(colInicioAplicacao))
+            return Recusa(grid, QStringLiteral("Mês/Ano Final da aplicação anterior ao mês/ano de início"),
+                          colInicioAplicacao);
+        if (data(colFimAnalise) < data(colInicioAnalise))
+            return Recusa(grid, QStringLiteral("Mês/Ano Final de análise anterior ao mês/ano de início "),
+                          colInicioAnalise);
+        if (!(data(colFimAnalise) < data(colInicioAplicacao)))
+            return Recusa(grid,
+                          QStringLiteral("O mês/ano final do período de análise deve ser anterior ao\rmês/ano do "
+                                         "início de aplicação do reajuste"),
+                          colInicioAnalise);
+        if (data(colFimAplicacao) > IncMonth(data(colInicioAplicacao), 11))
+            return Recusa(grid, QStringLiteral("Período de aplicação não pode ser maior que 12 meses"),
+                          colInicioAplicacao);
+        if (data(colFimAnalise) > IncMonth(data(colInicioAnalise), 11))
+            return Recusa(grid, QStringLiteral("Período de análise não pode ser maior que 12 meses"),
+                          colInicioAnalise);
+        if (ExtStrGdUtil::StrToIntSemPontos(celula(colBeneficiarios)) < 0)
+            return Recusa(grid, QStringLiteral("Número de beneficiários não pode ser menor que zero."),
+                          colBeneficiarios);
+
+        // The memo is the live copy of the current row's justification.
+        const bool atual = linha == grid.Row();
+        const QString justificativa = atual ? mmJustif->toPlainText() : celula(colJustificativa);
+        if (Trim(justificativa).isEmpty()) {
+            MessageDlg(QStringLiteral("Informe a Justificativa Técnica"), mtError, {mbOK});
+            if (atual) {
+                const QSignalBlocker b(mmJustif);
+                mmJustif->setPlainText(Trim(mmJustif->toPlainText()));
+            }
+            if (PodeFocar(mmJustif))
+                mmJustif->setFocus();
+            return false;
+        }
+
+        const QString p16 = Trim(celula(colPercentualFranquia));
+        if (!p16.isEmpty() && celula(colFranquia) == QLatin1String("S") &&
+            !(StrToFloat(p16) > StrToFloat(Trim(celula(colPercentual))))) {
+            mensagemEmAndamento_ = true;
+            MessageDlg(QStringLiteral("Percentual de Reajuste acrescido de\rCo-participação/Franquia  não  pode\rser "
+                                      "menor ou igual ao percentual de\rde reajuste"),
+                       mtError, {mbOK});
+            if (atual)
+                grid.SetCells(colPercentualFranquia, linha,
+                              Trim(FormatFloat(QStringLiteral("##0.00;;##0.00"), valorColuna16_)));
+            FocaCelula(grid, colPercentualFranquia);
+            mensagemEmAndamento_ = false;
+            HabilitaFatorModerador(linha);
+            return false;
+        }
+
+        if (celula(colFranquia) == QLatin1String("S") && regraTabelaItens_ &&
+            !dmKWS->TotalizaItensDespReaj(CodigoOperadora(), DataComunicado, sequenciaAtual_, planoAtual_,
+                                          StrToInt(Trim(celula(colSeqReajuste))))) {
+            mensagemEmAndamento_ = true;
+            MessageDlg(QStringLiteral("É obrigatório o preenchimento da tabela de Fator Moderador\rquando o campo "
+                                      "\"Alteração de Co-participação/Franquia\" for \rpreenchido com Sim."),
+                       mtWarning, {mbOK});
+            mensagemEmAndamento_ = false;
+            HabilitaFatorModerador(linha);
+            return false;
+        }
+    } catch (const Exception&) {
+        // A cell that does not convert is the cell editors' business.
+        return true;
+    }
+    regraTabelaItens_ = true;
+    return true;
+}

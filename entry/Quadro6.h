@@ -1,0 +1,172 @@
+#pragma once
+// The contract page: for one communication (date and sequence) and one plan
+// of the operator, one grid row per contract, with the technical
+// justification of the current row in a memo below the grid. The main window
+// shows it through Carrega (on entry) and Grava (on leave).
+//
+// Communications of a layout below "3.0.0" are only browsed: nothing is
+// edited or saved. A transmitted communication is shown read-only until the
+// user reopens it.
+#include "app/ModeloQuadroCadastro.h"
+#include "platform/rtl/DateTime.h"
+
+#include <QString>
+#include <array>
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QToolButton;
+class TExtStringGrid;
+
+class TfraContratoColetivo : public TfraModeloQuadroCadastro {
+    Q_OBJECT
+public:
+    // Grid columns.
+    enum Coluna {
+        colIndicador = 0,
+        colJustificativa = 1,
+        colRegistroPlano = 2,
+        colContrato = 3,
+        colModalidade = 4,
+        colInicioAplicacao = 5,
+        colFimAplicacao = 6,
+        colInicioAnalise = 7,
+        colFimAnalise = 8,
+        colPercentual = 9,
+        colBeneficiarios = 10,
+        colUF = 11,
+        colDispersao = 12,
+        colMotivo = 13,
+        colLinear = 14,
+        colFranquia = 15,
+        colPercentualFranquia = 16,
+        colCodigoPlano = 17,
+        colSeqReajuste = 18,
+        NumColunas = 19
+    };
+
+    explicit TfraContratoColetivo(QWidget* parent = nullptr);
+    ~TfraContratoColetivo() override;
+
+    QLabel* Label5 = nullptr;
+    QComboBox* cbsequencia = nullptr;
+    QLabel* Label3 = nullptr;
+    QComboBox* dblPlano = nullptr;            // the operator's plans; item data = SEQ_PLANO
+    QToolButton* btnAdicionaPlano = nullptr;
+    QToolButton* btnEditaPlano = nullptr;
+    QLabel* lblRegistro = nullptr;
+    QLineEdit* dbeRegistro = nullptr;
+    TExtStringGrid* stgContrato = nullptr;
+    QToolButton* btIncluiLinha = nullptr;
+    QToolButton* btExcluiLinha = nullptr;
+    QToolButton* btCopiaLinha = nullptr;
+    QToolButton* sbtnItemDesp = nullptr;
+    QGroupBox* GroupBox3 = nullptr;
+    QPlainTextEdit* mmJustif = nullptr;
+    QPlainTextEdit* dbmmJustif = nullptr;     // invisible
+    QLabel* Label1 = nullptr;                 // invisible
+
+    // ---- frame operations ------------------------------------------------------
+    void CarregaQuadro() override;
+    // Saves the grid of an editable communication of the current layout. A
+    // save that fails has shown its message and raises EAbort, so that the
+    // page switch (or close) that asked for it does not happen.
+    void GravaQuadro() override;
+    void IncluiPeriodo() override;
+    void CarregaPeriodos() override;
+    void SelecionaPeriodo() override;
+    void EditaPeriodo() override;
+    void Desfaz() override;
+
+    void ConfiguraGrade();
+    void CarregaGrade();
+    // False (after its message) when nothing was written.
+    bool GravaGrade();
+    void HabilitaEdicao(bool Editavel);
+    bool ComunicadoEditavel();
+    void MostraJustificativa(int linha);
+
+    // True when the row may be left: checks it in order, stops at the first
+    // problem with one message box and the cursor on the offending cell.
+    bool ValidaLinha(TExtStringGrid& grid, int linha);
+    // The pending-row check of the commands, plan and period changes and the
+    // closing of the main window: true when the page is not editing the
+    // current layout, when the current row is empty, or when it passes.
+    bool LinhaPendenteOk();
+    // The smallest adjustment sequence no row of the grid holds.
+    int ProximoSeqReajuste() const;
+    void HabilitaFatorModerador(int linha);
+
+    // ---- event handlers ----------------------------------------------------------
+    void dblPlanoClick();
+    void cbxPeriodoChange(QObject* Sender) override;
+    void cbxPeriodoDropDown();
+    void cbsequenciaDropDown();
+    void btnEditaPeriodoClick(QObject* Sender) override;
+    void btnDesfazClick(QObject* Sender) override;
+    void mmJustifChange();
+
+    // ---- state the main window and the new-communication steps set ---------------
+    // Set each time the page is shown: the next load takes the operator's first plan.
+    void SetSelecionaPrimeiroPlano(bool v) { selecionaPrimeiroPlano_ = v; }
+    // After a new communication: the next load selects this sequence index.
+    void MarcaInclusao(int indice)
+    {
+        incluindo_ = true;
+        indiceInclusao_ = indice;
+    }
+    bool Incluindo() const { return incluindo_; }
+    // Runs the new-communication steps; the frame gates and reloads around it.
+    std::function<void()> OnIncluiPeriodo;
+    // Opens the plan dialog (true: add, false: edit the current plan).
+    std::function<void(bool incluir)> OnEditaPlano;
+
+    int PlanoAtual() const { return planoAtual_; }
+    QString RegistroPlanoAtual() const { return registroPlanoAtual_; }
+    int SequenciaAtual() const { return sequenciaAtual_; }
+    // The key of dblPlano: the chosen plan's SEQ_PLANO, -1 when none.
+    int ChavePlano() const;
+    void SetChavePlano(int plano);
+    const std::array<QString, 4>& NomesMotivo() const { return nomesMotivo_; }
+    void SetRegraTabelaItens(bool v) { regraTabelaItens_ = v; }
+    // The value column 16 had when its editing began.
+    void SetValorColuna16(double v) { valorColuna16_ = v; }
+
+    // The operator being handled (the data module's current operator).
+    static QString CodigoOperadora();
+
+private:
+    QString Cabecalho(int coluna) const;
+    // Shows the refusal, puts the cursor on the column and answers false.
+    bool Recusa(TExtStringGrid& grid, const QString& texto, int coluna);
+    void FocaCelula(TExtStringGrid& grid, int coluna);
+    // IN_TRANSMITIDO of the communication shown, looked up by its key; nullopt when it does not exist.
+    std::optional<bool> TransmitidoPorChave(TDateTime data, int sequencia) const;
+    bool LayoutAtual() const;
+    int SequenciaDoCombo() const;
+    void PreenchePlanos();
+    void AtualizaRegistro();
+    // A row without anything the user typed: it is neither saved nor refused.
+    bool LinhaSemDados(int linha) const;
+    void RestauraSelecao();
+
+    int planoAtual_ = 0;
+    QString registroPlanoAtual_;
+    bool selecionaPrimeiroPlano_ = false;
+    int indiceSequenciaLembrado_ = -1;
+    bool incluindo_ = false;
+    int indiceInclusao_ = -1;
+    bool colunasProntas_ = false;
+    bool carregando_ = false;
+    int sequenciaAtual_ = 0;
+    bool regraTabelaItens_ = true;
+    bool mensagemEmAndamento_ = false;
+    double valorColuna16_ = 0.0;
+    std::array<QString, 4> nomesMotivo_;
+    // What the combos showed at the last load, to undo a refused change.
+    QString textoDataLembrado_;
+    int indiceSequenciaCarregado_ = -1;
+};
