@@ -256,3 +256,31 @@ TEST_F(Inicio, FirstConnectionClosesTheSplash)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Inicio, ActivationReadsAtMostFourReasonsAndNeedsAConnection)
+{
+    // Without a connection and with the directory window cancelled, nothing
+    // is read and no box appears.
+    {
+        QTemporaryDir vazio;
+        ScriptedDialogs dialogs;
+        dialogs.ExpectAny(mrOk).ExpectAny(mrOk);
+        TfrmPrincipal& p = Principal(vazio.path() + "/");
+        p.ConectaBanco();
+        p.SelecionaDiretorio = [](QWidget*) { return false; };
+        p.CadastraOperadora = [](QWidget*) { ADD_FAILURE() << "no operator window without a database"; };
+        p.FormActivate();
+        EXPECT_EQ(dialogs.Shown().size(), 2u);
+    }
+    db_.Execute("INSERT INTO TA_MOTIVO_REAJUSTE (CD_MOTIVO_REAJUSTE, NM_MOTIVO_REAJUSTE) VALUES (5, 'Quinto')");
+    ScriptedDialogs dialogs;
+    TfrmPrincipal& p = Principal(db_.Dir());
+    p.CadastraOperadora = [](QWidget*) {};
+    p.ConectaBanco();
+    p.FormActivate();
+    EXPECT_EQ(NomesMotivoReajuste[3], "Outros");
+}
+
+}  // namespace
