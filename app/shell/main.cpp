@@ -2,6 +2,7 @@
 #include "app/shell/Splash.h"
 #include "app/shell/principal.h"
 #include "app/udmKWS.h"
+#include "submission/uJQT.h"
 #include "platform/ui/Application.h"
 
 #include <QIcon>
@@ -21,6 +22,10 @@ int main(int argc, char* argv[])
 
     auto dm = std::make_unique<TdmKWS>();
     dmKWS = dm.get();
+    // The transmitter driver reads the protocols the data module stores.
+    auto* jqt = new TJQT(dm.get());
+    jqt->setObjectName(QStringLiteral("JQT1"));
+    dm->SetLeitorProtocolo(jqt);
     auto principal = std::make_unique<TfrmPrincipal>();
     frmPrincipal = principal.get();
     principal->SetSplash(splash);
