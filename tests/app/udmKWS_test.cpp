@@ -3,6 +3,7 @@
 // a pending transmitter protocol.
 #include "app/udmKWS.h"
 #include "app/BancoVazio.h"
+#include "app/shell/principal.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exceptions.h"
 #include "tests/support/DialogResponder.h"
@@ -558,4 +559,24 @@ TEST_F(DataModule, StagingDatasetsWriteThroughTheirProviders)
     dm_->cdsPlanoInc->Post();
     EXPECT_EQ(dm_->cdsPlanoInc->ApplyUpdates(0), 0);
     EXPECT_EQ(Scalar("SELECT NM_PLANO FROM TB_PLANO_REAJUSTE WHERE SEQ_PLANO = 4").toString(), "Novo 'plano'");
+}
+
+TEST_F(DataModule, AFifthReasonDoesNotWritePastTheFourNames)
+{
+    db_.Execute("INSERT INTO TA_MOTIVO_REAJUSTE VALUES (0, 'Primeiro'), (5, 'Quinto')");
+    NomesMotivoReajuste = {};
+    dm_->adoconKWS->Close();
+    ScriptedDialogs dialogs;
+    InicioAbortado = false;
+    {
+        TfrmPrincipal p;
+        p.SetDiretorioExecutavel(db_.Dir());
+        p.SetPausaFinaliza(0);
+        p.CadastraOperadora = [](QWidget*) {};
+        p.ConectaBanco();
+        p.FormActivate();
+    }
+    InicioAbortado = false;
+    EXPECT_EQ(NomesMotivoReajuste[0], "Primeiro");
+    EXPECT_EQ(NomesMotivoReajuste[3], "Sem Reajuste");
 }
