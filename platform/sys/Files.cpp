@@ -56,7 +56,12 @@ QString ExeDir()
 
 QString TempDir()
 {
-    return IncludeTrailingPathDelimiter(QDir::tempPath());
+    // A TMPDIR naming a missing folder makes Qt answer "" (and "/" here):
+    // fall back to the system's temporary folder then.
+    const QString dir = QDir::tempPath();
+    if (dir.isEmpty() || !QFileInfo(dir).isDir() || dir == QStringLiteral("/"))
+        return QStringLiteral("/tmp/");
+    return IncludeTrailingPathDelimiter(dir);
 }
 
 quint32 GetTickCount()

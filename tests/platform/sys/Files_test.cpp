@@ -48,6 +48,19 @@ TEST(Folders, ExecutableAndTemporaryFolders)
     EXPECT_EQ(ExeDir(), QCoreApplication::applicationDirPath() + u'/');
     EXPECT_TRUE(TempDir().endsWith(u'/'));
     EXPECT_TRUE(DirectoryExists(TempDir()));
+    {
+        // A TMPDIR naming a missing folder still gives a usable folder.
+        const bool havia = qEnvironmentVariableIsSet("TMPDIR");
+        const QByteArray antes = qgetenv("TMPDIR");
+        qputenv("TMPDIR", "/nao/existe/kvd");
+        const QString dir = TempDir();
+        if (havia)
+            qputenv("TMPDIR", antes);
+        else
+            qunsetenv("TMPDIR");
+        EXPECT_NE(dir, QStringLiteral("/"));
+        EXPECT_TRUE(DirectoryExists(dir));
+    }
     const quint32 t0 = GetTickCount();
     EXPECT_LE(GetTickCount() - t0, 1000u);
 }
