@@ -1,0 +1,413 @@
+#include "app/UtilKWS.h"
+
+#include "app/udmKWS.h"
+#include "grid/ExtGrid.h"
+#include "platform/db/ClientDataSet.h"
+#include "platform/db/Query.h"
+#include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/sys/Files.h"
+#include "platform/ui/Application.h"
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace UtilKWS {
+
+namespace {
+
+const QString kSemRegistro = QStringLiteral("999999999");
+
+bool Digito(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// A field that holds nothing a user would see as a value.
+bool Vazio(const TField& f)
+{
+    return f.IsNull() || f.AsString().trimmed().isEmpty();
+}
+
+// The integer of a field; false for null or a value that is not a whole number.
+bool Inteiro(const TField& f, int& valor)
+{
+    if (f.IsNull())
+        return false;
+    return TryStrToInt(f.AsString().trimmed(), valor);
+}
+
+// A percentage as the grid showed it: thousand separators dropped, then
+// converted with the decimal comma. False for null, blank or unconvertible.
+bool Percentual(const TField& f, double& valor)
+{
+    if (f.IsNull())
+        return false;
+    QString texto = f.AsString();
+    texto.remove(FormatSettings().ThousandSeparator);
+    if (texto.trimmed().isEmpty())
+        return false;
+    return TryStrToFloat(texto, valor);
+}
+
+// Dates are compared as the day numbers they hold; a null date counts as 0.
+double Data(const TField& f)
+{
+    return f.IsNull() ? 0.0 : f.AsDateTime();
+}
+
+bool ExisteUF(const QString& uf)
+{
+    // A query of its own: the shared state list keeps its statement for the
+    // grid's list of states.
+    TQuery q;
+    q.setObjectName(QStringLiteral("qryValidaUF"));
+    q.SetConnection(dmKWS->adoconKWS);
+    q.SQL() << QStringLiteral("select uf from tb_uf where uf = :UF");
+    q.ParamByName(QStringLiteral("UF")).SetAsString(uf);
+    q.Open();
+    const bool existe = !q.IsEmpty();
+    q.Close();
+    return existe;
+}
+
+// The franchise and co-participation items of the current adjustment; each
+// flag gives at most one row.
+struct ItensFatorModerador {
+    bool incompleto = false;
+    bool vaNegativo = false, vdNegativo = false, paNegativo = false, pdNegativo = false;
+    bool paGrande = false, pdGrande = false;
+    bool valoresIguais = false, percentuaisIguais = false;
+    bool ambosTipos = false;
+    bool vaFalta = false, vdFalta = false, paFalta = false, pdFalta = false;
+    bool internacao = false;
+    bool observacaoFalta = false, observacaoIndevida = false;
+};
+
+ItensFatorModerador VerificaItens(const QString& operadora, TDateTime data, int sequencia, int plano, int reajuste)
+{
+    TdmKWS& dm = *dmKWS;
+    dm.AbreItensDespReaj(operadora, data, sequencia, plano, reajuste);
+    dm.AbreItensDespesa();
+
+    // The catalogue of the communication's layout, in the order the items are read.
+    std::vector<QString> catalogo;
+    TQuery& cat = *dm.qryItemDespesa;
+    for (cat.First(); !cat.Eof(); cat.Next())
+        catalogo.push_back(cat.FieldByName(QStringLiteral("CD_ITEM_DESP_ASST")).AsString());
+
+    ItensFatorModerador r;
+    TClientDataSet& itens = *dm.cdsItemDespReaj;
+    size_t posicao = 0;
+    for (itens.First(); !itens.Eof(); itens.Next(), ++posicao) {
+        const TField& codigo = itens.FieldByName(QStringLiteral("CD_ITEM_DESP_ASST"));
+        const double VA = itens.FieldByName(QStringLiteral("VL_FRANQUIA_ITEM_ANTES")).AsFloat();
+        const double VD = itens.FieldByName(QStringLiteral("VL_FRANQUIA_ITEM_APOS")).AsFloat();
+        const double PA = itens.FieldByName(QStringLiteral("PC_FRANQUIA_ITEM_ANTES")).AsFloat();
+        const double PD = itens.FieldByName(QStringLiteral("PC_FRANQUIA_ITEM_APOS")).AsFloat();
+        const bool temObservacao = !itens.FieldByName(QStringLiteral("TX_OBSERVACAO")).AsString().trimmed().isEmpty();
+
+        if (posicao >= catalogo.size() || codigo.AsString() != catalogo[posicao])
+            r.incompleto = true;
+        r.vaNegativo |= VA < 0;
+        r.vdNegativo |= VD < 0;
+        r.paNegativo |= PA < 0;
+        r.pdNegativo |= PD < 0;
+        r.paGrande |= PA > 99.99;
+        r.pdGrande |= PD > 99.99;
+        r.valoresIguais |= VD > 0 && VA > 0 && VD == VA;
+        r.percentuaisIguais |= PD > 0 && PA > 0 && PD == PA;
+        r.ambosTipos |= (VA != 0 && PA != 0) || (VD != 0 && PD != 0);
+        r.vaFalta |= VD > 0 && VA == 0;
+        r.vdFalta |= VA > 0 && VD == 0;
+        r.paFalta |= PD > 0 && PA == 0;
+        r.pdFalta |= PA > 0 && PD == 0;
+        r.internacao |= codigo.AsString().trimmed() == QLatin1String("5") && (PA > 0 || PD > 0);
+        r.observacaoFalta |= ((VA != 0 && VD != 0) || (PA != 0 && PD != 0)) && !temObservacao;
+        r.observacaoIndevida |= VA == 0 && VD == 0 && PA == 0 && PD == 0 && temObservacao;
+    }
+    return r;
+}
+
+}  // namespace
+
+bool ValidaRegistroPlano(const QString& registro)
+{
+    if (registro.size() < 9)
+        return false;
+    static const int pesos[6] = {7, 6, 5, 4, 3, 2};
+    int soma = 0;
+    for (int i = 0; i < 6; ++i) {
+        if (!Digito(registro[i]))
+            return false;
+        soma += registro[i].digitValue() * pesos[i];
+    }
+    if (!Digito(registro[8]))
+        return false;
+    const int resto = soma % 11;
+    const int digito = resto == 1 ? 0 : resto == 0 ? 1 : 11 - resto;
+    return registro[8].digitValue() == digito;
+}
+
+bool DataValida(const QString& texto)
+{
+    TDateTime d = 0;
+    return TryStrToDate(texto, d);
+}
+
+QString DiretorioTemporario()
+{
+    return IncludeTrailingPathDelimiter(TempDir());
+}
+
+QString CriaArquivoTemporario(TClientDataSet& dataSet, const QString& nomeArquivo)
+{
+    QString nome = nomeArquivo;
+    while (nome.startsWith(u'/') || nome.startsWith(u'\\'))
+        nome.remove(0, 1);
+    dataSet.CreateDataSet();
+    const QString arquivo = DiretorioTemporario() + nome;
+    if (!FileExists(arquivo))
+        dataSet.SaveToFile(arquivo);
+    return arquivo;
+}
+
+bool ContemDigito(const QString& texto)
+{
+    for (QChar c : texto)
+        if (Digito(c))
+            return true;
+    return false;
+}
+
+void IncluiMensagemGrade(TExtStringGrid& grade, const QString& mensagem, bool comContexto, const QString& nomePlano,
+                         const QString& contrato)
+{
+    if (!grade.Cells(4, grade.RowCount() - 1).isEmpty())
+        grade.InsertRows(grade.RowCount(), 1);
+    const int linha = grade.RowCount() - 1;
+    if (comContexto) {
+        const TField* registro = dmKWS && dmKWS->qryReajContr->Active()
+                                     ? dmKWS->qryReajContr->FindField(QStringLiteral("NR_REG_PLANO"))
+                                     : nullptr;
+        grade.SetCells(1, linha, registro ? registro->AsString() : QString());
+        grade.SetCells(2, linha, nomePlano);
+        grade.SetCells(3, linha, contrato);
+    }
+    grade.SetCells(4, linha, mensagem);
+}
+
+bool ValidaDadosReajuste(TExtStringGrid& grade, const QString& nomePlano, const QString& contrato)
+{
+    const TQuery& q = *dmKWS->qryReajContr;
+    auto campo = [&q](const char* nome) -> const TField& { return q.FieldByName(QString::fromLatin1(nome)); };
+    int mensagens = 0;
+    auto erro = [&](const QString& mensagem) {
+        IncluiMensagemGrade(grade, mensagem, true, nomePlano, contrato);
+        ++mensagens;
+    };
+
+    const TField& inicAplic = campo("DT_INIC_APLIC_REAJ");
+    const TField& fimAplic = campo("DT_FIM_APLIC_REAJ");
+    const TField& inicAnls = campo("DT_INIC_ANLS");
+    const TField& fimAnls = campo("DT_FIM_ANLS");
+
+    if (Vazio(inicAplic))
+        erro(QStringLiteral("Erro: \"Mês/ano início período de aplicação\" inválido ou não preenchido"));
+    if (Vazio(fimAplic))
+        erro(QStringLiteral("Erro: \"Mês/ano final período de aplicação\" inválido ou não preenchido"));
+    if (Vazio(inicAnls))
+        erro(QStringLiteral("Erro: \"Mês/ano inicio período de análise\" inválido ou não preenchido"));
+    if (Vazio(fimAnls))
+        erro(QStringLiteral("Erro: \"Mês/ano final período da análise\" inválido ou não preenchido"));
+
+    const TField& nrContrato = campo("NR_CONTRATO");
+    if (!nrContrato.IsNull() && !ContemDigito(nrContrato.AsString()))
+        erro(QStringLiteral("Erro: \"Nº Contrato ou Apólice\" inválido"));
+
+    const TField& patr = campo("IN_PATR");
+    int modalidade = 0;
+    if (!patr.IsNull() && !(Inteiro(patr, modalidade) && (modalidade == 2 || modalidade == 3)))
+        erro(QStringLiteral("Erro: \"Modalidade de contratação\" com preenchimento inválido"));
+
+    QString justificativa = campo("TX_JUST_TECN").AsString();
+    justificativa.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    if (justificativa.trimmed().isEmpty())
+        erro(QStringLiteral("Erro: Não foram informados dados da Justificativa Técnica do contrato"));
+
+    const double dInicAplic = Data(inicAplic), dFimAplic = Data(fimAplic);
+    const double dInicAnls = Data(inicAnls), dFimAnls = Data(fimAnls);
+    if (dInicAplic < StrToDate(QStringLiteral("01/05/2001")))
+        erro(QStringLiteral("Erro: Mês/Ano de início da aplicação não pode ser anterior a \"05/2001\""));
+    if (!inicAplic.IsNull() && !fimAnls.IsNull() && dFimAnls >= dInicAplic)
+        erro(QStringLiteral("Erro: Mês/Ano final do período de análise deve ser anterior ao \"Mes/ano do inicio do "
+                            "período de aplicação\" do reajuste"));
+    if (!inicAplic.IsNull() && !fimAplic.IsNull() && dFimAplic < dInicAplic)
+        erro(QStringLiteral("Erro: Mês/Ano do final da aplicação anterior ao Mês/ano do início da aplicação"));
+    if (!inicAnls.IsNull() && !fimAnls.IsNull() && dFimAnls < dInicAnls)
+        erro(QStringLiteral("Erro:\"Mês/Ano final período da análise\" anterior ao Mês/ano início da análise."));
+    if (dFimAnls > dInicAplic)
+        erro(QStringLiteral("Erro: Mês/ano início Período de Aplicação não pode ser anterior Mês;ano final  Período "
+                            "de Análise"));
+    if (dFimAplic > IncMonth(dInicAplic, 11))
+        erro(QStringLiteral("Erro: Período de Aplicação não pode ser superior a 12 meses"));
+
+    const TField& uf = campo("SG_UF_CONTRATO_REAJ");
+    if (!uf.IsNull() && !ExisteUF(uf.AsString()))
+        erro(QStringLiteral("Erro: Campo \"UF do contrato\" com preenchimento inválido"));
+
+    const TField& dispersao = campo("CD_UF_CONTRATO_MAJO");
+    if (!dispersao.IsNull() && dispersao.AsString() != QLatin1String("M") && dispersao.AsString() != QLatin1String("E"))
+        erro(QStringLiteral("Erro: Dispersão dos beneficiários com preenchimento inválido."));
+
+    const TField& linear = campo("LG_REAJUSTE_LINEAR");
+    if (!linear.IsNull() && linear.AsString() != QLatin1String("S") && linear.AsString() != QLatin1String("N"))
+        erro(QStringLiteral("Erro: Campo: \"Reajuste é Linear?\" com preenchimento inválido. "));
+
+    const TField& motivoCampo = campo("CD_MOTIVO_REAJUSTE");
+    int motivo = 0;
+    const bool temMotivo = Inteiro(motivoCampo, motivo);
+    if (!motivoCampo.IsNull() && !(temMotivo && motivo >= 1 && motivo <= 4))
+        erro(QStringLiteral("Erro: \"Característica do Reajuste\" com preenchimento inválido"));
+
+    // A percentage that is missing or does not convert is reported once, as
+    // invalid, and the checks that need its value are left out for this row.
+    const QString percentualInvalido = QStringLiteral("Erro: \"Percentual de Reajuste\" inválido.");
+    double percentual = 0;
+    if (!Percentual(campo("PC_REAJ"), percentual)) {
+        erro(percentualInvalido);
+    } else {
+        if (temMotivo && (motivo == 1 || motivo == 2) && percentual == 0)
+            erro(QStringLiteral("Erro: Quando a característica do Reajuste for  1 - \"Variação de Custos "
+                                "assistenciais\" ou   2- \" Variação no índice de utilização\", o  Percentual de "
+                                "reajuste não pode ser igual a zero"));
+        if (temMotivo && motivo == 3 && percentual != 0)
+            erro(QStringLiteral("Erro: Se a característica do Reajuste: 3- \"Sem Reajuste\", então o percentual de "
+                                "reajuste deve ser zero "));
+        if (temMotivo && motivo == 3 && linear.AsString() == QLatin1String("N"))
+            erro(QStringLiteral("Erro: Reajuste é Linear?\" não pode ser igual a \"N\" quando \"Característica do "
+                                "Reajuste\" for \"Sem Reajuste\""));
+        if (percentual < -100)
+            erro(percentualInvalido);
+        if (percentual > 1000)
+            erro(percentualInvalido);
+    }
+
+    const TField& franquia = campo("LG_INT_FRANQ_COPART");
+    const QString alteraFranquia = franquia.AsString();
+    if (!franquia.IsNull() && alteraFranquia != QLatin1String("S") && alteraFranquia != QLatin1String("N"))
+        erro(QStringLiteral("Erro: Alteração de Franquia e Co-participação com preenchimento inválido."));
+
+    const TField& pcCopart = campo("PC_REAJ_COPART_FRANQ");
+    if (!pcCopart.IsNull()) {
+        if (alteraFranquia == QLatin1String("N") && pcCopart.AsFloat() != 0)
+            erro(QStringLiteral("Erro: \"Percentual de Reajuste acrescido de Franquia/Co-participação\" com valor "
+                                "inválido."));
+        if (alteraFranquia == QLatin1String("S")) {
+            const QString foraDosLimites = QStringLiteral("Erro: \"Percentual de Reajuste acrescido de Franquia e "
+                                                          "Co-participação\" com valor inválido");
+            double valor = 0;
+            if (!pcCopart.AsString().isEmpty()) {
+                if (!Percentual(pcCopart, valor))
+                    erro(foraDosLimites);
+                else {
+                    if (valor < -100)
+                        erro(foraDosLimites);
+                    if (valor > 2000)
+                        erro(foraDosLimites);
+                }
+            }
+            if (campo("PC_REAJ").AsFloat() > pcCopart.AsFloat())
+                erro(QStringLiteral("Erro: \"Percentual de Reajuste acrescido de Franquia e Co-participação\" deve "
+                                    "ser superior ao \"Percentual de Reajuste\""));
+        }
+    }
+
+    if (alteraFranquia == QLatin1String("S")) {
+        const QString operadora = campo("NR_REGS_OPER").AsString();
+        const TDateTime data = campo("DT_INIC_VIGN").AsDateTime();
+        const int sequencia = campo("SEQ_COMUNICADO").AsInteger();
+        const int plano = campo("SEQ_PLANO").AsInteger();
+        const int reajuste = campo("SEQ_REAJUSTE").AsInteger();
+        if (!dmKWS->TotalizaItensDespReaj(operadora, data, sequencia, plano, reajuste)) {
+            erro(QStringLiteral("Erro:Tabela de Fator Moderador não preenchida para este comunicado"));
+        } else {
+            const ItensFatorModerador f = VerificaItens(operadora, data, sequencia, plano, reajuste);
+            const std::pair<bool, const char*> linhas[] = {
+                {f.incompleto, "Erro: Tabela de Fator Moderador incompleta ou inválida"},
+                {f.vaNegativo, "Erro: Fator Moderador - Valor Antes da Alteração de Franquia/Co-participação não "
+                               "pode ser menor que zero."},
+                {f.vdNegativo, "Erro: Fator Moderador - Valor Após a Alteração de Franquia/Co-participação não "
+                               "pode ser menor que zero."},
+                {f.paNegativo, "Percentual Antes da Alteração de Franquia/Co-participação não pode ser menor que "
+                               "zero."},
+                {f.pdNegativo, "Erro: Percentual Após a Alteração de Franquia/Co-participação não pode ser menor "
+                               "que zero."},
+                {f.paGrande, "Erro: Percentual Antes da Alteração inválido"},
+                {f.pdGrande, "Erro: Percentual Após a Alteração inválido"},
+                {f.valoresIguais, "Erro: Fator Moderador - Valor Antes da Alteração de Franquia/Co-participação "
+                                  "deve ser diferente do Valor Após a Alteração, de Franquia/Co-participação, "
+                                  "quando maiores que zero."},
+                {f.percentuaisIguais, "Erro: Percentual Antes da Alteração de Franquia/Co-participação deve ser "
+                                      "diferente do Percentual Após a Alteração, quando maiores que zero."},
+                {f.ambosTipos, "Erro: As colunas de Valores e Percentuais (%) não podem ser preenchidas ao mesmo "
+                               "tempo para um mesmo item de cobertura"},
+                {f.vaFalta, "Erro: Fator Moderador - Valor Antes da Alteração de Franquia/Co-participação não pode "
+                            "ser igual a zero quando o Valor Após a Alteração de Franquia/Co-Participação está "
+                            "preenchido."},
+                {f.vdFalta, "Erro: Fator Moderador - Valor Após a Alteração de Franquia/Co-participação não pode "
+                            "ser igual a zero quando o Valor Antes da Alteração de Franquia/Co-Participação estiver "
+                            "preenchido."},
+                {f.paFalta, "Erro: Percentual Antes da Alteração de Franquia/Co-participação não pode ser igual a "
+                            "zero quando o Percentual Após a Alteração está preenchido."},
+                {f.pdFalta, "Erro: Percentual Após a Alteração de Franquia/Co-participação não pode ser igual a "
+                            "zero quando o Percentual Antes da Alteração estiver preenchido."},
+                {f.percentuaisIguais, "Percentual Antes da Alteração de Franquia/Co-participação deve ser diferente "
+                                      "do Percentual Após a Alteração, quando maiores que zero."},
+                {f.internacao, "Erro:Percentuais de Franquia/Co-participação devem ser iguais a 0 para o Item de "
+                               "cobertura Internações"},
+                {f.observacaoIndevida, "Erro: Observação só pode ser preenchida quando Valores ou Percentuais(%) "
+                                       "foram informados"},
+                {f.observacaoFalta, "Erro: Observação deve ser preenchida quando Valores ou Percentuais(%) forem "
+                                    "informados"},
+            };
+            for (const auto& [levantada, mensagem] : linhas)
+                if (levantada)
+                    erro(QString::fromUtf8(mensagem));
+        }
+    }
+
+    const TField& codigoPlano = campo("CD_PLANO_OPER");
+    if (!codigoPlano.IsNull()) {
+        const bool semRegistro = campo("NR_REG_PLANO").AsString().trimmed() == kSemRegistro;
+        const bool codigoGenerico = codigoPlano.AsString().trimmed() == kSemRegistro;
+        if (semRegistro && codigoGenerico)
+            erro(QStringLiteral("Erro:  \"Código do Plano na Operadora\", deve ser diferente de \"999999999\""));
+        if (!semRegistro && !codigoGenerico)
+            erro(QStringLiteral("Erro: \"Código do Plano na Operadora\" com preenchimento inválido"));
+    }
+    return mensagens == 0;
+}
+
+void VerificaContratosDuplicados(TExtStringGrid& grade, const QString& operadora, TDateTime data, int sequencia,
+                                 int seqPlano)
+{
+    std::unique_ptr<TQuery> duplicados = dmKWS->VerificaDuplicidadeContrato(operadora, data, sequencia, seqPlano);
+    if (duplicados->Active()) {
+        const TField* plano = dmKWS->qryReajContr->Active() ? dmKWS->qryReajContr->FindField(QStringLiteral("NM_PLANO"))
+                                                              : nullptr;
+        const QString nomePlano = plano ? plano->AsString() : QString();
+        for (duplicados->First(); !duplicados->Eof(); duplicados->Next()) {
+            ProcessMessages();
+            IncluiMensagemGrade(grade,
+                                QStringLiteral("AVISO: Contrato  informado mais de uma vez com a mesma modalidade. "),
+                                true, nomePlano, duplicados->FieldByName(QStringLiteral("NR_CONTRATO")).AsString());
+        }
+    }
+    duplicados->Close();
+    duplicados.reset();
+    ProcessMessages();
+}
+
+}  // namespace UtilKWS
