@@ -1,5 +1,6 @@
 #include "platform/db/ClientDataSet.h"
 
+#include "platform/db/SqlDataSet.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
@@ -542,16 +543,23 @@ int TClientDataSet::ApplyUpdates(int maxErrors)
         throw EDatabaseError(QStringLiteral("%1: Missing data provider or data packet").arg(objectName()));
     CheckBrowseMode();
     // The provider describes the columns it delivered; a dataset made here
-    // (CreateDataSet or a file) is described by its own fields.
+    // (CreateDataSet or a file) is described by its own fields, named after
+    // the columns of the provider's update table.
     std::vector<TProviderField> info = provider_->FieldInfo();
     const int width = DataFieldCount();
-    if (int(info.size()) != width) {
+    bool same = int(info.size()) == width;
+    for (int c = 0; same && c < width; ++c)
+        same = info[size_t(c)].name.compare(Fields(c).FieldName(), Qt::CaseInsensitive) == 0;
+    if (!same) {
+        const QString table = provider_->DataSet() ? provider_->DataSet()->UpdateTableName() : QString();
         info.clear();
         for (const TFieldDef& d : CurrentDefs()) {
             TProviderField p;
             p.name = d.name;
             p.type = d.type;
             p.size = d.size;
+            p.originTable = table;
+            p.originColumn = d.name;
             info.push_back(p);
         }
     }

@@ -448,3 +448,18 @@ TEST_F(ClientData, AppendsOnAJoinQueryInsertIntoItsBaseTable)
     query.Post();
     EXPECT_EQ(Scalar("SELECT VALOR FROM T_ITEM WHERE COD = 'Z''1'").toDouble(), 2.0);
 }
+
+TEST_F(ClientData, RowsMadeHereGoToTheProvidersUpdateTable)
+{
+    query.SetSQL(QStringLiteral("SELECT * FROM T_TIPO"));
+    query.SetUpdateTableName(QStringLiteral("T_TIPO"));
+    cds.FieldDefs().Add(QStringLiteral("TIPO"), TFieldType::ftInteger);
+    cds.FieldDefs().Add(QStringLiteral("DESCR"), TFieldType::ftString, 30);
+    cds.CreateDataSet();
+    cds.Append();
+    cds.FieldByName(QStringLiteral("TIPO")).SetAsInteger(9);
+    cds.FieldByName(QStringLiteral("DESCR")).SetAsString(QStringLiteral("Nova"));
+    cds.Post();
+    EXPECT_EQ(cds.ApplyUpdates(0), 0);
+    EXPECT_EQ(Scalar("SELECT DESCR FROM T_TIPO WHERE TIPO = 9").toString(), "Nova");
+}
