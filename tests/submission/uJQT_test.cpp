@@ -3,6 +3,9 @@
 #include "submission/BlowfishJQT.h"
 #include "submission/Crc32.h"
 #include "submission/uJQT.h"
+#include "app/BancoVazio.h"
+#include "app/udmKWS.h"
+#include "tests/support/app/TempDatabase.h"
 #include "tests/support/DialogResponder.h"
 
 #include <QDir>
@@ -409,4 +412,25 @@ TEST(TJQTSchema, ProtocolNumberFitsItsColumn)
                        .match(QString::fromUtf8(schema.readAll()));
     ASSERT_TRUE(m.hasMatch());
     EXPECT_EQ(m.captured(1).toInt(), TJQT::TamanhoNumeroProtocolo);
+}
+
+TEST_F(JQTTest, PendingProtocolIsStoredThroughTheDataModule)
+{
+    TempDatabase db;
+    db.Execute("INSERT INTO TB_COMUNICADO (NR_REGS_OPER, DT_INIC_VIGN, SEQ_COMUNICADO, IN_TRANSMITIDO, VERSAO_KVD) "
+               "VALUES ('000123', '2024-03-15', 2, 0, '3.1.5')");
+    TdmKWS dm;
+    dm.adoconKWS->SetDatabaseName(db.File());
+    dm.adoconKWS->SetPassword(SenhaBanco());
+    dm.adoconKWS->Open();
+    dm.SetLeitorProtocolo(&jqt);
+
+    Configura({{QStringLiteral("protocoloTX"), QStringLiteral("#2024000123##")}});
+    ASSERT_EQ(Executa(), 0);
+    dm.RegistraProtocolo();
+    dm.adoconKWS->Close();
+
+    EXPECT_EQ(db.Scalar("SELECT NR_PROTOCOLO_REGISTRO FROM TB_COMUNICADO").toString(), "2024000123");
+    EXPECT_EQ(db.Scalar("SELECT IN_TRANSMITIDO FROM TB_COMUNICADO").toInt(), 1);
+    EXPECT_TRUE(Protocolos().isEmpty());
 }
