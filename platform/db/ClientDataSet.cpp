@@ -29,7 +29,15 @@ struct TClientDataSet::FilterNode {
     QString field;
     QString op;
     QVariant literal;  // QString for quoted texts, double for numbers, bool for True/False
+    // The field compared, looked up once before each pass over the rows.
+    mutable const TField* target = nullptr;
 
+    void Resolve(const TClientDataSet& ds) const
+    {
+        target = field.isEmpty() ? nullptr : &ds.FieldByName(field);
+        for (const auto& a : args)
+            a->Resolve(ds);
+    }
     bool Eval(const TClientDataSet& ds, const Record& rec) const;
 };
 
@@ -256,8 +264,8 @@ bool TClientDataSet::FilterNode::Eval(const TClientDataSet& ds, const Record& re
     default:
         break;
     }
-    const TField& f = ds.FieldByName(field);
-    const QVariant v = size_t(f.Index()) < rec.size() ? rec[size_t(f.Index())] : QVariant();
+    const TField& f = target ? *target : ds.FieldByName(field);
+    const QVariant& v = size_t(f.Index()) < rec.size() ? rec[size_t(f.Index())] : QVariant();
     if (kind == Kind::IsNull)
         return IsNull(v);
     if (kind == Kind::NotNull)
@@ -324,6 +332,8 @@ void TClientDataSet::Load(const std::vector<TFieldDef>& defs, std::vector<Row> r
         f.SetRequired(d.required);
     }
     rows_ = std::move(rows);
+    if (filtered_ && parsed_)
+        parsed_->Resolve(*this);
     stamp_ = 0;
     for (const Row& r : rows_)
         stamp_ = std::max(stamp_, r.stamp);
@@ -397,6 +407,8 @@ void TClientDataSet::Rebuild(int current)
 {
     if (!Active())
         return;
+    if (filtered_ && parsed_)
+        parsed_->Resolve(*this);
     std::vector<size_t> shown;
     std::vector<Record> recs;
     for (size_t i = 0; i < rows_.size(); ++i)
