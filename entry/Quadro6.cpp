@@ -3,6 +3,7 @@
 #include "app/Utilitarios.h"
 #include "app/udmKWS.h"
 #include "entry/ExtStrGdUtil.h"
+#include "entry/IncluiPeriodo.h"
 #include "grid/ExtGrid.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FormatSettings.h"
@@ -121,7 +122,10 @@ QString DiaMesAno(TDateTime data)
 {
     int ano = 0, mes = 0, dia = 0;
     DecodeDate(data, ano, mes, dia);
-    return QStringLiteral("%1 de %2 de %3").arg(dia).arg(FormatSettings().LongMonthNames.value(mes - 1)).arg(ano);
+    QString nome = FormatSettings().LongMonthNames.value(mes - 1);
+    if (!nome.isEmpty())
+        nome[0] = nome[0].toUpper();
+    return QStringLiteral("%1 de %2 de %3").arg(dia).arg(nome).arg(ano);
 }
 
 bool PodeFocar(QWidget* w)
@@ -597,7 +601,11 @@ void TfraContratoColetivo::CarregaGrade()
                 if (cbsequencia->currentIndex() != indiceSequenciaLembrado_)
                     cbsequencia->setCurrentIndex(cbsequencia->count() > 0 ? 0 : -1);
             } else {
-                cbsequencia->setCurrentIndex(indiceInclusao_);
+                // The new communication is chosen by its number, not by its place in the list.
+                int i = cbsequencia->count() - 1;
+                while (i >= 0 && Trim(cbsequencia->itemText(i)) != QString::number(sequenciaInclusao_))
+                    --i;
+                cbsequencia->setCurrentIndex(i);
             }
         }
 
@@ -802,7 +810,7 @@ void TfraContratoColetivo::GravaQuadro()
             Abort();
     }
     incluindo_ = false;
-    indiceInclusao_ = -1;
+    sequenciaInclusao_ = 0;
 }
 
 // ---- periods ----------------------------------------------------------------------------------
@@ -811,8 +819,32 @@ void TfraContratoColetivo::IncluiPeriodo()
 {
     if (!LinhaPendenteOk())
         return;
-    if (OnIncluiPeriodo)
-        OnIncluiPeriodo();
+    TQuadroInclusao quadro;
+    quadro.janela = this;
+    quadro.codigo = CodigoOperadora();
+    quadro.cbxPeriodo = cbxPeriodo;
+    quadro.cbsequencia = cbsequencia;
+    quadro.gbxPeriodo = gbxPeriodo;
+    quadro.GravaQuadro = [this] {
+        try {
+            GravaQuadro();
+        } catch (const EAbort&) {
+            return false;
+        }
+        return true;
+    };
+    quadro.CarregaPeriodos = [this] { CarregaPeriodos(); };
+    quadro.CarregaQuadro = [this] { CarregaQuadro(); };
+    quadro.MarcaInclusao = [this](int sequencia) { MarcaInclusao(sequencia); };
+    quadro.DefineVersaoOrigem = [this](const QString& familia) { versaoOrigem_ = familia; };
+    quadro.LembraSequencia = [this](int posicao) {
+        indiceSequenciaLembrado_ = posicao - 1;
+        indiceSequenciaCarregado_ = posicao - 1;
+        sequenciaAtual_ = SequenciaDoCombo();
+    };
+    quadro.PedeData = PedeDataInclusao;
+    quadro.PedeOrigem = PedeOrigemInclusao;
+    ::IncluiPeriodo(quadro);
 }
 
 bool TfraContratoColetivo::ComunicadoEditavel()
@@ -1134,10 +1166,10 @@ bool TfraContratoColetivo::ValidaLinha(TExtStringGrid& grid, int linha)
             return Recusa(grid, QStringLiteral("Número de beneficiários não pode ser menor que zero."),
                           colBeneficiarios);
 
-        // The memo is the live copy of the current row's justification.
+        // Column 1 holds the row's justification: the memo writes every change of
+        // the current row's text there, so each row is checked on its own text.
         const bool atual = linha == grid.Row();
-        const QString justificativa = atual ? mmJustif->toPlainText() : celula(colJustificativa);
-        if (Trim(justificativa).isEmpty()) {
+        if (Trim(celula(colJustificativa)).isEmpty()) {
             MessageDlg(QStringLiteral("Informe a Justificativa Técnica"), mtError, {mbOK});
             if (atual) {
                 const QSignalBlocker b(mmJustif);

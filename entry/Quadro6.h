@@ -112,15 +112,19 @@ public:
     // ---- state the main window and the new-communication steps set ---------------
     // Set each time the page is shown: the next load takes the operator's first plan.
     void SetSelecionaPrimeiroPlano(bool v) { selecionaPrimeiroPlano_ = v; }
-    // After a new communication: the next load selects this sequence index.
-    void MarcaInclusao(int indice)
+    // After a new communication: the next load shows this sequence of DataComunicado.
+    void MarcaInclusao(int sequencia)
     {
         incluindo_ = true;
-        indiceInclusao_ = indice;
+        sequenciaInclusao_ = sequencia;
     }
     bool Incluindo() const { return incluindo_; }
-    // Runs the new-communication steps; the frame gates and reloads around it.
-    std::function<void()> OnIncluiPeriodo;
+    // The dialogs of a new communication (the date, the communication to copy
+    // from); unset, the standard ones are shown.
+    std::function<bool(double& data)> PedeDataInclusao;
+    std::function<bool(QString& familia)> PedeOrigemInclusao;
+    // The layout family ("3" or "2") of the communication last copied from.
+    QString VersaoOrigem() const { return versaoOrigem_; }
     // Opens the plan dialog (true: add, false: edit the current plan).
     std::function<void(bool incluir)> OnEditaPlano;
 
@@ -158,7 +162,8 @@ private:
     bool selecionaPrimeiroPlano_ = false;
     int indiceSequenciaLembrado_ = -1;
     bool incluindo_ = false;
-    int indiceInclusao_ = -1;
+    int sequenciaInclusao_ = 0;
+    QString versaoOrigem_ = QStringLiteral("3");
     bool colunasProntas_ = false;
     bool carregando_ = false;
     int sequenciaAtual_ = 0;

@@ -1,0 +1,511 @@
+// The contract page: columns, loading and saving a plan's rows, the period
+// and plan switches, transmitted and older communications, and the row check.
+#include "entry/Quadro6.h"
+
+#include "app/BancoVazio.h"
+#include "app/udmKWS.h"
+#include "grid/ExtGrid.h"
+#include "platform/rtl/Exceptions.h"
+#include "tests/support/DialogResponder.h"
+#include "tests/support/app/TempDatabase.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QToolButton>
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
+
+namespace {
+
+const QString kOper = QStringLiteral("123456");
+using Col = TfraContratoColetivo::Coluna;
+
+// A row that passes every check under a plan with a registration number.
+std::map<int, QString> LinhaValida(const QString& contrato = QStringLiteral("C-100"))
+{
+    return {{Col::colJustificativa, "Justificativa"},
+            {Col::colContrato, contrato},
+            {Col::colModalidade, "1"},
+            {Col::colInicioAplicacao, "06/2005"},
+            {Col::colFimAplicacao, "05/2006"},
+            {Col::colInicioAnalise, "01/2004"},
+            {Col::colFimAnalise, "12/2004"},
+            {Col::colPercentual, "10,00"},
+            {Col::colBeneficiarios, "1.234"},
+            {Col::colUF, "sp"},
+            {Col::colDispersao, "e"},
+            {Col::colMotivo, "Variação de Custos assistenciais"},
+            {Col::colLinear, "S"},
+            {Col::colFranquia, "N"},
+            {Col::colPercentualFranquia, "0"},
+            {Col::colCodigoPlano, "999999999"}};
+}
+
+class Quadro6 : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        VersaoComunicado = QStringLiteral("3.1.5");
+        VersaoSistema = QStringLiteral("3.1.5");
+        NovoComunicado = false;
+        OrdemReajustes = 1;
+        DataComunicado = -1.0;
+        db_.Execute("INSERT INTO TB_OPERADORA (NR_REGS_OPER, NM_RAZAO_SOCIAL) VALUES (?, 'Operadora')", {kOper});
+        db_.Execute("INSERT INTO TB_PLANO_REAJUSTE VALUES (1, ?, 'Plano A', '123456789'), "
+                    "(2, ?, 'Plano B', '999999999')",
+                    {kOper, kOper});
+        // 01/06/2005: sequence 1 open, sequence 2 transmitted; an older communication.
+        db_.Execute("INSERT INTO TB_COMUNICADO (NR_REGS_OPER, DT_INIC_VIGN, SEQ_COMUNICADO, IN_TRANSMITIDO, "
+                    "VERSAO_KVD) VALUES (?, '2005-06-01', 1, 0, '3.1.5'), (?, '2005-06-01', 2, 1, '3.1.5'), "
+                    "(?, '2003-01-01', 1, 0, '2.7.0')",
+                    {kOper, kOper, kOper});
+        dm_ = std::make_unique<TdmKWS>();
+        dmKWS = dm_.get();
+        dm_->adoconKWS->SetDatabaseName(db_.File());
+        dm_->adoconKWS->SetPassword(SenhaBanco());
+        dm_->adoconKWS->Open();
+        dm_->tblOper->Open();
+        dm_->tblOper->Locate("NR_REGS_OPER", kOper);
+        fra_ = std::make_unique<TfraContratoColetivo>();
+    }
+    void TearDown() override
+    {
+        fra_.reset();
+        dmKWS = nullptr;
+        dm_.reset();
+        VersaoComunicado.clear();
+        DataComunicado = -1.0;
+        OrdemReajustes = 0;
+    }
+
+    TExtStringGrid& G() { return *fra_->stgContrato; }
+    // The page as the main window shows it.
+    void Mostra()
+    {
+        fra_->SetSelecionaPrimeiroPlano(true);
+        fra_->Carrega();
+    }
+    void PoeLinha(int r, const std::map<int, QString>& valores)
+    {
+        if (G().RowCount() <= r)
+            G().SetRowCount(r + 1);
+        for (const auto& [c, v] : valores)
+            G().SetCells(c, r, v);
+    }
+    QStringList Contratos()
+    {
+        QStringList out;
+        for (int r = 1; r < G().RowCount(); ++r)
+            out << G().Cells(Col::colContrato, r);
+        return out;
+    }
+    QVariant Scalar(const QString& sql) { return db_.Scalar(sql); }
+    void EscolhePlano(int plano)
+    {
+        fra_->dblPlano->setCurrentIndex(fra_->dblPlano->findData(plano));
+        fra_->dblPlanoClick();
+    }
+
+    TempDatabase db_;
+    std::unique_ptr<TdmKWS> dm_;
+    std::unique_ptr<TfraContratoColetivo> fra_;
+};
+
+}  // namespace
+
+TEST_F(Quadro6, ColumnsTitlesAndWidthsByLayout)
+{
+    Mostra();
+    EXPECT_EQ(fra_->Titulo(), "Cadastrar Comunicado de Quorbel");
+    EXPECT_EQ(G().ColCount(), 19);
+    EXPECT_EQ(G().FixedCols(), 3);
+    EXPECT_EQ(G().Cells(3, 0), "Nº do Contrato \rou Apólice");
+    EXPECT_EQ(G().Cells(15, 0), "Alteração de Franquia/\rCo-participação");
+    for (int c : {1, 2, 18})
+        EXPECT_EQ(G().ColWidths(c), -1) << c;
+    EXPECT_EQ(G().ColWidths(4), 95);
+    EXPECT_EQ(G().ColWidths(13), 200);
+    EXPECT_EQ(fra_->NomesMotivo()[2], "Sem Reajuste");
+    for (const char* nome : {"cbsequencia", "dblPlano", "btnAdicionaPlano", "btnEditaPlano", "lblRegistro",
+                             "dbeRegistro", "stgContrato", "btIncluiLinha", "btExcluiLinha", "btCopiaLinha",
+                             "sbtnItemDesp", "GroupBox3", "mmJustif", "dbmmJustif", "Label1", "btnDesfaz"})
+        EXPECT_NE(fra_->findChild<QWidget*>(nome), nullptr) << nome;
+
+    VersaoComunicado = "2.7.0";
+    Mostra();
+    EXPECT_EQ(fra_->Titulo(), "Consultar Comunicados Transmitidos em versões anteriores");
+    EXPECT_EQ(G().ColWidths(4), 90);
+    EXPECT_EQ(G().Cells(15, 0), "Introduçao Franquia/\rCo-participação");
+    EXPECT_TRUE(fra_->btIncluiLinha->isHidden());
+    EXPECT_TRUE(fra_->btnIncluiPeriodo->isHidden());
+}
+
+TEST_F(Quadro6, LoadsTheFirstPlanOfTheLatestCommunication)
+{
+    Mostra();
+    EXPECT_EQ(fra_->cbxPeriodo->currentText(), "1 de Junho de 2005");
+    EXPECT_EQ(fra_->cbxPeriodo->count(), 1);  // the older layout's date is not offered
+    EXPECT_EQ(fra_->SequenciaAtual(), 1);
+    EXPECT_EQ(fra_->cbsequencia->count(), 2);
+    EXPECT_EQ(fra_->PlanoAtual(), 1);
+    EXPECT_EQ(fra_->dbeRegistro->text(), "123456789");
+    EXPECT_EQ(G().RowCount(), 2);  // one empty data row
+    EXPECT_TRUE(G().isEnabled());
+    EXPECT_FALSE(fra_->btnEditaPeriodo->isEnabled());
+}
+
+TEST_F(Quadro6, SavedRowsComeBackWithTheirStoredValues)
+{
+    Mostra();
+    PoeLinha(1, LinhaValida("C-1\r\nA"));
+    auto l2 = LinhaValida("C-2");
+    l2[Col::colModalidade] = "Sem patrocinador";
+    l2[Col::colPercentual] = "12,5";
+    l2[Col::colMotivo] = "Não existe";
+    l2[Col::colInicioAplicacao] = "05/2001";
+    PoeLinha(2, l2);
+    auto l3 = LinhaValida("C-3");
+    l3[Col::colModalidade] = "2";
+    l3[Col::colSeqReajuste] = "7";
+    PoeLinha(3, l3);
+    PoeLinha(1, {{Col::colSeqReajuste, "1"}});
+    PoeLinha(2, {{Col::colSeqReajuste, "2"}});
+    fra_->Grava();
+
+    EXPECT_EQ(Scalar("SELECT group_concat(NR_CONTRATO || ':' || IN_PATR || ':' || ifnull(CD_MOTIVO_REAJUSTE, '-') "
+                     "|| ':' || NR_BENE || ':' || SG_UF_CONTRATO_REAJ || ':' || DT_INIC_APLIC_REAJ, '|') FROM "
+                     "(SELECT * FROM TB_REAJUSTE ORDER BY SEQ_REAJUSTE)")
+                  .toString(),
+              "C-1 A:2:1:1234:SP:2005-06-01|C-2:3:-:1234:SP:2001-05-01|C-3:3:1:1234:SP:2005-06-01");
+
+    fra_ = std::make_unique<TfraContratoColetivo>();
+    Mostra();
+    EXPECT_EQ(Contratos(), (QStringList{"C-1 A", "C-2", "C-3"}));
+    EXPECT_EQ(G().Cells(Col::colModalidade, 1), "Com patrocinador");
+    EXPECT_EQ(G().Cells(Col::colModalidade, 2), "Sem patrocinador");
+    EXPECT_EQ(G().Cells(Col::colPercentual, 2), "12,50");
+    EXPECT_EQ(G().Cells(Col::colInicioAplicacao, 2), "05/2001");
+    EXPECT_EQ(G().Cells(Col::colMotivo, 1), "Variação de Custos assistenciais");
+    EXPECT_EQ(G().Cells(Col::colMotivo, 2), "");
+    EXPECT_EQ(G().Cells(Col::colBeneficiarios, 1), "1234");
+    EXPECT_EQ(G().Cells(Col::colSeqReajuste, 3), "7");
+    EXPECT_EQ(G().Cells(Col::colRegistroPlano, 1), "123456789");
+    EXPECT_EQ(fra_->mmJustif->toPlainText(), "Justificativa");
+}
+
+TEST_F(Quadro6, EveryTypedRowIsWrittenAndOneWithoutContractIsRefused)
+{
+    Mostra();
+    // A row with nothing typed between two rows does not stop the writer.
+    PoeLinha(1, LinhaValida("C-1"));
+    PoeLinha(2, {{Col::colPercentual, "0"}, {Col::colSeqReajuste, "5"}});
+    PoeLinha(3, LinhaValida("C-3"));
+    PoeLinha(1, {{Col::colSeqReajuste, "1"}});
+    PoeLinha(3, {{Col::colSeqReajuste, "3"}});
+    fra_->Grava();
+    EXPECT_EQ(Scalar("SELECT group_concat(NR_CONTRATO) FROM TB_REAJUSTE").toString(), "C-1,C-3");
+
+    // A typed row without its contract: nothing is rewritten, the page stays.
+    PoeLinha(1, {{Col::colContrato, ""}});
+    {
+        ScriptedDialogs dlg;
+        dlg.Expect("a linha 1 não tem o Nº do Contrato", IDOK);
+        EXPECT_THROW(fra_->Grava(), EAbort);
+    }
+    EXPECT_EQ(Scalar("SELECT group_concat(NR_CONTRATO) FROM TB_REAJUSTE").toString(), "C-1,C-3");
+}
+
+TEST_F(Quadro6, ItemsOfRowsNoLongerSavedAreRemoved)
+{
+    Mostra();
+    PoeLinha(1, LinhaValida("C-1"));
+    PoeLinha(2, LinhaValida("C-2"));
+    PoeLinha(1, {{Col::colSeqReajuste, "1"}});
+    PoeLinha(2, {{Col::colSeqReajuste, "2"}});
+    fra_->Grava();
+    const char* item = "INSERT INTO TB_ITEM_DESP_REAJUSTE (NR_REGS_OPER, DT_INIC_VIGN, SEQ_COMUNICADO, SEQ_PLANO, "
+                       "SEQ_REAJUSTE, CD_ITEM_DESP_ASST, VL_FRANQUIA_ITEM_ANTES) VALUES (?, '2005-06-01', 1, ?, ?, 6, 1)";
+    db_.Execute(item, {kOper, 1, 1});
+    db_.Execute(item, {kOper, 1, 2});
+    db_.Execute(item, {kOper, 2, 2});  // another plan's row of the same number
+
+    G().SetRow(2);
+    {
+        ScriptedDialogs dlg;
+        dlg.Expect("Confirma exclusão do registro?", IDYES);
+        fra_->btExcluiLinha->click();
+    }
+    EXPECT_EQ(Contratos(), QStringList{"C-1"});
+    // A new row reuses the free number; it must not inherit the removed row's items.
+    EXPECT_EQ(fra_->ProximoSeqReajuste(), 2);
+    fra_->Grava();
+    EXPECT_EQ(Scalar("SELECT group_concat(SEQ_PLANO || '/' || SEQ_REAJUSTE) FROM TB_ITEM_DESP_REAJUSTE "
+                     "ORDER BY SEQ_PLANO, SEQ_REAJUSTE")
+                  .toString(),
+              "1/1,2/2");
+}
+
+TEST_F(Quadro6, NextAdjustmentSequenceIsTheSmallestFreeNumber)
+{
+    Mostra();
+    EXPECT_EQ(fra_->ProximoSeqReajuste(), 1);
+    G().SetRowCount(5);
+    G().SetCells(Col::colSeqReajuste, 1, "1");
+    G().SetCells(Col::colSeqReajuste, 2, "3");
+    G().SetCells(Col::colSeqReajuste, 4, "x");
+    EXPECT_EQ(fra_->ProximoSeqReajuste(), 2);
+    G().SetCells(Col::colSeqReajuste, 3, "2");
+    // The last row's number counts too.
+    G().SetCells(Col::colSeqReajuste, 4, "4");
+    EXPECT_EQ(fra_->ProximoSeqReajuste(), 5);
+}
+
+TEST_F(Quadro6, AFailedSaveKeepsTheStoredRowsAndCancelsTheSwitch)
+{
+    Mostra();
+    PoeLinha(1, LinhaValida("C-1"));
+    PoeLinha(1, {{Col::colSeqReajuste, "1"}});
+    fra_->Grava();
+
+    // Two rows with the same number break the table's key.
+    PoeLinha(2, LinhaValida("C-2"));
+    PoeLinha(2, {{Col::colSeqReajuste, "1"}});
+    {
+        ScriptedDialogs dlg;
+        dlg.Expect("ERRO na gravação: ", IDOK);
+        EXPECT_THROW(fra_->Grava(), EAbort);
+    }
+    EXPECT_EQ(Scalar("SELECT group_concat(NR_CONTRATO) FROM TB_REAJUSTE").toString(), "C-1");
+
+    // Choosing the other sequence saves first: the save fails, the choice is undone.
+    fra_->cbsequencia->setCurrentIndex(1);
+    {
+        ScriptedDialogs dlg;
+        dlg.Expect("ERRO na gravação: ", IDOK);
+        fra_->cbxPeriodoChange(fra_->cbsequencia);
+    }
+    EXPECT_EQ(fra_->cbsequencia->currentIndex(), 0);
+    EXPECT_EQ(fra_->SequenciaAtual(), 1);
+    EXPECT_EQ(Contratos(), (QStringList{"C-1", "C-2"}));
+}
+
+TEST_F(Quadro6, TransmittedCommunicationIsShownReadOnlyUntilReopened)
+{
+    Mostra();
+    PoeLinha(1, LinhaValida("C-1"));
+    PoeLinha(1, {{Col::colSeqReajuste, "1"}});
+    fra_->cbsequencia->setCurrentIndex(1);
+    fra_->cbxPeriodoChange(fra_->cbsequencia);
+    ASSERT_EQ(fra_->SequenciaAtual(), 2);
+    EXPECT_FALSE(G().isEnabled());
+    EXPECT_TRUE(fra_->btnEditaPeriodo->isEnabled());
+
+    // Leaving writes nothing under the transmitted communication, and its rows are never refused.
+    PoeLinha(1, {{Col::colContrato, "X"}});
+    fra_->Grava();
+    EXPECT_EQ(Scalar("SELECT count(*) FROM TB_REAJUSTE WHERE SEQ_COMUNICADO = 2").toInt(), 0);
+    EXPECT_TRUE(fra_->ValidaLinha(G(), 1));
+
+    fra_->btnEditaPeriodoClick(fra_->btnEditaPeriodo);
+    EXPECT_EQ(Scalar("SELECT IN_TRANSMITIDO FROM TB_COMUNICADO WHERE SEQ_COMUNICADO = 2").toInt(), 0);
+    EXPECT_EQ(Scalar("SELECT IN_TRANSMITIDO FROM TB_COMUNICADO WHERE SEQ_COMUNICADO = 1").toInt(), 0);
+    EXPECT_TRUE(G().isEnabled());
+    EXPECT_FALSE(fra_->btnEditaPeriodo->isEnabled());
+    // The first communication kept its row.
+    EXPECT_EQ(Scalar("SELECT group_concat(NR_CONTRATO) FROM TB_REAJUSTE WHERE SEQ_COMUNICADO = 1").toString(), "C-1");
+}
+
+TEST_F(Quadro6, OlderLayoutIsOnlyBrowsed)
+{
+    db_.Execute("INSERT INTO TB_REAJUSTE (NR_REGS_OPER, DT_INIC_VIGN, SEQ_COMUNICADO, SEQ_PLANO, SEQ_REAJUSTE, "
+                "NR_CONTRATO, IN_PATR) VALUES (?, '2003-01-01', 1, 1, 1, 'ANTIGO', 3)",
+                {kOper});
+    VersaoComunicado = "2.7.0";
+    Mostra();
+    EXPECT_EQ(fra_->cbxPeriodo->currentText(), "1 de Janeiro de 2003");
+    EXPECT_EQ(Contratos(), QStringList{"ANTIGO"});
+    EXPECT_TRUE(G().isEnabled());
+    bool podeEditar = true;
+    G().OnCanEditCell(&G(), 1, Col::colContrato, podeEditar);
+    EXPECT_FALSE(podeEditar);
+    G().SetCells(Col::colContrato, 1, "MUDOU");
+    fra_->Grava();
+    EXPECT_EQ(Scalar("SELECT NR_CONTRATO FROM TB_REAJUSTE").toString(), "ANTIGO");
+}
+
+TEST_F(Quadro6, EachPlanKeepsItsOwnRows)
+{
+    Mostra();
+    PoeLinha(1, LinhaValida("A-1"));
+    fra_->mmJustif->setPlainText("Justificativa");
+    EscolhePlano(2);
+    EXPECT_EQ(fra_->PlanoAtual(), 2);
+    EXPECT_EQ(fra_->dbeRegistro->text(), "999999999");
+    EXPECT_EQ(Contratos(), QStringList{""});
+    // Under a plan without registration the plan code must differ from "999999999".
+    auto b = LinhaValida("B-1");
+    b[Col::colCodigoPlano] = "PLB";
+    PoeLinha(1, b);
+    EscolhePlano(1);
+    EXPECT_EQ(Contratos(), QStringList{"A-1"});
+    EXPECT_EQ(Scalar("SELECT group_concat(SEQ_PLANO || ':' || NR_CONTRATO) FROM TB_REAJUSTE ORDER BY SEQ_PLANO")
+                  .toString(),
+              "1:A-1,2:B-1");
+
+    // A refused row keeps its plan on screen.
+    PoeLinha(1, {{Col::colModalidade, "3"}});
+    {
+        ScriptedDialogs dlg;
+        dlg.Expect("Código inválido!", IDOK);
+        EscolhePlano(2);
+    }
+    EXPECT_EQ(fra_->ChavePlano(), 1);
+    EXPECT_EQ(Contratos(), QStringList{"A-1"});
+}
+
+TEST_F(Quadro6, JustificationMemoIsCopiedWholeIntoTheRow)
+{
+    Mostra();
+    fra_->mmJustif->setPlainText("  Primeira linha\nsegunda  ");
+    EXPECT_EQ(G().Cells(Col::colJustificativa, 1), "Primeira linha\nsegunda");
+    fra_->mmJustif->moveCursor(QTextCursor::End);
+    fra_->mmJustif->insertPlainText("X");
+    EXPECT_EQ(G().Cells(Col::colJustificativa, 1), "Primeira linha\nsegunda  X");
+}
+
+TEST_F(Quadro6, PendingRowCheck)
+{
+    Mostra();
+    // The trailing empty row never blocks.
+    EXPECT_TRUE(fra_->LinhaPendenteOk());
+    PoeLinha(1, LinhaValida());
+    PoeLinha(1, {{Col::colContrato, ""}});
+    {
+        ScriptedDialogs dlg;
+        dlg.Expect("Campo: Nº do Contrato  ou Apólice:\rnão foi preenchido!", IDOK);
+        EXPECT_FALSE(fra_->LinhaPendenteOk());
+    }
+    EXPECT_EQ(G().Col(), Col::colContrato);
+    // A new communication is not started from a refused row.
+    {
+        ScriptedDialogs dlg;
+        dlg.Expect("não foi preenchido!", IDOK);
+        fra_->PedeDataInclusao = [](double&) -> bool {
+            ADD_FAILURE() << "date asked";
+            return false;
+        };
+        fra_->IncluiPeriodo();
+    }
+}
+
+TEST_F(Quadro6, RowCheckReportsTheFirstProblem)
+{
+    Mostra();
+    fra_->mmJustif->setPlainText("Justificativa");
+    struct Caso {
+        std::map<int, QString> mudancas;
+        QString mensagem;  // empty: accepted
+        int coluna;
+    };
+    const QString reg = "Mês/ano de inicio de aplicação não pode ser anterior a \"05/2001\".";
+    const std::vector<Caso> casos = {
+        {{}, "", 0},
+        {{{3, ""}, {4, "9"}}, "Campo: Nº do Contrato  ou Apólice:\rnão foi preenchido!", 3},
+        {{{4, "3"}}, "Modalidade\rde\rContratação:\rCódigo inválido!", 4},
+        {{{4, "Com patrocinador"}}, "", 0},
+        {{{5, "13/2005"}}, "Mês/Ano\rInício\rPeríodo de\rAplicação:\rinválido!", 5},
+        {{{8, "00/2005"}}, "Mês/Ano\rFinal\rPeríodo de\rAnálise:\rinválido!", 8},
+        {{{9, "0,00"}}, "Quando a Característica do Reajuste é igual a ´\r\"Variação de Custos Assistenciais\"", 9},
+        {{{13, "Sem Reajuste"}}, "Característica\r do Reajuste: Sem Reajuste\rPercentual de reajuste deve ser zero!", 9},
+        {{{13, "Sem Reajuste"}, {9, "0"}}, "", 0},
+        {{{13, "Sem Reajuste"}, {9, "0"}, {14, "N"}},
+         "Reajuste é \rLinear ?: \rNão pode ser igual a \"N\", quando a característica do reajuste for \"Sem "
+         "Reajuste\"",
+         14},
+        {{{17, "123"}}, "\"Código do Plano na Operadora\": Número inválido.", 17},
+        {{{5, "04/2001"}, {6, "04/2001"}, {7, "01/2000"}, {8, "12/2000"}}, reg, 5},
+        {{{5, "05/2001"}, {6, "05/2001"}, {7, "01/2000"}, {8, "12/2000"}}, "", 0},
+        {{{3, "ABC"}}, "Número do contrato deve conter pelo menos 1 algarismo numérico", 3},
+        {{{6, "05/2005"}}, "Mês/Ano Final da aplicação anterior ao mês/ano de início", 5},
+        {{{8, "12/2003"}}, "Mês/Ano Final de análise anterior ao mês/ano de início ", 7},
+        {{{8, "06/2005"}, {7, "01/2005"}}, "O mês/ano final do período de análise deve ser anterior ao\rmês/ano", 7},
+        {{{6, "06/2006"}}, "Período de aplicação não pode ser maior que 12 meses", 5},
+        {{{5, "01/2005"}, {6, "12/2005"}, {7, "01/2004"}, {8, "12/2004"}}, "", 0},
+        {{{7, "12/2003"}}, "Período de análise não pode ser maior que 12 meses", 7},
+        {{{10, "-5"}}, "Número de beneficiários não pode ser menor que zero.", 10},
+        {{{15, "S"}, {16, "10,00"}},
+         "Percentual de Reajuste acrescido de\rCo-participação/Franquia  não  pode\rser menor ou igual", 16},
+        {{{15, "S"}, {16, "15,00"}}, "É obrigatório o preenchimento da tabela de Fator Moderador", -1},
+    };
+    for (const Caso& caso : casos) {
+        auto linha = LinhaValida();
+        for (const auto& [c, v] : caso.mudancas)
+            linha[c] = v;
+        G().SetRowCount(2);
+        PoeLinha(1, linha);
+        G().SetCol(Col::colUF);
+        fra_->SetValorColuna16(11.0);
+        ScriptedDialogs dlg;
+        if (!caso.mensagem.isEmpty())
+            dlg.Expect(caso.mensagem, IDOK);
+        const bool aceita = fra_->ValidaLinha(G(), 1);
+        EXPECT_EQ(aceita, caso.mensagem.isEmpty()) << caso.mensagem.toStdString();
+        if (!caso.mensagem.isEmpty() && !dlg.Shown().empty()) {
+            // Only the first problem is reported, as a whole message.
+            EXPECT_EQ(dlg.Shown().size(), 1u);
+            if (caso.coluna >= 0) {
+                EXPECT_EQ(G().Col(), caso.coluna) << caso.mensagem.toStdString();
+            }
+        }
+    }
+    // The sequence is filled in; column 16 goes back to its value from before the edit.
+    EXPECT_EQ(G().Cells(Col::colSeqReajuste, 1), "1");
+    auto linha = LinhaValida();
+    linha[15] = "S";
+    linha[16] = "10,00";
+    PoeLinha(1, linha);
+    ScriptedDialogs dlg;
+    dlg.ExpectAny(IDOK);
+    EXPECT_FALSE(fra_->ValidaLinha(G(), 1));
+    EXPECT_EQ(G().Cells(16, 1), "11,00");
+
+    // A blank justification moves the focus to the memo.
+    dlg.Expect("Informe a Justificativa Técnica", IDOK);
+    PoeLinha(1, LinhaValida());
+    fra_->mmJustif->setPlainText("   ");
+    EXPECT_EQ(G().Cells(Col::colJustificativa, 1), "");
+    EXPECT_FALSE(fra_->ValidaLinha(G(), 1));
+    EXPECT_EQ(fra_->mmJustif->toPlainText(), "");
+}
+
+TEST_F(Quadro6, NewCommunicationsOfADateAreNumberedAndShown)
+{
+    Mostra();
+    fra_->PedeDataInclusao = [](double& d) {
+        d = EncodeDate(2006, 3, 1);
+        return true;
+    };
+    fra_->PedeOrigemInclusao = [](QString&) { return false; };
+    {
+        ScriptedDialogs dlg;
+        dlg.Expect("Incorpora os dados de outro comunicado existente ?", IDNO);
+        fra_->IncluiPeriodo();
+    }
+    EXPECT_EQ(fra_->cbxPeriodo->currentText(), "1 de Março de 2006");
+    EXPECT_EQ(fra_->SequenciaAtual(), 1);
+    EXPECT_TRUE(G().isEnabled());
+    PoeLinha(1, LinhaValida("N-1"));
+    {
+        ScriptedDialogs dlg;
+        dlg.Expect("Já existe comunicado para esta data. Inclui um novo comunicado?", IDYES);
+        dlg.Expect("Incorpora os dados de outro comunicado existente ?", IDNO);
+        fra_->IncluiPeriodo();
+    }
+    EXPECT_EQ(fra_->SequenciaAtual(), 2);
+    EXPECT_EQ(fra_->cbsequencia->currentText().trimmed(), "2");
+    EXPECT_EQ(Contratos(), QStringList{""});
+    EXPECT_EQ(Scalar("SELECT SEQ_COMUNICADO || ':' || NR_CONTRATO FROM TB_REAJUSTE").toString(), "1:N-1");
+}
