@@ -1,0 +1,227 @@
+#include "entry/Plano.h"
+
+#include "app/UtilKWS.h"
+#include "app/udmKWS.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+#include "platform/db/Table.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/MaskEdit.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+const QString kSemRegistro = QStringLiteral("999999999");
+
+bool EmEdicao(const TDataSet& ds)
+{
+    return ds.State() == TDataSetState::dsEdit || ds.State() == TDataSetState::dsInsert;
+}
+
+// The code of the operator whose plans are handled: the current row of the
+// operator table ("" when there is none).
+QString OperadoraAtual()
+{
+    const TTable& oper = *dmKWS->tblOper;
+    if (!oper.Active() || oper.IsEmpty())
+        return {};
+    return oper.FieldByName(QStringLiteral("NR_REGS_OPER")).AsString();
+}
+
+}  // namespace
+
+TfrmPlano::TfrmPlano(QWidget* parent) : TForm(parent)
+{
+    setObjectName(QStringLiteral("frmPlano"));
+    SetCaption(QStringLiteral("Cadastro de Plano"));
+    // Single border and no border icons: the window ends only through its buttons.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFixedSize(420, 150);
+    SetPosition(poScreenCenter);
+
+    lblPlano = new QLabel(QStringLiteral("Nome do Plano"), this);
+    lblPlano->setObjectName(QStringLiteral("lblPlano"));
+    lblPlano->setGeometry(12, 8, 200, 16);
+    edtPlano = new QLineEdit(this);
+    edtPlano->setObjectName(QStringLiteral("edtPlano"));
+    edtPlano->setMaxLength(60);
+    edtPlano->setGeometry(12, 26, 396, 21);
+    edtPlano->setToolTip(QStringLiteral("Nome comercial do plano, como é conhecido pelos beneficiários"));
+    lblPlano->setBuddy(edtPlano);
+
+    lblRegistro = new QLabel(QStringLiteral("Nº Registro do Plano"), this);
+    lblRegistro->setObjectName(QStringLiteral("lblRegistro"));
+    lblRegistro->setGeometry(12, 56, 200, 16);
+    medRegistro = new TMaskEdit(this);
+    medRegistro->setObjectName(QStringLiteral("medRegistro"));
+    medRegistro->SetEditMask(QStringLiteral("999\\.999\\/99\\-9;0;_"));
+    medRegistro->SetMaxLength(12);
+    medRegistro->setGeometry(12, 74, 110, 21);
+    medRegistro->setToolTip(QStringLiteral("Número de registro do plano na XOG.\r\n"
+                                           "Planos sem número de registro devem ser preenchidos com 999.999/99-9"));
+    lblRegistro->setBuddy(medRegistro);
+
+    btnConfirma = new QPushButton(QStringLiteral("Confirmar"), this);
+    btnConfirma->setObjectName(QStringLiteral("btnConfirma"));
+    btnConfirma->setToolTip(QStringLiteral("Confirmar"));
+    btnConfirma->setGeometry(228, 112, 88, 25);
+    btnConfirma->setAutoDefault(false);
+    btnCancela = new QPushButton(QStringLiteral("Cancelar"), this);
+    btnCancela->setObjectName(QStringLiteral("btnCancela"));
+    btnCancela->setToolTip(QStringLiteral("Cancelar"));
+    btnCancela->setGeometry(320, 112, 88, 25);
+    btnCancela->setAutoDefault(false);
+
+    SetCancelButton(btnCancela);
+    connect(btnConfirma, &QPushButton::clicked, this, [this] { Guarded([this] { btnConfirmaClick(btnConfirma); }); });
+    connect(btnCancela, &QPushButton::clicked, this, [this] { Guarded([this] { btnCancelaClick(btnCancela); }); });
+
+    setTabOrder(edtPlano, medRegistro);
+    setTabOrder(medRegistro, btnConfirma);
+    setTabOrder(btnConfirma, btnCancela);
+    SetActiveControl(edtPlano);
+    DoCreate();
+}
+
+TfrmPlano::~TfrmPlano()
+{
+    DoDestroy();
+}
+
+int TfrmPlano::Execute(int modo)
+{
+    modo_ = modo;
+    if (modo_ == 1) {
+        const TQuery& plano = *dmKWS->qryPlano;
+        if (plano.Active() && !plano.IsEmpty()) {
+            seqPlanoAtual_ = plano.FieldByName(QStringLiteral("SEQ_PLANO")).AsInteger();
+            edtPlano->setText(plano.FieldByName(QStringLiteral("NM_PLANO")).AsString());
+            medRegistro->SetText(plano.FieldByName(QStringLiteral("NR_REG_PLANO")).AsString());
+        }
+    }
+    return ShowModal();
+}
+
+bool TfrmPlano::PlanoExistente(const QString& nome, const QString& registro)
+{
+    TQuery& q = *dmKWS->qryExistePlano;
+    q.Close();
+    q.SQL().clear();
+    q.SQL() << QStringLiteral("SELECT * FROM TB_PLANO_REAJUSTE WHERE NR_REGS_OPER= :NR_REGS_OPER")
+            << QStringLiteral(" AND NR_REG_PLANO= :NR_REG_PLANO");
+    // Registered plans are unique by number within the operator; plans
+    // without registration, by name.
+    if (registro == kSemRegistro)
+        q.SQL() << QStringLiteral(" AND NM_PLANO = :NM_PLANO");
+    q.ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(OperadoraAtual());
+    q.ParamByName(QStringLiteral("NR_REG_PLANO")).SetAsString(registro);
+    if (registro == kSemRegistro)
+        q.ParamByName(QStringLiteral("NM_PLANO")).SetAsString(nome);
+    q.Open();
+    bool existe = false;
+    for (q.First(); !q.Eof(); q.Next()) {
+        if (modo_ != 1 || q.FieldByName(QStringLiteral("SEQ_PLANO")).AsInteger() != seqPlanoAtual_) {
+            existe = true;
+            break;
+        }
+    }
+    q.Close();
+    return existe;
+}
+
+void TfrmPlano::btnConfirmaClick(QObject*)
+{
+    auto recusa = [](const QString& mensagem, TMsgDlgType tipo, QWidget* foco) {
+        MessageDlg(mensagem, tipo, {mbOK});
+        foco->setFocus();
+    };
+    const QString nome = edtPlano->text();
+    const QString registro = medRegistro->Text().trimmed();
+    if (nome.trimmed().isEmpty())
+        return recusa(QStringLiteral("Entre com o nome do plano"), mtError, edtPlano);
+    if (registro.isEmpty())
+        return recusa(QStringLiteral("Entre com o registro do plano"), mtError, medRegistro);
+    if (!UtilKWS::ValidaRegistroPlano(registro) && registro != kSemRegistro)
+        return recusa(QStringLiteral("Registro de Plano inválido!"), mtError, medRegistro);
+    if (OperadoraAtual().isEmpty())
+        return recusa(QStringLiteral("Nenhuma operadora selecionada: selecione a operadora antes de cadastrar "
+                                     "o plano."),
+                      mtError, edtPlano);
+    if (PlanoExistente(nome, registro))
+        return recusa(QStringLiteral("Plano já cadastrado"), mtInformation, edtPlano);
+    Grava(nome, registro);
+}
+
+void TfrmPlano::Grava(const QString& nome, const QString& registro)
+{
+    TConnection& con = *dmKWS->adoconKWS;
+    TQuery& plano = *dmKWS->qryPlano;
+    const QString operadora = OperadoraAtual();
+    bool gravado = false;
+    int seq = seqPlanoAtual_;
+    try {
+        if (!plano.Active())
+            dmKWS->AbrePlanosOperadora(operadora);
+        con.BeginTrans();
+        try {
+            if (modo_ == 0) {
+                TQuery& maior = *dmKWS->qryMaiorNumPlano;
+                maior.Close();
+                maior.Open();
+                // Numbered across the whole database, whatever the operator.
+                seq = maior.FieldByName(QStringLiteral("MAX_SEQ_PLANO")).AsInteger() + 1;
+                maior.Close();
+                plano.Append();
+                plano.FieldByName(QStringLiteral("SEQ_PLANO")).SetAsInteger(seq);
+                plano.FieldByName(QStringLiteral("NR_REGS_OPER")).SetAsString(operadora);
+            } else {
+                if (!plano.Locate(QStringLiteral("SEQ_PLANO"), seqPlanoAtual_))
+                    throw EDatabaseError(QStringLiteral("O plano em alteração não foi encontrado."));
+                plano.Edit();
+            }
+            plano.FieldByName(QStringLiteral("NM_PLANO")).SetAsString(nome);
+            plano.FieldByName(QStringLiteral("NR_REG_PLANO")).SetAsString(registro);
+            plano.Post();
+            gravado = true;
+            con.CommitTrans();
+        } catch (...) {
+            if (EmEdicao(plano))
+                plano.Cancel();
+            if (con.InTransaction())
+                con.RollbackTrans();
+            throw;
+        }
+    } catch (const std::exception&) {
+        // A row posted before the commit failed is in the list's memory only:
+        // read the list again so that it shows what the file holds.
+        if (gravado) {
+            try {
+                plano.Close();
+                plano.Open();
+            } catch (const std::exception&) {
+            }
+        }
+        SetModalResult(mrNone);
+        MessageDlg(QStringLiteral("ERRO! Operação não realizada!"), mtError, {mbOK});
+        return;
+    }
+    seqPlanoGravado_ = seq;
+    try {
+        plano.Close();
+        plano.Open();
+        plano.Locate(QStringLiteral("SEQ_PLANO"), seq);
+    } catch (const std::exception&) {
+        // Saved all the same; the caller reads the list again.
+    }
+    SetModalResult(mrOk);
+}
+
+void TfrmPlano::btnCancelaClick(QObject*)
+{
+    SetModalResult(mrCancel);
+}
