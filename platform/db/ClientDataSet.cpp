@@ -424,6 +424,8 @@ void TClientDataSet::SetFilter(const QString& f)
 {
     if (f == filter_)
         return;
+    if (Active())
+        CheckBrowseMode();  // a pending edit is posted before the rows change
     std::unique_ptr<FilterNode> parsed;
     if (!f.trimmed().isEmpty())
         parsed = FilterParser(f).Parse();
@@ -445,6 +447,8 @@ void TClientDataSet::SetFiltered(bool b)
 {
     if (b == filtered_)
         return;
+    if (Active())
+        CheckBrowseMode();
     filtered_ = b;
     try {
         Rebuild();

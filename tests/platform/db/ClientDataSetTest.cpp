@@ -157,8 +157,7 @@ TEST(ClientDataSet, EditsUnderAFilterReachTheRightRows)
     c.Append();
     c.FieldByName(QStringLiteral("ID")).SetAsInteger(2);
     c.FieldByName(QStringLiteral("NOME")).SetAsString(QStringLiteral("Duda"));
-    c.Post();
-    c.SetFiltered(false);
+    c.SetFiltered(false);  // posts the pending row first
     EXPECT_EQ(Column(c, QStringLiteral("NOME")).join(u','), "Ana,Bia,Caio,Duda");
 }
 
