@@ -107,6 +107,26 @@ bool AskClose(const std::function<void(bool&)>& onCloseQuery, const std::functio
 
 } // namespace
 
+// ---- TFormEvents -----------------------------------------------------------------------
+
+void TFormEvents::DoCreate()
+{
+    if (created_)
+        return;
+    created_ = true;
+    if (OnCreate)
+        OnCreate();
+}
+
+void TFormEvents::DoDestroy()
+{
+    if (destroyed_)
+        return;
+    destroyed_ = true;
+    if (OnDestroy)
+        OnDestroy();
+}
+
 // ---- TForm -----------------------------------------------------------------------------
 
 TForm::TForm(QWidget* parent) : QDialog(parent)
@@ -117,24 +137,6 @@ TForm::TForm(QWidget* parent) : QDialog(parent)
 TForm::~TForm()
 {
     DoDestroy();
-}
-
-void TForm::DoCreate()
-{
-    if (created_)
-        return;
-    created_ = true;
-    if (OnCreate)
-        OnCreate();
-}
-
-void TForm::DoDestroy()
-{
-    if (destroyed_)
-        return;
-    destroyed_ = true;
-    if (OnDestroy)
-        OnDestroy();
 }
 
 int TForm::ShowModal()
@@ -361,24 +363,6 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
 TMainForm::~TMainForm()
 {
     DoDestroy();
-}
-
-void TMainForm::DoCreate()
-{
-    if (created_)
-        return;
-    created_ = true;
-    if (OnCreate)
-        OnCreate();
-}
-
-void TMainForm::DoDestroy()
-{
-    if (destroyed_)
-        return;
-    destroyed_ = true;
-    if (OnDestroy)
-        OnDestroy();
 }
 
 void TMainForm::Show()

@@ -44,14 +44,11 @@ private:
     bool leftFromHere_ = false;
 };
 
-// A dialog-style window, shown modally (ShowModal) or not (Show).
-class TForm : public QDialog {
-    Q_OBJECT
-
+// The events every window has, with the run-once rule of its create and
+// destroy events.
+class TFormEvents {
 public:
-    explicit TForm(QWidget* parent = nullptr);
-    // Fires OnDestroy when the derived window has not done so.
-    ~TForm() override;
+    virtual ~TFormEvents() = default;
 
     std::function<void()> OnCreate;
     std::function<void()> OnShow;
@@ -65,6 +62,20 @@ public:
     // event once; a missed DoCreate runs before the first showing.
     void DoCreate();
     void DoDestroy();
+
+private:
+    bool created_ = false;
+    bool destroyed_ = false;
+};
+
+// A dialog-style window, shown modally (ShowModal) or not (Show).
+class TForm : public QDialog, public TFormEvents {
+    Q_OBJECT
+
+public:
+    explicit TForm(QWidget* parent = nullptr);
+    // Fires OnDestroy when the derived window has not done so.
+    ~TForm() override;
 
     // Shows the window modally and runs until ModalResult becomes non-zero and the
     // close is allowed; returns the ModalResult.
@@ -118,8 +129,6 @@ private:
 
     int modalResult_ = 0;
     bool inModalRun_ = false;
-    bool created_ = false;
-    bool destroyed_ = false;
     TPosition position_ = poDesigned;
     QPointer<QWidget> activeControl_;
     QPointer<QAbstractButton> cancelButton_;
@@ -128,22 +137,13 @@ private:
 };
 
 // The main window: the same events around a QMainWindow.
-class TMainForm : public QMainWindow {
+class TMainForm : public QMainWindow, public TFormEvents {
     Q_OBJECT
 
 public:
     explicit TMainForm(QWidget* parent = nullptr);
     ~TMainForm() override;
 
-    std::function<void()> OnCreate;
-    std::function<void()> OnShow;
-    std::function<void()> OnActivate;
-    std::function<void(bool& canClose)> OnCloseQuery;
-    std::function<void(TCloseAction& action)> OnClose;
-    std::function<void()> OnDestroy;
-
-    void DoCreate();
-    void DoDestroy();
     void Show();
     // Asks OnCloseQuery, then OnClose (caNone keeps it open); true when it closed.
     bool Close();
@@ -162,8 +162,6 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
-    bool created_ = false;
-    bool destroyed_ = false;
     TPosition position_ = poDesigned;
     TActivationRule activation_;
 };
