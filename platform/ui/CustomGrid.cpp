@@ -3,6 +3,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/GridInplaceEdit.h"
+#include "platform/ui/MaskEdit.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -1205,26 +1206,7 @@ bool TCustomGrid::EndRowDrag(int&, int&, const QPoint&) { return true; }
 // keyboard
 
 QChar TCustomGrid::CharOf(const QKeyEvent* e) const {
-    switch (e->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return QChar(13);
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab: return QChar(9);
-    case Qt::Key_Escape: return QChar(27);
-    case Qt::Key_Backspace: return QChar(8);
-    case Qt::Key_Delete: return QChar();
-    default: break;
-    }
-    const auto mods = e->modifiers();
-    if ((mods & Qt::ControlModifier) && !(mods & Qt::AltModifier)) {
-        if (e->key() >= Qt::Key_A && e->key() <= Qt::Key_Z)
-            return QChar(e->key() - Qt::Key_A + 1);
-        return QChar();
-    }
-    const QString t = e->text();
-    if (t.size() != 1 || t[0] < QLatin1Char(' ') || t[0] == QChar(0x7f))
-        return QChar();
-    return t[0];
+    return KeyChar(e);
 }
 
 bool TCustomGrid::event(QEvent* e) {

@@ -12,11 +12,6 @@
 #include <QMenu>
 #include <QRegularExpression>
 
-namespace {
-
-// The character a key event types, in the old framework's terms: Enter,
-// Tab, Escape and Backspace are control characters, Ctrl with a letter gives
-// its control code; keys that type nothing give a null character.
 QChar KeyChar(const QKeyEvent* e) {
     switch (e->key()) {
     case Qt::Key_Return:
@@ -39,8 +34,6 @@ QChar KeyChar(const QKeyEvent* e) {
         return QChar();
     return t[0];
 }
-
-}  // namespace
 
 TMaskEdit::TMaskEdit(QWidget* parent) : QLineEdit(parent) {
     connect(this, &QLineEdit::textChanged, this, [this] { HandleTextChanged(); });

@@ -11,6 +11,13 @@
 #include <functional>
 
 // Raised by ValidateEdit when a required position is empty.
+class QKeyEvent;
+
+// The character a key event types, in the old framework's terms: Enter,
+// Tab, Escape and Backspace are control characters, Ctrl with a letter gives
+// its control code; keys that type nothing give a null character.
+QChar KeyChar(const QKeyEvent* e);
+
 class EDBEditError : public Exception {
 public:
     using Exception::Exception;
