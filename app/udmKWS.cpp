@@ -198,7 +198,7 @@ void TdmKWS::AtualizaEstruturaBanco()
         return;
     // Both columns or neither: a half-done upgrade would never be finished,
     // since only the first column is looked for.
-    adoconKWS->BeginTrans();
+    const int nivel = adoconKWS->BeginTrans();
     try {
         if (CriaCampo(QStringLiteral("NR_PROTOCOLO_REGISTRO"), QStringLiteral("TB_COMUNICADO"), 30,
                       QStringLiteral("TEXTO")) &&
@@ -208,7 +208,9 @@ void TdmKWS::AtualizaEstruturaBanco()
         else
             adoconKWS->RollbackTrans();
     } catch (...) {
-        adoconKWS->RollbackTrans();
+        // A failed commit has already rolled its level back.
+        if (adoconKWS->TransactionLevel() >= nivel)
+            adoconKWS->RollbackTrans();
         throw;
     }
 }
@@ -597,7 +599,7 @@ void TdmKWS::RegistraProtocolo()
         q->ParamByName(QStringLiteral("VERSAO_LIMITE")).SetAsString(kVersaoAtual);
         q->Open();
         if (!q->IsEmpty() && q->FieldByName(QStringLiteral("NR_PROTOCOLO_REGISTRO")).IsNull()) {
-            adoconKWS->BeginTrans();
+            const int nivel = adoconKWS->BeginTrans();
             try {
                 q->Edit();
                 q->FieldByName(QStringLiteral("NR_PROTOCOLO_REGISTRO")).SetAsString(leitor.NumeroProtocolo());
@@ -607,7 +609,9 @@ void TdmKWS::RegistraProtocolo()
                 adoconKWS->CommitTrans();
             } catch (...) {
                 q->Cancel();
-                adoconKWS->RollbackTrans();
+                // A failed commit has already rolled its level back.
+                if (adoconKWS->TransactionLevel() >= nivel)
+                    adoconKWS->RollbackTrans();
                 throw;
             }
         }

@@ -214,18 +214,21 @@ int TDataSetProvider::ApplyUpdates(std::vector<TDelta>& deltas, int maxErrors, s
     TConnection& con = Conn();
     int errors = 0;
     bool exceeded = false;
-    con.BeginTrans();
+    // A failed commit rolls its own level back, so only what is still open
+    // at a level is rolled back here.
+    const int nivel = con.BeginTrans();
     try {
         for (size_t i = 0; i < deltas.size(); ++i) {
             // Each row in a savepoint of its own, so a failed row leaves no
             // half-written trace behind the rows that succeed.
-            con.BeginTrans();
+            const int linha = con.BeginTrans();
             try {
                 ApplyOne(deltas[i]);
                 con.CommitTrans();
                 results[i].applied = true;
             } catch (const Exception& e) {
-                con.RollbackTrans();
+                if (con.TransactionLevel() >= linha)
+                    con.RollbackTrans();
                 results[i].failed = true;
                 results[i].message = e.Message();
                 if (auto* db = dynamic_cast<const EDatabaseError*>(&e))
@@ -238,7 +241,8 @@ int TDataSetProvider::ApplyUpdates(std::vector<TDelta>& deltas, int maxErrors, s
             }
         }
     } catch (...) {
-        con.RollbackTrans();
+        if (con.TransactionLevel() >= nivel)
+            con.RollbackTrans();
         throw;
     }
     if (exceeded) {

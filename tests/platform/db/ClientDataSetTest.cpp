@@ -462,3 +462,21 @@ TEST_F(ClientData, RowsMadeHereGoToTheProvidersUpdateTable)
     EXPECT_EQ(cds.ApplyUpdates(0), 0);
     EXPECT_EQ(Scalar("SELECT DESCR FROM T_TIPO WHERE TIPO = 9").toString(), "Nova");
 }
+
+TEST_F(ClientData, AFailedCommitLeavesNoTransactionOpen)
+{
+    // A deferred check fails only when the outermost level is released.
+    con.Execute(QStringLiteral("CREATE TABLE T_FILHO (ID INTEGER PRIMARY KEY, TIPO SMALLINT "
+                               "REFERENCES T_TIPO (TIPO) DEFERRABLE INITIALLY DEFERRED)"));
+    con.Execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+    query.SetSQL(QStringLiteral("SELECT * FROM T_FILHO"));
+    cds.Open();
+    cds.Append();
+    cds.FieldByName(QStringLiteral("ID")).SetAsInteger(1);
+    cds.FieldByName(QStringLiteral("TIPO")).SetAsInteger(77);
+    cds.Post();
+    EXPECT_THROW(cds.ApplyUpdates(0), EDatabaseError);
+    EXPECT_FALSE(con.InTransaction());
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM T_FILHO").toInt(), 0);
+    EXPECT_EQ(cds.ChangeCount(), 1);
+}
