@@ -20,8 +20,9 @@ qint64 DaysFromCivil(int y, int m, int d)
     return days;
 }
 
-// 30/12/1899 counted the same way.
-const qint64 Epoch = DaysFromCivil(1899, 12, 30);
+// 30/12/1899 counted the same way; a constant, so that dates built by other
+// units' static initialisers do not depend on the order of initialisation.
+constexpr qint64 Epoch = 693594;
 
 void CivilFromDays(qint64 days, int& y, int& m, int& d)
 {

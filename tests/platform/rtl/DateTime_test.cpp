@@ -17,7 +17,15 @@ Ymd Decoded(TDateTime dt)
     return r;
 }
 
+// Built before main, as another unit's constant date would be.
+const TDateTime kDataEstatica = EncodeDate(2004, 1, 31);
+
 } // namespace
+
+TEST(DateTime, DatesBuiltBeforeMainAreRight)
+{
+    EXPECT_EQ(kDataEstatica, 38017);
+}
 
 TEST(DateTime, SerialNumbersOfKnownDays)
 {
