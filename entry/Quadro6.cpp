@@ -13,6 +13,7 @@
 
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,7 +23,10 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+#define SQLITE_HAS_CODEC 1
+#include <sqlite3.h>
 #include <cmath>
+#include <memory>
 #include <set>
 
 namespace {
@@ -100,17 +104,30 @@ QVariant NumeroOuNulo(const QString& texto)
     return t.isEmpty() ? QVariant() : QVariant(StrToFloat(t));
 }
 
-QVariant DataOuNula(const QString& mesAno)
+// The stored date of a month-year cell; a plan's rows share few months, so
+// each text is converted once per save.
+QVariant DataOuNula(const QString& mesAno, QHash<QString, QVariant>& convertidas)
 {
     const QString t = Trim(mesAno);
     if (t.isEmpty())
         return {};
-    return DateToIso(StrToDate(QStringLiteral("01/") + t));
+    auto it = convertidas.constFind(t);
+    if (it == convertidas.constEnd())
+        it = convertidas.insert(t, DateToIso(StrToDate(QStringLiteral("01/") + t)));
+    return *it;
 }
 
-QString MesAno(const TField& f)
+// "mm/yyyy" of a stored date, formatted once per date of a load.
+QString MesAno(const TField& f, QHash<qint64, QString>& formatadas)
 {
-    return f.IsNull() ? QString() : FormatDateTime(QStringLiteral("mm/yyyy"), f.AsDateTime());
+    if (f.IsNull())
+        return {};
+    const TDateTime d = f.AsDateTime();
+    const qint64 dia = qint64(std::floor(d));
+    auto it = formatadas.constFind(dia);
+    if (it == formatadas.constEnd())
+        it = formatadas.insert(dia, FormatDateTime(QStringLiteral("mm/yyyy"), d));
+    return *it;
 }
 
 QString Numero(const TField& f, const char* formato)
@@ -632,36 +649,57 @@ void TfraContratoColetivo::CarregaGrade()
         const int chave = ChavePlano();
         TQuery* q = dmKWS->qryReajContr;
         int total = 0;
+        const TField& planoDaLinha = q->FieldByName(QStringLiteral("SEQ_PLANO"));
         for (q->First(); !q->Eof(); q->Next())
-            if (q->FieldByName(QStringLiteral("SEQ_PLANO")).AsInteger() == chave)
+            if (planoDaLinha.AsInteger() == chave)
                 ++total;
         if (total + 1 > g.RowCount())
             g.SetRowCount(total + 1);
         int r = 1;
+        // Fields resolved once: the loop runs over every row of the communication.
         auto campo = [q](const char* nome) -> const TField& { return q->FieldByName(QString::fromLatin1(nome)); };
+        const TField& fPlano = campo("SEQ_PLANO");
+        const TField& fJust = campo("TX_JUST_TECN");
+        const TField& fRegistro = campo("NR_REG_PLANO");
+        const TField& fContrato = campo("NR_CONTRATO");
+        const TField& fPatr = campo("NM_PATR");
+        const TField& fInicioAplic = campo("DT_INIC_APLIC_REAJ");
+        const TField& fFimAplic = campo("DT_FIM_APLIC_REAJ");
+        const TField& fInicioAnls = campo("DT_INIC_ANLS");
+        const TField& fFimAnls = campo("DT_FIM_ANLS");
+        const TField& fPercentual = campo("PC_REAJ");
+        const TField& fBenef = campo("NR_BENE");
+        const TField& fUF = campo("SG_UF_CONTRATO_REAJ");
+        const TField& fMajo = campo("CD_UF_CONTRATO_MAJO");
+        const TField& fMotivo = campo("CD_MOTIVO_REAJUSTE");
+        const TField& fLinear = campo("LG_REAJUSTE_LINEAR");
+        const TField& fFranquia = campo("LG_INT_FRANQ_COPART");
+        const TField& fPercFranquia = campo("PC_REAJ_COPART_FRANQ");
+        const TField& fCodigoPlano = campo("CD_PLANO_OPER");
+        const TField& fSeq = campo("SEQ_REAJUSTE");
+        QHash<qint64, QString> meses;
         for (q->First(); !q->Eof(); q->Next()) {
-            if (campo("SEQ_PLANO").AsInteger() != chave)
+            if (fPlano.AsInteger() != chave)
                 continue;
-            g.SetCells(colJustificativa, r, campo("TX_JUST_TECN").AsString());
-            g.SetCells(colRegistroPlano, r, campo("NR_REG_PLANO").AsString());
-            g.SetCells(colContrato, r, campo("NR_CONTRATO").AsString());
-            g.SetCells(colModalidade, r, campo("NM_PATR").AsString());
-            g.SetCells(colInicioAplicacao, r, MesAno(campo("DT_INIC_APLIC_REAJ")));
-            g.SetCells(colFimAplicacao, r, MesAno(campo("DT_FIM_APLIC_REAJ")));
-            g.SetCells(colInicioAnalise, r, MesAno(campo("DT_INIC_ANLS")));
-            g.SetCells(colFimAnalise, r, MesAno(campo("DT_FIM_ANLS")));
-            g.SetCells(colPercentual, r, Numero(campo("PC_REAJ"), "##0.00;;##0.00"));
-            g.SetCells(colBeneficiarios, r, Numero(campo("NR_BENE"), "##0;;##0"));
-            g.SetCells(colUF, r, campo("SG_UF_CONTRATO_REAJ").AsString());
-            g.SetCells(colDispersao, r, campo("CD_UF_CONTRATO_MAJO").AsString());
-            const TField& motivo = campo("CD_MOTIVO_REAJUSTE");
-            const int m = motivo.IsNull() ? 0 : motivo.AsInteger();
+            g.SetCells(colJustificativa, r, fJust.AsString());
+            g.SetCells(colRegistroPlano, r, fRegistro.AsString());
+            g.SetCells(colContrato, r, fContrato.AsString());
+            g.SetCells(colModalidade, r, fPatr.AsString());
+            g.SetCells(colInicioAplicacao, r, MesAno(fInicioAplic, meses));
+            g.SetCells(colFimAplicacao, r, MesAno(fFimAplic, meses));
+            g.SetCells(colInicioAnalise, r, MesAno(fInicioAnls, meses));
+            g.SetCells(colFimAnalise, r, MesAno(fFimAnls, meses));
+            g.SetCells(colPercentual, r, Numero(fPercentual, "##0.00;;##0.00"));
+            g.SetCells(colBeneficiarios, r, Numero(fBenef, "##0;;##0"));
+            g.SetCells(colUF, r, fUF.AsString());
+            g.SetCells(colDispersao, r, fMajo.AsString());
+            const int m = fMotivo.IsNull() ? 0 : fMotivo.AsInteger();
             g.SetCells(colMotivo, r, m >= 1 && m <= 4 ? nomesMotivo_[size_t(m - 1)] : QString());
-            g.SetCells(colLinear, r, campo("LG_REAJUSTE_LINEAR").AsString());
-            g.SetCells(colFranquia, r, campo("LG_INT_FRANQ_COPART").AsString());
-            g.SetCells(colPercentualFranquia, r, Numero(campo("PC_REAJ_COPART_FRANQ"), "##0.00;;##0.00"));
-            g.SetCells(colCodigoPlano, r, campo("CD_PLANO_OPER").AsString());
-            g.SetCells(colSeqReajuste, r, QString::number(campo("SEQ_REAJUSTE").AsInteger()));
+            g.SetCells(colLinear, r, fLinear.AsString());
+            g.SetCells(colFranquia, r, fFranquia.AsString());
+            g.SetCells(colPercentualFranquia, r, Numero(fPercFranquia, "##0.00;;##0.00"));
+            g.SetCells(colCodigoPlano, r, fCodigoPlano.AsString());
+            g.SetCells(colSeqReajuste, r, QString::number(fSeq.AsInteger()));
             ++r;
         }
 
@@ -749,6 +787,10 @@ bool TfraContratoColetivo::GravaGrade()
             "SG_UF_CONTRATO_REAJ, CD_UF_CONTRATO_MAJO, CD_MOTIVO_REAJUSTE, LG_REAJUSTE_LINEAR, IN_PATR, "
             "TX_JUST_TECN, LG_INT_FRANQ_COPART, PC_REAJ_COPART_FRANQ, CD_PLANO_OPER) "
             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        QHash<QString, QVariant> datas;
+        // One statement for every row of the plan.
+        sqlite3_stmt* stmt = con->Prepare(insere);
+        const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> guarda(stmt, sqlite3_finalize);
         for (int r : linhas) {
             const QString patr = Trim(g.Cells(colModalidade, r));
             QVariant inPatr;
@@ -762,20 +804,33 @@ bool TfraContratoColetivo::GravaGrade()
                     motivo = i + 1;
             const QString beneficiarios = g.Cells(colBeneficiarios, r);
             const QString seq = Trim(g.Cells(colSeqReajuste, r));
-            con->Execute(insere,
-                         {codigo, plano, data, TextoLimitado(SemQuebras(g.Cells(colContrato, r)), 20),
-                          DataOuNula(g.Cells(colInicioAnalise, r)), DataOuNula(g.Cells(colFimAnalise, r)),
-                          DataOuNula(g.Cells(colInicioAplicacao, r)), DataOuNula(g.Cells(colFimAplicacao, r)),
-                          Trim(beneficiarios).isEmpty() ? QVariant()
-                                                        : QVariant(ExtStrGdUtil::StrToIntSemPontos(beneficiarios)),
-                          NumeroOuNulo(g.Cells(colPercentual, r)), StrToInt(seq), sequencia,
-                          TextoLimitado(UpperCase(g.Cells(colUF, r)), 2),
-                          TextoLimitado(UpperCase(g.Cells(colDispersao, r)), 1), motivo,
-                          TextoLimitado(g.Cells(colLinear, r), 1), inPatr,
-                          SemQuebras(g.Cells(colJustificativa, r)),
-                          TextoLimitado(UpperCase(g.Cells(colFranquia, r)), 1),
-                          NumeroOuNulo(g.Cells(colPercentualFranquia, r)),
-                          TextoLimitado(g.Cells(colCodigoPlano, r), 20)});
+            sqlite3_reset(stmt);
+            const QVariant beneficiariosGravados =
+                Trim(beneficiarios).isEmpty() ? QVariant() : QVariant(ExtStrGdUtil::StrToIntSemPontos(beneficiarios));
+            con->Bind(stmt, {codigo,
+                             plano,
+                             data,
+                             TextoLimitado(SemQuebras(g.Cells(colContrato, r)), 20),
+                             DataOuNula(g.Cells(colInicioAnalise, r), datas),
+                             DataOuNula(g.Cells(colFimAnalise, r), datas),
+                             DataOuNula(g.Cells(colInicioAplicacao, r), datas),
+                             DataOuNula(g.Cells(colFimAplicacao, r), datas),
+                             beneficiariosGravados,
+                             NumeroOuNulo(g.Cells(colPercentual, r)),
+                             StrToInt(seq),
+                             sequencia,
+                             TextoLimitado(UpperCase(g.Cells(colUF, r)), 2),
+                             TextoLimitado(UpperCase(g.Cells(colDispersao, r)), 1),
+                             motivo,
+                             TextoLimitado(g.Cells(colLinear, r), 1),
+                             inPatr,
+                             SemQuebras(g.Cells(colJustificativa, r)),
+                             TextoLimitado(UpperCase(g.Cells(colFranquia, r)), 1),
+                             NumeroOuNulo(g.Cells(colPercentualFranquia, r)),
+                             TextoLimitado(g.Cells(colCodigoPlano, r), 20)});
+            const int rc = sqlite3_step(stmt);
+            if (rc != SQLITE_DONE)
+                con->RaiseError(rc);
         }
         // Items belong to a row by its sequence: those of rows no longer in the
         // plan would pass to the next row given the same number.

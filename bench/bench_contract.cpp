@@ -1,0 +1,193 @@
+// Saving a plan of 2,000 contracts from the contract page and loading it back
+// into the grid, against the same rows written with bare inserts (one
+// prepared statement, one transaction) and read back with a bare select of
+// the plan x adjustment join, every column read.
+#include "app/BancoVazio.h"
+#include "app/udmKWS.h"
+#include "entry/Quadro6.h"
+#include "grid/ExtGrid.h"
+#include "platform/db/Connection.h"
+#include "tests/support/app/TempDatabase.h"
+
+#include <QApplication>
+#include <benchmark/benchmark.h>
+#define SQLITE_HAS_CODEC 1
+#include <sqlite3.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kLinhas = 2000;
+const char* const kOper = "000001";
+
+using Col = TfraContratoColetivo::Coluna;
+
+// The cells of one typed row, column by column.
+std::vector<QString> Linha(int i)
+{
+    std::vector<QString> c(TfraContratoColetivo::NumColunas);
+    c[Col::colJustificativa] = QStringLiteral("Justificativa técnica do contrato %1").arg(i);
+    c[Col::colRegistroPlano] = QStringLiteral("123456789");
+    c[Col::colContrato] = QStringLiteral("CT%1").arg(i);
+    c[Col::colModalidade] = i % 2 ? QStringLiteral("Com patrocinador") : QStringLiteral("Sem patrocinador");
+    c[Col::colInicioAplicacao] = QStringLiteral("05/2024");
+    c[Col::colFimAplicacao] = QStringLiteral("04/2025");
+    c[Col::colInicioAnalise] = QStringLiteral("01/2023");
+    c[Col::colFimAnalise] = QStringLiteral("12/2023");
+    c[Col::colPercentual] = QStringLiteral("7,50");
+    c[Col::colBeneficiarios] = QString::number(10 + i % 500);
+    c[Col::colUF] = QStringLiteral("SP");
+    c[Col::colDispersao] = QStringLiteral("E");
+    c[Col::colMotivo] = QStringLiteral("Variação de Custos assistenciais");
+    c[Col::colLinear] = QStringLiteral("S");
+    c[Col::colFranquia] = QStringLiteral("N");
+    c[Col::colPercentualFranquia] = QStringLiteral("0,00");
+    c[Col::colCodigoPlano] = QStringLiteral("999999999");
+    c[Col::colSeqReajuste] = QString::number(i);
+    return c;
+}
+
+std::unique_ptr<TempDatabase> NovoBanco()
+{
+    auto db = std::make_unique<TempDatabase>();
+    db->Execute(QStringLiteral("INSERT INTO TB_OPERADORA (NR_REGS_OPER, NM_RAZAO_SOCIAL) VALUES (?, 'Op')"),
+                {QString::fromLatin1(kOper)});
+    db->Execute(QStringLiteral("INSERT INTO TB_PLANO_REAJUSTE VALUES (1, ?, 'Plano', '123456789')"),
+                {QString::fromLatin1(kOper)});
+    db->Execute(QStringLiteral("INSERT INTO TB_COMUNICADO (NR_REGS_OPER, DT_INIC_VIGN, SEQ_COMUNICADO, "
+                               "IN_TRANSMITIDO, VERSAO_KVD) VALUES (?, '2024-05-01', 1, 0, '3.1.5')"),
+                {QString::fromLatin1(kOper)});
+    return db;
+}
+
+void BM_GravaCarregaGrade(benchmark::State& state)
+{
+    auto db = NovoBanco();
+    VersaoComunicado = QStringLiteral("3.1.5");
+    OrdemReajustes = 1;
+    DataComunicado = -1.0;
+    TdmKWS dm;
+    dmKWS = &dm;
+    dm.adoconKWS->SetDatabaseName(db->File());
+    dm.adoconKWS->SetPassword(SenhaBanco());
+    dm.adoconKWS->Open();
+    dm.tblOper->Open();
+    {
+        TfraContratoColetivo fra;
+        fra.SetSelecionaPrimeiroPlano(true);
+        fra.Carrega();
+        TExtStringGrid& g = *fra.stgContrato;
+        g.SetRowCount(kLinhas + 1);
+        for (int r = 1; r <= kLinhas; ++r) {
+            const std::vector<QString> cells = Linha(r);
+            for (int c = 1; c < TfraContratoColetivo::NumColunas; ++c)
+                g.SetCells(c, r, cells[size_t(c)]);
+        }
+        for (auto _ : state) {
+            if (!fra.GravaGrade()) {
+                state.SkipWithError("save failed");
+                break;
+            }
+            fra.CarregaGrade();
+            if (g.RowCount() != kLinhas + 1 || g.Cells(Col::colContrato, kLinhas) != QStringLiteral("CT%1").arg(kLinhas)) {
+                state.SkipWithError("rows lost");
+                break;
+            }
+        }
+    }
+    dmKWS = nullptr;
+    state.SetItemsProcessed(state.iterations() * kLinhas);
+}
+
+void BM_BareInsertSelect(benchmark::State& state)
+{
+    auto db = NovoBanco();
+    const QByteArray path = db->File().toLocal8Bit();
+    const QByteArray key = SenhaBanco().toUtf8();
+    sqlite3* h = nullptr;
+    sqlite3_open_v2(path.constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_key(h, key.constData(), int(key.size()));
+
+    // The values the page stores, already converted.
+    struct Valores {
+        QByteArray contrato, justificativa, beneficiarios;
+        int patr, seq;
+    };
+    std::vector<Valores> linhas;
+    for (int i = 1; i <= kLinhas; ++i) {
+        const std::vector<QString> c = Linha(i);
+        linhas.push_back({c[Col::colContrato].toUtf8(), c[Col::colJustificativa].toUtf8(),
+                          c[Col::colBeneficiarios].toUtf8(), i % 2 ? 2 : 3, i});
+    }
+    for (auto _ : state) {
+        sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_exec(h,
+                     "DELETE FROM TB_REAJUSTE WHERE NR_REGS_OPER = '000001' AND DT_INIC_VIGN = '2024-05-01' "
+                     "AND SEQ_PLANO = 1 AND SEQ_COMUNICADO = 1",
+                     nullptr, nullptr, nullptr);
+        sqlite3_stmt* ins = nullptr;
+        sqlite3_prepare_v2(h,
+                           "INSERT INTO TB_REAJUSTE (NR_REGS_OPER, SEQ_PLANO, DT_INIC_VIGN, NR_CONTRATO, "
+                           "DT_INIC_ANLS, DT_FIM_ANLS, DT_INIC_APLIC_REAJ, DT_FIM_APLIC_REAJ, NR_BENE, PC_REAJ, "
+                           "SEQ_REAJUSTE, SEQ_COMUNICADO, SG_UF_CONTRATO_REAJ, CD_UF_CONTRATO_MAJO, "
+                           "CD_MOTIVO_REAJUSTE, LG_REAJUSTE_LINEAR, IN_PATR, TX_JUST_TECN, LG_INT_FRANQ_COPART, "
+                           "PC_REAJ_COPART_FRANQ, CD_PLANO_OPER) VALUES ('000001', 1, '2024-05-01', ?, "
+                           "'2023-01-01', '2023-12-31', '2024-05-01', '2025-04-01', ?, 7.5, ?, 1, 'SP', 'E', 1, "
+                           "'S', ?, ?, 'N', 0, '999999999')",
+                           -1, &ins, nullptr);
+        for (const Valores& v : linhas) {
+            sqlite3_bind_text(ins, 1, v.contrato.constData(), int(v.contrato.size()), SQLITE_STATIC);
+            sqlite3_bind_int(ins, 2, v.beneficiarios.toInt());
+            sqlite3_bind_int(ins, 3, v.seq);
+            sqlite3_bind_int(ins, 4, v.patr);
+            sqlite3_bind_text(ins, 5, v.justificativa.constData(), int(v.justificativa.size()), SQLITE_STATIC);
+            sqlite3_step(ins);
+            sqlite3_reset(ins);
+        }
+        sqlite3_finalize(ins);
+        sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+
+        sqlite3_stmt* sel = nullptr;
+        sqlite3_prepare_v2(h,
+                           "SELECT P.NM_PLANO, P.NR_REG_PLANO, R.* FROM TB_PLANO_REAJUSTE P, TB_REAJUSTE R "
+                           "WHERE P.SEQ_PLANO = R.SEQ_PLANO AND P.NR_REGS_OPER = R.NR_REGS_OPER "
+                           "AND R.NR_REGS_OPER = '000001' AND R.DT_INIC_VIGN = '2024-05-01' "
+                           "AND R.SEQ_COMUNICADO = 1 ORDER BY P.SEQ_PLANO, R.SEQ_REAJUSTE",
+                           -1, &sel, nullptr);
+        int n = 0;
+        while (sqlite3_step(sel) == SQLITE_ROW) {
+            const int cols = sqlite3_column_count(sel);
+            for (int c = 0; c < cols; ++c)
+                benchmark::DoNotOptimize(sqlite3_column_text(sel, c));
+            ++n;
+        }
+        sqlite3_finalize(sel);
+        if (n != kLinhas) {
+            state.SkipWithError("wrong row count");
+            break;
+        }
+    }
+    sqlite3_close(h);
+    state.SetItemsProcessed(state.iterations() * kLinhas);
+}
+
+}  // namespace
+
+BENCHMARK(BM_GravaCarregaGrade)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareInsertSelect)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    // The page is a widget: it needs an application, and no screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
