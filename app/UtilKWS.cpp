@@ -27,7 +27,7 @@ bool Digito(QChar c)
 // A field that holds nothing a user would see as a value.
 bool Vazio(const TField& f)
 {
-    return f.IsNull() || f.AsString().trimmed().isEmpty();
+    return f.IsNull() || Trim(f.AsString()).isEmpty();
 }
 
 // The integer of a field; false for null or a value that is not a whole number.
@@ -106,7 +106,7 @@ ItensFatorModerador VerificaItens(const QString& operadora, TDateTime data, int 
         const double VD = itens.FieldByName(QStringLiteral("VL_FRANQUIA_ITEM_APOS")).AsFloat();
         const double PA = itens.FieldByName(QStringLiteral("PC_FRANQUIA_ITEM_ANTES")).AsFloat();
         const double PD = itens.FieldByName(QStringLiteral("PC_FRANQUIA_ITEM_APOS")).AsFloat();
-        const bool temObservacao = !itens.FieldByName(QStringLiteral("TX_OBSERVACAO")).AsString().trimmed().isEmpty();
+        const bool temObservacao = !Trim(itens.FieldByName(QStringLiteral("TX_OBSERVACAO")).AsString()).isEmpty();
 
         if (posicao >= catalogo.size() || codigo.AsString() != catalogo[posicao])
             r.incompleto = true;
@@ -123,7 +123,7 @@ ItensFatorModerador VerificaItens(const QString& operadora, TDateTime data, int 
         r.vdFalta |= VA > 0 && VD == 0;
         r.paFalta |= PD > 0 && PA == 0;
         r.pdFalta |= PA > 0 && PD == 0;
-        r.internacao |= codigo.AsString().trimmed() == QLatin1String("5") && (PA > 0 || PD > 0);
+        r.internacao |= Trim(codigo.AsString()) == QLatin1String("5") && (PA > 0 || PD > 0);
         r.observacaoFalta |= ((VA != 0 && VD != 0) || (PA != 0 && PD != 0)) && !temObservacao;
         r.observacaoIndevida |= VA == 0 && VD == 0 && PA == 0 && PD == 0 && temObservacao;
     }
@@ -233,7 +233,7 @@ bool ValidaDadosReajuste(TExtStringGrid& grade, const QString& nomePlano, const 
 
     QString justificativa = campo("TX_JUST_TECN").AsString();
     justificativa.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-    if (justificativa.trimmed().isEmpty())
+    if (Trim(justificativa).isEmpty())
         erro(QStringLiteral("Erro: Não foram informados dados da Justificativa Técnica do contrato"));
 
     const double dInicAplic = Data(inicAplic), dFimAplic = Data(fimAplic);
@@ -380,8 +380,8 @@ bool ValidaDadosReajuste(TExtStringGrid& grade, const QString& nomePlano, const 
 
     const TField& codigoPlano = campo("CD_PLANO_OPER");
     if (!codigoPlano.IsNull()) {
-        const bool semRegistro = campo("NR_REG_PLANO").AsString().trimmed() == kSemRegistro;
-        const bool codigoGenerico = codigoPlano.AsString().trimmed() == kSemRegistro;
+        const bool semRegistro = Trim(campo("NR_REG_PLANO").AsString()) == kSemRegistro;
+        const bool codigoGenerico = Trim(codigoPlano.AsString()) == kSemRegistro;
         if (semRegistro && codigoGenerico)
             erro(QStringLiteral("Erro:  \"Código do Plano na Operadora\", deve ser diferente de \"999999999\""));
         if (!semRegistro && !codigoGenerico)
