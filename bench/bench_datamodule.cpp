@@ -24,9 +24,7 @@ const TempDatabase& Banco()
     static TempDatabase* db = [] {
         auto* t = new TempDatabase();
         TConnection con;
-        con.SetDatabaseName(t->File());
-        con.SetPassword(SenhaBanco());
-        con.Open();
+        t->Conecta(con);
         con.BeginTrans();
         con.Execute(QStringLiteral("INSERT INTO TB_OPERADORA (NR_REGS_OPER, NM_RAZAO_SOCIAL) VALUES ('000001', 'Op')"));
         con.Execute(QStringLiteral("INSERT INTO TB_COMUNICADO (NR_REGS_OPER, DT_INIC_VIGN, SEQ_COMUNICADO, VERSAO_KVD) "
@@ -54,9 +52,7 @@ void BM_AbreReajustesComunicado(benchmark::State& state)
 {
     const TempDatabase& db = Banco();
     TdmKWS dm;
-    dm.adoconKWS->SetDatabaseName(db.File());
-    dm.adoconKWS->SetPassword(SenhaBanco());
-    dm.adoconKWS->Open();
+    db.Conecta(*dm.adoconKWS);
     OrdemReajustes = 1;
     const TDateTime data = EncodeDate(2024, 5, 1);
     for (auto _ : state) {

@@ -23,9 +23,7 @@ const TempDatabase& GrandeBanco()
     static TempDatabase* db = [] {
         auto* t = new TempDatabase();
         TConnection con;
-        con.SetDatabaseName(t->File());
-        con.SetPassword(SenhaBanco());
-        con.Open();
+        t->Conecta(con);
         con.BeginTrans();
         con.Execute(QStringLiteral("INSERT INTO TB_OPERADORA (NR_REGS_OPER, NM_RAZAO_SOCIAL, CD_CNPJ_OPER) "
                                    "VALUES ('000001', 'Operadora', '11222333000181')"));

@@ -130,9 +130,7 @@ TEST_F(Inicio, MissingProtocolColumnsAreAddedBeforeTheGateAndMissingItemColumnFa
     p.ConectaBanco();
     EXPECT_TRUE(p.Abortado());
     TConnection con;
-    con.SetDatabaseName(db_.File());
-    con.SetPassword(SenhaBanco());
-    con.Open();
+    db_.Conecta(con);
     const QStringList cols = con.TableColumns("TB_COMUNICADO");
     EXPECT_TRUE(cols.contains("NR_PROTOCOLO_REGISTRO"));
     EXPECT_TRUE(cols.contains("DT_PROTOCOLO_REGISTRO"));
@@ -143,9 +141,7 @@ TEST_F(Inicio, UpgradeHelpers)
     db_.Execute("DROP TABLE TB_COMUNICADO");
     db_.Execute("CREATE TABLE TB_COMUNICADO (NR_REGS_OPER TEXT(6), NR_PROTOCOLO_REGISTRO TEXT(30))");
     TConnection* con = dmKWS->adoconKWS;
-    con->SetDatabaseName(db_.File());
-    con->SetPassword(SenhaBanco());
-    con->Open();
+    db_.Conecta(*con);
     EXPECT_TRUE(dmKWS->ExisteCampo("NR_PROTOCOLO_REGISTRO", "TB_COMUNICADO"));
     EXPECT_FALSE(dmKWS->ExisteCampo("nr_protocolo_registro", "TB_COMUNICADO"));
     EXPECT_FALSE(dmKWS->ExisteCampo("NR_REGS_OPER", "NAO_EXISTE"));

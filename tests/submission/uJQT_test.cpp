@@ -420,9 +420,7 @@ TEST_F(JQTTest, PendingProtocolIsStoredThroughTheDataModule)
     db.Execute("INSERT INTO TB_COMUNICADO (NR_REGS_OPER, DT_INIC_VIGN, SEQ_COMUNICADO, IN_TRANSMITIDO, VERSAO_KVD) "
                "VALUES ('000123', '2024-03-15', 2, 0, '3.1.5')");
     TdmKWS dm;
-    dm.adoconKWS->SetDatabaseName(db.File());
-    dm.adoconKWS->SetPassword(SenhaBanco());
-    dm.adoconKWS->Open();
+    db.Conecta(*dm.adoconKWS);
     dm.SetLeitorProtocolo(&jqt);
 
     Configura({{QStringLiteral("protocoloTX"), QStringLiteral("#2024000123##")}});

@@ -9,12 +9,17 @@ TempDatabase::TempDatabase() : dirPath_(dir_.path() + QLatin1Char('/'))
     CriaBancoVazio(File());
 }
 
-void TempDatabase::Execute(const QString& sql, const QVariantList& values) const
+void TempDatabase::Conecta(TConnection& con) const
 {
-    TConnection con;
     con.SetDatabaseName(File());
     con.SetPassword(SenhaBanco());
     con.Open();
+}
+
+void TempDatabase::Execute(const QString& sql, const QVariantList& values) const
+{
+    TConnection con;
+    Conecta(con);
     con.Execute(sql, values);
     con.Close();
 }
@@ -22,9 +27,7 @@ void TempDatabase::Execute(const QString& sql, const QVariantList& values) const
 QVariant TempDatabase::Scalar(const QString& sql) const
 {
     TConnection con;
-    con.SetDatabaseName(File());
-    con.SetPassword(SenhaBanco());
-    con.Open();
+    Conecta(con);
     TQuery q;
     q.SetConnection(&con);
     q.SetParamCheck(false);
