@@ -1,9 +1,11 @@
 #include "entry/Quadro6.h"
 
+#include "app/UtilKWS.h"
 #include "app/Utilitarios.h"
 #include "app/udmKWS.h"
 #include "entry/ExtStrGdUtil.h"
 #include "entry/IncluiPeriodo.h"
+#include "entry/Plano.h"
 #include "grid/ExtGrid.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FormatSettings.h"
@@ -76,14 +78,6 @@ QString Dica(const QString& texto)
 bool DataMesAno(const QString& celula, TDateTime& data)
 {
     return TryStrToDate(QStringLiteral("01/") + Trim(celula), data);
-}
-
-bool ContemDigito(const QString& texto)
-{
-    for (QChar c : texto)
-        if (c.isDigit())
-            return true;
-    return false;
 }
 
 QString SemQuebras(const QString& texto)
@@ -267,25 +261,8 @@ TfraContratoColetivo::TfraContratoColetivo(QWidget* parent) : TfraModeloQuadroCa
     connect(cbsequencia, &QComboBox::activated, this, [this] { Guarded([this] { cbxPeriodoChange(cbsequencia); }); });
     connect(dblPlano, &QComboBox::activated, this, [this] { Guarded([this] { dblPlanoClick(); }); });
     connect(mmJustif, &QPlainTextEdit::textChanged, this, [this] { Guarded([this] { mmJustifChange(); }); });
-    connect(btnAdicionaPlano, &QToolButton::clicked, this, [this] {
-        Guarded([this] {
-            if (!LinhaPendenteOk() || !OnEditaPlano)
-                return;
-            OnEditaPlano(true);
-            dmKWS->AbrePlanosOperadora(CodigoOperadora());
-            PreenchePlanos();
-        });
-    });
-    connect(btnEditaPlano, &QToolButton::clicked, this, [this] {
-        Guarded([this] {
-            if (!LinhaPendenteOk() || !OnEditaPlano)
-                return;
-            OnEditaPlano(false);
-            dmKWS->AbrePlanosOperadora(CodigoOperadora());
-            PreenchePlanos();
-            AtualizaRegistro();
-        });
-    });
+    connect(btnAdicionaPlano, &QToolButton::clicked, this, [this] { Guarded([this] { btnAdicionaPlanoClick(); }); });
+    connect(btnEditaPlano, &QToolButton::clicked, this, [this] { Guarded([this] { btnEditaPlanoClick(); }); });
     connect(btIncluiLinha, &QToolButton::clicked, this, [this] {
         Guarded([this] {
             TExtStringGrid& g = *stgContrato;
@@ -858,7 +835,7 @@ bool TfraContratoColetivo::GravaGrade()
 
 void TfraContratoColetivo::GravaQuadro()
 {
-    if (LayoutAtual() && sequenciaAtual_ > 0) {
+    if (LayoutAtual() && sequenciaAtual_ > 0 && planoAtual_ > 0) {
         // A transmitted communication is not rewritten; it is saved again only after it is reopened.
         const std::optional<bool> transmitido = TransmitidoPorChave(DataComunicado, sequenciaAtual_);
         if (transmitido.has_value() && !*transmitido && !GravaGrade())
@@ -1022,6 +999,46 @@ void TfraContratoColetivo::btnEditaPeriodoClick(QObject* Sender)
         stgContrato->setFocus();
 }
 
+int TfraContratoColetivo::ExecutaPlano(int modo)
+{
+    if (AbrePlano)
+        return AbrePlano(modo);
+    TfrmPlano frm(this);
+    return frm.Execute(modo) == mrOk ? frm.SeqPlanoGravado() : -1;
+}
+
+void TfraContratoColetivo::btnAdicionaPlanoClick()
+{
+    if (!LinhaPendenteOk())
+        return;
+    const int novo = ExecutaPlano(0);
+    dmKWS->AbrePlanosOperadora(CodigoOperadora());
+    PreenchePlanos();
+    if (novo <= 0)
+        return;
+    // The plan just registered is the one the user goes on with.
+    {
+        const QSignalBlocker b(dblPlano);
+        dblPlano->setCurrentIndex(dblPlano->findData(novo));
+    }
+    dblPlanoClick();
+}
+
+void TfraContratoColetivo::btnEditaPlanoClick()
+{
+    if (!LinhaPendenteOk())
+        return;
+    if (dmKWS->qryPlano->Active())
+        dmKWS->qryPlano->Locate(QStringLiteral("SEQ_PLANO"), planoAtual_);
+    ExecutaPlano(1);
+    dmKWS->AbrePlanosOperadora(CodigoOperadora());
+    PreenchePlanos();
+    registroPlanoAtual_ = dbeRegistro->text();
+    for (int r = 1; r < stgContrato->RowCount(); ++r)
+        if (!stgContrato->Cells(colRegistroPlano, r).isEmpty())
+            stgContrato->SetCells(colRegistroPlano, r, registroPlanoAtual_);
+}
+
 void TfraContratoColetivo::Desfaz()
 {
     CarregaQuadro();
@@ -1144,7 +1161,8 @@ bool TfraContratoColetivo::ValidaLinha(TExtStringGrid& grid, int linha)
                 return Recusa(grid, Cabecalho(c) + QStringLiteral(":\rCódigo inválido!"), colModalidade);
             if (c >= colInicioAplicacao && c <= colFimAnalise) {
                 TDateTime d = 0;
-                if (!DataMesAno(celula(c), d) || d < EncodeDate(1900, 1, 1))
+                if (!UtilKWS::DataValida(QStringLiteral("01/") + t) || !DataMesAno(celula(c), d) ||
+                    d < EncodeDate(1900, 1, 1))
                     return Recusa(grid, Cabecalho(c) + QStringLiteral(":\rinválido!"), c);
             }
             if (c == colMotivo) {
@@ -1197,7 +1215,7 @@ bool TfraContratoColetivo::ValidaLinha(TExtStringGrid& grid, int linha)
             return Recusa(grid,
                           QStringLiteral("Mês/ano de inicio de aplicação não pode ser anterior a \"05/2001\"."),
                           colInicioAplicacao);
-        if (!ContemDigito(celula(colContrato)))
+        if (!UtilKWS::ContemDigito(celula(colContrato)))
             return Recusa(grid, QStringLiteral("Número do contrato deve conter pelo menos 1 algarismo numérico"),
                           colContrato);
         if (data(colFimAplicacao) < data(colInicioAplicacao))

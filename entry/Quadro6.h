@@ -107,6 +107,8 @@ public:
     void cbsequenciaDropDown();
     void btnEditaPeriodoClick(QObject* Sender) override;
     void btnDesfazClick(QObject* Sender) override;
+    void btnAdicionaPlanoClick();
+    void btnEditaPlanoClick();
     void mmJustifChange();
 
     // ---- state the main window and the new-communication steps set ---------------
@@ -125,8 +127,9 @@ public:
     std::function<bool(QString& familia)> PedeOrigemInclusao;
     // The layout family ("3" or "2") of the communication last copied from.
     QString VersaoOrigem() const { return versaoOrigem_; }
-    // Opens the plan dialog (true: add, false: edit the current plan).
-    std::function<void(bool incluir)> OnEditaPlano;
+    // Stands in for the plan window (mode 0 adds, 1 edits the current plan):
+    // answers the SEQ_PLANO saved, -1 when nothing was. Unset, the window is shown.
+    std::function<int(int modo)> AbrePlano;
 
     int PlanoAtual() const { return planoAtual_; }
     QString RegistroPlanoAtual() const { return registroPlanoAtual_; }
@@ -156,6 +159,7 @@ private:
     // A row without anything the user typed: it is neither saved nor refused.
     bool LinhaSemDados(int linha) const;
     void RestauraSelecao();
+    int ExecutaPlano(int modo);
 
     int planoAtual_ = 0;
     QString registroPlanoAtual_;

@@ -509,3 +509,47 @@ TEST_F(Quadro6, NewCommunicationsOfADateAreNumberedAndShown)
     EXPECT_EQ(Contratos(), QStringList{""});
     EXPECT_EQ(Scalar("SELECT SEQ_COMUNICADO || ':' || NR_CONTRATO FROM TB_REAJUSTE").toString(), "1:N-1");
 }
+
+TEST_F(Quadro6, NewUserCreatesACommunicationRegistersAPlanAndTypesContracts)
+{
+    db_.Execute("DELETE FROM TB_COMUNICADO");
+    db_.Execute("DELETE FROM TB_PLANO_REAJUSTE");
+    Mostra();
+    EXPECT_EQ(fra_->cbxPeriodo->count(), 0);
+    EXPECT_EQ(fra_->dblPlano->count(), 0);
+    EXPECT_FALSE(G().isEnabled());
+
+    fra_->PedeDataInclusao = [](double& d) {
+        d = EncodeDate(2007, 2, 1);
+        return true;
+    };
+    {
+        ScriptedDialogs dlg;
+        dlg.Expect("Incorpora os dados de outro comunicado existente ?", IDNO);
+        fra_->IncluiPeriodo();
+    }
+    EXPECT_EQ(fra_->SequenciaAtual(), 1);
+
+    // The plan window stands in: it stores the plan as the window would.
+    fra_->AbrePlano = [this](int modo) {
+        EXPECT_EQ(modo, 0);
+        db_.Execute("INSERT INTO TB_PLANO_REAJUSTE VALUES (5, ?, 'Novo', '999999999')", {kOper});
+        return 5;
+    };
+    fra_->btnAdicionaPlano->click();
+    EXPECT_EQ(fra_->PlanoAtual(), 5);
+    EXPECT_EQ(fra_->dblPlano->currentText(), "Novo");
+    EXPECT_TRUE(G().isEnabled());
+
+    for (int r = 1; r <= 3; ++r) {
+        auto l = LinhaValida(QStringLiteral("N-%1").arg(r));
+        l[Col::colCodigoPlano] = "PL5";
+        PoeLinha(r, l);
+        PoeLinha(r, {{Col::colSeqReajuste, QString::number(r)}});
+    }
+    fra_->Grava();
+    fra_ = std::make_unique<TfraContratoColetivo>();
+    Mostra();
+    EXPECT_EQ(fra_->cbxPeriodo->currentText(), "1 de Fevereiro de 2007");
+    EXPECT_EQ(Contratos(), (QStringList{"N-1", "N-2", "N-3"}));
+}
