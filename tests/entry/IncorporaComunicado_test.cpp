@@ -73,8 +73,9 @@ TEST_F(Incorpora, AFailedItemLeavesNothingOfTheCopy)
 {
     db_.Execute("CREATE TRIGGER recusa BEFORE INSERT ON TB_ITEM_DESP_REAJUSTE "
                 "BEGIN SELECT RAISE(ABORT, 'disco cheio'); END");
+    // The item set tells of the refused row first; the copy then reports its failure.
     ScriptedDialogs boxes;
-    boxes.ExpectAny(IDOK).Expect("ERRO na gravação: ", IDOK);
+    boxes.Expect("disco cheio", IDOK).Expect("ERRO na gravação: ", IDOK);
     dmKWS->AbreIncReajuste(kOper, Data(2004, 1, 31), 1);
     IncorporandoComunicado = QStringLiteral("S");
 
