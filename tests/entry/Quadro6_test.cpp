@@ -389,6 +389,14 @@ TEST_F(Quadro6, PendingRowCheck)
         EXPECT_FALSE(fra_->LinhaPendenteOk());
     }
     EXPECT_EQ(G().Col(), Col::colContrato);
+    // Nor is the row left.
+    PoeLinha(2, LinhaValida("C-2"));
+    {
+        ScriptedDialogs dlg;
+        dlg.Expect("não foi preenchido!", IDOK);
+        G().SetRow(2);
+    }
+    EXPECT_EQ(G().Row(), 1);
     // A new communication is not started from a refused row.
     {
         ScriptedDialogs dlg;
