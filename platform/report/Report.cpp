@@ -1,0 +1,132 @@
+#include "platform/report/Report.h"
+
+#include "platform/db/DataSet.h"
+#include "platform/report/ReportEngine.h"
+#include "platform/report/ReportOutput.h"
+#include "platform/report/ReportRenderer.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/ui/BusyCursor.h"
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QSaveFile>
+
+namespace {
+constexpr double kA4Width = 210.0, kA4Height = 297.0;
+}
+
+TReport::TReport(QObject* parent) : QObject(parent) {}
+
+TReport::~TReport() = default;
+
+double TReport::PageWidth() const
+{
+    return MmToPixels(orientation_ == poPortrait ? kA4Width : kA4Height);
+}
+
+double TReport::PageHeight() const
+{
+    return MmToPixels(orientation_ == poPortrait ? kA4Height : kA4Width);
+}
+
+double TReport::BandWidth() const
+{
+    return PageWidth() - MmToPixels(leftMargin_ + rightMargin_);
+}
+
+std::vector<TReportBand*> TReport::Bands() const
+{
+    std::vector<TReportBand*> out;
+    for (QObject* child : children())
+        if (auto* b = qobject_cast<TReportBand*>(child))
+            out.push_back(b);
+    return out;
+}
+
+TReportBand* TReport::BandOfKind(TReportBandKind kind) const
+{
+    for (TReportBand* b : Bands())
+        if (b->Kind() == kind && b->Enabled())
+            return b;
+    return nullptr;
+}
+
+void TReport::Prepare()
+{
+    BusyCursorGuard busy;
+    printDateTime_ = fixedDateTime_ ? *fixedDateTime_ : Now();
+    pageNumber_ = 0;
+    TReportEngine engine(*this);
+    std::vector<TReportPage> pages = engine.Run();
+    pages_ = std::move(pages);
+    pageNumber_ = int(pages_.size());
+}
+
+QPageLayout TReport::PageLayout() const
+{
+    return QPageLayout(QPageSize(QPageSize::A4),
+                       orientation_ == poPortrait ? QPageLayout::Portrait : QPageLayout::Landscape,
+                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+void TReport::PaintOn(QPrinter& printer) const
+{
+    printer.setFullPage(true);
+    printer.setPageLayout(PageLayout());
+    printer.setDocName(title_);
+    TReportRenderer::PaintPages(printer, pages_);
+}
+
+void TReport::Preview()
+{
+    Prepare();
+    if (ReportOutputResponder* r = CurrentReportOutputResponder()) {
+        r->Preview(*this);
+        return;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setFullPage(true);
+    printer.setPageLayout(PageLayout());
+    QPrintPreviewDialog dialog(&printer);
+    dialog.setWindowTitle(title_);
+    connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [this](QPrinter* p) { PaintOn(*p); });
+    dialog.exec();
+}
+
+void TReport::Print()
+{
+    Prepare();
+    if (ReportOutputResponder* r = CurrentReportOutputResponder()) {
+        r->Print(*this);
+        return;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    PaintOn(printer);
+}
+
+void TReport::Print(QPrinter& printer)
+{
+    Prepare();
+    PaintOn(printer);
+}
+
+void TReport::ExportToPdf(const QString& fileName)
+{
+    Prepare();
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw EInOutError(Format("Não foi possível criar o arquivo '%s'.", {fileName}));
+    {
+        QPdfWriter writer(&file);
+        writer.setTitle(title_);
+        writer.setCreator(QStringLiteral("KVD"));
+        writer.setPageLayout(PageLayout());
+        TReportRenderer::PaintPages(writer, pages_);
+    }
+    if (!file.commit())
+        throw EInOutError(Format("Não foi possível gravar o arquivo '%s'.", {fileName}));
+}

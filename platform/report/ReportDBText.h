@@ -1,0 +1,30 @@
+#pragma once
+// The value of a dataset field in the current row. A mask formats numbers
+// (FormatFloat) and dates (FormatDateTime); without one the field's display
+// text is printed. A null value prints nothing.
+#include "platform/report/ReportText.h"
+
+#include <QPointer>
+
+#include "platform/db/DataSet.h"
+
+class TReportDBText : public TReportText {
+    Q_OBJECT
+public:
+    explicit TReportDBText(TReportBand* band);
+
+    TDataSet* DataSet() const { return dataSet_; }
+    void SetDataSet(TDataSet* d) { dataSet_ = d; }
+    const QString& DataField() const { return dataField_; }
+    void SetDataField(const QString& f) { dataField_ = f; }
+    const QString& Mask() const { return mask_; }
+    void SetMask(const QString& m) { mask_ = m; }
+
+    // Raises Exception when the field is not in the dataset.
+    QString PrintValue(const TReport& report) const override;
+
+private:
+    QPointer<TDataSet> dataSet_;
+    QString dataField_;
+    QString mask_;
+};

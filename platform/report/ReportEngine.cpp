@@ -1,0 +1,378 @@
+#include "platform/report/ReportEngine.h"
+
+#include "platform/db/DataSet.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportBand.h"
+#include "platform/report/ReportImage.h"
+#include "platform/report/ReportShape.h"
+#include "platform/report/ReportSysData.h"
+#include "platform/report/ReportText.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SysUtils.h"
+
+#include <QFontMetricsF>
+#include <QTextLayout>
+
+#include <algorithm>
+
+namespace {
+
+// Text is measured on a 96 dpi device, the unit of the layout.
+const QImage& MeasuringDevice()
+{
+    static const QImage device = [] {
+        QImage img(1, 1, QImage::Format_ARGB32);
+        img.setDotsPerMeterX(3780);
+        img.setDotsPerMeterY(3780);
+        return img;
+    }();
+    return device;
+}
+
+const QPaintDevice* Device()
+{
+    return &MeasuringDevice();
+}
+
+Qt::Alignment ToQt(TAlignment a)
+{
+    switch (a) {
+    case taRightJustify:
+        return Qt::AlignRight;
+    case taCenter:
+        return Qt::AlignHCenter;
+    case taLeftJustify:
+        break;
+    }
+    return Qt::AlignLeft;
+}
+
+constexpr double kEpsilon = 0.01;
+
+}  // namespace
+
+TReportEngine::TReportEngine(TReport& report) : report_(report) {}
+
+QStringList TReportEngine::BreakLines(const QString& text, const QFont& font, double width, bool wrap)
+{
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    const QStringList paragraphs = t.split(QLatin1Char('\n'));
+    if (!wrap)
+        return paragraphs;
+    QStringList out;
+    for (const QString& para : paragraphs) {
+        if (para.isEmpty()) {
+            out << QString();
+            continue;
+        }
+        QTextLayout layout(para, font, Device());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (;;) {
+            QTextLine line = layout.createLine();
+            if (!line.isValid())
+                break;
+            line.setLineWidth(std::max(width, 1.0));
+            QString piece = para.mid(line.textStart(), line.textLength());
+            while (!piece.isEmpty() && piece.back().isSpace())
+                piece.chop(1);
+            out << piece;
+        }
+        layout.endLayout();
+    }
+    return out;
+}
+
+double TReportEngine::LineHeight(const QFont& font)
+{
+    return QFontMetricsF(font, Device()).lineSpacing();
+}
+
+double TReportEngine::TextWidth(const QString& line, const QFont& font)
+{
+    return QFontMetricsF(font, Device()).horizontalAdvance(line);
+}
+
+double TReportEngine::BodyBottom() const
+{
+    double bottom = report_.PageHeight() - TReport::MmToPixels(report_.BottomMargin());
+    if (TReportBand* footer = report_.BandOfKind(rbPageFooter))
+        bottom -= footer->Height();
+    return bottom;
+}
+
+std::vector<TReportPage> TReportEngine::Run()
+{
+    bool printReport = true;
+    if (report_.BeforePrint)
+        report_.BeforePrint(report_, printReport);
+    if (!printReport)
+        return {};
+
+    left_ = TReport::MmToPixels(report_.LeftMargin());
+    std::vector<TReportBand*> subHeaders;
+    for (TReportBand* b : report_.Bands())
+        if (b->Kind() == rbSubDetail && b->Enabled()) {
+            subDetails_.push_back(b);
+            subHeaders.push_back(b->HeaderBand());
+        }
+    for (TReportBand* b : report_.Bands())
+        if (b->Kind() == rbGroupHeader && b->Enabled() &&
+            std::find(subHeaders.begin(), subHeaders.end(), b) == subHeaders.end())
+            groups_.push_back({b, QVariant()});
+
+    StartPage();
+    TDataSet* data = report_.DataSet();
+    if (data) {
+        if (!data->Active())
+            data->Open();
+        for (data->First(); !data->Eof(); data->Next())
+            PrintRow();
+    } else if (report_.OnNeedData) {
+        for (;;) {
+            bool moreData = false;
+            report_.OnNeedData(report_, moreData);
+            if (!moreData)
+                break;
+            PrintRow();
+        }
+    } else {
+        PrintRow();
+    }
+    if (groupsStarted_)
+        for (auto g = groups_.rbegin(); g != groups_.rend(); ++g)
+            PrintBand(g->header->FooterBand());
+    PrintBand(report_.BandOfKind(rbSummary));
+    EndPage();
+    return std::move(pages_);
+}
+
+QVariant TReportEngine::GroupKey(const TReportBand& header) const
+{
+    QString expr = header.Expression().trimmed();
+    if (expr.isEmpty())
+        return {};
+    TDataSet* data = header.DataSet() ? header.DataSet() : report_.DataSet();
+    if (!data)
+        return {};
+    const QString fieldName = expr.mid(expr.lastIndexOf(QLatin1Char('.')) + 1);
+    TField* field = data->FindField(fieldName);
+    if (!field)
+        throw Exception(Format("Campo '%s' não encontrado para o grupo do relatório (%s).",
+                               {fieldName, header.objectName()}));
+    return field->Value();
+}
+
+void TReportEngine::PrintRow()
+{
+    // The outermost group whose value changed closes itself and the inner
+    // ones, then opens them again.
+    size_t changed = groups_.size();
+    for (size_t i = 0; i < groups_.size(); ++i) {
+        if (!groupsStarted_ || GroupKey(*groups_[i].header) != groups_[i].key) {
+            changed = i;
+            break;
+        }
+    }
+    if (changed < groups_.size()) {
+        if (groupsStarted_)
+            for (size_t j = groups_.size(); j-- > changed;)
+                PrintBand(groups_[j].header->FooterBand());
+        for (size_t j = changed; j < groups_.size(); ++j) {
+            groups_[j].key = GroupKey(*groups_[j].header);
+            PrintBand(groups_[j].header);
+        }
+    }
+    groupsStarted_ = true;
+
+    PrintBand(report_.BandOfKind(rbDetail));
+
+    for (TReportBand* sub : subDetails_) {
+        TDataSet* rows = sub->DataSet();
+        if (!rows || !rows->Active())
+            continue;
+        rows->First();
+        if (rows->Eof())
+            continue;
+        PrintBand(sub->HeaderBand());
+        for (; !rows->Eof(); rows->Next())
+            PrintBand(sub);
+        PrintBand(sub->FooterBand());
+    }
+}
+
+void TReportEngine::StartPage()
+{
+    startingPage_ = true;
+    report_.pageNumber_ = int(pages_.size()) + 1;
+    TReportPage page;
+    page.number = report_.pageNumber_;
+    page.size = QSizeF(report_.PageWidth(), report_.PageHeight());
+    pages_.push_back(std::move(page));
+    y_ = TReport::MmToPixels(report_.TopMargin());
+    PrintBand(report_.BandOfKind(rbPageHeader));
+    if (pages_.size() == 1)
+        PrintBand(report_.BandOfKind(rbTitle));
+    PrintBand(report_.BandOfKind(rbColumnHeader));
+    bodyTop_ = y_;
+    startingPage_ = false;
+}
+
+void TReportEngine::EndPage()
+{
+    TReportBand* footer = report_.BandOfKind(rbPageFooter);
+    if (!footer)
+        return;
+    bool print = true;
+    if (footer->BeforePrint)
+        footer->BeforePrint(*footer, print);
+    if (!print)
+        return;
+    PreparedBand prepared = PrepareBand(*footer);
+    Place(prepared, BodyBottom());
+}
+
+bool TReportEngine::PrintBand(TReportBand* band)
+{
+    if (!band || !band->Enabled())
+        return false;
+    bool print = true;
+    if (band->BeforePrint)
+        band->BeforePrint(*band, print);
+    if (!print)
+        return false;
+    PreparedBand prepared = PrepareBand(*band);
+    // A band that does not fit goes to the next page, unless the page holds
+    // nothing else yet (it would not fit on any page; it is cut instead).
+    if (!startingPage_ && y_ + prepared.height > BodyBottom() + kEpsilon && y_ > bodyTop_ + kEpsilon) {
+        EndPage();
+        StartPage();
+    }
+    Place(prepared, y_);
+    y_ += prepared.height;
+    return true;
+}
+
+void TReportEngine::PrepareText(TReportText& text, Prepared& out)
+{
+    QString value = text.PrintValue(report_);
+    if (text.OnPrint)
+        text.OnPrint(text, value);
+    TReportItem& item = out.item;
+    item.kind = TReportItem::Kind::Text;
+    item.text = value;
+    item.font = text.Font();
+    item.color = text.FontColor();
+    item.alignment = ToQt(text.Alignment());
+    item.lineHeight = LineHeight(item.font);
+    const bool wrap = text.WordWrap() && !text.AutoSize();
+    item.lines = BreakLines(value, item.font, text.Width(), wrap);
+    double width = text.Width();
+    double left = text.Left();
+    if (text.AutoSize() && !text.WordWrap()) {
+        width = 0;
+        for (const QString& line : item.lines)
+            width = std::max(width, std::ceil(TextWidth(line, item.font)));
+        if (text.Alignment() == taRightJustify)
+            left = text.Left() + text.Width() - width;
+        else if (text.Alignment() == taCenter)
+            left = text.Left() + (text.Width() - width) / 2;
+    } else {
+        item.clip = true;
+    }
+    double height = text.Height();
+    // The first line fits the height the element was drawn with; each further
+    // line adds one line's height.
+    if ((text.AutoStretch() || text.AutoSize()) && item.lines.size() > 1)
+        height += (item.lines.size() - 1) * item.lineHeight;
+    item.rect = QRectF(left_ + left, text.Top(), width, height);
+    if (auto* sys = qobject_cast<TReportSysData*>(&text); sys && sys->Data() == qrsPageNumber) {
+        out.pageNumberSource = &text;
+        out.preparedOnPage = report_.PageNumber();
+    }
+}
+
+TReportEngine::PreparedBand TReportEngine::PrepareBand(TReportBand& band)
+{
+    PreparedBand out;
+    out.band = &band;
+    double growth = 0;
+    const double pageWidth = report_.PageWidth();
+    for (TReportElement* element : band.Elements()) {
+        if (!element->Enabled())
+            continue;
+        // Moved off the paper: not printed (nor asked for its text).
+        const double x = left_ + element->Left();
+        if (x + element->Width() <= 0 || x >= pageWidth)
+            continue;
+        Prepared p;
+        p.item.name = element->objectName();
+        p.item.band = band.objectName();
+        if (auto* text = qobject_cast<TReportText*>(element)) {
+            PrepareText(*text, p);
+            if (text->AutoStretch())
+                growth = std::max(growth, p.item.rect.height() - text->Height());
+        } else if (auto* shape = qobject_cast<TReportShape*>(element)) {
+            const QRectF r(x, element->Top(), element->Width(), element->Height());
+            p.item.rect = r;
+            p.item.penWidth = shape->PenWidth();
+            p.item.penColor = shape->PenColor();
+            switch (shape->Shape()) {
+            case qrsHorLine:
+                p.item.kind = TReportItem::Kind::Line;
+                p.item.line = QLineF(r.left(), r.center().y(), r.right(), r.center().y());
+                break;
+            case qrsVertLine:
+                p.item.kind = TReportItem::Kind::Line;
+                p.item.line = QLineF(r.center().x(), r.top(), r.center().x(), r.bottom());
+                break;
+            case qrsRectangle:
+                p.item.kind = TReportItem::Kind::Rect;
+                break;
+            }
+        } else if (auto* image = qobject_cast<TReportImage*>(element)) {
+            if (image->Picture().isNull())
+                continue;
+            const QRectF r(x, element->Top(), element->Width(), element->Height());
+            p.item.kind = TReportItem::Kind::Image;
+            p.item.rect = r;
+            p.item.image = image->Picture();
+            if (image->Stretch()) {
+                p.item.target = r;
+            } else {
+                QSizeF natural = image->Picture().size();
+                QPointF corner = r.topLeft();
+                if (image->Center())
+                    corner = r.center() - QPointF(natural.width() / 2, natural.height() / 2);
+                p.item.target = QRectF(corner, natural);
+            }
+        } else {
+            continue;
+        }
+        out.items.push_back(std::move(p));
+    }
+    out.height = band.Height() + growth;
+    return out;
+}
+
+void TReportEngine::Place(PreparedBand& prepared, double top)
+{
+    TReportPage& page = pages_.back();
+    for (Prepared& p : prepared.items) {
+        TReportItem item = p.item;
+        if (p.pageNumberSource && p.preparedOnPage != page.number) {
+            QString value = p.pageNumberSource->PrintValue(report_);
+            if (p.pageNumberSource->OnPrint)
+                p.pageNumberSource->OnPrint(*p.pageNumberSource, value);
+            item.text = value;
+            item.lines = QStringList{value};
+        }
+        item.rect.translate(0, top);
+        item.line.translate(0, top);
+        item.target.translate(0, top);
+        page.items.push_back(std::move(item));
+    }
+}

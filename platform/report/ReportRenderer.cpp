@@ -1,0 +1,101 @@
+#include "platform/report/ReportRenderer.h"
+
+#include "platform/rtl/Exceptions.h"
+
+#include <QPagedPaintDevice>
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+
+// Fonts are sized in points; under the painter's scaling a point would grow
+// with the device resolution, so the size is brought back to 96 dpi terms.
+QFont DeviceFont(const QFont& font, const QPaintDevice* device)
+{
+    QFont f = font;
+    if (font.pointSizeF() > 0 && device && device->logicalDpiY() > 0)
+        f.setPointSizeF(font.pointSizeF() * 96.0 / device->logicalDpiY());
+    return f;
+}
+
+void PaintInScale(QPainter& painter, const TReportPage& page, double scale)
+{
+    painter.save();
+    painter.scale(scale, scale);
+    TReportRenderer::PaintPage(painter, page);
+    painter.restore();
+}
+
+}  // namespace
+
+void TReportRenderer::PaintPage(QPainter& painter, const TReportPage& page)
+{
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    for (const TReportItem& item : page.items) {
+        painter.save();
+        switch (item.kind) {
+        case TReportItem::Kind::Text: {
+            painter.setFont(DeviceFont(item.font, painter.device()));
+            painter.setPen(item.color);
+            if (item.clip)
+                painter.setClipRect(item.rect.adjusted(0, 0, 1, 1));
+            QRectF line(item.rect.left(), item.rect.top(), item.rect.width(), item.lineHeight);
+            for (const QString& text : item.lines) {
+                painter.drawText(line, int(item.alignment | Qt::AlignTop) | Qt::TextDontClip | Qt::TextSingleLine,
+                                 text);
+                line.translate(0, item.lineHeight);
+            }
+            break;
+        }
+        case TReportItem::Kind::Line:
+            painter.setPen(QPen(item.penColor, item.penWidth, Qt::SolidLine, Qt::FlatCap));
+            painter.drawLine(item.line);
+            break;
+        case TReportItem::Kind::Rect:
+            painter.setPen(QPen(item.penColor, item.penWidth));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(item.rect);
+            break;
+        case TReportItem::Kind::Image:
+            painter.setClipRect(item.rect);
+            painter.drawImage(item.target, item.image);
+            break;
+        }
+        painter.restore();
+    }
+}
+
+void TReportRenderer::PaintPages(QPagedPaintDevice& device, const std::vector<TReportPage>& pages)
+{
+    QPainter painter;
+    if (!painter.begin(&device))
+        throw EInOutError(QStringLiteral("Não foi possível iniciar a impressão do relatório."));
+    const double scale = device.logicalDpiX() / 96.0;
+    bool first = true;
+    for (const TReportPage& page : pages) {
+        if (!first && !device.newPage()) {
+            painter.end();
+            throw EInOutError(QStringLiteral("Não foi possível iniciar uma nova página do relatório."));
+        }
+        first = false;
+        PaintInScale(painter, page, scale);
+    }
+    painter.end();
+}
+
+QImage TReportRenderer::RenderPage(const TReportPage& page, double dpi)
+{
+    const double scale = dpi / 96.0;
+    QImage image(int(std::ceil(page.size.width() * scale)), int(std::ceil(page.size.height() * scale)),
+                 QImage::Format_ARGB32);
+    const int dotsPerMeter = int(std::lround(dpi / 0.0254));
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    PaintInScale(painter, page, scale);
+    return image;
+}
