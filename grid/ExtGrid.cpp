@@ -789,6 +789,13 @@ void TExtStringGrid::KeyPress(QChar& Key)
 
 void TExtStringGrid::MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)
 {
+    {
+        // Where a header click started (the release decides whether it sorts).
+        int pc = -1, pr = -1;
+        MouseToCell(X, Y, pc, pr);
+        sortPressCol_ = Button == Qt::LeftButton ? pc : -1;
+        sortPressRow_ = Button == Qt::LeftButton ? pr : -1;
+    }
     TStringGrid::MouseDown(Button, Shift, X, Y);
     if (destroying_)
         return;
@@ -1161,8 +1168,7 @@ void TExtStringGrid::SwapRows(int ARow1, int ARow2)
         return;
     const int a = std::min(ARow1, ARow2);
     const int b = std::max(ARow1, ARow2);
-    CellStore().MoveRow(a, b);
-    CellStore().MoveRow(b - 1, a);
+    CellStore().SwapRows(a, b);
     if (static_cast<size_t>(b) < rowMarks_.size()) {
         const bool markA = rowMarks_[a];
         rowMarks_[a] = rowMarks_[b];

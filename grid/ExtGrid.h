@@ -268,6 +268,36 @@ public:
     void ClearRowSelect();
     int RowSelectCount() const;
 
+    // ---- sorting ------------------------------------------------------------------------
+    // 1 when ARow1 sorts after ARow2, -1 before, 0 equal, by the column's sort
+    // style (OnGetFormat; 0 detects it from the ARow1 cell).
+    int CompareCells(int ACol, int ARow1, int ARow2);
+    // CompareCells with ties broken on the columns to the right (SortFull).
+    int CompareRows(int ACol, int ARow1, int ARow2);
+    // The comparison on entry k of SortIndexes and the entries after it.
+    int CompareIndexed(int k, int ARow1, int ARow2);
+    // Sorts the normal rows on SortColumn in SortDirection.
+    void QSort();
+    // The same for each group of rows below a node row.
+    void QSortGroup();
+    // Sorts on the columns of SortIndexes; EExtGridError "No indexes specified
+    // for indexed sort" when the list is empty.
+    void QSortIndexed();
+    // Milliseconds the last sort started by a header click took.
+    qint64 SortTime() const { return sortTime_; }
+    // Painting is suspended while the count is above 0.
+    void BeginUpdate() { ++updateCount_; }
+    void EndUpdate();
+    int UpdateCount() const { return updateCount_; }
+
+    // ---- node rows ----------------------------------------------------------------------
+    // A node row carries a node graphic in column 0; Span is the number of
+    // rows it groups (0: up to the next node row).
+    void AddNode(int ARow, int Span);
+    void RemoveNode(int ARow);
+    bool IsNode(int ARow) const;
+    int NodeCount() const;
+
     // ---- cell graphics (answer nothing while EnableGraphics is off) -----------
     void AddCheckBox(int ACol, int ARow, bool State);
     void RemoveGraphic(int ACol, int ARow);
@@ -432,6 +462,8 @@ public:
     // base grid handled it; with MouseActions.DirectEdit a press inside a
     // normal cell opens its editor at once.
     void MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y) override;
+    // A click on a header cell sorts on its column (SortShow).
+    void MouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y) override;
     void DblClick() override;
     int GetEditLimit() override;
     void HideEditor() override;
@@ -604,6 +636,20 @@ private:
     QString checkTrue_ = QStringLiteral("Y");
     QString checkFalse_ = QStringLiteral("N");
     QString passwordChar_ = QStringLiteral("*");
+
+    // Sorting: the quicksort's recursion with the comparison it uses.
+    void QSortRows(int ACol, int Left, int Right, int D, bool indexed);
+    // Runs a sort of the normal rows with spare rows added (see QSort).
+    template <class F>
+    void RunSort(F&& sortBody);
+    // The sort style of a column for a comparison with the ARow1 text.
+    int SortStyleFor(int ACol, const QString& text1, QString& prefix, QString& suffix);
+    // Press position of a possible header click.
+    int sortPressCol_ = -1;
+    int sortPressRow_ = -1;
+    qint64 sortTime_ = 0;
+    int updateCount_ = 0;
+    int pivotRow_ = -1;
 
     TGridEditSession session_;
     bool editingSwitchedOff_ = false;

@@ -82,6 +82,20 @@ void TGridCellStore::MoveRow(int fromIndex, int toIndex) {
         std::rotate(first + toIndex, first + fromIndex, first + fromIndex + 1);
 }
 
+void TGridCellStore::SwapRows(int row1, int row2) {
+    CheckRow(row1);
+    CheckRow(row2);
+    if (row1 != row2)
+        rows_[static_cast<size_t>(row1)].swap(rows_[static_cast<size_t>(row2)]);
+}
+
+void TGridCellStore::CopyRow(int from, int to) {
+    CheckRow(from);
+    CheckRow(to);
+    if (from != to)
+        rows_[static_cast<size_t>(to)] = rows_[static_cast<size_t>(from)];
+}
+
 void TGridCellStore::InsertRows(int index, int count) {
     if (count <= 0)
         return;

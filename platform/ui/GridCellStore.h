@@ -29,6 +29,10 @@ public:
 
     // Row records move; cells are not copied.
     void MoveRow(int fromIndex, int toIndex);
+    // Exchanges two row records in constant time.
+    void SwapRows(int row1, int row2);
+    // Row `to` becomes a copy of row `from` (texts and object references).
+    void CopyRow(int from, int to);
     void InsertRows(int index, int count);
     void RemoveRows(int index, int count);
     void ClearRow(int row);

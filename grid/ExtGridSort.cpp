@@ -1,0 +1,416 @@
+// TExtStringGrid: sorting of rows by column, by groups under node rows and on
+// several columns, and the header click that starts a sort.
+#include "grid/CellMarkup.h"
+#include "grid/ExtGrid.h"
+#include "grid/ExtUtil.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/SysUtils.h"
+
+#include <QCollator>
+#include <QElapsedTimer>
+#include <QLocale>
+#include <algorithm>
+
+namespace {
+
+// Styles by number; the grid's users know them only so.
+constexpr int kAuto = 0;
+constexpr int kNumeric = 2;
+constexpr int kDate = 3;
+constexpr int kUpper = 4;
+constexpr int kDayFirst = 6;
+constexpr int kMonthFirst = 7;
+constexpr int kCustom = 8;
+constexpr int kNumericThousands = 9;
+constexpr int kLocale = 10;
+constexpr int kLocaleCaseless = 11;
+constexpr int kRaw = 12;
+constexpr int kPlainOfMarkup = 13;
+constexpr int kGraphicIndex = 14;
+
+int Sign(double v) { return v > 0 ? 1 : v < 0 ? -1 : 0; }
+int Sign(int v) { return v > 0 ? 1 : v < 0 ? -1 : 0; }
+
+// A date written as d/m/y: a "/" at the 2nd or 3rd character, not last, with
+// digits on both sides.
+bool LooksLikeDate(const QString& s)
+{
+    for (int at : {1, 2}) {
+        if (at + 1 >= s.size() || s[at] != u'/')
+            continue;
+        if (s[at - 1].isDigit() && s[at + 1].isDigit())
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+int TExtStringGrid::SortStyleFor(int ACol, const QString& text1, QString& prefix, QString& suffix)
+{
+    int style = SortAutoFormat() ? kAuto : 1;
+    prefix.clear();
+    suffix.clear();
+    GetCellFormat(ACol, style, prefix, suffix);
+    if (style != kAuto)
+        return style;
+    if (ExtUtil::NumberKind(text1) != ExtUtil::nkNone) {
+        // Detected numbers are read as the classifier accepted them, with
+        // their thousands separators.
+        return kNumericThousands;
+    }
+    if (LooksLikeDate(text1))
+        return kDate;
+    return 1;
+}
+
+int TExtStringGrid::CompareCells(int ACol, int ARow1, int ARow2)
+{
+    const QString s1 = Cells(ACol, ARow1);
+    const QString s2 = Cells(ACol, ARow2);
+    QString prefix, suffix;
+    const int style = SortStyleFor(ACol, s1, prefix, suffix);
+
+    int res = 0;
+    switch (style) {
+    case kNumeric:
+    case kNumericThousands: {
+        const QChar dec = FormatSettings().DecimalSeparator;
+        const QChar tho = FormatSettings().ThousandSeparator;
+        auto number = [&](QString t, double& v) {
+            if (!prefix.isEmpty())
+                if (const int at = t.indexOf(prefix); at >= 0)
+                    t.remove(at, prefix.size());
+            if (!suffix.isEmpty())
+                if (const int at = t.indexOf(suffix); at >= 0)
+                    t.remove(at, suffix.size());
+            if (style == kNumericThousands)
+                t.remove(tho);
+            if (dec != u'.')
+                if (const int at = t.indexOf(dec); at >= 0)
+                    t[at] = u'.';
+            t = t.trimmed();
+            if (t.isEmpty()) {
+                v = 0;
+                return true;
+            }
+            return ExtUtil::TryCleanToFloat(t, v);
+        };
+        double v1 = 0, v2 = 0;
+        if (number(s1, v1) && number(s2, v2))
+            res = Sign(v1 - v2);
+        break;
+    }
+    case kDate: {
+        TDateTime d1, d2;
+        if (!TryStrToDateTime(s1, d1))
+            d1 = TDateTime(0.0);
+        if (!TryStrToDateTime(s2, d2))
+            d2 = TDateTime(0.0);
+        res = Sign(static_cast<double>(d1) - static_cast<double>(d2));
+        break;
+    }
+    case kUpper: res = Sign(s1.toUpper().compare(s2.toUpper())); break;
+    case kDayFirst:
+    case kMonthFirst: {
+        auto read = style == kDayFirst ? ExtUtil::DayFirstDate : ExtUtil::MonthFirstDate;
+        res = Sign(static_cast<double>(read(s1)) - static_cast<double>(read(s2)));
+        break;
+    }
+    case kCustom:
+        if (OnCustomCompare && !Destroying())
+            OnCustomCompare(this, s1, s2, res);
+        res = Sign(res);
+        break;
+    case kLocale:
+    case kLocaleCaseless: {
+        // Texts collate as the program's language does, whatever the machine's.
+        QCollator collator{QLocale(QLocale::Portuguese, QLocale::Brazil)};
+        collator.setCaseSensitivity(style == kLocale ? Qt::CaseSensitive : Qt::CaseInsensitive);
+        res = Sign(collator.compare(s1, s2));
+        break;
+    }
+    case kRaw:
+        if (OnRawCompare && !Destroying())
+            OnRawCompare(this, RemapCol(ACol), ARow1, ARow2, res);
+        res = Sign(res);
+        break;
+    case kPlainOfMarkup:
+        res = Sign(CellMarkup::StripMarkup(s1).compare(CellMarkup::StripMarkup(s2)));
+        break;
+    case kGraphicIndex: {
+        const TCellGraphic* g1 = GetCellGraphic(ACol, ARow1);
+        const TCellGraphic* g2 = GetCellGraphic(ACol, ARow2);
+        res = Sign((g1 ? g1->Index : -1) - (g2 ? g2->Index : -1));
+        break;
+    }
+    default: res = Sign(s1.compare(s2)); break;
+    }
+
+    if (SortIgnoreBlanks() && s1.isEmpty() != s2.isEmpty()) {
+        // Blank cells keep their place at the top or bottom in both directions.
+        res = s1.isEmpty() ? -1 : 1;
+        if (SortBlankPosition() == blLast)
+            res = -res;
+        if (SortDirection() == sdDescending)
+            res = -res;
+    }
+    return res;
+}
+
+int TExtStringGrid::CompareRows(int ACol, int ARow1, int ARow2)
+{
+    for (;;) {
+        const int res = CompareCells(ACol, ARow1, ARow2);
+        if (res != 0 || !SortFull() || ACol > ColCount() - 2)
+            return res;
+        ++ACol;
+    }
+}
+
+int TExtStringGrid::CompareIndexed(int k, int ARow1, int ARow2)
+{
+    for (;;) {
+        const int entry = sortIndexes_.Items(k);
+        int res = CompareCells(RemapColInv(TSortIndexList::Column(entry)), ARow1, ARow2);
+        if (TSortIndexList::Descending(entry))
+            res = -res;
+        if (res != 0 || !SortFull() || k >= sortIndexes_.Count() - 1)
+            return res;
+        ++k;
+    }
+}
+
+void TExtStringGrid::QSortRows(int ACol, int Left, int Right, int D, bool indexed)
+{
+    auto cmp = [&](int a, int b) { return indexed ? CompareIndexed(0, a, b) : CompareRows(ACol, a, b); };
+    // The smaller part recurses, the larger one loops: the depth stays
+    // logarithmic whatever the data.
+    while (Left < Right) {
+        const int mid = (Left + Right) / 2;
+        CellStore().CopyRow(mid, pivotRow_);
+        if (static_cast<size_t>(mid) < graphics_.size()) {
+            graphics_.resize(std::max<size_t>(graphics_.size(), RowCount()));
+            graphics_[static_cast<size_t>(pivotRow_)] = graphics_[static_cast<size_t>(mid)];
+        }
+        const int pivot = pivotRow_;
+        int i = Left;
+        int j = Right;
+        do {
+            while (cmp(pivot, i) == D && i < Right)
+                ++i;
+            while (cmp(j, pivot) == D && j > Left)
+                --j;
+            if (i <= j) {
+                if (i != j && cmp(i, j) != 0)
+                    SwapRows(i, j);
+                ++i;
+                --j;
+            }
+        } while (i <= j);
+        if (j - Left < Right - i) {
+            if (Left < j)
+                QSortRows(ACol, Left, j, D, indexed);
+            Left = i;
+        } else {
+            if (i < Right)
+                QSortRows(ACol, i, Right, D, indexed);
+            Right = j;
+        }
+    }
+}
+
+template <class F>
+void TExtStringGrid::RunSort(F&& sortBody)
+{
+    if (EditorMode())
+        SetEditorMode(false);
+    const int fixedCols = TStringGrid::FixedCols();
+    const bool keepFirstColumn = SortNormalCellsOnly() && fixedCols > 0;
+    QStringList firstColumn;
+    if (keepFirstColumn)
+        for (int r = 0; r < RowCount(); ++r)
+            firstColumn << Cells(0, r);
+
+    BeginUpdate();
+    const int oldRows = RowCount();
+    const int curCol = Col();
+    const int curRow = Row();
+    const int lastCol = ColCount() - 1;
+    const int lastWidth = ColWidths(lastCol);
+    auto restore = [&] {
+        TStringGrid::SetRowCount(oldRows);
+        pivotRow_ = -1;
+        if (Row() != curRow || Col() != curCol)
+            SetSelection(TGridRect{curCol, curRow, curCol, curRow});
+        if (ColWidths(lastCol) != lastWidth)
+            SetColWidths(lastCol, lastWidth);
+        if (keepFirstColumn)
+            for (int r = 0; r < oldRows && r < firstColumn.size(); ++r)
+                if (Cells(0, r) != firstColumn[r])
+                    SetCells(0, r, firstColumn[r]);
+        EndUpdate();
+    };
+    // Three spare rows below the grid; the pivot lives in the second-last.
+    TStringGrid::SetRowCount(oldRows + 3);
+    pivotRow_ = oldRows + 1;
+    try {
+        sortBody(FixedRows(), oldRows - 1 - fixedFooters_);
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+}
+
+void TExtStringGrid::QSort()
+{
+    sortIndexes_.Clear();
+    const int col = RemapColInv(SortColumn());
+    if (col < 0 || col >= ColCount())
+        return;
+    const int d = SortDirection() == sdAscending ? 1 : -1;
+    RunSort([&](int first, int last) {
+        if (first < last)
+            QSortRows(col, first, last, d, false);
+    });
+}
+
+void TExtStringGrid::QSortGroup()
+{
+    const int col = RemapColInv(SortColumn());
+    if (col < 0 || col >= ColCount())
+        return;
+    const int d = SortDirection() == sdAscending ? 1 : -1;
+    RunSort([&](int first, int last) {
+        for (int r = first; r <= last; ++r) {
+            if (!IsNode(r))
+                continue;
+            int end = r + 1;
+            while (end <= last && !IsNode(end))
+                ++end;
+            // Rows r + 1 .. end - 1 form the group.
+            if (end - 1 > r + 1)
+                QSortRows(col, r + 1, end - 1, d, false);
+            r = end - 1;
+        }
+    });
+}
+
+void TExtStringGrid::QSortIndexed()
+{
+    if (sortIndexes_.Count() == 0)
+        throw EExtGridError(QStringLiteral("No indexes specified for indexed sort"));
+    RunSort([&](int first, int last) {
+        if (first < last)
+            QSortRows(0, first, last, 1, true);
+    });
+}
+
+void TExtStringGrid::EndUpdate()
+{
+    if (updateCount_ > 0 && --updateCount_ == 0)
+        InvalidateGrid();
+}
+
+// ---- node rows -------------------------------------------------------------------------------
+
+void TExtStringGrid::AddNode(int ARow, int Span)
+{
+    if (ARow < 0 || ARow >= RowCount())
+        return;
+    graphics_.resize(std::max<size_t>(graphics_.size(), RowCount()));
+    auto& row = graphics_[static_cast<size_t>(ARow)];
+    if (row.empty())
+        row.resize(1);
+    row[0] = std::make_shared<TCellGraphic>();
+    row[0]->Kind = 8;
+    row[0]->Value1 = static_cast<quint16>(std::clamp(Span, 0, 0xFFFF));
+    InvalidateCell(0, ARow);
+}
+
+void TExtStringGrid::RemoveNode(int ARow)
+{
+    if (IsNode(ARow))
+        RemoveGraphic(0, ARow);
+}
+
+bool TExtStringGrid::IsNode(int ARow) const { return GetCellGraphicKind(0, ARow) == 8; }
+
+int TExtStringGrid::NodeCount() const
+{
+    if (!EnableGraphics())
+        return 0;
+    int n = 0;
+    for (int r = 0; r < RowCount(); ++r)
+        n += IsNode(r) ? 1 : 0;
+    return n;
+}
+
+// ---- header click ----------------------------------------------------------------------------
+
+void TExtStringGrid::MouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)
+{
+    const TGridState state = GridState();
+    const int pressCol = sortPressCol_;
+    const int pressRow = sortPressRow_;
+    sortPressCol_ = sortPressRow_ = -1;
+    TStringGrid::MouseUp(Button, Shift, X, Y);
+    if (destroying_ || Button != Qt::LeftButton)
+        return;
+    if (state == gsColSizing || state == gsRowSizing || state == gsRowMoving)
+        return;
+    int col = -1, row = -1;
+    MouseToCell(X, Y, col, row);
+    if (col < 0 || row != 0 || pressRow != 0 || col != pressCol)
+        return; // a column moved under the press, or the release left the header
+    if (Options() & goColSizing) {
+        const QRect r = CellRect(col, row);
+        if (X - r.left() < 4 || r.left() + r.width() - X < 4)
+            return;
+    }
+    if (FixedRows() <= 0 || !SortShow() || RowCount() <= 2)
+        return;
+    if (col < TStringGrid::FixedCols() && !SortFixedCols())
+        return;
+    const int real = RemapCol(col);
+    bool doSort = true;
+    if (OnCanSort)
+        OnCanSort(this, real, doSort);
+    if (!doSort)
+        return;
+
+    QElapsedTimer timer;
+    timer.start();
+    if (!SortIndexShow()) {
+        if (real == SortColumn()) {
+            SetSortDirection(SortDirection() == sdAscending ? sdDescending : sdAscending);
+        } else {
+            SetSortDirection(sdAscending);
+            SetSortColumn(real);
+        }
+        if (NodeCount() > 0)
+            QSortGroup();
+        else
+            QSort();
+    } else {
+        const int at = sortIndexes_.FindIndex(real);
+        if (Shift & Qt::ShiftModifier) {
+            if (at < 0)
+                sortIndexes_.AddIndex(real, true);
+            else
+                sortIndexes_.ToggleIndex(real);
+        } else if (sortIndexes_.Count() == 1 && at == 0) {
+            sortIndexes_.ToggleIndex(real);
+        } else {
+            sortIndexes_.Clear();
+            sortIndexes_.AddIndex(real, true);
+        }
+        QSortIndexed();
+        InvalidateRow(0);
+    }
+    sortTime_ = timer.elapsed();
+    if (OnClickSort)
+        OnClickSort(this, SortColumn());
+}

@@ -1,0 +1,259 @@
+#include "grid/ExtGrid.h"
+#include "platform/rtl/Exceptions.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList Column(const TExtStringGrid& g, int col, int from = 1)
+{
+    QStringList l;
+    for (int r = from; r < g.RowCount(); ++r)
+        l << g.Cells(col, r);
+    return l;
+}
+
+// One header row, one fixed column numbering the rows, data from column 1.
+void Fill(TExtStringGrid& g, const QList<QStringList>& rows)
+{
+    g.SetColCount(rows.isEmpty() ? 2 : static_cast<int>(rows[0].size()) + 1);
+    g.SetRowCount(static_cast<int>(rows.size()) + 1);
+    for (int r = 0; r < rows.size(); ++r) {
+        g.SetCells(0, r + 1, QString::number(r + 1));
+        for (int c = 0; c < rows[r].size(); ++c)
+            g.SetCells(c + 1, r + 1, rows[r][c]);
+    }
+}
+
+QList<QStringList> Singles(const QStringList& l)
+{
+    QList<QStringList> rows;
+    for (const QString& s : l)
+        rows << QStringList{s};
+    return rows;
+}
+
+} // namespace
+
+TEST(GridSort, StylesOrderTexts)
+{
+    struct Case {
+        const char* name;
+        int style; // -1: leave OnGetFormat unset (automatic detection)
+        QStringList input;
+        QStringList ascending;
+    };
+    const Case cases[] = {
+        {"automatic numbers", -1, {"10", "9", "100"}, {"9", "10", "100"}},
+        {"byte-wise", 1, {"10", "9", "100"}, {"10", "100", "9"}},
+        {"automatic thousands", -1, {"1.234,50", "999,00", "-2,5"}, {"-2,5", "999,00", "1.234,50"}},
+        {"automatic dates", -1, {"15/03/2020", "01/12/2019", "02/01/2021"},
+         {"01/12/2019", "15/03/2020", "02/01/2021"}},
+        {"upper case", 4, {"b", "A", "c", "D"}, {"A", "b", "c", "D"}},
+        {"markup stripped", 13, {"<B>b</B>", "a", "<I>c</I>"}, {"a", "<B>b</B>", "<I>c</I>"}},
+        {"numeric with a prefix", 2, {"R$ 10", "R$ 9", "R$ 100"}, {"R$ 9", "R$ 10", "R$ 100"}},
+        {"day first", 6, {"3-2-2020", "1.3.2020", "31/1/2020"}, {"31/1/2020", "3-2-2020", "1.3.2020"}},
+    };
+    for (const Case& c : cases) {
+        TExtStringGrid g;
+        Fill(g, Singles(c.input));
+        g.SetSortColumn(1);
+        if (c.style >= 0)
+            g.OnGetFormat = [&](QObject*, int, TSortStyle& s, QString& pre, QString&) {
+                s = c.style;
+                if (c.style == 2)
+                    pre = QStringLiteral("R$ ");
+            };
+        g.QSort();
+        EXPECT_EQ(Column(g, 1), c.ascending) << c.name;
+        g.SetSortDirection(sdDescending);
+        g.QSort();
+        QStringList reversed(c.ascending.rbegin(), c.ascending.rend());
+        EXPECT_EQ(Column(g, 1), reversed) << c.name;
+    }
+}
+
+TEST(GridSort, BlanksStayAtTheirEndInBothDirections)
+{
+    for (const TSortBlankPosition pos : {blFirst, blLast}) {
+        for (const TSortDirection dir : {sdAscending, sdDescending}) {
+            TExtStringGrid g;
+            Fill(g, Singles({"b", "", "c", "a", ""}));
+            g.SetSortIgnoreBlanks(true);
+            g.SetSortBlankPosition(pos);
+            g.SetSortDirection(dir);
+            g.SetSortColumn(1);
+            g.QSort();
+            const QStringList got = Column(g, 1);
+            const QStringList texts = dir == sdAscending ? QStringList{"a", "b", "c"} : QStringList{"c", "b", "a"};
+            const QStringList expected = pos == blFirst ? QStringList{"", ""} + texts : texts + QStringList{"", ""};
+            EXPECT_EQ(got, expected) << pos << dir;
+        }
+    }
+}
+
+TEST(GridSort, TiesGoToTheColumnsOnTheRightOnly)
+{
+    TExtStringGrid g;
+    // Columns: 1 left of the sort column, 2 the sort column, 3 the tie-break.
+    Fill(g, {{"z", "1", "c"}, {"y", "1", "a"}, {"x", "0", "b"}, {"w", "1", "b"}});
+    g.SetSortColumn(2);
+    g.QSort();
+    EXPECT_EQ(Column(g, 2), (QStringList{"0", "1", "1", "1"}));
+    EXPECT_EQ(Column(g, 3), (QStringList{"b", "a", "b", "c"}));
+    // The rows moved whole; the fixed column went with them.
+    EXPECT_EQ(Column(g, 1), (QStringList{"x", "y", "w", "z"}));
+    EXPECT_EQ(Column(g, 0), (QStringList{"3", "2", "4", "1"}));
+    EXPECT_EQ(g.RowCount(), 5); // the spare rows are gone
+}
+
+TEST(GridSort, NormalCellsOnlyKeepsTheRowNumbers)
+{
+    TExtStringGrid g;
+    Fill(g, Singles({"c", "a", "b"}));
+    g.SetSortNormalCellsOnly(true);
+    g.SetSortColumn(1);
+    g.QSort();
+    EXPECT_EQ(Column(g, 1), (QStringList{"a", "b", "c"}));
+    EXPECT_EQ(Column(g, 0), (QStringList{"1", "2", "3"}));
+}
+
+TEST(GridSort, FootersAndGroupsStayInPlace)
+{
+    TExtStringGrid g;
+    Fill(g, Singles({"c", "a", "b", "total"}));
+    g.SetFixedFooters(1);
+    g.SetSortColumn(1);
+    g.SetSortDirection(sdDescending);
+    g.QSort();
+    EXPECT_EQ(Column(g, 1), (QStringList{"c", "b", "a", "total"}));
+
+    TExtStringGrid n;
+    n.SetEnableGraphics(true);
+    Fill(n, Singles({"G1", "b", "a", "G0", "z", "y", "x"}));
+    n.AddNode(1, 0);
+    n.AddNode(4, 0);
+    n.SetSortColumn(1);
+    n.QSortGroup();
+    EXPECT_EQ(Column(n, 1), (QStringList{"G1", "a", "b", "G0", "x", "y", "z"}));
+    EXPECT_TRUE(n.IsNode(1));
+    EXPECT_TRUE(n.IsNode(4));
+}
+
+TEST(GridSort, IndexedSortUsesEachColumnsDirection)
+{
+    TExtStringGrid g;
+    Fill(g, {{"a", "1"}, {"b", "2"}, {"a", "3"}, {"b", "1"}});
+    EXPECT_THROW(g.QSortIndexed(), EExtGridError);
+    EXPECT_EQ(Column(g, 1), (QStringList{"a", "b", "a", "b"}));
+
+    g.SortIndexes().AddIndex(1, true);
+    g.SortIndexes().AddIndex(2, false);
+    g.QSortIndexed();
+    EXPECT_EQ(Column(g, 1), (QStringList{"a", "a", "b", "b"}));
+    EXPECT_EQ(Column(g, 2), (QStringList{"3", "1", "2", "1"}));
+}
+
+TEST(GridSort, CustomAndRawComparisonsAndTheCurrentRow)
+{
+    TExtStringGrid g;
+    Fill(g, Singles({"aaa", "b", "cc"}));
+    g.OnGetFormat = [](QObject*, int, TSortStyle& s, QString&, QString&) { s = 8; };
+    g.OnCustomCompare = [](QObject*, const QString& a, const QString& b, int& res) {
+        res = static_cast<int>(a.size() - b.size());
+    };
+    g.SetSortColumn(1);
+    g.SetRow(3);
+    g.QSort();
+    EXPECT_EQ(Column(g, 1), (QStringList{"b", "cc", "aaa"}));
+    EXPECT_EQ(g.Row(), 3);
+
+    int rawCalls = 0;
+    g.OnGetFormat = [](QObject*, int, TSortStyle& s, QString&, QString&) { s = 12; };
+    g.OnRawCompare = [&](QObject* sender, int col, int r1, int r2, int& res) {
+        ++rawCalls;
+        auto* grid = static_cast<TExtStringGrid*>(sender);
+        res = -grid->Cells(col, r1).compare(grid->Cells(col, r2));
+    };
+    g.QSort();
+    EXPECT_GT(rawCalls, 0);
+    EXPECT_EQ(Column(g, 1), (QStringList{"cc", "b", "aaa"}));
+}
+
+TEST(GridSort, LargeSortedAndEqualInputs)
+{
+    // Already sorted, reversed and all-equal keys must neither recurse deeply
+    // nor lose rows.
+    for (int pattern = 0; pattern < 3; ++pattern) {
+        TExtStringGrid g;
+        const int n = 3000;
+        g.SetColCount(2);
+        g.SetRowCount(n + 1);
+        for (int r = 1; r <= n; ++r)
+            g.SetCells(1, r, QString::number(pattern == 0 ? r : pattern == 1 ? n - r : 7));
+        g.SetSortColumn(1);
+        g.QSort();
+        for (int r = 2; r <= n; ++r)
+            ASSERT_LE(g.Cells(1, r - 1).toInt(), g.Cells(1, r).toInt()) << pattern << " row " << r;
+        EXPECT_EQ(g.RowCount(), n + 1);
+    }
+}
+
+namespace {
+
+void ClickHeader(TExtStringGrid& g, int col, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    const QRect r = g.CellRect(col, 0);
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, mods, r.center());
+}
+
+} // namespace
+
+TEST(GridSort, HeaderClicks)
+{
+    TExtStringGrid g;
+    g.resize(400, 300);
+    g.show();
+    Fill(g, {{"b", "2"}, {"c", "1"}, {"a", "3"}});
+    g.SetSortShow(true);
+    int clicked = -1;
+    g.OnClickSort = [&](QObject*, int col) { clicked = col; };
+
+    ClickHeader(g, 1);
+    EXPECT_EQ(Column(g, 1), (QStringList{"a", "b", "c"}));
+    EXPECT_EQ(clicked, 1);
+    ClickHeader(g, 1); // the same column flips the direction
+    EXPECT_EQ(Column(g, 1), (QStringList{"c", "b", "a"}));
+    ClickHeader(g, 2); // another column starts ascending
+    EXPECT_EQ(g.SortDirection(), sdAscending);
+    EXPECT_EQ(Column(g, 2), (QStringList{"1", "2", "3"}));
+
+    g.OnCanSort = [](QObject*, int, bool& doSort) { doSort = false; };
+    ClickHeader(g, 1);
+    EXPECT_EQ(Column(g, 2), (QStringList{"1", "2", "3"}));
+    g.OnCanSort = nullptr;
+
+    // With the index list: Shift adds a column, a plain click starts over.
+    g.SetSortIndexShow(true);
+    ClickHeader(g, 2);
+    ClickHeader(g, 1, Qt::ShiftModifier);
+    ASSERT_EQ(g.SortIndexes().Count(), 2);
+    ClickHeader(g, 1);
+    ASSERT_EQ(g.SortIndexes().Count(), 1);
+    EXPECT_EQ(TSortIndexList::Column(g.SortIndexes().Items(0)), 1);
+    EXPECT_EQ(Column(g, 1), (QStringList{"a", "b", "c"}));
+}
+
+TEST(GridSort, TwoRowGridIsNeverSortedByAClick)
+{
+    TExtStringGrid g;
+    g.resize(400, 300);
+    g.show();
+    Fill(g, {{"b"}});
+    g.SetSortShow(true);
+    bool asked = false;
+    g.OnCanSort = [&](QObject*, int, bool&) { asked = true; };
+    ClickHeader(g, 1);
+    EXPECT_FALSE(asked);
+}
