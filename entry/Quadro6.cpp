@@ -1119,6 +1119,9 @@ void TfraContratoColetivo::FocaCelula(TExtStringGrid& grid, int coluna)
 {
     const bool antes = carregando_;
     carregando_ = true;
+    // A row checked from elsewhere (the closing of the window) is brought up too.
+    if (linhaValidada_ >= 1 && linhaValidada_ < grid.RowCount() && linhaValidada_ != grid.Row())
+        grid.SetRow(linhaValidada_);
     grid.SetCol(coluna);
     carregando_ = antes;
     if (PodeFocar(&grid))
@@ -1135,8 +1138,31 @@ bool TfraContratoColetivo::LinhaPendenteOk()
     return ValidaLinha(g, g.Row());
 }
 
+bool TfraContratoColetivo::ValidaTodasLinhas()
+{
+    TExtStringGrid& g = *stgContrato;
+    for (int r = 1; r < g.RowCount(); ++r) {
+        // Rows with nothing typed are neither saved nor checked.
+        if (LinhaSemDados(r))
+            continue;
+        regraTabelaItens_ = false;
+        if (!ValidaLinha(g, r))
+            return false;
+        regraTabelaItens_ = true;
+    }
+    return true;
+}
+
+bool TfraContratoColetivo::LinhasOkParaFechar()
+{
+    if (!LayoutAtual() || ExtStrGdUtil::LinhaVazia(*stgContrato, stgContrato->Row()))
+        return true;
+    return ValidaTodasLinhas();
+}
+
 bool TfraContratoColetivo::ValidaLinha(TExtStringGrid& grid, int linha)
 {
+    linhaValidada_ = linha;
     try {
         const std::optional<bool> transmitido = TransmitidoPorChave(DataComunicado, sequenciaAtual_);
         if (transmitido.value_or(false))

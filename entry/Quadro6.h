@@ -96,6 +96,12 @@ public:
     // closing of the main window: true when the page is not editing the
     // current layout, when the current row is empty, or when it passes.
     bool LinhaPendenteOk();
+    // Every row with something typed, in order, with the missing-items rule
+    // off; stops at the first refused row (brought up with its message).
+    bool ValidaTodasLinhas();
+    // The closing of the main window: the current layout's rows are checked
+    // when the current row is not empty; false keeps the window open.
+    bool LinhasOkParaFechar();
     // The smallest adjustment sequence no row of the grid holds.
     int ProximoSeqReajuste() const;
     void HabilitaFatorModerador(int linha);
@@ -173,6 +179,7 @@ private:
     int sequenciaAtual_ = 0;
     bool regraTabelaItens_ = true;
     bool mensagemEmAndamento_ = false;
+    int linhaValidada_ = -1;
     double valorColuna16_ = 0.0;
     std::array<QString, 4> nomesMotivo_;
     // What the combos showed at the last load, to undo a refused change.

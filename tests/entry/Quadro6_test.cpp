@@ -561,3 +561,50 @@ TEST_F(Quadro6, NewUserCreatesACommunicationRegistersAPlanAndTypesContracts)
     EXPECT_EQ(fra_->cbxPeriodo->currentText(), "1 de Fevereiro de 2007");
     EXPECT_EQ(Contratos(), (QStringList{"N-1", "N-2", "N-3"}));
 }
+
+TEST_F(Quadro6, ClosingChecksEveryTypedRowWithoutTheItemRule)
+{
+    Mostra();
+    EXPECT_TRUE(fra_->LinhasOkParaFechar());
+    auto franquia = LinhaValida("C-1");
+    franquia[Col::colFranquia] = "S";
+    franquia[Col::colPercentualFranquia] = "15,00";
+    PoeLinha(1, franquia);  // no items: not asked for at close
+    auto ruim = LinhaValida("C-2");
+    ruim[Col::colModalidade] = "7";
+    PoeLinha(2, ruim);
+    PoeLinha(3, {{Col::colPercentual, "0"}});  // a trailing row with nothing typed
+    {
+        ScriptedDialogs dlg;
+        dlg.Expect("Código inválido!", IDOK);
+        EXPECT_FALSE(fra_->LinhasOkParaFechar());
+    }
+    // The refused row is brought up on its cell.
+    EXPECT_EQ(G().Row(), 2);
+    EXPECT_EQ(G().Col(), Col::colModalidade);
+    PoeLinha(2, {{Col::colModalidade, "2"}});
+    EXPECT_TRUE(fra_->LinhasOkParaFechar());
+}
+
+TEST_F(Quadro6, ChoosingAnotherDateSavesUnderTheDateLoaded)
+{
+    db_.Execute("INSERT INTO TB_COMUNICADO (NR_REGS_OPER, DT_INIC_VIGN, SEQ_COMUNICADO, IN_TRANSMITIDO, VERSAO_KVD) "
+                "VALUES (?, '2006-01-01', 1, 0, '3.1.5')",
+                {kOper});
+    db_.Execute("INSERT INTO TB_REAJUSTE (NR_REGS_OPER, DT_INIC_VIGN, SEQ_COMUNICADO, SEQ_PLANO, SEQ_REAJUSTE, "
+                "NR_CONTRATO) VALUES (?, '2005-06-01', 1, 1, 1, 'DE-2005')",
+                {kOper});
+    Mostra();
+    ASSERT_EQ(fra_->cbxPeriodo->currentText(), "1 de Janeiro de 2006");
+    PoeLinha(1, LinhaValida("DE-2006"));
+    PoeLinha(1, {{Col::colSeqReajuste, "1"}});
+
+    fra_->cbxPeriodo->setCurrentIndex(0);
+    fra_->cbxPeriodoChange(fra_->cbxPeriodo);
+    EXPECT_EQ(fra_->cbxPeriodo->currentText(), "1 de Junho de 2005");
+    EXPECT_EQ(Contratos(), QStringList{"DE-2005"});
+    EXPECT_EQ(Scalar("SELECT group_concat(DT_INIC_VIGN || ':' || NR_CONTRATO) FROM TB_REAJUSTE "
+                     "ORDER BY DT_INIC_VIGN")
+                  .toString(),
+              "2005-06-01:DE-2005,2006-01-01:DE-2006");
+}
