@@ -93,7 +93,8 @@ void TReport::Preview()
     printer.setPageLayout(PageLayout());
     QPrintPreviewDialog dialog(&printer);
     dialog.setWindowTitle(title_);
-    connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [this](QPrinter* p) { PaintOn(*p); });
+    connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+            [this](QPrinter* p) { TReportRenderer::PaintPages(*p, pages_); });
     dialog.exec();
 }
 
