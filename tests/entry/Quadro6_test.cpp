@@ -13,6 +13,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <map>
@@ -607,4 +608,59 @@ TEST_F(Quadro6, ChoosingAnotherDateSavesUnderTheDateLoaded)
                      "ORDER BY DT_INIC_VIGN")
                   .toString(),
               "2005-06-01:DE-2005,2006-01-01:DE-2006");
+}
+
+TEST_F(Quadro6, ACopiedCommunicationHoldsItsRowsAndItems)
+{
+    Mostra();
+    PoeLinha(1, LinhaValida("COPIA-1"));
+    PoeLinha(1, {{Col::colSeqReajuste, "1"}});
+    fra_->Grava();
+    db_.Execute("INSERT INTO TB_ITEM_DESP_REAJUSTE (NR_REGS_OPER, DT_INIC_VIGN, SEQ_COMUNICADO, SEQ_PLANO, "
+                "SEQ_REAJUSTE, CD_ITEM_DESP_ASST, VL_FRANQUIA_ITEM_ANTES, VL_FRANQUIA_ITEM_APOS, "
+                "PC_FRANQUIA_ITEM_ANTES, PC_FRANQUIA_ITEM_APOS) VALUES (?, '2005-06-01', 1, 1, 1, 6, 1, 2, 0, 0)",
+                {kOper});
+
+    fra_->PedeDataInclusao = [](double& d) {
+        d = EncodeDate(2008, 1, 1);
+        return true;
+    };
+    fra_->PedeOrigemInclusao = [](QString& familia) {
+        familia = "3";
+        dmKWS->AbreIncReajuste(kOper, EncodeDate(2005, 6, 1), 1);
+        return true;
+    };
+    {
+        ScriptedDialogs dlg;
+        dlg.Expect("Incorpora os dados de outro comunicado existente ?", IDYES);
+        fra_->IncluiPeriodo();
+    }
+    EXPECT_EQ(fra_->cbxPeriodo->currentText(), "1 de Janeiro de 2008");
+    EXPECT_EQ(Contratos(), QStringList{"COPIA-1"});
+    EXPECT_EQ(Scalar("SELECT VL_FRANQUIA_ITEM_ANTES || '/' || VL_FRANQUIA_ITEM_APOS FROM TB_ITEM_DESP_REAJUSTE "
+                     "WHERE DT_INIC_VIGN = '2008-01-01'")
+                  .toString(),
+              "1.0/2.0");
+    // Leaving the copy keeps its items: its row is saved under the same number.
+    fra_->Grava();
+    EXPECT_EQ(Scalar("SELECT count(*) FROM TB_ITEM_DESP_REAJUSTE WHERE DT_INIC_VIGN = '2008-01-01'").toInt(), 1);
+}
+
+TEST_F(Quadro6, UndoReloadsWhatIsStored)
+{
+    Mostra();
+    PoeLinha(1, LinhaValida("NAO-GRAVADO"));
+    {
+        ScriptedDialogs dlg;
+        dlg.Expect("Esta operação irá remover todos os lançamentos", IDNO);
+        fra_->btnDesfazClick(fra_->btnDesfaz);
+    }
+    EXPECT_EQ(Contratos(), QStringList{"NAO-GRAVADO"});
+    {
+        ScriptedDialogs dlg;
+        dlg.Expect("Esta operação irá remover todos os lançamentos", IDYES);
+        fra_->btnDesfazClick(fra_->btnDesfaz);
+    }
+    EXPECT_EQ(Contratos(), QStringList{""});
+    EXPECT_EQ(Scalar("SELECT count(*) FROM TB_REAJUSTE").toInt(), 0);
 }
