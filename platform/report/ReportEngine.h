@@ -2,7 +2,6 @@
 // Lays a report's bands out on pages. One engine serves one Prepare.
 #include "platform/report/ReportPage.h"
 
-#include <QImage>
 #include <QVariant>
 #include <vector>
 

@@ -3,6 +3,7 @@
 #include "platform/report/ReportDBText.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportLabel.h"
+#include "platform/report/ReportMemo.h"
 #include "platform/report/ReportShape.h"
 #include "platform/report/ReportSysData.h"
 #include "platform/rtl/DateTime.h"
@@ -73,7 +74,13 @@ TEST_F(ErrorList, RowsFlowOntoFollowingPagesUnderTheHeaderOfEachPage)
 {
     for (int i = 1; i <= 70; ++i)
         rows << QStringLiteral("Erro: linha %1").arg(i);
+    int headers = 0;
+    header->BeforePrint = [&](TReportBand&, bool&) { ++headers; };
+    auto* rowPage = new TReportSysData(detail, qrsPageNumber);
+    rowPage->setObjectName(QStringLiteral("sys_PaginaLinha"));
+    rowPage->SetLeft(700);
     report.Prepare();
+    EXPECT_EQ(headers, report.PageCount());
 
     ASSERT_GE(report.PageCount(), 2);
     EXPECT_EQ(report.PageNumber(), report.PageCount());
@@ -101,6 +108,8 @@ TEST_F(ErrorList, RowsFlowOntoFollowingPagesUnderTheHeaderOfEachPage)
         if (p.number < report.PageCount()) {
             EXPECT_GT(details.back()->rect.top() - 4 + 26 + 26, bodyBottom);
         }
+        // A row that moved to a new page prints that page's number.
+        EXPECT_EQ(p.Texts("sys_PaginaLinha"), QStringList(QStringList::size_type(details.size()), QString::number(p.number)));
         printed << p.Texts("qrlDescricao");
     }
     EXPECT_EQ(printed, rows);
@@ -137,6 +146,21 @@ TEST_F(ErrorList, AWrappedDescriptionGrowsItsBandAndPushesTheNextRowDown)
     EXPECT_DOUBLE_EQ(items[2]->rect.top() - items[1]->rect.top(), 26 + wrapped.rect.height() - 17);
     EXPECT_EQ(items[0]->lines.size(), 1);
     EXPECT_DOUBLE_EQ(items[0]->rect.height(), 17);
+}
+
+TEST_F(ErrorList, AStretchingMemoPrintsItsLinesAndGrowsItsBand)
+{
+    auto* memo = new TReportMemo(detail);
+    memo->setObjectName(QStringLiteral("qrmJustTec"));
+    memo->SetBounds(5, 4, 400, 17);
+    memo->SetAutoStretch(true);
+    detail->BeforePrint = [&](TReportBand&, bool&) { memo->SetLines({"um", "", "três"}); };
+    rows = {"a", "b"};
+    report.Prepare();
+    const auto memos = report.Pages()[0].FindAll("qrmJustTec");
+    ASSERT_EQ(memos.size(), 2u);
+    EXPECT_EQ(memos[0]->lines, (QStringList{"um", "", "três"}));
+    EXPECT_DOUBLE_EQ(memos[1]->rect.top() - memos[0]->rect.top(), 26 + 2 * memos[0]->lineHeight);
 }
 
 TEST_F(ErrorList, CaptionsAndPositionsSetBeforePrintingAreWhatPrints)
@@ -204,6 +228,7 @@ protected:
         data.FieldDefs().Add("NR_CONTRATO", TFieldType::ftString, 20);
         data.FieldDefs().Add("PC_REAJ", TFieldType::ftFloat);
         data.FieldDefs().Add("LG_INT_FRANQ_COPART", TFieldType::ftString, 1);
+        data.FieldDefs().Add("DT_INIC_APLIC_REAJ", TFieldType::ftDate);
         data.CreateDataSet();
         const struct { int plan; const char* contract; double pc; const char* items; } rows[] = {
             {1, "A", 1234.5, "S"}, {1, "B", 0, "N"}, {2, "C", 7.25, "S"}, {3, "D", 10, "N"}, {3, "E", 3, "N"}};
@@ -213,6 +238,8 @@ protected:
             data.FieldByName("NR_CONTRATO").SetAsString(QString::fromUtf8(r.contract));
             data.FieldByName("PC_REAJ").SetAsFloat(r.pc);
             data.FieldByName("LG_INT_FRANQ_COPART").SetAsString(QString::fromUtf8(r.items));
+            if (r.plan != 2)
+                data.FieldByName("DT_INIC_APLIC_REAJ").SetAsDateTime(EncodeDate(2026, r.plan, 1));
             data.Post();
         }
         items.FieldDefs().Add("DE_ITEM", TFieldType::ftString, 40);
@@ -229,6 +256,7 @@ protected:
         Field(detail, "qrdContrato", "NR_CONTRATO");
         pc = Field(detail, "qrdPcReaj", "PC_REAJ");
         pc->SetMask(QStringLiteral("###,##0.00"));
+        Field(detail, "qrdAplic", "DT_INIC_APLIC_REAJ")->SetMask(QStringLiteral("mm/yyyy"));
         summary->setObjectName(QStringLiteral("QRBand3"));
         sub->setObjectName(QStringLiteral("QRSubDetail1"));
         sub->SetDataSet(&items);
@@ -300,6 +328,7 @@ TEST_F(Conference, GroupHeadersPrintOnEachChangeOfValueWithTheirFooters)
                                "QRSubDetail1:C2", "QRBand2:fim do plano",
                                "QRGroup1:3", "qrbReajuste:D", "qrbReajuste:E", "QRBand2:fim do plano", "QRBand3:fim"}));
     EXPECT_EQ(report.Pages()[0].Texts("qrdPcReaj"), (QStringList{"1.234,50", "0,00", "7,25", "10,00", "3,00"}));
+    EXPECT_EQ(report.Pages()[0].Texts("qrdAplic"), (QStringList{"01/2026", "01/2026", "", "03/2026", "03/2026"}));
 }
 
 TEST_F(Conference, PrintFlagAndPrintEventDecideWhatEachRowShows)
