@@ -173,7 +173,8 @@ TfraContratoColetivo::TfraContratoColetivo(QWidget* parent) : TfraModeloQuadroCa
     cbsequencia = new QComboBox(gbxPeriodo);
     cbsequencia->setObjectName(QStringLiteral("cbsequencia"));
     cbsequencia->setEditable(false);
-    cbsequencia->setFixedWidth(50);
+    // The sequences are right-aligned with blanks: room for four digits and the arrow.
+    cbsequencia->setFixedWidth(80);
     cbsequencia->setProperty("MaxLength", 4);
     Label3 = rotulo(gbxPeriodo, "Label3", QStringLiteral("Nome do Plano"));
     dblPlano = new QComboBox(gbxPeriodo);
@@ -191,6 +192,7 @@ TfraContratoColetivo::TfraContratoColetivo(QWidget* parent) : TfraModeloQuadroCa
     dbeRegistro = new QLineEdit(gbxPeriodo);
     dbeRegistro->setObjectName(QStringLiteral("dbeRegistro"));
     dbeRegistro->setReadOnly(true);
+    dbeRegistro->setMinimumWidth(90);
     dbeRegistro->setVisible(false);
     // The base ends its row with a stretch: ours go before it.
     int pos = linha->count() - 1;
