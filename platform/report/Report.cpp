@@ -60,8 +60,14 @@ void TReport::Prepare()
     BusyCursorGuard busy;
     printDateTime_ = fixedDateTime_ ? *fixedDateTime_ : Now();
     pageNumber_ = 0;
-    TReportEngine engine(*this);
-    std::vector<TReportPage> pages = engine.Run();
+    std::vector<TReportPage> pages;
+    try {
+        TReportEngine engine(*this);
+        pages = engine.Run();
+    } catch (...) {
+        pageNumber_ = int(pages_.size());
+        throw;
+    }
     pages_ = std::move(pages);
     pageNumber_ = int(pages_.size());
 }

@@ -130,6 +130,8 @@ std::vector<TReportPage> TReportEngine::Run()
     if (data) {
         if (!data->Active())
             data->Open();
+        // Controls stay enabled: print events may read the row through
+        // data-aware widgets bound to the dataset.
         for (data->First(); !data->Eof(); data->Next())
             PrintRow();
     } else if (report_.OnNeedData) {
