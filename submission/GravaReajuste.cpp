@@ -1,0 +1,538 @@
+#include "submission/GravaReajuste.h"
+
+#include "app/UtilKWS.h"
+#include "app/Utilitarios.h"
+#include "app/udmKWS.h"
+#include "grid/ExtGrid.h"
+#include "platform/db/ClientDataSet.h"
+#include "platform/db/Query.h"
+#include "platform/db/Table.h"
+#include "platform/rtl/Codec.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/sys/Files.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/BusyCursor.h"
+#include "platform/ui/Dialogs.h"
+#include "submission/Crc32.h"
+#include "submission/Gzip.h"
+#include "submission/uJQT.h"
+
+#include <QFile>
+
+#include <cmath>
+
+namespace {
+
+const QString kProtocolo = QStringLiteral("EnvioJQT.KVD");
+const QString kSistema = QStringLiteral("KVD");
+const QString kVersaoPrograma = QStringLiteral("3.1.5");
+const QString kVersaoAtual = QStringLiteral("3.0.0");
+const QString kSemRegistro = QStringLiteral("999999999");
+constexpr quint16 kChave = 83;
+// Bytes gathered before each write of the temporary file.
+constexpr qsizetype kBloco = 64 * 1024;
+
+QString Campo(const TDataSet& d, const char* nome)
+{
+    return d.FieldByName(QString::fromLatin1(nome)).AsString();
+}
+
+int Inteiro(const TDataSet& d, const char* nome)
+{
+    return d.FieldByName(QString::fromLatin1(nome)).AsInteger();
+}
+
+double Numero(const TDataSet& d, const char* nome)
+{
+    return d.FieldByName(QString::fromLatin1(nome)).AsFloat();
+}
+
+// A null date is the day count 0, whose month and year are 12 and 1899.
+QString MesAno(const TDataSet& d, const char* nome)
+{
+    return FormatDateTime(QStringLiteral("mmyyyy"), d.FieldByName(QString::fromLatin1(nome)).AsDateTime());
+}
+
+// A character outside the code page is written as one "?", so a pair of
+// surrogates must count as one character before widths are measured.
+QString UmBytePorCaractere(const QString& s)
+{
+    for (QChar c : s)
+        if (c.isSurrogate())
+            return Win1252::Decode(Win1252::Encode(s));
+    return s;
+}
+
+// A line break inside a field would split its record in two.
+QString SemQuebras(QString s)
+{
+    s.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    s.replace(u'\r', u' ');
+    s.replace(u'\n', u' ');
+    return UmBytePorCaractere(s);
+}
+
+QString Zeros(const QString& valor, int largura)
+{
+    return Utilitarios::CompletaZeros(SemQuebras(valor), largura);
+}
+
+void Informa(const QString& texto)
+{
+    MessageDlg(texto, mtInformation, {mbOK});
+}
+
+// The transmitter's results other than 0 and what the user is told of them.
+QString MensagemResultado(int resultado)
+{
+    switch (resultado) {
+    case 1: return QStringLiteral("Ocorreu um erro desconhecido. Tente novamente.");
+    case 2: return QStringLiteral("Erro ao abrir arquivo de parâmetros. Tente novamente.");
+    case 3: return QStringLiteral("Erro ao criar arquivo de resposta.");
+    case 4: return QStringLiteral("Erro ao abrir arquivo de dados para envio. Tente novamente.");
+    case 5: return QStringLiteral("Erro ao transmitir arquivo. Tente novamente.");
+    case 6: return QStringLiteral("Erro ao verificar CRC do arquivo. Tente novamente.");
+    default: return QString();
+    }
+}
+
+// Removes the files of a run however it ends.
+class ArquivosDaExecucao {
+public:
+    ArquivosDaExecucao() = default;
+    ArquivosDaExecucao(const ArquivosDaExecucao&) = delete;
+    ArquivosDaExecucao& operator=(const ArquivosDaExecucao&) = delete;
+    ~ArquivosDaExecucao()
+    {
+        for (const QString& a : arquivos_)
+            QFile::remove(a);
+    }
+    void Inclui(const QString& arquivo) { arquivos_ << arquivo; }
+
+private:
+    QStringList arquivos_;
+};
+
+// The lines of the temporary file, as bytes; in manual mode each line is
+// scrambled, its CR LF is not.
+class ArquivoTexto {
+public:
+    ArquivoTexto(const QString& nome, bool embaralha) : arquivo_(nome), embaralha_(embaralha)
+    {
+        if (!arquivo_.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw EInOutError(QStringLiteral("Não foi possível criar o arquivo \"%1\": %2")
+                                  .arg(nome, arquivo_.errorString()));
+        buffer_.reserve(kBloco + 1024);
+    }
+    void Escreve(const QString& linha)
+    {
+        const QByteArray bytes = Win1252::Encode(linha);
+        buffer_ += embaralha_ ? Utilitarios::CodificaTexto(bytes, kChave, 0) : bytes;
+        buffer_ += "\r\n";
+        if (buffer_.size() >= kBloco)
+            Descarrega();
+    }
+    void Fecha()
+    {
+        Descarrega();
+        if (!arquivo_.flush())
+            Falha();
+        arquivo_.close();
+    }
+
+private:
+    void Descarrega()
+    {
+        if (!buffer_.isEmpty() && arquivo_.write(buffer_) != buffer_.size())
+            Falha();
+        buffer_.clear();
+    }
+    [[noreturn]] void Falha()
+    {
+        throw EInOutError(QStringLiteral("Erro ao gravar o arquivo \"%1\": %2")
+                              .arg(arquivo_.fileName(), arquivo_.errorString()));
+    }
+
+    QFile arquivo_;
+    bool embaralha_;
+    QByteArray buffer_;
+};
+
+}  // namespace
+
+TGravaReajuste::TGravaReajuste(TdmKWS& dm, QObject* parent) : QObject(parent), dm_(dm)
+{
+    setObjectName(QStringLiteral("GravaReajuste"));
+    gzReajuste = new TGzip(this);
+    gzReajuste->setObjectName(QStringLiteral("gzReajuste"));
+    gzReajuste->SetGzipHeader(TGzip::filename | TGzip::comment);
+    gzReajuste->SetCompressionLevel(6);
+    gzReajuste->SetCompressionType(TGzip::TCompressionType::Standard);
+    Crc321 = new TCrc32(this);
+    Crc321->setObjectName(QStringLiteral("Crc321"));
+}
+
+void TGravaReajuste::LeVersoesSistema()
+{
+    TQuery* q = dm_.qrySistema;
+    q->Close();
+    q->Open();
+    versaoBanco_ = q->IsEmpty() ? QString() : Campo(*q, "DE_VERSAO_BANCO");
+    versaoSistema_ = q->IsEmpty() ? QString() : Campo(*q, "DE_VERSAO_SISTEMA");
+}
+
+TJQT& TGravaReajuste::Transmissor() const
+{
+    if (jqt_)
+        return *jqt_;
+    if (auto* jqt = dynamic_cast<TJQT*>(dm_.LeitorProtocolo()))
+        return *jqt;
+    throw Exception(QStringLiteral("O transmissor JQT não está disponível."));
+}
+
+// ---- the write button ---------------------------------------------------------------
+
+TGravaReajuste::TResultado TGravaReajuste::Grava()
+{
+    const bool transmissao = modo_ == mdTransmissao;
+    if (transmissao && Trim(senha_).isEmpty()) {
+        MessageDlg(QStringLiteral("Senha não informada"), mtError, {mbOK});
+        return TResultado::SemSenha;
+    }
+    if (Trim(destino_).isEmpty()) {
+        Informa(QStringLiteral("Informe o diretório para gravação do arquivo!"));
+        return TResultado::Interrompido;
+    }
+    // A protocol left by an earlier transmission belongs to its communication
+    // before this one is looked at.
+    if (transmissao && FileExists(Transmissor().DiretorioProtocolos() + kProtocolo))
+        dm_.RegistraProtocolo();
+
+    const QString operadora = Campo(*dm_.tblOper, "NR_REGS_OPER");
+    const int sequencia = StrToInt(Trim(sequencia_));
+    TQuery* q = dm_.qryTxComunicado;
+    q->Close();
+    q->SQL().clear();
+    q->SQL() << QStringLiteral("SELECT * FROM TB_COMUNICADO") << QStringLiteral("WHERE IN_TRANSMITIDO = :NAO_TRANSMITIDO")
+             << QStringLiteral("AND NR_REGS_OPER = :NR_REGS_OPER") << QStringLiteral("AND DT_INIC_VIGN = :DT_INIC_VIGN")
+             << QStringLiteral(" AND SEQ_COMUNICADO= :SEQ_COMUNICADO")
+             << QStringLiteral(" AND versao_KVD >= :VERSAO_LIMITE");
+    q->ParamByName(QStringLiteral("NAO_TRANSMITIDO")).SetAsBoolean(false);
+    q->ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(operadora);
+    q->ParamByName(QStringLiteral("DT_INIC_VIGN")).SetAsString(DateToIso(std::floor(data_)));
+    q->ParamByName(QStringLiteral("SEQ_COMUNICADO")).SetAsInteger(sequencia);
+    q->ParamByName(QStringLiteral("VERSAO_LIMITE")).SetAsString(kVersaoAtual);
+    q->Open();
+
+    const QString temporario = NomeArquivoTemporario(destino_, operadora, data_, sequencia);
+    DataGravacao = data_;
+    SequenciaGravacao = sequencia;
+
+    if (q->IsEmpty()) {
+        Informa(QStringLiteral("Não há reajuste gravado nesta data!"));
+        return TResultado::Interrompido;
+    }
+    dm_.AbreReajustesComunicado(Campo(*q, "NR_REGS_OPER"), q->FieldByName(QStringLiteral("DT_INIC_VIGN")).AsDateTime(),
+                                sequencia);
+    if (dm_.qryReajContr->IsEmpty()) {
+        Informa(QStringLiteral("Comunicado não preenchido!\rO arquivo não foi gerado.!"));
+        return TResultado::Interrompido;
+    }
+    if (!ValidaGravacao()) {
+        Informa(QStringLiteral("Foram encontrados erros de Validação!\rO arquivo não foi gerado.!"));
+        ValidacaoPeloMenu = false;
+        ErrosNaGravacao = true;
+        ErrosGravacaoNaGrade = true;
+        return TResultado::ErrosValidacao;
+    }
+    return Escreve(operadora, temporario, sequencia);
+}
+
+TGravaReajuste::TResultado TGravaReajuste::Escreve(const QString& operadora, const QString& temporario,
+                                                    int sequencia)
+{
+    const bool transmissao = modo_ == mdTransmissao;
+    ArquivosDaExecucao arquivos;
+    arquivos.Inclui(temporario);
+    {
+        BusyCursorGuard ocupado;
+        ArquivoTexto texto(temporario, !transmissao);
+        texto.Escreve(LinhaC1(*dm_.tblOper, dm_.qryTxComunicado->FieldByName(QStringLiteral("DT_INIC_VIGN")).AsDateTime(),
+                              sequencia_, versaoSistema_, versaoBanco_));
+        int c2 = 0, c3 = 0, c4 = 0;
+        TQuery& r = *dm_.qryReajContr;
+        TClientDataSet& itens = *dm_.cdsItemDespReaj;
+        for (r.First(); !r.Eof(); r.Next()) {
+            texto.Escreve(LinhaC2(r));
+            for (const QString& linha : LinhasC3(Campo(r, "TX_JUST_TECN"))) {
+                texto.Escreve(linha);
+                ++c3;
+            }
+            if (Campo(r, "LG_INT_FRANQ_COPART") == QStringLiteral("S")) {
+                dm_.AbreItensDespReaj(Campo(r, "NR_REGS_OPER"), r.FieldByName(QStringLiteral("DT_INIC_VIGN")).AsDateTime(),
+                                      Inteiro(r, "SEQ_COMUNICADO"), Inteiro(r, "SEQ_PLANO"), Inteiro(r, "SEQ_REAJUSTE"));
+                for (itens.First(); !itens.Eof(); itens.Next()) {
+                    if (ItemOmitido(Inteiro(itens, "CD_ITEM_DESP_ASST")))
+                        continue;
+                    texto.Escreve(LinhaC4(itens));
+                    ++c4;
+                }
+            }
+            ++c2;
+        }
+        texto.Escreve(LinhaC9(c2, c3, c4));
+        texto.Fecha();
+    }
+
+    if (!transmissao) {
+        const QString destino = ChangeFileExt(temporario, QStringLiteral(".kvd"));
+        gzReajuste->SetFileSource(temporario);
+        gzReajuste->SetFileDestination(destino);
+        gzReajuste->SetComments(operadora);
+        int resultado;
+        {
+            BusyCursorGuard ocupado;
+            resultado = gzReajuste->Gzip();
+        }
+        if (resultado == 0 && FileExists(destino)) {
+            Informa(QStringLiteral("O arquivo [ ") + destino + QStringLiteral(" ]\rfoi gerado com sucesso!"));
+            MarcaTransmitido(QString());
+            return TResultado::Gravado;
+        }
+        MessageDlg(QStringLiteral("O arquivo [ ") + destino + QStringLiteral(" ]\rNÃO foi gerado!"), mtError, {mbOK});
+        return TResultado::NaoGravado;
+    }
+
+    TJQT& jqt = Transmissor();
+    const QString copia = ChangeFileExt(temporario, QStringLiteral(".KVD"));
+    arquivos.Inclui(copia);
+    if (!CopyFile(temporario, copia, false))
+        throw EInOutError(QStringLiteral("Não foi possível criar o arquivo \"%1\".").arg(copia));
+    Crc321->SetCrc32FileName(copia);
+    const QString crc = Crc321->Crc();
+    // The description is built from the communication itself, not cut out of
+    // the file name, whose positions move with the operator code's length.
+    const int resultado = jqt.Executa(operadora, senha_, copia, kProtocolo, kSistema, kVersaoPrograma,
+                                      DescricaoTransmissao(data_, sequencia), crc, handle_, QString()) &
+                          0x7F;
+    if (resultado == 0) {
+        // When the protocol cannot be stored it stays in the protocol folder
+        // and is stored as a pending one before the next transmission.
+        MarcaTransmitido(jqt.NumeroProtocolo());
+        jqt.ApagaProtocolo(kProtocolo);
+        MessageDlg(QStringLiteral("Transmissão realizada com sucesso."), mtWarning, {mbOK});
+        return TResultado::Gravado;
+    }
+    jqt.ApagaProtocolo(kProtocolo);
+    const QString mensagem = MensagemResultado(resultado);
+    if (!mensagem.isEmpty())
+        MessageDlg(mensagem, mtWarning, {mbOK});
+    return TResultado::NaoGravado;
+}
+
+void TGravaReajuste::MarcaTransmitido(const QString& protocolo)
+{
+    TConnection* con = dm_.adoconKWS;
+    TQuery* q = dm_.qryTxComunicado;
+    const int nivel = con->BeginTrans();
+    try {
+        q->Edit();
+        if (!protocolo.isEmpty() && q->FieldByName(QStringLiteral("NR_PROTOCOLO_REGISTRO")).IsNull()) {
+            q->FieldByName(QStringLiteral("NR_PROTOCOLO_REGISTRO")).SetAsString(protocolo);
+            q->FieldByName(QStringLiteral("DT_PROTOCOLO_REGISTRO")).SetAsDateTime(Date());
+        }
+        q->FieldByName(QStringLiteral("IN_TRANSMITIDO")).SetAsBoolean(true);
+        q->Post();
+        con->CommitTrans();
+    } catch (...) {
+        q->Cancel();
+        // A failed commit has already rolled its level back.
+        if (con->TransactionLevel() >= nivel)
+            con->RollbackTrans();
+        throw;
+    }
+}
+
+// ---- the checks before writing ----------------------------------------------------
+
+bool TGravaReajuste::ValidaGravacao()
+{
+    if (!grade_)
+        throw Exception(QStringLiteral("A grade de erros da validação não foi informada."));
+    TExtStringGrid& grade = *grade_;
+    grade.SetRowCount(2);
+    grade.ClearRows(1, 1);
+    grade.ClearRows(1, 1);
+    bool valido = true;
+
+    const TTable& oper = *dm_.tblOper;
+    const QString operadora = Campo(oper, "NR_REGS_OPER");
+    QString erroOperadora;
+    if (!Utilitarios::ValidaRegistroOperadora(operadora))
+        erroOperadora = QStringLiteral("Erro: Código da operadora inválido!");
+    else if (Trim(Campo(oper, "NM_RAZAO_SOCIAL")).isEmpty())
+        erroOperadora = QStringLiteral("Erro: Razão social da operadora não informada");
+    else if (!Utilitarios::ValidaCNPJ(Campo(oper, "CD_CNPJ_OPER")))
+        erroOperadora = QStringLiteral("Erro: CNPJ inválido");
+    if (!erroOperadora.isEmpty()) {
+        UtilKWS::IncluiMensagemGrade(grade, erroOperadora, false, QString(), QString());
+        valido = false;
+    }
+
+    const int sequencia = StrToInt(Trim(sequencia_));
+    QString nomeAnterior, contratoAnterior;
+    int planoAnterior = 0;
+    TQuery& r = *dm_.qryReajContr;
+    for (r.First(); !r.Eof(); r.Next()) {
+        ProcessMessages();
+        auto erro = [&](const char* mensagem) {
+            UtilKWS::IncluiMensagemGrade(grade, QString::fromUtf8(mensagem), true, nomeAnterior, contratoAnterior);
+            valido = false;
+        };
+        const QString nome = Campo(r, "NM_PLANO");
+        const QString registro = Campo(r, "NR_REG_PLANO");
+        const QString contrato = Campo(r, "NR_CONTRATO");
+        if (Trim(nome).isEmpty())
+            erro("Erro: Nome do plano não informado");
+        if (!UtilKWS::ValidaRegistroPlano(registro) && registro != kSemRegistro)
+            erro("Erro: Número de registro do plano inválido");
+        if (Trim(contrato).isEmpty() && contrato != contratoAnterior)
+            erro("Erro: Número do contrato não informado");
+        nomeAnterior = nome;
+        contratoAnterior = contrato;
+        if (!UtilKWS::ValidaDadosReajuste(grade, nomeAnterior, contratoAnterior))
+            valido = false;
+        const int plano = Inteiro(r, "SEQ_PLANO");
+        if (plano != planoAnterior) {
+            UtilKWS::VerificaContratosDuplicados(grade, operadora, data_, sequencia, planoAnterior);
+            planoAnterior = plano;
+        }
+    }
+    return valido;
+}
+
+// ---- names and lines --------------------------------------------------------------
+
+QString TGravaReajuste::NomeArquivoTemporario(const QString& destino, const QString& operadora, TDateTime data,
+                                              int sequencia)
+{
+    return IncludeTrailingPathDelimiter(destino) + u'C' + operadora + u'_' +
+           FormatDateTime(QStringLiteral("yyyymmdd"), data) + u'_' + Utilitarios::FormataInteiro(sequencia, 3) +
+           QStringLiteral(".rst");
+}
+
+QString TGravaReajuste::DescricaoTransmissao(TDateTime data, int sequencia)
+{
+    return QStringLiteral("Comunicado: ") + FormatDateTime(QStringLiteral("dd/mm/yyyy"), data) +
+           QStringLiteral(" - Sequencial: ") + Utilitarios::FormataInteiro(sequencia, 3);
+}
+
+QString TGravaReajuste::Texto(const QString& valor, int largura)
+{
+    QString s = SemQuebras(valor);
+    if (s.size() < largura)
+        s += QString(largura - s.size(), u' ');
+    return s;
+}
+
+QString TGravaReajuste::Centesimos(double valor, int largura)
+{
+    const double c = valor * 100.0;
+    QString digitos;
+    if (!std::isfinite(c))
+        digitos = QStringLiteral("0");
+    else if (std::fabs(c) < 9.0e18)
+        digitos = QString::number(std::llround(c));
+    else
+        digitos = QString::number(c, 'f', 0);
+    if (digitos.size() < largura)
+        digitos.prepend(QString(largura - digitos.size(), u'0'));
+    return digitos;
+}
+
+QString TGravaReajuste::Percentual(double valor)
+{
+    return Centesimos(std::fabs(valor), 6);
+}
+
+QString TGravaReajuste::LinhaC1(const TDataSet& operadora, TDateTime data, const QString& sequencia,
+                                const QString& versaoSistema, const QString& versaoBanco)
+{
+    return QStringLiteral("C1") + Zeros(Campo(operadora, "NR_REGS_OPER"), 6) +
+           Zeros(Campo(operadora, "CD_CNPJ_OPER"), 14) + Texto(Campo(operadora, "NM_RAZAO_SOCIAL"), 60) +
+           FormatDateTime(QStringLiteral("ddmmyyyy"), data) + Zeros(Trim(sequencia), 3) + Texto(versaoSistema, 20) +
+           Texto(versaoBanco, 20);
+}
+
+QString TGravaReajuste::LinhaC2(const TDataSet& r)
+{
+    const TField& patr = r.FieldByName(QStringLiteral("IN_PATR"));
+    const bool comPatrocinador = !patr.IsNull() && patr.AsInteger() == 2;
+    const double reajuste = Numero(r, "PC_REAJ");
+    const double copart = Numero(r, "PC_REAJ_COPART_FRANQ");
+    const bool alterouFranquia = Campo(r, "LG_INT_FRANQ_COPART") == QStringLiteral("S");
+
+    QString l;
+    l.reserve(170);
+    l += QStringLiteral("C2");
+    l += Zeros(Campo(r, "NR_REG_PLANO"), 9);
+    l += Texto(Campo(r, "NM_PLANO"), 60);
+    l += Texto(Campo(r, "NR_CONTRATO"), 20);
+    l += comPatrocinador ? u'1' : u'2';
+    l += MesAno(r, "DT_INIC_APLIC_REAJ");
+    l += MesAno(r, "DT_FIM_APLIC_REAJ");
+    l += MesAno(r, "DT_INIC_ANLS");
+    l += MesAno(r, "DT_FIM_ANLS");
+    l += Utilitarios::FormataInteiro(Inteiro(r, "NR_BENE"), 10);
+    l += Sinal(reajuste);
+    l += Percentual(reajuste);
+    l += Zeros(Campo(r, "SG_UF_CONTRATO_REAJ"), 2);
+    l += Zeros(Campo(r, "CD_UF_CONTRATO_MAJO"), 1);
+    l += QString::number(Inteiro(r, "CD_MOTIVO_REAJUSTE"));
+    l += Zeros(Campo(r, "LG_REAJUSTE_LINEAR"), 1);
+    l += Zeros(Campo(r, "LG_INT_FRANQ_COPART"), 1);
+    l += Sinal(copart);
+    l += alterouFranquia ? Percentual(copart) : QStringLiteral("000000");
+    l += Texto(Campo(r, "CD_PLANO_OPER"), 20);
+    return l;
+}
+
+QStringList TGravaReajuste::LinhasC3(const QString& justificativa)
+{
+    QString texto = justificativa;
+    // The memo's line breaks leave nothing in their place; a lone CR or LF
+    // would otherwise split its record.
+    texto.remove(QStringLiteral("\r\n"));
+    texto.remove(u'\r');
+    texto.remove(u'\n');
+    texto = Trim(UmBytePorCaractere(texto));
+
+    QStringList linhas;
+    const qsizetype cheias = texto.size() / 100;
+    auto linha = [&linhas](const QString& fatia) {
+        linhas << QStringLiteral("C3") + Utilitarios::FormataInteiro(linhas.size() + 1, 3) + Texto(fatia, 100);
+    };
+    for (qsizetype i = 0; i < cheias; ++i) {
+        linha(texto.left(100));
+        texto = Trim(texto.mid(100));
+    }
+    if (!texto.isEmpty())
+        linha(texto);
+    return linhas;
+}
+
+QString TGravaReajuste::LinhaC4(const TDataSet& item)
+{
+    const QString observacao = Campo(item, "TX_OBSERVACAO");
+    return QStringLiteral("C4") + Utilitarios::FormataInteiro(Inteiro(item, "CD_ITEM_DESP_ASST"), 3) +
+           Centesimos(Numero(item, "VL_FRANQUIA_ITEM_ANTES"), 15) + Centesimos(Numero(item, "VL_FRANQUIA_ITEM_APOS"), 15) +
+           Centesimos(Numero(item, "PC_FRANQUIA_ITEM_ANTES"), 6) + Centesimos(Numero(item, "PC_FRANQUIA_ITEM_APOS"), 6) +
+           Texto(Trim(observacao).isEmpty() ? QString() : observacao, 150);
+}
+
+QString TGravaReajuste::LinhaC9(int c2, int c3, int c4)
+{
+    return QStringLiteral("C9") + Utilitarios::FormataInteiro(c2 + c3 + c4 + 2, 8) + Utilitarios::FormataInteiro(c2, 6) +
+           Utilitarios::FormataInteiro(c3, 6) + Utilitarios::FormataInteiro(c4, 7);
+}

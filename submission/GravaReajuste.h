@@ -1,0 +1,138 @@
+#pragma once
+// The writer of an adjustment communication's submission file: the checks that
+// must pass before anything is written, the fixed-width lines ("C1" header,
+// "C2" plan and contract, "C3" technical justification, "C4" franchise and
+// co-participation item, "C9" trailer) and their delivery, either as a
+// scrambled, gzip-compressed file for the agency's web site (manual mode) or
+// as a plain copy handed to the transmitter program (transmission mode).
+//
+// The submission window gives the choices (mode, password, destination, date,
+// sequence, the system table's versions and its own handle) and the error grid
+// of the validation page, and calls Grava from its write button. Grava shows
+// its own messages; its result tells the window what to do next.
+//
+// Every line is built from integers and texts with the program's pinned
+// formats, written as Windows-1252 bytes ending in CR LF; in manual mode each
+// line's bytes (never the CR LF) are scrambled before they are written. The
+// temporary text file and the transmission copy never outlive a run, also when
+// it fails half-way, and a result file is either complete or absent.
+#include "platform/rtl/DateTime.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class TCrc32;
+class TDataSet;
+class TdmKWS;
+class TExtStringGrid;
+class TGzip;
+class TJQT;
+
+// The communication of the last write asked for; the validation page reads
+// them when it shows the writer's errors.
+inline TDateTime DataGravacao = 0;
+inline int SequenciaGravacao = 0;
+
+class TGravaReajuste : public QObject {
+    Q_OBJECT
+public:
+    enum TModo { mdTransmissao = 0, mdManual = 1 };
+
+    enum class TResultado {
+        SemSenha,        // transmission without a password: the window focuses it
+        Interrompido,    // stopped by a message before anything was written
+        ErrosValidacao,  // the checks failed: the window closes, the validation page shows the rows
+        Gravado,         // file generated, or transmitted and its protocol stored
+        NaoGravado,      // written, but not compressed or not accepted by the transmitter
+    };
+
+    // The validator of stored adjustments reads the program-wide dmKWS, which
+    // must be this same data module.
+    explicit TGravaReajuste(TdmKWS& dm, QObject* parent = nullptr);
+
+    TModo Modo() const { return modo_; }
+    void SetModo(TModo v) { modo_ = v; }
+    QString Senha() const { return senha_; }
+    void SetSenha(const QString& v) { senha_ = v; }
+    // The destination folder, as typed.
+    QString Destino() const { return destino_; }
+    void SetDestino(const QString& v) { destino_ = v; }
+    // The chosen communication date and sequence (the combo's text).
+    TDateTime Data() const { return data_; }
+    void SetData(TDateTime v) { data_ = v; }
+    QString Sequencia() const { return sequencia_; }
+    void SetSequencia(const QString& v) { sequencia_ = v; }
+    // The system table's texts written in the header line.
+    QString VersaoSistema() const { return versaoSistema_; }
+    void SetVersaoSistema(const QString& v) { versaoSistema_ = v; }
+    QString VersaoBanco() const { return versaoBanco_; }
+    void SetVersaoBanco(const QString& v) { versaoBanco_ = v; }
+    // The window's handle as the transmitter receives it.
+    QString Handle() const { return handle_; }
+    void SetHandle(const QString& v) { handle_ = v; }
+    // The validation page's grid that receives the errors.
+    TExtStringGrid* GradeErros() const { return grade_; }
+    void SetGradeErros(TExtStringGrid* v) { grade_ = v; }
+    // The transmitter driver; when none is set, the data module's protocol reader.
+    TJQT* JQT() const { return jqt_; }
+    void SetJQT(TJQT* v) { jqt_ = v; }
+
+    TGzip* gzReajuste;
+    TCrc32* Crc321;
+
+    // Opens the data module's system query and keeps both version texts.
+    void LeVersoesSistema();
+
+    // The write button. Raises on file, database and transmitter failures,
+    // after removing what the run had written.
+    TResultado Grava();
+
+    // The checks before writing, on the open plan x adjustment rows; one grid
+    // row per problem. True when nothing failed (warnings do not fail).
+    bool ValidaGravacao();
+
+    // ---- file names ---------------------------------------------------------------
+    // folder/C<operator>_<yyyymmdd>_<nnn>.rst
+    static QString NomeArquivoTemporario(const QString& destino, const QString& operadora, TDateTime data,
+                                         int sequencia);
+    // "Comunicado: dd/mm/yyyy - Sequencial: nnn"
+    static QString DescricaoTransmissao(TDateTime data, int sequencia);
+
+    // ---- lines, without their CR LF ------------------------------------------------
+    // From the operator's row (NR_REGS_OPER, CD_CNPJ_OPER, NM_RAZAO_SOCIAL).
+    static QString LinhaC1(const TDataSet& operadora, TDateTime data, const QString& sequencia,
+                           const QString& versaoSistema, const QString& versaoBanco);
+    // From the current plan x adjustment row.
+    static QString LinhaC2(const TDataSet& reajuste);
+    // The justification cut into lines of 100 characters, numbered from 1.
+    static QStringList LinhasC3(const QString& justificativa);
+    // From the current item row.
+    static QString LinhaC4(const TDataSet& item);
+    static QString LinhaC9(int c2, int c3, int c4);
+    // Items that never go to the file.
+    static bool ItemOmitido(int codigo) { return codigo == 199 || codigo == 299; }
+
+    // ---- field formats --------------------------------------------------------------
+    // Left-aligned, blanks up to the width, never cut; line breaks become blanks.
+    static QString Texto(const QString& valor, int largura);
+    // "P" or "N" and six digits of the absolute value times 100, rounded.
+    static QString Sinal(double valor) { return valor >= 0 ? QStringLiteral("P") : QStringLiteral("N"); }
+    static QString Percentual(double valor);
+    // The value times 100, rounded, as decimal digits left-filled with zeros to
+    // the width ("-" kept where the digits put it).
+    static QString Centesimos(double valor, int largura);
+
+private:
+    TResultado Escreve(const QString& operadora, const QString& temporario, int sequencia);
+    void MarcaTransmitido(const QString& protocolo);
+    TJQT& Transmissor() const;
+
+    TdmKWS& dm_;
+    TModo modo_ = mdTransmissao;
+    QString senha_, destino_, sequencia_, versaoSistema_, versaoBanco_, handle_;
+    TDateTime data_ = 0;
+    TExtStringGrid* grade_ = nullptr;
+    TJQT* jqt_ = nullptr;
+};
