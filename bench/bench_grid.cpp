@@ -18,6 +18,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -46,6 +47,75 @@ void BM_PaintVisible(benchmark::State& state) {
     state.counters["visible_rows"] = grid.VisibleRowCount();
 }
 BENCHMARK(BM_PaintVisible)->Arg(100)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// The extended grid's own cell painting (colours, alignment, markup, the sort
+// header) must cost what the visible cells cost too: BM_PaintVisibleExt/100
+// and /100000 stay within 1.5 times of each other.
+void BM_PaintVisibleExt(benchmark::State& state) {
+    const int rows = static_cast<int>(state.range(0));
+    TExtStringGrid grid;
+    grid.resize(800, 600);
+    grid.SetColCount(19);
+    grid.SetRowCount(rows);
+    grid.SetDefaultRowHeight(18);
+    grid.SetAutoNumAlign(true);
+    grid.SetSortShow(true);
+    grid.Bands().SetActive(true);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < 19; ++c)
+            grid.SetCells(c, r, c % 3 == 0   ? QStringLiteral("%1,%2").arg(r % 100).arg(c)
+                                : c % 3 == 1 ? QStringLiteral("<B>R%1</B>C%2").arg(r % 100).arg(c)
+                                             : QStringLiteral("R%1C%2").arg(r % 100).arg(c));
+    grid.SetRow(rows / 2);
+    QImage image(grid.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter p(&image);
+        grid.PaintVisible(p, image.rect());
+        p.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.counters["visible_rows"] = grid.VisibleRowCount();
+}
+BENCHMARK(BM_PaintVisibleExt)->Arg(100)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// Sorting 10,000 rows of numbers on one column against std::stable_sort of
+// the same keys (the floor).
+constexpr int kSortRows = 10000;
+
+QString SortKey(int r) { return QString::number((r * 7919) % 100003); }
+
+void BM_QSort(benchmark::State& state) {
+    TExtStringGrid grid;
+    grid.SetColCount(4);
+    grid.SetRowCount(kSortRows + 1);
+    grid.SetSortColumn(1);
+    grid.SetSortFull(false);
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int r = 1; r <= kSortRows; ++r)
+            grid.SetCells(1, r, SortKey(r));
+        state.ResumeTiming();
+        grid.QSort();
+    }
+    state.SetItemsProcessed(state.iterations() * kSortRows);
+}
+BENCHMARK(BM_QSort)->Unit(benchmark::kMillisecond);
+
+void BM_StableSortKeys(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<QString> keys;
+        keys.reserve(kSortRows);
+        for (int r = 1; r <= kSortRows; ++r)
+            keys.push_back(SortKey(r));
+        state.ResumeTiming();
+        std::stable_sort(keys.begin(), keys.end(),
+                         [](const QString& a, const QString& b) { return a.toDouble() < b.toDouble(); });
+        benchmark::DoNotOptimize(keys.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kSortRows);
+}
+BENCHMARK(BM_StableSortKeys)->Unit(benchmark::kMillisecond);
 
 // ---- extended grid cells -------------------------------------------------------
 

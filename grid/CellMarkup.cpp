@@ -481,10 +481,8 @@ TRenderResult Render(QPainter& p, const QString& text, const TRenderParams& prm)
             it.x = x;
             x += it.width;
         }
-        const int below = std::max(0, it.height - it.ascent);
-        const int curBelow = cur.height - cur.ascent;
-        cur.ascent = std::max(cur.ascent, it.ascent);
-        cur.height = cur.ascent + std::max(curBelow, below);
+        // A line is as tall as its tallest element; elements stand on its bottom.
+        cur.height = std::max(cur.height, it.height);
         it.line = static_cast<int>(lines.size());
     }
     if (cur.first < static_cast<int>(items.size()) || lines.empty())
@@ -509,7 +507,7 @@ TRenderResult Render(QPainter& p, const QString& text, const TRenderParams& prm)
 
     auto itemRect = [&](const Item& it) {
         const Line& l = lines[static_cast<size_t>(it.line)];
-        int top = l.top + l.ascent - it.ascent;
+        int top = l.top + l.height - it.height;
         if (it.kind == Kind::Picture) {
             if (it.align == 1)
                 top = l.top;

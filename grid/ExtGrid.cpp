@@ -1410,8 +1410,10 @@ void TExtStringGrid::GetCellColor(int ACol, int ARow, TGridDrawState AState, QBr
         ABrush = QBrush(offset < bands_.PrimaryLength() ? bands_.PrimaryColor() : bands_.SecondaryColor());
     }
     const bool header = (fixedRow && ACol == Col()) || (fixedCol && ARow == Row());
-    if (ActiveCellShow() && header)
+    if (ActiveCellShow() && header) {
         AFont = ActiveCellFont();
+        cellFontColor_ = ActiveCellFontColor();
+    }
     else if (fixedRow || fixedCol)
         AFont = FixedFont();
     else

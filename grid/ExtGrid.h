@@ -124,6 +124,22 @@ private:
     int popupHeight_ = 100;
 };
 
+// What the painter decided for one cell: the text as shown, its kind, colours,
+// font and alignment.
+struct TCellPaint {
+    QString Text;      // password cells show stars, URLs may lose their protocol
+    int Kind = 0;      // 0 plain, 1 markup, 2 rich text, 3 formula
+    QColor Background;
+    QColor TextColor;
+    QFont Font;
+    Qt::Alignment Alignment = Qt::AlignLeft;
+    bool Fixed = false; // painted as a fixed cell
+    bool URL = false;
+    bool ShowText = true; // the cell's graphic lets the text be drawn
+    int GraphicKind = 10;
+    bool Checked = false; // check boxes (kinds 4 and 5)
+};
+
 // A stored property that repaints the grid when it changes.
 #define KVD_EXTGRID_PROP(Type, Name, Init)                                                                    \
 public:                                                                                                       \
@@ -290,6 +306,27 @@ public:
     void EndUpdate();
     int UpdateCount() const { return updateCount_; }
 
+    // ---- painting ------------------------------------------------------------------------
+    // The decisions of DrawCell for a cell in the given state (fonts,
+    // colours, OnGetCellColor, selection colours, text and alignment).
+    TCellPaint CellPaint(int ACol, int ARow, TGridDrawState AState);
+    // The text colour that goes with the font OnGetCellColor receives; a
+    // handler may change it for the cell being asked.
+    QColor CellFontColor() const { return cellFontColor_; }
+    void SetCellFontColor(const QColor& c) { cellFontColor_ = c; }
+    // Invalidates one cell's rectangle.
+    void RepaintCell(int ACol, int ARow) { InvalidateCell(ACol, ARow); }
+    // Pixels between the cell's edge and its plain text.
+    int XOffset() const { return xOffset_; }
+    void SetXOffset(int v) { xOffset_ = v; InvalidateGrid(); }
+    int YOffset() const { return yOffset_; }
+    void SetYOffset(int v) { yOffset_ = v; InvalidateGrid(); }
+    // The blink phase of markup with blinking text.
+    bool BlinkOn() const { return blinkOn_; }
+    void SetBlinkOn(bool v) { blinkOn_ = v; InvalidateGrid(); }
+    // Images of "IDX:n" markup pictures and image graphics.
+    std::vector<QPixmap>& ImageList() { return imageList_; }
+
     // ---- node rows ----------------------------------------------------------------------
     // A node row carries a node graphic in column 0; Span is the number of
     // rows it groups (0: up to the next node row).
@@ -329,6 +366,8 @@ public:
     // ---- published properties -------------------------------------------------------
     KVD_EXTGRID_PROP(bool, ActiveCellShow, false)
     KVD_EXTGRID_PROP(QFont, ActiveCellFont, QFont())
+    // The text colour of the header cells of the current row and column.
+    KVD_EXTGRID_PROP(QColor, ActiveCellFontColor, QColor(0, 0, 0))
     KVD_EXTGRID_PROP(bool, AnchorHint, false)
     KVD_EXTGRID_PROP(bool, AutoNumAlign, false)
     KVD_EXTGRID_PROP(bool, AutoSize, false)
@@ -556,7 +595,14 @@ public:
     std::function<void(QObject* Sender, int ACol)> OnEndColumnSize;
     std::function<void(QObject* Sender, int ARow)> OnEndRowSize;
 
+    // Paints one cell: colours, selection, text by its kind, borders, fixed
+    // edges, the cell graphic and the sort indicator, then OnDrawCell.
+    void DrawCell(int ACol, int ARow, const QRect& ARect, TGridDrawState AState) override;
+
 protected:
+    // Nothing is painted while the update count is above 0; afterwards the
+    // grid lines of footer rows and right fixed columns are drawn.
+    void Paint() override;
     TInplaceEdit* CreateEditor() override;
     void DoEnter() override;
     void DoExit() override;
@@ -650,6 +696,17 @@ private:
     qint64 sortTime_ = 0;
     int updateCount_ = 0;
     int pivotRow_ = -1;
+
+    // Painting helpers.
+    void DrawSortIndicator(QPainter& p, int ACol, const QRect& r, Qt::Alignment align);
+    void DrawCellGraphic(QPainter& p, int ACol, int ARow, const QRect& r, const TCellGraphic& g, const TCellPaint& cp);
+    void DrawFixedEdges(QPainter& p, const QRect& r);
+    bool IsSortHeader(int ACol, int ARow) const;
+    QColor cellFontColor_;
+    int xOffset_ = 2;
+    int yOffset_ = 2;
+    bool blinkOn_ = true;
+    std::vector<QPixmap> imageList_;
 
     TGridEditSession session_;
     bool editingSwitchedOff_ = false;

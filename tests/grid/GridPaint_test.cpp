@@ -1,0 +1,228 @@
+#include "grid/CellMarkup.h"
+#include "grid/ExtGrid.h"
+
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+namespace {
+
+QImage Render(TExtStringGrid& g)
+{
+    QImage image(g.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(1, 2, 3));
+    QPainter p(&image);
+    g.PaintVisible(p, image.rect());
+    p.end();
+    return image;
+}
+
+QColor Middle(const TExtStringGrid& g, const QImage& img, int col, int row)
+{
+    const QRect r = g.CellRect(col, row);
+    // A corner pixel inside the cell, clear of text.
+    return img.pixelColor(r.right() - 2, r.bottom() - 2);
+}
+
+} // namespace
+
+TEST(GridPaint, AlignmentStartsRightForNumbersWithAutoNumAlign)
+{
+    TExtStringGrid g;
+    g.SetColCount(3);
+    g.SetRowCount(3);
+    g.SetCells(1, 1, QStringLiteral("1.234,56"));
+    g.SetCells(1, 2, QStringLiteral("12a"));
+    g.SetCells(2, 1, QStringLiteral("-7"));
+    std::vector<Qt::Alignment> seen;
+    g.OnGetAlignment = [&](QObject*, int, int, Qt::Alignment& a) { seen.push_back(a); };
+
+    EXPECT_EQ(g.CellPaint(1, 1, {}).Alignment, Qt::AlignLeft);
+    g.SetAutoNumAlign(true);
+    EXPECT_EQ(g.CellPaint(1, 1, {}).Alignment, Qt::AlignRight);
+    EXPECT_EQ(g.CellPaint(2, 1, {}).Alignment, Qt::AlignRight);
+    EXPECT_EQ(g.CellPaint(1, 2, {}).Alignment, Qt::AlignLeft);
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[1], Qt::AlignRight); // the handler sees the starting value
+
+    g.OnGetAlignment = [](QObject*, int, int, Qt::Alignment& a) { a = Qt::AlignHCenter; };
+    EXPECT_EQ(g.CellPaint(1, 1, {}).Alignment, Qt::AlignHCenter);
+}
+
+TEST(GridPaint, ShownTextOfPasswordAndURLCells)
+{
+    TExtStringGrid g;
+    g.SetCells(1, 1, QStringLiteral("segr5"));
+    g.SetCells(2, 1, QStringLiteral("http://www.example.com.br"));
+    g.OnIsPasswordCell = [](QObject*, int, int col, bool& pw) { pw = col == 1; };
+    EXPECT_EQ(g.CellPaint(1, 1, {}).Text, QStringLiteral("*****"));
+    EXPECT_EQ(g.Cells(1, 1), QStringLiteral("segr5"));
+
+    EXPECT_FALSE(g.CellPaint(2, 1, {}).URL);
+    g.SetURLShow(true);
+    const TCellPaint url = g.CellPaint(2, 1, {});
+    EXPECT_TRUE(url.URL);
+    EXPECT_EQ(url.Text, QStringLiteral("www.example.com.br"));
+    EXPECT_EQ(url.TextColor, g.URLColor());
+    EXPECT_TRUE(url.Font.underline());
+    EXPECT_EQ(g.Cells(2, 1), QStringLiteral("http://www.example.com.br"));
+    g.SetURLFull(true);
+    EXPECT_EQ(g.CellPaint(2, 1, {}).Text, QStringLiteral("http://www.example.com.br"));
+}
+
+TEST(GridPaint, SelectionColoursAndTheCellsOwn)
+{
+    TExtStringGrid g;
+    g.resize(400, 200);
+    g.SetColCount(4);
+    g.SetRowCount(4);
+    const QColor own(10, 200, 30);
+    g.OnGetCellColor = [&](QObject*, int row, int col, TGridDrawState, QBrush& b, QFont&) {
+        if (row == 1 && col == 1)
+            b = QBrush(own);
+    };
+    g.SetSelection(TGridRect{1, 1, 2, 2});
+    g.SetSelectionColor(QColor(200, 0, 0));
+    EXPECT_EQ(g.CellPaint(1, 1, gdSelected).Background, QColor(200, 0, 0));
+    EXPECT_EQ(g.CellPaint(1, 1, {}).Background, own);
+
+    g.SetSelectionColor(QColor()); // clNone
+    EXPECT_EQ(g.CellPaint(1, 1, gdSelected).Background, own);
+    const QImage img = Render(g);
+    EXPECT_EQ(Middle(g, img, 1, 1), own);
+    EXPECT_EQ(Middle(g, img, 3, 3), g.Color());
+
+    // Footer rows are painted as fixed cells: never in the selection colour.
+    g.SetSelectionColor(QColor(200, 0, 0));
+    g.SetFixedFooters(1);
+    EXPECT_TRUE(g.CellPaint(2, 3, gdSelected).Fixed);
+    EXPECT_NE(g.CellPaint(2, 3, gdSelected).Background, QColor(200, 0, 0));
+}
+
+TEST(GridPaint, CheckBoxOfKind5FollowsTheCheckTrueText)
+{
+    TExtStringGrid g;
+    g.SetEnableGraphics(true);
+    g.AddCheckBox(1, 1, false);
+    g.GetCellGraphic(1, 1)->Kind = 5;
+    struct Case {
+        const char* text;
+        bool checked;
+    };
+    for (const Case& c : {Case{"Y", true}, Case{"N", false}, Case{"y", false}, Case{"", false}}) {
+        g.SetCells(1, 1, QString::fromUtf8(c.text));
+        EXPECT_EQ(g.CellPaint(1, 1, {}).Checked, c.checked) << c.text;
+        EXPECT_FALSE(g.CellPaint(1, 1, {}).ShowText);
+    }
+    g.OnGetCheckTrue = [](QObject*, int, int, QString& v) { v = QStringLiteral("S"); };
+    g.SetCells(1, 1, QStringLiteral("S"));
+    EXPECT_TRUE(g.CellPaint(1, 1, {}).Checked);
+    (void)Render(g); // every graphic kind paints without failing
+}
+
+TEST(GridPaint, NothingIsPaintedWhileUpdatesAreSuspended)
+{
+    TExtStringGrid g;
+    g.resize(300, 200);
+    g.BeginUpdate();
+    const QImage held = Render(g);
+    EXPECT_EQ(held.pixelColor(50, 50), QColor(1, 2, 3));
+    g.EndUpdate();
+    EXPECT_NE(Render(g).pixelColor(50, 50), QColor(1, 2, 3));
+}
+
+TEST(GridPaint, EveryTextKindAndGraphicPaints)
+{
+    TExtStringGrid g;
+    g.resize(600, 300);
+    g.SetEnableGraphics(true);
+    g.SetColCount(6);
+    g.SetRowCount(6);
+    g.SetSortShow(true);
+    g.SetSortColumn(1);
+    g.SetCells(1, 0, QStringLiteral("<B>Nome</B>"));
+    g.SetCells(1, 1, QStringLiteral("<A href=\"x\">link</A> <FONT color=\"clred\">red</FONT>"));
+    g.SetCells(2, 1, QStringLiteral("{\\rtf1 x}"));
+    g.SetCells(3, 1, QStringLiteral("=A1"));
+    g.SetCells(4, 1, QStringLiteral("linha 1\r\nlinha 2"));
+    g.SetFixedRightCols(1);
+    g.SetFixedFooters(1);
+    g.AddNode(2, 0);
+    g.OnGetCellBorder = [](QObject*, int, int, QPen&, TCellBorders& b) { b = 1 | 2 | 4 | 8; };
+    g.SetSelectionRectangle(true);
+    const QImage img = Render(g);
+    EXPECT_FALSE(img.isNull());
+}
+
+TEST(CellMarkup, StripAndEntities)
+{
+    EXPECT_EQ(CellMarkup::StripMarkup(QStringLiteral("um<BR>dois")), QStringLiteral("um\r\ndois"));
+    EXPECT_EQ(CellMarkup::StripMarkup(QStringLiteral("<B>a</B> &amp; b &lt;c&gt;")), QStringLiteral("a & b <c>"));
+    EXPECT_EQ(CellMarkup::ReplaceEntities(QStringLiteral("&AMP;x&foo;")), QStringLiteral("&x&foo;"));
+    EXPECT_EQ(CellMarkup::TextToMarkup(QStringLiteral("a\r\nb"), true), QStringLiteral("a<BR>b"));
+    EXPECT_EQ(CellMarkup::TextToMarkup(QStringLiteral("a\r\nb"), false), QStringLiteral("a\rb"));
+    EXPECT_EQ(CellMarkup::ColorFromText(QStringLiteral("#FF8000")), QColor(255, 128, 0));
+    EXPECT_EQ(CellMarkup::ColorFromText(QStringLiteral("ClRed")), QColor(255, 0, 0));
+}
+
+namespace {
+
+CellMarkup::TRenderResult Measure(const QString& text, const std::vector<QPixmap>* images = nullptr,
+                                  QPoint mouse = QPoint(-1, -1))
+{
+    QImage image(400, 200, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    CellMarkup::TRenderParams prm;
+    prm.Rect = QRect(0, 0, 400, 200);
+    prm.MeasureOnly = true;
+    prm.Images = images;
+    prm.Mouse = mouse;
+    const CellMarkup::TRenderResult res = CellMarkup::Render(p, text, prm);
+    p.end();
+    // Measuring paints nothing.
+    EXPECT_EQ(image.pixelColor(5, 5), QColor(Qt::white));
+    return res;
+}
+
+} // namespace
+
+TEST(CellMarkup, MeasuresLinesSizesAndPictures)
+{
+    const auto one = Measure(QStringLiteral("<B>x</B>"));
+    const auto two = Measure(QStringLiteral("<B>x</B><BR>y"));
+    EXPECT_GT(one.Height, 0);
+    EXPECT_GE(two.Height, 2 * one.Height - 1);
+
+    // SIZE 1-5 are fixed point sizes, other numbers are points.
+    QFont f12;
+    f12.setPointSize(12);
+    QFont f20;
+    f20.setPointSize(20);
+    EXPECT_EQ(Measure(QStringLiteral("<FONT size=\"3\">M</FONT>")).Height, QFontMetrics(f12).height());
+    EXPECT_EQ(Measure(QStringLiteral("<FONT size=\"20\">M</FONT>")).Height, QFontMetrics(f20).height());
+
+    std::vector<QPixmap> images(4, QPixmap(30, 40));
+    const auto text = Measure(QStringLiteral("<B>a</B>"), &images);
+    EXPECT_EQ(Measure(QStringLiteral("<B>a</B><IMG src=\"IDX:5\">"), &images).Width, text.Width);
+    const auto pic = Measure(QStringLiteral("<B>a</B><IMG src=\"IDX:3\" alt=\"foto\">"), &images, QPoint(text.Width + 5, 5));
+    EXPECT_EQ(pic.Width, text.Width + 30);
+    EXPECT_EQ(pic.Height, 40);
+    EXPECT_EQ(pic.ImageAlt, QStringLiteral("foto"));
+
+    // Hidden text takes no room.
+    EXPECT_EQ(Measure(QStringLiteral("<B>a</B><Z>escondido</Z>")).Width, text.Width);
+}
+
+TEST(CellMarkup, AnchorUnderTheMouse)
+{
+    const auto plain = Measure(QStringLiteral("<B>ab</B> "));
+    const auto hit = Measure(QStringLiteral("<B>ab</B> <A href=\"cell://R2C3\">ir</A>"), nullptr,
+                             QPoint(plain.Width + 3, 5));
+    EXPECT_EQ(hit.AnchorCount, 1);
+    EXPECT_TRUE(hit.OnAnchor);
+    EXPECT_EQ(hit.Anchor, QStringLiteral("cell://R2C3"));
+    EXPECT_TRUE(hit.AnchorRect.contains(QPoint(plain.Width + 3, 5)));
+    const auto miss = Measure(QStringLiteral("<B>ab</B> <A href=\"x\">ir</A>"), nullptr, QPoint(2, 5));
+    EXPECT_FALSE(miss.OnAnchor);
+}
