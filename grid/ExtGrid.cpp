@@ -25,6 +25,8 @@
 #include <QWheelEvent>
 #include <QKeyEvent>
 #include <QStyle>
+#include <QScrollBar>
+#include <QToolTip>
 #include <algorithm>
 
 namespace {
@@ -56,21 +58,19 @@ TExtStringGrid::TExtStringGrid(QWidget* parent) : TStringGrid(parent)
     SelectionColor_ = palette().highlight().color();
     SelectionTextColor_ = palette().highlightedText().color();
     ScrollWidth_ = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    connect(verticalScrollBar(), &QScrollBar::sliderMoved, this,
+            [this](int v) { ScrollHintMoved(Qt::Vertical, v); });
+    connect(horizontalScrollBar(), &QScrollBar::sliderMoved, this,
+            [this](int v) { ScrollHintMoved(Qt::Horizontal, v); });
+    auto hideHint = [] { QToolTip::hideText(); };
+    connect(verticalScrollBar(), &QScrollBar::sliderReleased, this, hideHint);
+    connect(horizontalScrollBar(), &QScrollBar::sliderReleased, this, hideHint);
 
     bands_.OnChange = [this] { InvalidateGrid(); };
     cellNode_.OnChange = [this] { InvalidateGrid(); };
     columnSize_.OnChange = [this] {
-        if (!columnSize_.Stretch() || ColCount() < 1)
-            return;
-        // The last column takes what the others leave of the view.
-        int used = 0;
-        for (int c = 0; c < ColCount() - 1; ++c)
-            used += std::max(0, ColWidths(c)) + GridLineWidth();
-        const int rest = viewport()->width() - used - 1;
-        if (ColCount() == 1)
-            SetColWidths(0, viewport()->width());
-        else if (rest > 0)
-            SetColWidths(ColCount() - 1, rest);
+        if (columnSize_.Stretch())
+            StretchLastColumn();
     };
 
     for (int d = 0; d < 4; ++d)

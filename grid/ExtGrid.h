@@ -215,10 +215,43 @@ public:
     int FixedRowHeight() const { return fixedRowHeight_; }
     void SetFixedRowHeight(int v);
 
-    // Columns hidden from view; none are hidden by this grid's own operations.
-    int RemapCol(int ACol) const { return ACol; }
-    int RemapColInv(int ACol) const { return ACol; }
-    int NumHiddenColumns() const { return 0; }
+    // ---- hidden columns and rows ------------------------------------------------------
+    // Hidden columns keep their cells (parked past ColCount, which counts only
+    // the visible ones) and move with their rows. RemapCol turns a visible
+    // column into the real one, RemapColInv the reverse.
+    int RemapCol(int ACol) const;
+    int RemapColInv(int ACol) const;
+    int NumHiddenColumns() const { return static_cast<int>(hiddenCols_.size()); }
+    // Real column indexes.
+    void HideColumn(int ACol);
+    void HideColumns(int AFrom, int ATo);
+    void UnHideColumn(int ACol);
+    void UnHideColumns(int AFrom, int ATo);
+    void UnHideColumnsAll();
+    bool IsHiddenColumn(int ACol) const;
+    // Hidden rows leave the grid with a copy of their cells, graphics, marks
+    // and heights and come back at their place. Real row indexes; rows
+    // already hidden are skipped.
+    void HideRows(int AFrom, int ATo);
+    void HideRow(int ARow) { HideRows(ARow, ARow); }
+    void UnHideRows(int AFrom, int ATo);
+    void UnHideRow(int ARow) { UnHideRows(ARow, ARow); }
+    void UnHideRowsAll();
+    bool IsHiddenRow(int ARow) const;
+    int NumHiddenRows() const { return static_cast<int>(hiddenRows_.size()); }
+    // Display row -> real row, and real row -> display row.
+    int RealRowIndex(int ARow) const;
+    int DisplRowIndex(int ARow) const;
+    // Brings the cell into view (centred when it was outside) and makes it current.
+    void GotoCell(int ACol, int ARow);
+    // The last column takes what the others leave of the view.
+    void StretchLastColumn();
+    // Moves the selection outside the cells (no normal row is left).
+    void ClearSelection();
+    // The hint shown while the vertical thumb is dragged to ARow ("Row : n",
+    // after OnScrollHint); the horizontal one gives "Col : n".
+    QString ScrollHintText(int ARow) const;
+    QString ScrollHintColText(int ACol) const;
 
     // ---- editing ----------------------------------------------------------------
     // 0 = no limit; passed to the text editor.
@@ -392,7 +425,6 @@ public:
     KVD_EXTGRID_PROP(bool, EnableWheel, true)
     KVD_EXTGRID_PROP(bool, ExcelStyleDecimalSeparator, false)
     KVD_EXTGRID_PROP(bool, Flat, false)
-    KVD_EXTGRID_PROP(bool, FlatCheckBox, false)
     KVD_EXTGRID_PROP(bool, FlatRadioButton, false)
     KVD_EXTGRID_PROP(TGridLook, Look, glSoft)
     KVD_EXTGRID_PROP(int, SortColumn, 0)
@@ -420,7 +452,6 @@ public:
     KVD_EXTGRID_PROP(bool, URLEdit, false)
     KVD_EXTGRID_PROP(TScrollType, ScrollType, ssNormal)
     KVD_EXTGRID_PROP(QColor, ScrollColor, QColor())
-    KVD_EXTGRID_PROP(int, ScrollWidth, 16)
     KVD_EXTGRID_PROP(bool, ScrollSynch, false)
     KVD_EXTGRID_PROP(bool, ScrollProportional, false)
     KVD_EXTGRID_PROP(TScrollHintType, ScrollHints, shNone)
@@ -437,7 +468,23 @@ public:
     KVD_EXTGRID_PICTURE(SortDownGlyph)
     KVD_EXTGRID_PICTURE(RowIndicator)
     KVD_EXTGRID_PROP(bool, Hovering, false)
-    KVD_EXTGRID_PROP(bool, FilterActive, false)
+
+public:
+    // Copied into every check box graphic of the grid.
+    bool FlatCheckBox() const { return FlatCheckBox_; }
+    void SetFlatCheckBox(bool v);
+    // Width of the vertical scroll bar and height of the horizontal one.
+    int ScrollWidth() const { return ScrollWidth_; }
+    void SetScrollWidth(int v);
+    // True hides the rows that fail the Filter conditions; False brings back
+    // every hidden row.
+    bool FilterActive() const { return FilterActive_; }
+    void SetFilterActive(bool v);
+
+private:
+    bool FlatCheckBox_ = false;
+    int ScrollWidth_ = 16;
+    bool FilterActive_ = false;
 
 public:
     QStringList ColumnHeaders() const { return columnHeaders_; }
@@ -609,6 +656,8 @@ protected:
     void SizeChanged(int OldColCount, int OldRowCount) override;
     void RowMoved(int FromIndex, int ToIndex) override;
     void RowHeightsChanged() override;
+    void ColWidthsChanged() override;
+    void resizeEvent(QResizeEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
@@ -707,6 +756,27 @@ private:
     int yOffset_ = 2;
     bool blinkOn_ = true;
     std::vector<QPixmap> imageList_;
+
+    // Hidden columns (real indexes, ascending) with the widths they had.
+    std::vector<int> hiddenCols_;
+    std::vector<int> hiddenColWidths_;
+    // Hidden rows in real-row order.
+    struct THiddenRow {
+        int Real = 0;
+        QStringList Texts;
+        std::vector<QObject*> Objects;
+        std::vector<std::shared_ptr<TCellGraphic>> Graphics;
+        bool Mark = false;
+        int Height = 0;
+    };
+    std::vector<THiddenRow> hiddenRows_;
+    // Removes the display rows of real rows [AFrom, ATo] keeping their copies.
+    void HideRowRange(int AFrom, int ATo, bool keepFooters);
+    int filterFixedRows_ = -1;
+    bool filterRowAdded_ = false;
+    bool stretching_ = false;
+    void ApplyFilter();
+    void ScrollHintMoved(Qt::Orientation o, int value);
 
     TGridEditSession session_;
     bool editingSwitchedOff_ = false;
