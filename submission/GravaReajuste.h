@@ -47,9 +47,12 @@ public:
         Gravado,         // file generated, or transmitted and its protocol stored
         NaoGravado,      // written, but not compressed or not accepted by the transmitter
     };
+    // After Gravado and NaoGravado the window rebuilds its lists: a transmitted
+    // communication leaves them.
 
     // The validator of stored adjustments reads the program-wide dmKWS, which
-    // must be this same data module.
+    // must be this same data module. The items are read in the layout of the
+    // program-wide VersaoComunicado, which the window sets to the current one.
     explicit TGravaReajuste(TdmKWS& dm, QObject* parent = nullptr);
 
     TModo Modo() const { return modo_; }
