@@ -281,6 +281,10 @@ TEST_F(GravaReajusteTest, PlanAndContractLineHoldsEachFieldAtItsColumns)
           {"IN_PATR", QVariant()}},
          {{92, 1, "2"}, {93, 6, "121899"}, {111, 6, "121899"}, {117, 10, "0000000000"}}},
         {"line breaks in the contract", {{"NR_CONTRATO", "CT\r\n10\n0"}}, {{72, 20, "CT 10 0" + QString(13, u' ')}}},
+        // A character outside the code page is one "?" in the file, also
+        // when it takes two units in memory.
+        {"character outside the code page", {{"NR_CONTRATO", QStringLiteral("CT\U0001F600")}},
+         {{72, 20, "CT?" + QString(17, u' ')}, {92, 1, "1"}}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -660,4 +664,21 @@ TEST_F(TransmissaoTest, ProtocolThatCouldNotBeStoredIsStoredBeforeTheNextRun)
     EXPECT_EQ(Valor("SELECT NR_PROTOCOLO_REGISTRO FROM TB_COMUNICADO").toString(), "2004000888");
     EXPECT_EQ(Valor("SELECT IN_TRANSMITIDO FROM TB_COMUNICADO").toInt(), 1);
     EXPECT_FALSE(QFile::exists(ArquivoProtocolo()));
+}
+
+TEST_F(TransmissaoTest, DescriptionDoesNotDependOnTheLengthOfTheOperatorCode)
+{
+    Grava();
+    for (const char* tabela : {"TB_OPERADORA", "TB_PLANO_REAJUSTE", "TB_COMUNICADO", "TB_REAJUSTE"})
+        Executa(QStringLiteral("UPDATE %1 SET NR_REGS_OPER = '12343'").arg(QString::fromLatin1(tabela)));
+    dm_->tblOper->Close();
+    dm_->tblOper->Open();
+    ScriptedDialogs caixas;
+    caixas.Expect("Transmissão realizada com sucesso.", IDOK);
+    ASSERT_EQ(gravador_->Grava(), TGravaReajuste::TResultado::Gravado);
+    const QStringList campos = Campos();
+    ASSERT_EQ(campos.size(), 11);
+    EXPECT_EQ(campos[1], "12343");
+    EXPECT_EQ(QFileInfo(campos[3]).fileName(), "C12343_20040131_001.KVD");
+    EXPECT_EQ(campos[7], "Comunicado: 31/01/2004 - Sequencial: 001");
 }
