@@ -137,6 +137,12 @@ void TExtStringGrid::SetRowCount(int value)
 
 void TExtStringGrid::SetColCount(int value)
 {
+    // Hidden columns are parked right after the visible ones and stay there.
+    const int old = ColCount();
+    if (!hiddenCols_.empty() && value > old)
+        CellStore().InsertCols(old, value - old);
+    else if (!hiddenCols_.empty() && value < old && value >= 1)
+        CellStore().RemoveCols(value, old - value);
     TStringGrid::SetColCount(value);
     if (value >= 2 && fixedColAlways_)
         TStringGrid::SetFixedCols(1);
@@ -795,6 +801,15 @@ void TExtStringGrid::MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shi
         MouseToCell(X, Y, pc, pr);
         sortPressCol_ = Button == Qt::LeftButton ? pc : -1;
         sortPressRow_ = Button == Qt::LeftButton ? pr : -1;
+    }
+    if (Button == Qt::LeftButton) {
+        // A sizing that starts here is finished by the release (EndUserSizing).
+        TGridState st = gsNormal;
+        int index = -1, pos = 0, ofs = 0;
+        CalcSizingState(X, Y, st, index, pos, ofs);
+        sizingState_ = st;
+        sizingIndex_ = index;
+        sizingOld_ = st == gsColSizing ? ColWidths(index) : st == gsRowSizing ? RowHeights(index) : 0;
     }
     TStringGrid::MouseDown(Button, Shift, X, Y);
     if (destroying_)

@@ -650,6 +650,7 @@ protected:
     // Nothing is painted while the update count is above 0; afterwards the
     // grid lines of footer rows and right fixed columns are drawn.
     void Paint() override;
+    bool ShowFocusRect() const override { return !HideFocusRect(); }
     TInplaceEdit* CreateEditor() override;
     void DoEnter() override;
     void DoExit() override;
@@ -777,6 +778,12 @@ private:
     bool stretching_ = false;
     void ApplyFilter();
     void ScrollHintMoved(Qt::Orientation o, int value);
+
+    // A row or column sizing started by the press: its index and old size.
+    TGridState sizingState_ = gsNormal;
+    int sizingIndex_ = -1;
+    int sizingOld_ = 0;
+    void EndUserSizing();
 
     TGridEditSession session_;
     bool editingSwitchedOff_ = false;

@@ -407,3 +407,31 @@ void TExtStringGrid::SetFlatCheckBox(bool v)
                 g->Flat = v;
     InvalidateGrid();
 }
+
+// ---- user sizing -------------------------------------------------------------------------------------
+
+void TExtStringGrid::EndUserSizing()
+{
+    const TGridState st = sizingState_;
+    const int index = sizingIndex_;
+    const int old = sizingOld_;
+    sizingState_ = gsNormal;
+    sizingIndex_ = -1;
+    if (st == gsColSizing && index >= 0 && index < ColCount()) {
+        const int now = ColWidths(index);
+        if (mouseActions_.AllColumnSize() && old > 0 && now != old)
+            for (int c = 0; c < ColCount(); ++c)
+                if (c != index)
+                    SetColWidths(c, static_cast<int>(std::lround(ColWidths(c) * (static_cast<double>(now) / old))));
+        if (OnEndColumnSize && !destroying_)
+            OnEndColumnSize(this, RemapCol(index));
+    } else if (st == gsRowSizing && index >= 0 && index < RowCount()) {
+        const int now = RowHeights(index);
+        if (mouseActions_.AllRowSize() && old > 0 && now != old)
+            for (int r = 0; r < RowCount(); ++r)
+                if (r != index)
+                    SetRowHeights(r, static_cast<int>(std::lround(RowHeights(r) * (static_cast<double>(now) / old))));
+        if (OnEndRowSize && !destroying_)
+            OnEndRowSize(this, index);
+    }
+}

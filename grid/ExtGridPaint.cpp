@@ -66,11 +66,13 @@ TCellPaint TExtStringGrid::CellPaint(int ACol, int ARow, TGridDrawState AState)
     // Selection colours; clNone (an invalid colour) keeps the cell's own.
     QColor urlColor = URLColor();
     if (!cp.Fixed) {
-        const bool marked = static_cast<size_t>(ARow) < rowMarks_.size() && rowMarks_[static_cast<size_t>(ARow)] &&
-                            (Options() & goRowSelect);
-        const bool selected = (AState & gdSelected) || marked;
+        const bool disjunct = mouseActions_.DisjunctRowSelect();
+        const bool rowMarked = static_cast<size_t>(ARow) < rowMarks_.size() && rowMarks_[static_cast<size_t>(ARow)];
+        const bool selected = (AState & gdSelected) || (disjunct && rowMarked && (Options() & goRowSelect));
         const bool focused = AState & gdFocused;
-        const bool ownColours = !ShowSelection() && (!IsActiveControl() || (g && (g->Kind == 4 || g->Kind == 5)));
+        // Unmarked rows of a disjunct selection keep their own colours.
+        const bool ownColours = (disjunct && !rowMarked) ||
+                                (!ShowSelection() && (!IsActiveControl() || (g && (g->Kind == 4 || g->Kind == 5))));
         if (selected && (!focused || (Options() & goDrawFocusSelected)) && !ownColours) {
             if (SelectionColor().isValid())
                 cp.Background = SelectionColor();

@@ -359,7 +359,12 @@ void TExtStringGrid::MouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift
     TStringGrid::MouseUp(Button, Shift, X, Y);
     if (destroying_ || Button != Qt::LeftButton)
         return;
-    if (state == gsColSizing || state == gsRowSizing || state == gsRowMoving)
+    if (state == gsColSizing || state == gsRowSizing) {
+        EndUserSizing();
+        return;
+    }
+    sizingState_ = gsNormal;
+    if (state == gsRowMoving)
         return;
     int col = -1, row = -1;
     MouseToCell(X, Y, col, row);

@@ -948,7 +948,7 @@ void TCustomGrid::Paint() {
             DrawCell(col, row, rect, state);
             if (p.hasClipping())
                 p.setClipping(false);
-            if (defaultDrawing_ && (state & gdFocused) && !(options_ & goRowSelect)) {
+            if (defaultDrawing_ && (state & gdFocused) && !(options_ & goRowSelect) && ShowFocusRect()) {
                 QPen focusPen(fg, 1, Qt::DotLine);
                 p.setPen(focusPen);
                 p.setBrush(Qt::NoBrush);

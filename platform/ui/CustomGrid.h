@@ -244,6 +244,8 @@ protected:
     virtual void ColWidthsChanged();
     virtual void RowHeightsChanged();
     virtual void Paint();
+    // Whether the focused cell gets its dotted focus rectangle.
+    virtual bool ShowFocusRect() const { return true; }
     // Moves the current cell (SelectCell asked). MoveAnchor false extends the
     // selection (goRangeSelect); Show brings the cell into view.
     virtual void MoveColRow(int ACol, int ARow, bool MoveAnchor, bool Show);

@@ -1,6 +1,7 @@
 #include "grid/ExtGrid.h"
 
 #include <QScrollBar>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -160,4 +161,47 @@ TEST(GridHidden, StretchedLastColumnFillsTheView)
     EXPECT_EQ(g.ColWidths(2), client - used - 1);
     g.SetColWidths(0, 100);
     EXPECT_EQ(g.ColWidths(2), client - (100 + g.ColWidths(1) + 2 * g.GridLineWidth()) - 1);
+}
+
+TEST(GridHidden, UserSizingEndsWithItsEventAndScalesTheOthers)
+{
+    TExtStringGrid g;
+    g.resize(500, 200);
+    g.show();
+    g.SetColCount(4);
+    for (int c = 0; c < 4; ++c)
+        g.SetColWidths(c, 50);
+    g.SetOptions(g.Options() | goColSizing);
+    g.MouseActions().SetAllColumnSize(true);
+    int ended = -1;
+    g.OnEndColumnSize = [&](QObject*, int col) { ended = col; };
+    int sortAsked = 0;
+    g.SetSortShow(true);
+    g.SetRowCount(4);
+    g.OnCanSort = [&](QObject*, int, bool&) { ++sortAsked; };
+
+    const QRect r = g.CellRect(1, 0);
+    const QPoint edge(r.right() + 1, r.center().y());
+    QTest::mousePress(g.viewport(), Qt::LeftButton, {}, edge);
+    QTest::mouseMove(g.viewport(), edge + QPoint(50, 0));
+    QTest::mouseRelease(g.viewport(), Qt::LeftButton, {}, edge + QPoint(50, 0));
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(g.ColWidths(1), 100);
+    EXPECT_EQ(g.ColWidths(0), 100);
+    EXPECT_EQ(g.ColWidths(3), 100);
+    EXPECT_EQ(sortAsked, 0); // a sizing is no header click
+}
+
+TEST(GridHidden, RemovedLinkedComponentsAreForgottenOneByOne)
+{
+    TExtStringGrid g;
+    auto* pictures = new TPictureContainer;
+    auto* checker = new TExtStringGridCheck;
+    g.SetPictureContainer(pictures);
+    g.SetCellChecker(checker);
+    delete checker;
+    EXPECT_EQ(g.CellChecker(), nullptr);
+    EXPECT_EQ(g.PictureContainer(), pictures);
+    delete pictures;
+    EXPECT_EQ(g.PictureContainer(), nullptr);
 }

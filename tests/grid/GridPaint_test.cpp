@@ -226,3 +226,16 @@ TEST(CellMarkup, AnchorUnderTheMouse)
     const auto miss = Measure(QStringLiteral("<B>ab</B> <A href=\"x\">ir</A>"), nullptr, QPoint(2, 5));
     EXPECT_FALSE(miss.OnAnchor);
 }
+
+TEST(GridPaint, DisjunctRowSelectionColoursMarkedRowsOnly)
+{
+    TExtStringGrid g;
+    g.SetColCount(3);
+    g.SetRowCount(4);
+    g.SetOptions(g.Options() | goRowSelect);
+    g.MouseActions().SetDisjunctRowSelect(true);
+    g.SetSelectionColor(QColor(200, 0, 0));
+    g.SetRowSelected(2, true);
+    EXPECT_EQ(g.CellPaint(1, 2, {}).Background, QColor(200, 0, 0));
+    EXPECT_EQ(g.CellPaint(1, 1, gdSelected).Background, g.Color());
+}
