@@ -1,0 +1,306 @@
+#include "import_validation/ValidaReajuste.h"
+
+#include "app/UtilKWS.h"
+#include "app/Utilitarios.h"
+#include "app/udmKWS.h"
+#include "grid/ExtGrid.h"
+#include "import_validation/DataValidaReajuste.h"
+#include "import_validation/RelValidaReajuste.h"
+#include "platform/db/Query.h"
+#include "platform/report/ReportLabel.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/ui/Application.h"
+// Only the writer's chosen communication is read from here.
+#include "submission/GravaReajuste.h"
+
+#include <QCoreApplication>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+
+const QString kVersaoAtual = QStringLiteral("3.0.0");
+const QString kSemRegistro = QStringLiteral("999999999");
+
+QString Campo(const TDataSet& d, const char* nome)
+{
+    return d.FieldByName(QString::fromLatin1(nome)).AsString();
+}
+
+QFrame* Painel(QWidget* pai, const char* nome)
+{
+    auto* p = new QFrame(pai);
+    p->setObjectName(QString::fromLatin1(nome));
+    p->setFrameShape(QFrame::NoFrame);
+    return p;
+}
+
+}  // namespace
+
+TfraValidaReajuste::TfraValidaReajuste(QWidget* parent) : TfraModeloQuadroGeral(parent)
+{
+    setObjectName(QStringLiteral("fraValidaReajuste"));
+
+    pnlAguarda = Painel(this, "pnlAguarda");
+    auto* aguarda = new QVBoxLayout(pnlAguarda);
+    imgAguarde = new QLabel(pnlAguarda);
+    imgAguarde->setObjectName(QStringLiteral("imgAguarde"));
+    imgAguarde->setAlignment(Qt::AlignCenter);
+    imgAguarde->setPixmap(style()->standardIcon(QStyle::SP_BrowserReload).pixmap(48, 48));
+    lblAguarde = new QLabel(QStringLiteral("Aguarde o processamento das validações..."), pnlAguarda);
+    lblAguarde->setObjectName(QStringLiteral("lblAguarde"));
+    lblAguarde->setAlignment(Qt::AlignCenter);
+    lblAguarde->setWordWrap(true);
+    QFont fonte = lblAguarde->font();
+    fonte.setBold(true);
+    fonte.setPointSize(fonte.pointSize() + 4);
+    lblAguarde->setFont(fonte);
+    aguarda->addStretch(1);
+    aguarda->addWidget(lblAguarde);
+    aguarda->addWidget(imgAguarde);
+    aguarda->addStretch(1);
+    Corpo()->addWidget(pnlAguarda);
+
+    pnlComunicado = Painel(this, "pnlComunicado");
+    auto* comunicado = new QHBoxLayout(pnlComunicado);
+    comunicado->setContentsMargins(4, 2, 4, 2);
+    LblData = new QLabel(pnlComunicado);
+    LblData->setObjectName(QStringLiteral("LblData"));
+    LblComunicado = new QLabel(pnlComunicado);
+    LblComunicado->setObjectName(QStringLiteral("LblComunicado"));
+    for (QLabel* l : {LblData, LblComunicado}) {
+        QFont f = l->font();
+        f.setBold(true);
+        l->setFont(f);
+    }
+    comunicado->addWidget(LblData);
+    comunicado->addSpacing(40);
+    comunicado->addWidget(LblComunicado);
+    comunicado->addStretch(1);
+    pnlComunicado->hide();
+    Corpo()->addWidget(pnlComunicado);
+
+    stgValida = new TExtStringGrid(this);
+    stgValida->setObjectName(QStringLiteral("stgValida"));
+    stgValida->SetColCount(5);
+    stgValida->SetRowCount(2);
+    stgValida->SetFixedRows(1);
+    stgValida->SetFixedCols(1);
+    stgValida->SetDefaultRowHeight(18);
+    stgValida->SetFixedColWidth(13);
+    const int larguras[] = {13, 195, 161, 278, 64};
+    for (int c = 0; c < 5; ++c)
+        stgValida->SetColWidths(c, larguras[c]);
+    stgValida->SetOptions(goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goRangeSelect);
+    Corpo()->addWidget(stgValida, 1);
+
+    Panel1 = Painel(this, "Panel1");
+    auto* rodape = new QHBoxLayout(Panel1);
+    rodape->setContentsMargins(0, 2, 0, 0);
+    Panel4 = Painel(Panel1, "Panel4");
+    auto* botoes = new QHBoxLayout(Panel4);
+    botoes->setContentsMargins(0, 0, 0, 0);
+    sbtImprime = new QToolButton(Panel4);
+    sbtImprime->setObjectName(QStringLiteral("sbtImprime"));
+    sbtImprime->setText(QStringLiteral("Imprimir"));
+    sbtImprime->setToolTip(QStringLiteral("Imprime relatório de validação"));
+    sbtImprime->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    sbtImprime->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    sbtImprime->setAutoRaise(true);
+    sbtImprime->hide();
+    botoes->addWidget(sbtImprime);
+    rodape->addStretch(1);
+    rodape->addWidget(Panel4);
+    Corpo()->addWidget(Panel1);
+    connect(sbtImprime, &QToolButton::clicked, this, [this] { Guarded([this] { sbtImprimeClick(sbtImprime); }); });
+
+    PerguntaComunicado = [](QWidget* pai, TDateTime& data, int& sequencia) {
+        TfrmDataValidaReajuste janela(pai);
+        const bool confirmado = janela.ShowForm(data);
+        sequencia = janela.Sequencia();
+        return confirmado;
+    };
+}
+
+TfraValidaReajuste::~TfraValidaReajuste() = default;
+
+bool TfraValidaReajuste::PreparaValidacao(QWidget* parent)
+{
+    if (!ValidacaoPeloMenu)
+        return true;
+    TDateTime data = data_;
+    int sequencia = 0;
+    if (!PerguntaComunicado || !PerguntaComunicado(parent, data, sequencia))
+        return false;
+    data_ = data;
+    sequencia_ = sequencia;
+    return true;
+}
+
+void TfraValidaReajuste::ValidaComunicado()
+{
+    if (ErrosGravacaoNaGrade) {
+        data_ = DataGravacao;
+        sequencia_ = SequenciaGravacao;
+    }
+    SetTitulo(QStringLiteral("Validação de Dados de Reajuste"));
+    const int larguras[] = {10, 105, 250, 70, 936};
+    for (int c = 0; c < 5; ++c)
+        stgValida->SetColWidths(c, larguras[c]);
+    pnlAguarda->setFixedHeight(243);
+    pnlAguarda->show();
+    stgValida->hide();
+    sbtImprime->hide();
+    pnlComunicado->hide();
+    repaint();
+    const QString titulos[] = {QString(), QStringLiteral("Nº Registro do Plano"), QStringLiteral("Plano"),
+                               QStringLiteral("Contrato"), QStringLiteral("Descrição")};
+    for (int c = 0; c < 5; ++c)
+        stgValida->SetCells(c, 0, titulos[c]);
+
+    erros_ = false;
+    try {
+        if (ValidacaoPeloMenu) {
+            // Rows of an earlier run must not come back when the grid grows again.
+            stgValida->ClearRows(1, stgValida->RowCount() - 1);
+            stgValida->SetRowCount(2);
+            ValidaOperadora();
+            ValidaReajustes();
+        } else {
+            erros_ = true;
+        }
+    } catch (...) {
+        // What was found so far stays readable; the failure is reported above.
+        MostraResultado();
+        throw;
+    }
+    MostraResultado();
+}
+
+void TfraValidaReajuste::ValidaOperadora()
+{
+    QString codigo, razao, cnpj;
+    if (dmKWS && dmKWS->tblOper->Active() && !dmKWS->tblOper->IsEmpty()) {
+        codigo = Campo(*dmKWS->tblOper, "NR_REGS_OPER");
+        razao = Campo(*dmKWS->tblOper, "NM_RAZAO_SOCIAL");
+        cnpj = Campo(*dmKWS->tblOper, "CD_CNPJ_OPER");
+    }
+    QString erro;
+    if (!Utilitarios::ValidaRegistroOperadora(codigo))
+        erro = QStringLiteral("Erro: Número de Registro da operadora na XOG inválido");
+    else if (Trim(razao).isEmpty())
+        erro = QStringLiteral("Erro: Razão social da operadora não informada");
+    else if (!Utilitarios::ValidaCNPJ(cnpj))
+        erro = QStringLiteral("Erro: Nº de CNPJ inválido");
+    if (erro.isEmpty())
+        return;
+    UtilKWS::IncluiMensagemGrade(*stgValida, erro, false, QString(), QString());
+    // An operator error blocks the submission as much as a row error does.
+    erros_ = true;
+}
+
+void TfraValidaReajuste::ValidaReajustes()
+{
+    if (!dmKWS)
+        return;
+    const QString operadora = dmKWS->tblOper->Active() && !dmKWS->tblOper->IsEmpty()
+                                  ? Campo(*dmKWS->tblOper, "NR_REGS_OPER")
+                                  : QString();
+    TQuery* q = dmKWS->qryTxComunicado;
+    q->Close();
+    q->SQL().clear();
+    q->SQL() << QStringLiteral("SELECT * FROM TB_COMUNICADO") << QStringLiteral("WHERE IN_TRANSMITIDO = :NAO")
+             << QStringLiteral("AND DT_INIC_VIGN = :DT_INIC_VIGN") << QStringLiteral("and versao_KVD >= :VERSAO_LIMITE")
+             << QStringLiteral(" AND NR_REGS_OPER = :NR_REGS_OPER") << QStringLiteral(" AND SEQ_COMUNICADO = :SEQ");
+    q->ParamByName(QStringLiteral("NAO")).SetAsBoolean(false);
+    q->ParamByName(QStringLiteral("DT_INIC_VIGN")).SetAsString(DateToIso(std::floor(data_)));
+    q->ParamByName(QStringLiteral("VERSAO_LIMITE")).SetAsString(kVersaoAtual);
+    q->ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(operadora);
+    q->ParamByName(QStringLiteral("SEQ")).SetAsInteger(sequencia_);
+    q->Open();
+
+    auto mensagem = [this](const QString& texto) {
+        UtilKWS::IncluiMensagemGrade(*stgValida, texto, false, QString(), QString());
+    };
+    bool encontrouReajuste = false;
+    for (q->First(); !q->Eof(); q->Next()) {
+        const QString codigo = Campo(*q, "NR_REGS_OPER");
+        const TDateTime data = q->FieldByName(QStringLiteral("DT_INIC_VIGN")).AsDateTime();
+        dmKWS->AbreReajustesComunicado(codigo, data, sequencia_);
+        int planoAnterior = 0;
+        QString contratoAnterior;
+        TQuery* r = dmKWS->qryReajContr;
+        for (r->First(); !r->Eof(); r->Next()) {
+            encontrouReajuste = true;
+            // Keeps the window painted through a long communication; the
+            // user's clicks wait until the checks end.
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            bool comErro = false;
+            const QString nome = Campo(*r, "NM_PLANO");
+            const QString registro = Campo(*r, "NR_REG_PLANO");
+            const QString contrato = Campo(*r, "NR_CONTRATO");
+            if (Trim(nome).isEmpty()) {
+                mensagem(QStringLiteral("Erro: \"Nome do plano\" não informado"));
+                comErro = true;
+            }
+            if (!UtilKWS::ValidaRegistroPlano(registro) && registro != kSemRegistro) {
+                mensagem(QStringLiteral("Erro: Número de registro do plano inválido"));
+                comErro = true;
+            }
+            if (Trim(contrato).isEmpty() && contrato != contratoAnterior) {
+                mensagem(QStringLiteral("Erro: Nº Contrato ou Apólice não informado"));
+                comErro = true;
+            }
+            contratoAnterior = contrato;
+            if (!UtilKWS::ValidaDadosReajuste(*stgValida, nome, contrato))
+                comErro = true;
+            const int plano = r->FieldByName(QStringLiteral("SEQ_PLANO")).AsInteger();
+            if (plano != planoAnterior) {
+                UtilKWS::VerificaContratosDuplicados(*stgValida, codigo, data, sequencia_, plano);
+                planoAnterior = plano;
+            }
+            if (comErro) {
+                erros_ = true;
+                continue;
+            }
+            if (!stgValida->Cells(4, stgValida->RowCount() - 1).isEmpty())
+                stgValida->SetRowCount(stgValida->RowCount() + 1);
+            const int linha = stgValida->RowCount() - 1;
+            stgValida->SetCells(1, linha, registro);
+            stgValida->SetCells(2, linha, nome);
+            stgValida->SetCells(3, linha, contrato);
+            stgValida->SetCells(4, linha, QStringLiteral("Comunicado sem erros de preenchimento"));
+        }
+    }
+    // Takes a row of its own when an operator error already fills row 1.
+    if (!encontrouReajuste)
+        mensagem(QStringLiteral("Comunicado não preenchido ou já transmitido"));
+}
+
+void TfraValidaReajuste::MostraResultado()
+{
+    LblData->setText(QStringLiteral("Data do Comunicado de: ") + FormatDateTime(QStringLiteral("dd/mm/yyyy"), data_));
+    LblComunicado->setText(QStringLiteral("Comunicado Nº ") + IntToStr(sequencia_));
+    pnlComunicado->show();
+    pnlAguarda->setFixedHeight(0);
+    pnlAguarda->hide();
+    stgValida->show();
+    sbtImprime->setVisible(erros_);
+}
+
+void TfraValidaReajuste::sbtImprimeClick(QObject*)
+{
+    TfrmRelValidaReajuste relatorio;
+    relatorio.SetModo(TfrmRelValidaReajuste::ModoValidacao);
+    relatorio.SetGrade(stgValida);
+    relatorio.QRLabel2->SetCaption(QStringLiteral("Relatório de Validação"));
+    relatorio.QRLabel4->SetCaption(QStringLiteral("Operadora:"));
+    relatorio.QRLabel10->SetCaption(FormatDateTime(QStringLiteral("dd/mm/yyyy"), data_));
+    relatorio.QRLabel11->SetCaption(IntToStr(sequencia_));
+    relatorio.Preview();
+}
