@@ -1063,9 +1063,12 @@ void TfraContratoColetivo::HabilitaEdicao(bool Editavel)
     const QColor botao = palette().color(QPalette::Button);
     if (LayoutAtual()) {
         btnEditaPeriodo->setEnabled(!Editavel);
-        for (QWidget* w : std::initializer_list<QWidget*>{btnDesfaz, btIncluiLinha, btExcluiLinha, btCopiaLinha,
-                                                          stgContrato, GroupBox3})
+        for (QWidget* w : std::initializer_list<QWidget*>{btnDesfaz, btIncluiLinha, btExcluiLinha, btCopiaLinha})
             w->setEnabled(Editavel);
+        // Rows typed with no plan chosen would have nowhere to be saved.
+        const bool comPlano = ChavePlano() > 0;
+        stgContrato->setEnabled(Editavel && comPlano);
+        GroupBox3->setEnabled(Editavel && comPlano);
         stgContrato->SetColor(Editavel ? janela : botao);
         QPalette p = mmJustif->palette();
         p.setColor(QPalette::Base, Editavel ? janela : botao);

@@ -538,6 +538,8 @@ TEST_F(Quadro6, NewUserCreatesACommunicationRegistersAPlanAndTypesContracts)
         fra_->IncluiPeriodo();
     }
     EXPECT_EQ(fra_->SequenciaAtual(), 1);
+    // No plan yet: nothing can be typed.
+    EXPECT_FALSE(G().isEnabled());
 
     // The plan window stands in: it stores the plan as the window would.
     fra_->AbrePlano = [this](int modo) {
