@@ -207,6 +207,12 @@ QVariant TDataSet::CurrentValue(int i) const
 {
     if (i < 0)
         return {};
+    if (peek_ >= 0 && !calculating_) {
+        if (size_t(peek_) >= records_.size())
+            return {};
+        const Record& r = records_[size_t(peek_)];
+        return size_t(i) < r.size() ? r[size_t(i)] : QVariant();
+    }
     if (calculating_ || state_ == TDataSetState::dsEdit || state_ == TDataSetState::dsInsert)
         return size_t(i) < buffer_.size() ? buffer_[size_t(i)] : QVariant();
     if (cur_ < 0 || size_t(cur_) >= records_.size())

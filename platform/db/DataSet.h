@@ -88,6 +88,12 @@ public:
     Event BeforePost, AfterPost, BeforeCancel, AfterCancel, BeforeDelete, AfterDelete;
     Event OnCalcFields;
 
+    // Fields answer from row `index` (0-based, outside the edit buffer) until
+    // EndPeek, so a widget can paint many rows without moving the cursor; no
+    // event fires. Calls do not nest.
+    void BeginPeek(int index) { peek_ = index; }
+    void EndPeek() { peek_ = -1; }
+
     // Access used by fields: the value of a column in the current record/buffer.
     QVariant CurrentValue(int fieldIndex) const;
     void SetCurrentValue(int fieldIndex, const QVariant& v);
@@ -135,4 +141,5 @@ private:
     int disabled_ = 0;
     int tag_ = 0;
     int insertAt_ = -1;
+    int peek_ = -1;
 };
