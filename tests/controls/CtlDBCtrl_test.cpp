@@ -1,0 +1,297 @@
+// The data grid over an in-memory dataset: which colour event runs, the
+// options it keeps for itself, title buttons, editing that posts through the
+// dataset, the delete confirmation and the stored column layout.
+#include "controls/CtlDBCtrl.h"
+
+#include "controls/Placemnt.h"
+#include "platform/db/ClientDataSet.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/sys/IniFile.h"
+#include "tests/support/DialogResponder.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+class CtlDBGrid : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        cds_.setObjectName("cdsTeste");
+        cds_.FieldDefs().Add("CODIGO", TFieldType::ftInteger);
+        cds_.FieldDefs().Add("NOME", TFieldType::ftString, 10);
+        cds_.FieldDefs().Add("VALOR", TFieldType::ftFloat);
+        cds_.CreateDataSet();
+        for (int i = 1; i <= 4; ++i) {
+            cds_.Append();
+            cds_.FieldByName("CODIGO").SetAsInteger(i);
+            cds_.FieldByName("NOME").SetAsString(QString("nome %1").arg(i));
+            cds_.FieldByName("VALOR").SetAsFloat(i * 1.5);
+            cds_.Post();
+        }
+        cds_.First();
+        ds_.SetDataSet(&cds_);
+        grid_.setObjectName("gdTeste");
+        grid_.resize(400, 200);
+        grid_.SetDataSource(&ds_);
+        grid_.show();
+        QApplication::processEvents();
+    }
+
+    QPoint CellCenter(int row, int col)
+    {
+        return grid_.visualRect(grid_.model()->index(row, col)).center();
+    }
+    QPoint TitleCenter(int col)
+    {
+        QHeaderView* h = grid_.horizontalHeader();
+        return QPoint(h->sectionViewportPosition(col) + h->sectionSize(col) / 2, h->height() / 2);
+    }
+
+    // Types into the open editor, or to the grid while none is open.
+    void Type(const QString& text)
+    {
+        for (QChar c : text) {
+            QWidget* editor = grid_.indexWidget(grid_.currentIndex());
+            QTest::keyClick(editor ? editor : &grid_, c.toLatin1());
+        }
+    }
+
+    TClientDataSet cds_;
+    TDataSource ds_;
+    TCtlDBGrid grid_;
+};
+
+TEST_F(CtlDBGrid, ShowsTheVisibleFieldsAndFollowsTheDataSet)
+{
+    ASSERT_EQ(grid_.ColumnCount(), 3);
+    EXPECT_EQ(grid_.model()->rowCount(), 4);
+    EXPECT_EQ(grid_.model()->index(2, 1).data().toString(), "nome 3");
+    cds_.FieldByName("CODIGO").SetVisible(false);
+    cds_.First();
+    EXPECT_EQ(grid_.ColumnCount(), 2);
+    cds_.SetRecNo(3);
+    EXPECT_EQ(grid_.currentIndex().row(), 2);
+    // Painting other rows leaves the dataset's cursor alone.
+    grid_.grab();
+    EXPECT_EQ(cds_.RecNo(), 3);
+}
+
+TEST_F(CtlDBGrid, OnlyTheCellParamsEventColoursWhenBothAreSet)
+{
+    int params = 0, props = 0;
+    QStringList nomes;
+    grid_.OnGetCellParams = [&](QObject*, TField* f, TCellFont& font, QColor& bg, bool) {
+        ++params;
+        if (f->FieldName() == "NOME")
+            nomes << f->DataSet()->FieldByName("NOME").AsString();
+        bg = Qt::red;
+        font.Color = Qt::blue;
+    };
+    grid_.OnGetCellProps = [&](QObject*, TField*, TCellFont&, QColor&) { ++props; };
+    grid_.grab();
+    EXPECT_GT(params, 0);
+    EXPECT_EQ(props, 0);
+    // Each row's handler call sees that row's record.
+    EXPECT_TRUE(nomes.contains("nome 4"));
+    EXPECT_TRUE(nomes.contains("nome 1"));
+}
+
+TEST_F(CtlDBGrid, CellPropsCannotRecolourTheHighlight)
+{
+    grid_.OnGetCellProps = [&](QObject*, TField*, TCellFont& font, QColor& bg) {
+        bg = Qt::yellow;
+        font.Color = Qt::green;
+    };
+    TCellFont font{QFont(), Qt::white};
+    QColor bg = Qt::darkBlue;
+    grid_.GetCellProps(&cds_.FieldByName("NOME"), font, bg, true);
+    EXPECT_EQ(font.Color, QColor(Qt::white));
+    EXPECT_EQ(bg, QColor(Qt::darkBlue));
+    grid_.GetCellProps(&cds_.FieldByName("NOME"), font, bg, false);
+    EXPECT_EQ(font.Color, QColor(Qt::green));
+    EXPECT_EQ(bg, QColor(Qt::yellow));
+}
+
+TEST_F(CtlDBGrid, MultiSelectIsKeptApartFromTheOtherOptions)
+{
+    grid_.SetOptions(dgEditing | dgTitles | dgMultiSelect);
+    EXPECT_TRUE(grid_.MultiSelect());
+    EXPECT_EQ(grid_.Options(), dgEditing | dgTitles | dgMultiSelect);
+    grid_.SetTitleButtons(true);
+    EXPECT_EQ(grid_.Options(), dgEditing | dgTitles | dgMultiSelect);
+
+    QTest::mouseClick(grid_.viewport(), Qt::LeftButton, {}, CellCenter(0, 1));
+    QTest::mouseClick(grid_.viewport(), Qt::LeftButton, Qt::ControlModifier, CellCenter(2, 1));
+    EXPECT_EQ(grid_.SelectedRows(), (std::vector<int>{0, 2}));
+    QTest::mouseClick(grid_.viewport(), Qt::LeftButton, Qt::ControlModifier, CellCenter(0, 1));
+    EXPECT_EQ(grid_.SelectedRows(), (std::vector<int>{2}));
+    QTest::mouseClick(grid_.viewport(), Qt::LeftButton, {}, CellCenter(3, 1));
+    EXPECT_EQ(grid_.SelectedRows(), (std::vector<int>{3}));
+
+    grid_.SetMultiSelect(false);
+    EXPECT_TRUE(grid_.SelectedRows().empty());
+    EXPECT_EQ(grid_.Options(), dgEditing | dgTitles);
+}
+
+TEST_F(CtlDBGrid, TitleButtonsClickOnlyWhenReleasedOverThePressedTitle)
+{
+    std::vector<std::pair<int, QString>> clicks;
+    grid_.OnTitleBtnClick = [&](QObject*, int col, TField* f) { clicks.emplace_back(col, f->FieldName()); };
+    QWidget* titles = grid_.horizontalHeader()->viewport();
+
+    // Off: a title click is no button.
+    QTest::mouseClick(titles, Qt::LeftButton, {}, TitleCenter(1));
+    EXPECT_TRUE(clicks.empty());
+
+    grid_.SetTitleButtons(true);
+    QTest::mouseClick(titles, Qt::LeftButton, {}, TitleCenter(1));
+    ASSERT_EQ(clicks.size(), 1u);
+    EXPECT_EQ(clicks[0], std::make_pair(1, QString("NOME")));
+
+    QTest::mousePress(titles, Qt::LeftButton, {}, TitleCenter(1));
+    EXPECT_EQ(grid_.PressedTitle(), 1);
+    QTest::mouseMove(titles, TitleCenter(2));
+    QTest::mouseRelease(titles, Qt::LeftButton, {}, TitleCenter(2));
+    EXPECT_EQ(grid_.PressedTitle(), -1);
+    EXPECT_EQ(clicks.size(), 1u);
+
+    grid_.OnCheckButton = [](QObject*, int col, TField*, bool& enabled) { enabled = col != 0; };
+    QTest::mouseClick(titles, Qt::LeftButton, {}, TitleCenter(0));
+    EXPECT_EQ(clicks.size(), 1u);
+}
+
+TEST_F(CtlDBGrid, TypedCellsPostWhenTheRowIsLeftAndARefusalKeepsTheRow)
+{
+    grid_.setFocus();
+    grid_.setCurrentIndex(grid_.model()->index(0, 1));
+    Type("abc");
+    auto* editor = grid_.findChild<QLineEdit*>("InplaceEditor");
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), "abc");
+    QTest::keyClick(editor, Qt::Key_Down);
+    EXPECT_EQ(cds_.State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(cds_.RecNo(), 2);
+    cds_.First();
+    EXPECT_EQ(cds_.FieldByName("NOME").AsString(), "abc");
+
+    // A refused post: the row stays current and in edit.
+    cds_.BeforePost = [](TDataSet&) { throw EAbort(); };
+    grid_.setCurrentIndex(grid_.model()->index(0, 1));
+    Type("x");
+    editor = grid_.findChild<QLineEdit*>("InplaceEditor");
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_Down);
+    EXPECT_EQ(cds_.State(), TDataSetState::dsEdit);
+    EXPECT_EQ(grid_.currentIndex().row(), 0);
+    EXPECT_EQ(cds_.RecNo(), 1);
+    // Esc then gives the record up.
+    QTest::keyClick(&grid_, Qt::Key_Escape);
+    EXPECT_EQ(cds_.State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(cds_.FieldByName("NOME").AsString(), "abc");
+}
+
+TEST_F(CtlDBGrid, KeysPassTheKeyPressEventAndReadOnlyCellsRefuseTheEditor)
+{
+    grid_.OnKeyPress = [](QObject*, QChar& key) {
+        if (key == 'z')
+            key = QChar();
+        else if (key == 'a')
+            key = 'b';
+    };
+    grid_.setFocus();
+    grid_.setCurrentIndex(grid_.model()->index(1, 1));
+    Type("zaz1a");
+    auto* editor = grid_.findChild<QLineEdit*>("InplaceEditor");
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), "b1b");
+    QTest::keyClick(editor, Qt::Key_Escape);
+
+    bool asked = false;
+    grid_.OnShowEditor = [&](QObject*, TField* f, bool& allow) {
+        asked = true;
+        allow = f->FieldName() != "VALOR";
+    };
+    grid_.setCurrentIndex(grid_.model()->index(1, 2));
+    QTest::keyClick(&grid_, Qt::Key_F2);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(grid_.indexWidget(grid_.currentIndex()), nullptr);
+    grid_.SetOptions(grid_.Options() & ~unsigned(dgEditing));
+    grid_.setCurrentIndex(grid_.model()->index(1, 1));
+    QTest::keyClick(&grid_, Qt::Key_F2);
+    EXPECT_EQ(grid_.indexWidget(grid_.currentIndex()), nullptr);
+}
+
+TEST_F(CtlDBGrid, DeletingAsksFirst)
+{
+    ScriptedDialogs dialogs;
+    grid_.setFocus();
+    cds_.SetRecNo(2);
+    dialogs.Expect("Delete record?", mrNo);
+    QTest::keyClick(&grid_, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(cds_.RecordCount(), 4);
+    dialogs.Expect("Delete record?", mrYes);
+    QTest::keyClick(&grid_, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(cds_.RecordCount(), 3);
+    EXPECT_EQ(grid_.model()->rowCount(), 3);
+
+    grid_.SetMultiSelect(true);
+    QTest::mouseClick(grid_.viewport(), Qt::LeftButton, {}, CellCenter(0, 1));
+    QTest::mouseClick(grid_.viewport(), Qt::LeftButton, Qt::ControlModifier, CellCenter(2, 1));
+    dialogs.Expect("Delete all selected records?", mrYes);
+    grid_.DeleteRecords();
+    ASSERT_EQ(cds_.RecordCount(), 1);
+    cds_.First();
+    EXPECT_EQ(cds_.FieldByName("CODIGO").AsInteger(), 3);
+}
+
+TEST_F(CtlDBGrid, WheelMovesTheRecord)
+{
+    grid_.setFocus();
+    QWheelEvent down(CellCenter(0, 0), grid_.viewport()->mapToGlobal(CellCenter(0, 0)), {}, QPoint(0, -120),
+                     Qt::NoButton, {}, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(grid_.viewport(), &down);
+    EXPECT_EQ(cds_.RecNo(), 2);
+}
+
+TEST_F(CtlDBGrid, ColumnLayoutRoundTripsThroughTheIniFile)
+{
+    QTemporaryDir dir;
+    QWidget form;
+    form.setObjectName("frmTeste");
+    TFormPlacement placement(&form);
+    placement.SetIniFileName(dir.filePath("layout.ini"));
+    grid_.SetIniStorage(&placement);
+    grid_.AddColumn("CODIGO").Width = 40;
+    grid_.AddColumn("NOME").Width = 90;
+    grid_.AddColumn("VALOR").Width = 70;
+    grid_.SaveLayout();
+    TIniFile ini(dir.filePath("layout.ini"));
+    EXPECT_EQ(ini.ReadString(placement.IniSection(), "gdTeste.NOME", ""), "1,90");
+    // VALOR first; CODIGO keeps no stored place.
+    ini.WriteString(placement.IniSection(), "gdTeste.VALOR", "0,120");
+    ini.WriteString(placement.IniSection(), "gdTeste.NOME", "2,55");
+    ini.DeleteKey(placement.IniSection(), "gdTeste.CODIGO");
+    grid_.RestoreLayout();
+    ASSERT_EQ(grid_.ColumnCount(), 3);
+    EXPECT_EQ(grid_.Columns(0).FieldName, "VALOR");
+    EXPECT_EQ(grid_.Columns(1).FieldName, "CODIGO");
+    EXPECT_EQ(grid_.Columns(2).FieldName, "NOME");
+    EXPECT_EQ(grid_.columnWidth(0), 120);
+    EXPECT_EQ(grid_.columnWidth(2), 55);
+}
+
+TEST_F(CtlDBGrid, RowsHeightSetsRowsAndTheTitleRow)
+{
+    grid_.SetRowsHeight(30);
+    EXPECT_EQ(grid_.verticalHeader()->sectionSize(0), 30);
+    EXPECT_EQ(grid_.horizontalHeader()->height(), 32);
+}
+
+}  // namespace
