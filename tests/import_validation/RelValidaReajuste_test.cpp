@@ -1,0 +1,115 @@
+// The error-list reports: the page model printed from an error grid.
+#include "import_validation/RelValidaReajuste.h"
+#include "import_validation/RelValidaSemReajuste.h"
+
+#include "platform/report/Report.h"
+#include "platform/report/ReportLabel.h"
+#include "tests/import_validation/ValidaReajusteDados.h"
+
+using namespace valida_teste;
+
+namespace {
+
+class RelValidaReajuste : public ValidaReajusteDados {
+protected:
+    // A grid of the given columns whose rows (from row 1) are the texts, cells split on "|".
+    void Preenche(int colunas, const QStringList& linhas)
+    {
+        grade.SetColCount(colunas);
+        grade.SetRowCount(1 + std::max<qsizetype>(1, linhas.size()));
+        grade.SetFixedRows(1);
+        for (int c = 0; c < colunas; ++c)
+            grade.SetCells(c, 0, "Título");
+        for (int l = 0; l < linhas.size(); ++l) {
+            const QStringList cels = linhas[l].split('|');
+            for (int c = 0; c < cels.size(); ++c)
+                grade.SetCells(c, l + 1, cels[c]);
+        }
+    }
+    static const TReportPage& Pagina(const TReport& r)
+    {
+        EXPECT_EQ(r.PageCount(), 1);
+        return r.Pages().front();
+    }
+
+    TStringGrid grade;
+};
+
+TEST_F(RelValidaReajuste, ValidationModePrintsFourColumnsUpToTheFirstEmptyRow)
+{
+    Preenche(5, {"|123|Plano A|C-1|Erro: um", "||||AVISO: dois", "|||", "|9|Depois|C-9|nunca"});
+    TfrmRelValidaReajuste f;
+    f.SetModo(TfrmRelValidaReajuste::ModoValidacao);
+    f.SetGrade(&grade);
+    f.QRLabel10->SetCaption("31/01/2004");
+    f.QRLabel11->SetCaption("3");
+    f.qrpValidaReajuste->Prepare();
+    const TReportPage& p = Pagina(*f.qrpValidaReajuste);
+    EXPECT_EQ(p.Texts("qrlRegPlano"), (QStringList{"123", ""}));
+    EXPECT_EQ(p.Texts("qrlPlano"), (QStringList{"Plano A", ""}));
+    EXPECT_EQ(p.Texts("qrlContrato"), (QStringList{"C-1", ""}));
+    EXPECT_EQ(p.Texts("qrlDescricao"), (QStringList{"Erro: um", "AVISO: dois"}));
+    EXPECT_EQ(p.Texts("QRLabel9"), QStringList{"Comunicado  Nº: "});
+    EXPECT_EQ(p.Texts("QRLabel11"), QStringList{"3"});
+    EXPECT_EQ(p.Texts("QRLabel12"), QStringList{"Nº Reg.do Plano"});
+    EXPECT_EQ(p.Texts("qrlOperadora"), QStringList{kOper + "  Operadora Teste"});
+    EXPECT_EQ(p.Find("qrlDescricao")->rect.left() - p.Find("QRLabel7")->rect.left(), 428 - 433);
+    EXPECT_EQ(f.qrpValidaReajuste->ReportTitle(), "Relatório de Validação de Comunicado");
+
+    // Preparing again starts from row 1.
+    f.qrpValidaReajuste->Prepare();
+    EXPECT_EQ(Pagina(*f.qrpValidaReajuste).Texts("qrlDescricao").size(), 2);
+}
+
+TEST_F(RelValidaReajuste, ImportModePrintsMessagesAcrossThePageUnderTheFileName)
+{
+    Preenche(4, {"|Plano|C-1|Linha 3: erro", "|||Linha 9: outro"});
+    TfrmRelValidaReajuste f;
+    f.SetModo(TfrmRelValidaReajuste::ModoImportacao);
+    f.SetGrade(&grade);
+    f.SetNomeArquivo("/dados/comunicado.txt");
+    f.SetErrosImportacao(true);
+    f.qrpValidaReajuste->Prepare();
+    const TReportPage& p = Pagina(*f.qrpValidaReajuste);
+    // The contract column of the import grid holds the plan's text; only the
+    // message column is on the page.
+    EXPECT_EQ(p.Texts("qrlDescricao"), (QStringList{"Linha 3: erro", "Linha 9: outro"}));
+    EXPECT_EQ(p.Find("qrlPlano"), nullptr);
+    EXPECT_EQ(p.Find("qrlContrato"), nullptr);
+    EXPECT_EQ(p.Find("qrlRegPlano"), nullptr);
+    EXPECT_EQ(p.Texts("qrlOperadora"), QStringList{"/dados/comunicado.txt"});
+    for (const char* vazio : {"QRLabel9", "QRLabel5", "QRLabel6", "QRLabel12"})
+        EXPECT_EQ(p.Texts(vazio).value(0), "") << vazio;
+    EXPECT_EQ(p.Find("qrlDescricao")->rect.width(), 708);
+}
+
+TEST_F(RelValidaReajuste, EmptyGridPrintsTheHeaderOnly)
+{
+    Preenche(5, {});
+    TfrmRelValidaReajuste f;
+    f.SetGrade(&grade);
+    f.qrpValidaReajuste->Prepare();
+    const TReportPage& p = Pagina(*f.qrpValidaReajuste);
+    EXPECT_TRUE(p.Texts("qrlDescricao").isEmpty());
+    EXPECT_EQ(p.Texts("QRLabel3"), QStringList{"Comunicado de Quorbel"});
+
+    // Without a grid there is nothing to print either.
+    TfrmRelValidaReajuste semGrade;
+    semGrade.qrpValidaReajuste->Prepare();
+    EXPECT_TRUE(Pagina(*semGrade.qrpValidaReajuste).Texts("qrlDescricao").isEmpty());
+}
+
+TEST_F(RelValidaReajuste, NoAdjustmentReportPrintsColumnOneOnly)
+{
+    Preenche(3, {"x|Ano: 2005", "y|Comunicado não preenchido", "z||w", "|depois"});
+    TfrmRelValidaSemReajuste f;
+    f.SetGrade(&grade);
+    f.qrpValidaSemReajuste->Prepare();
+    const TReportPage& p = Pagina(*f.qrpValidaSemReajuste);
+    EXPECT_EQ(p.Texts("qrlDescricao"), (QStringList{"Ano: 2005", "Comunicado não preenchido"}));
+    EXPECT_EQ(p.Texts("QRLabel3"), QStringList{"Contratos Sem Reajuste"});
+    EXPECT_EQ(p.Texts("qrlOperadora"), QStringList{kOper + "  Operadora Teste"});
+    EXPECT_EQ(p.Find("QRLabel10"), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,128 @@
+#pragma once
+// A data module on a temporary database with one valid operator and its
+// communications of 31/01/2004 (1 untransmitted, 2 transmitted) and
+// 30/06/2005 (1 untransmitted), an older-layout one of 01/01/2003 and a
+// transmitted-only date 01/01/2006. Rows are added by each test.
+#include "app/BancoVazio.h"
+#include "app/udmKWS.h"
+#include "platform/rtl/DateTime.h"
+#include "tests/support/DialogResponder.h"
+#include "tests/support/app/TempDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTimer>
+#include <QVariantMap>
+#include <functional>
+#include <memory>
+
+namespace valida_teste {
+
+// Readable failures: each text as it is.
+inline std::string Texto(const QStringList& l)
+{
+    return l.join(QStringLiteral(" / ")).toStdString();
+}
+
+inline const QString kOper = QStringLiteral("000019");
+inline const QString kRegistrado = QStringLiteral("123456781");  // valid check digit
+
+class ValidaReajusteDados : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        VersaoComunicado = QStringLiteral("3.1.5");
+        NovoComunicado = false;
+        OrdemReajustes = 0;
+        ValidacaoPeloMenu = false;
+        ErrosGravacaoNaGrade = false;
+        dm_ = std::make_unique<TdmKWS>();
+        dmKWS = dm_.get();
+        dm_->adoconKWS->SetDatabaseName(db_.File());
+        dm_->adoconKWS->SetPassword(SenhaBanco());
+        dm_->adoconKWS->Open();
+        Executa("INSERT INTO TB_OPERADORA (NR_REGS_OPER, NM_RAZAO_SOCIAL, CD_CNPJ_OPER) VALUES "
+                "(?, 'Operadora Teste', '11222333000181'), ('000027', 'Outra', '11222333000181')",
+                {kOper});
+        Executa("INSERT INTO TB_PLANO_REAJUSTE (SEQ_PLANO, NR_REGS_OPER, NM_PLANO, NR_REG_PLANO) VALUES "
+                "(1, ?, 'Plano Registrado', ?), (2, ?, 'Plano Livre', '999999999')",
+                {kOper, kRegistrado, kOper});
+        Executa("INSERT INTO TB_COMUNICADO (NR_REGS_OPER, DT_INIC_VIGN, SEQ_COMUNICADO, IN_TRANSMITIDO, VERSAO_KVD) "
+                "VALUES (?, '2004-01-31', 1, 0, '3.1.5'), (?, '2004-01-31', 2, 1, '3.1.5'), "
+                "(?, '2005-06-30', 1, 0, '3.1.5'), (?, '2003-01-01', 1, 0, '2.7.0'), "
+                "(?, '2006-01-01', 1, 1, '3.1.5')",
+                {kOper, kOper, kOper, kOper, kOper});
+        SelecionaOperadora(kOper);
+    }
+    void TearDown() override
+    {
+        dmKWS = nullptr;
+        dm_.reset();
+        ValidacaoPeloMenu = false;
+        ErrosGravacaoNaGrade = false;
+        VersaoComunicado.clear();
+    }
+
+    void SelecionaOperadora(const QString& codigo)
+    {
+        dm_->tblOper->Close();
+        dm_->tblOper->Open();
+        ASSERT_TRUE(dm_->tblOper->Locate(QStringLiteral("NR_REGS_OPER"), codigo));
+    }
+
+    void Executa(const QString& sql, const QVariantList& valores = {}) const { dm_->adoconKWS->Execute(sql, valores); }
+
+    // A row that passes every check, changed by the values given.
+    void GravaReajuste(const QVariantMap& mudancas) const
+    {
+        QVariantMap linha{
+            {"NR_REGS_OPER", kOper},          {"DT_INIC_VIGN", "2004-01-31"},       {"SEQ_COMUNICADO", 1},
+            {"SEQ_PLANO", 1},                 {"SEQ_REAJUSTE", 1},                  {"NR_CONTRATO", "CT-100"},
+            {"IN_PATR", 2},                   {"DT_INIC_APLIC_REAJ", "2003-05-01"}, {"DT_FIM_APLIC_REAJ", "2004-04-01"},
+            {"DT_INIC_ANLS", "2002-05-01"},   {"DT_FIM_ANLS", "2003-04-01"},        {"PC_REAJ", 10.5},
+            {"NR_BENE", 120},                 {"TX_JUST_TECN", "Aumento de custos"}, {"SG_UF_CONTRATO_REAJ", "SP"},
+            {"CD_UF_CONTRATO_MAJO", "E"},     {"CD_MOTIVO_REAJUSTE", 1},            {"LG_REAJUSTE_LINEAR", "S"},
+            {"LG_INT_FRANQ_COPART", "N"},     {"PC_REAJ_COPART_FRANQ", 0},          {"CD_PLANO_OPER", "999999999"},
+        };
+        for (auto it = mudancas.begin(); it != mudancas.end(); ++it)
+            linha[it.key()] = it.value();
+        QStringList colunas, marcas;
+        QVariantList valores;
+        for (auto it = linha.begin(); it != linha.end(); ++it) {
+            colunas << it.key();
+            marcas << "?";
+            valores << it.value();
+        }
+        Executa("INSERT INTO TB_REAJUSTE (" + colunas.join(',') + ") VALUES (" + marcas.join(',') + ")", valores);
+    }
+
+    static TDateTime Data(int a, int m, int d) { return EncodeDate(a, m, d); }
+
+    TempDatabase db_;
+    std::unique_ptr<TdmKWS> dm_;
+};
+
+// Runs the script on the first modal window of type T to open, while the
+// event loop of a modal run turns; fails the test when none opens.
+template <class T>
+void QuandoAbrir(std::function<void(T&)> script)
+{
+    auto* timer = new QTimer;
+    auto voltas = std::make_shared<int>(0);
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, voltas, script] {
+        if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            script(*w);
+        } else if (++*voltas > 2000) {
+            timer->stop();
+            timer->deleteLater();
+            ADD_FAILURE() << "the window never opened";
+        }
+    });
+    timer->start();
+}
+
+}  // namespace valida_teste

@@ -1,0 +1,251 @@
+// The validation page: the checks of a stored communication as grid rows, the
+// writer's rows shown as they are, the date question and the printed list.
+#include "import_validation/ValidaReajuste.h"
+
+#include "grid/ExtGrid.h"
+#include "submission/GravaReajuste.h"
+#include "tests/import_validation/SaidaRelatorio.h"
+#include "tests/import_validation/ValidaReajusteDados.h"
+
+#include <QLabel>
+#include <QToolButton>
+
+using namespace valida_teste;
+
+namespace {
+
+const QString kSemErros = QStringLiteral("Comunicado sem erros de preenchimento");
+const QString kVazio = QStringLiteral("Comunicado não preenchido ou já transmitido");
+const QString kSemContrato = QStringLiteral("Erro: Nº Contrato ou Apólice não informado");
+
+class ValidaReajuste : public ValidaReajusteDados {
+protected:
+    // The page as the validation command shows it, for 31/01/2004 and the sequence.
+    void Valida(int sequencia = 1, TDateTime data = 0)
+    {
+        ValidacaoPeloMenu = true;
+        f.SetData(data == 0 ? Data(2004, 1, 31) : data);
+        f.SetSequencia(sequencia);
+        f.ValidaComunicado();
+    }
+    // Each data row as its columns 1 to 4 joined by "|".
+    QStringList Linhas() const
+    {
+        QStringList r;
+        for (int l = 1; l < f.stgValida->RowCount(); ++l)
+            r << QStringList{f.stgValida->Cells(1, l), f.stgValida->Cells(2, l), f.stgValida->Cells(3, l),
+                             f.stgValida->Cells(4, l)}
+                     .join('|');
+        return r;
+    }
+    QStringList Mensagens() const
+    {
+        QStringList r;
+        for (int l = 1; l < f.stgValida->RowCount(); ++l)
+            r << f.stgValida->Cells(4, l);
+        return r;
+    }
+    bool BotaoImprime() const { return !f.sbtImprime->isHidden(); }
+
+    TfraValidaReajuste f;
+};
+
+TEST_F(ValidaReajuste, ContractsThatPassGetOneRowEachAndNoPrintButton)
+{
+    GravaReajuste({});
+    GravaReajuste({{"SEQ_PLANO", 2}, {"SEQ_REAJUSTE", 2}, {"NR_CONTRATO", "CT-200"}, {"CD_PLANO_OPER", "P-7"}});
+    Valida();
+    EXPECT_EQ(Linhas(), (QStringList{kRegistrado + "|Plano Registrado|CT-100|" + kSemErros,
+                                     "999999999|Plano Livre|CT-200|" + kSemErros}))
+        << Texto(Linhas());
+    EXPECT_FALSE(BotaoImprime());
+    EXPECT_EQ(f.Titulo(), "Validação de Dados de Reajuste");
+    EXPECT_EQ(f.stgValida->Cells(1, 0), "Nº Registro do Plano");
+    EXPECT_EQ(f.stgValida->Cells(4, 0), "Descrição");
+    EXPECT_EQ(f.LblData->text(), "Data do Comunicado de: 31/01/2004");
+    EXPECT_EQ(f.LblComunicado->text(), "Comunicado Nº 1");
+    EXPECT_FALSE(f.pnlComunicado->isHidden());
+    EXPECT_FALSE(f.stgValida->isHidden());
+    EXPECT_TRUE(f.pnlAguarda->isHidden());
+}
+
+TEST_F(ValidaReajuste, NothingToValidateSaysSoInRowOne)
+{
+    struct Caso {
+        const char* nome;
+        int sequencia;
+        TDateTime data;
+    } casos[] = {
+        {"transmitted", 2, Data(2004, 1, 31)},
+        {"no such sequence", 9, Data(2004, 1, 31)},
+        {"untransmitted without rows", 1, Data(2005, 6, 30)},
+        {"older layout", 1, Data(2003, 1, 1)},
+    };
+    GravaReajuste({{"SEQ_COMUNICADO", 2}});
+    GravaReajuste({{"DT_INIC_VIGN", "2003-01-01"}});
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Valida(c.sequencia, c.data);
+        EXPECT_EQ(Linhas(), QStringList{"|||" + kVazio});
+        EXPECT_FALSE(BotaoImprime());
+    }
+}
+
+TEST_F(ValidaReajuste, RowErrorsAreListedAndThePrintButtonShows)
+{
+    Executa("UPDATE TB_PLANO_REAJUSTE SET NM_PLANO = '  ', NR_REG_PLANO = '123456789' WHERE SEQ_PLANO = 1");
+    GravaReajuste({{"NR_CONTRATO", " "}});
+    GravaReajuste({{"SEQ_PLANO", 2}, {"SEQ_REAJUSTE", 2}, {"NR_CONTRATO", "CT-200"}, {"CD_PLANO_OPER", "P-7"}});
+    Valida();
+    const QStringList m = Mensagens();
+    ASSERT_GE(m.size(), 5);
+    EXPECT_EQ(m.mid(0, 3), (QStringList{"Erro: \"Nome do plano\" não informado",
+                                        "Erro: Número de registro do plano inválido", kSemContrato}));
+    // The record validator's own rows for the same contract follow; the
+    // second contract still passes.
+    EXPECT_EQ(Linhas().last(), "999999999|Plano Livre|CT-200|" + kSemErros);
+    EXPECT_EQ(m.count(kSemErros), 1);
+    EXPECT_TRUE(BotaoImprime());
+}
+
+TEST_F(ValidaReajuste, BlankContractIsReportedOnlyWhenItDiffersFromThePreviousOne)
+{
+    struct Caso {
+        const char* nome;
+        QStringList contratos;
+        int avisos;
+    } casos[] = {
+        {"both empty", {"", ""}, 0},
+        {"both equally blank after a blank first", {"  ", "  "}, 1},
+        {"blank then empty", {"  ", ""}, 2},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Executa("DELETE FROM TB_REAJUSTE");
+        for (int i = 0; i < c.contratos.size(); ++i)
+            GravaReajuste({{"SEQ_REAJUSTE", i + 1}, {"NR_CONTRATO", c.contratos[i]}});
+        Valida();
+        EXPECT_EQ(Mensagens().count(kSemContrato), c.avisos);
+    }
+}
+
+TEST_F(ValidaReajuste, OperatorErrorKeepsItsRowAndCanBePrinted)
+{
+    struct Caso {
+        const char* nome;
+        const char* sql;
+        QString mensagem;
+    } casos[] = {
+        {"registration", "UPDATE TB_OPERADORA SET NR_REGS_OPER = '000018', NM_RAZAO_SOCIAL = ''",
+         "Erro: Número de Registro da operadora na XOG inválido"},
+        {"name", "UPDATE TB_OPERADORA SET NM_RAZAO_SOCIAL = '   ', CD_CNPJ_OPER = '1'",
+         "Erro: Razão social da operadora não informada"},
+        {"CNPJ", "UPDATE TB_OPERADORA SET CD_CNPJ_OPER = '11222333000182'", "Erro: Nº de CNPJ inválido"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Executa("DELETE FROM TB_OPERADORA WHERE NR_REGS_OPER <> ?", {kOper});
+        Executa(c.sql);
+        dm_->tblOper->Close();
+        dm_->tblOper->Open();
+        Valida(9);
+        // Only the first failing check, and the empty communication on a row of its own.
+        EXPECT_EQ(Mensagens(), (QStringList{c.mensagem, kVazio}));
+        EXPECT_TRUE(BotaoImprime());
+        Executa("DELETE FROM TB_OPERADORA");
+        Executa("INSERT INTO TB_OPERADORA VALUES (?, 'Operadora Teste', '11222333000181', NULL)", {kOper});
+    }
+}
+
+TEST_F(ValidaReajuste, EachRunStartsFromAnEmptiedGrid)
+{
+    GravaReajuste({});
+    GravaReajuste({{"SEQ_REAJUSTE", 2}, {"NR_CONTRATO", "CT-101"}});
+    GravaReajuste({{"SEQ_REAJUSTE", 3}, {"NR_CONTRATO", "CT-102"}});
+    Valida();
+    EXPECT_EQ(Linhas().size(), 3);
+    Valida(2);
+    EXPECT_EQ(Linhas(), QStringList{"|||" + kVazio});
+    // Rows that grow back are empty, not the earlier run's.
+    f.stgValida->SetRowCount(4);
+    EXPECT_EQ(f.stgValida->Cells(3, 3), "");
+}
+
+TEST_F(ValidaReajuste, WritersRowsAreShownAsTheyAreWithItsCommunication)
+{
+    f.stgValida->SetRowCount(3);
+    f.stgValida->SetCells(4, 1, "Erro: do gravador");
+    f.stgValida->SetCells(4, 2, "Erro: outro");
+    ErrosGravacaoNaGrade = true;
+    DataGravacao = Data(2005, 6, 30);
+    SequenciaGravacao = 7;
+    ValidacaoPeloMenu = false;
+    f.ValidaComunicado();
+    EXPECT_EQ(Mensagens(), (QStringList{"Erro: do gravador", "Erro: outro"}));
+    EXPECT_EQ(f.LblData->text(), "Data do Comunicado de: 30/06/2005");
+    EXPECT_EQ(f.LblComunicado->text(), "Comunicado Nº 7");
+    EXPECT_TRUE(BotaoImprime());
+    DataGravacao = 0;
+    SequenciaGravacao = 0;
+}
+
+TEST_F(ValidaReajuste, DateQuestionOnlyForTheCommandAndCancelChangesNothing)
+{
+    int perguntas = 0;
+    bool responde = false;
+    f.PerguntaComunicado = [&](QWidget*, TDateTime& data, int& sequencia) {
+        ++perguntas;
+        data = Data(2005, 6, 30);
+        sequencia = 3;
+        return responde;
+    };
+    f.SetData(Data(2004, 1, 31));
+    f.SetSequencia(1);
+    ValidacaoPeloMenu = false;
+    EXPECT_TRUE(f.PreparaValidacao(nullptr));
+    EXPECT_EQ(perguntas, 0);
+
+    ValidacaoPeloMenu = true;
+    EXPECT_FALSE(f.PreparaValidacao(nullptr));
+    EXPECT_EQ(f.Data(), Data(2004, 1, 31));
+    EXPECT_EQ(f.Sequencia(), 1);
+
+    responde = true;
+    EXPECT_TRUE(f.PreparaValidacao(nullptr));
+    EXPECT_EQ(f.Data(), Data(2005, 6, 30));
+    EXPECT_EQ(f.Sequencia(), 3);
+}
+
+TEST_F(ValidaReajuste, DatabaseFailureLeavesTheResultReadable)
+{
+    GravaReajuste({});
+    Executa("DROP TABLE TB_PLANO_REAJUSTE");
+    ValidacaoPeloMenu = true;
+    f.SetData(Data(2004, 1, 31));
+    f.SetSequencia(1);
+    EXPECT_ANY_THROW(f.ValidaComunicado());
+    EXPECT_FALSE(f.stgValida->isHidden());
+    EXPECT_TRUE(f.pnlAguarda->isHidden());
+}
+
+TEST_F(ValidaReajuste, PrintButtonPreviewsTheGridWithTheCommunication)
+{
+    Executa("UPDATE TB_PLANO_REAJUSTE SET NM_PLANO = '' WHERE SEQ_PLANO = 2");
+    GravaReajuste({});
+    GravaReajuste({{"SEQ_PLANO", 2}, {"SEQ_REAJUSTE", 2}, {"NR_CONTRATO", "CT-200"}, {"CD_PLANO_OPER", "P-7"}});
+    Valida();
+    ASSERT_TRUE(BotaoImprime());
+    SaidaRelatorio saida;
+    f.sbtImprime->click();
+    ASSERT_EQ(saida.previas, 1);
+    ASSERT_EQ(saida.paginas.size(), 1u);
+    const TReportPage& p = saida.paginas[0];
+    EXPECT_EQ(p.Texts("QRLabel2"), QStringList{"Relatório de Validação"});
+    EXPECT_EQ(p.Texts("QRLabel10"), QStringList{"31/01/2004"});
+    EXPECT_EQ(p.Texts("QRLabel11"), QStringList{"1"});
+    EXPECT_EQ(p.Texts("qrlOperadora"), QStringList{kOper + "  Operadora Teste"});
+    EXPECT_EQ(p.Texts("qrlDescricao"), Mensagens());
+    EXPECT_EQ(p.Texts("qrlContrato").first(), "CT-100");
+}
+
+}  // namespace
