@@ -1,0 +1,212 @@
+// Importing a communication of 2,000 contracts (each with two justification
+// lines and two franchise items: 10,002 lines) through the import window,
+// from reading the file to the commit, against the floor of the same work
+// done bare: the file's bytes read and split into lines, and the same rows
+// (communication, the plan, adjustments, fifteen items each) written with
+// prepared statements in one transaction. Every contract names the same
+// registered plan, so the plan is found again after the first.
+#include "app/BancoVazio.h"
+#include "app/udmKWS.h"
+#include "controls/ToolEdit.h"
+#include "import_validation/ImportaReajuste.h"
+#include "platform/rtl/Codec.h"
+#include "platform/ui/Dialogs.h"
+#include "tests/support/app/TempDatabase.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#define SQLITE_HAS_CODEC 1
+#include <sqlite3.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int kContratos = 2000;
+const QString kOper = QStringLiteral("123455");
+const QString kCnpj = QStringLiteral("11222333000181");
+
+QString Campo(const QString& s, int largura)
+{
+    return s.leftJustified(largura, u' ', true);
+}
+
+QByteArray Arquivo()
+{
+    QStringList l;
+    l << QStringLiteral("C1") + kOper + kCnpj + Campo(QStringLiteral("OPERADORA"), 60) + QStringLiteral("01012006001");
+    for (int i = 1; i <= kContratos; ++i) {
+        l << QStringLiteral("C2") + QStringLiteral("123456781") + Campo(QStringLiteral("PLANO %1").arg(i % 50), 60) +
+                 Campo(QStringLiteral("CT-%1").arg(i), 20) + QStringLiteral("1012005122005012004122004") +
+                 QStringLiteral("0000000100P001000SPE1SSP002000") + Campo(QStringLiteral("999999999"), 20);
+        l << QStringLiteral("C3001") + Campo(QStringLiteral("JUSTIFICATIVA DO CONTRATO %1").arg(i), 100);
+        l << QStringLiteral("C3002") + Campo(QStringLiteral("CONTINUACAO"), 100);
+        l << QStringLiteral("C4001") + QStringLiteral("000000000001000000000000001200000000000000") +
+                 Campo(QStringLiteral("CONSULTA"), 150);
+        l << QStringLiteral("C4009") + QStringLiteral("000000000005000000000000006000000000000000") +
+                 Campo(QStringLiteral("INTERNACAO"), 150);
+    }
+    l << QStringLiteral("C9%1%2%3%4")
+             .arg(2 + 5 * kContratos, 8, 10, QChar(u'0'))
+             .arg(kContratos, 6, 10, QChar(u'0'))
+             .arg(2 * kContratos, 6, 10, QChar(u'0'))
+             .arg(2 * kContratos, 7, 10, QChar(u'0'));
+    return Win1252::Encode(l.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+}
+
+// Says yes to the question and OK to the rest; counts what was not a success.
+class Responde : public DialogResponder {
+public:
+    int Answer(const DialogRequest& r) override
+    {
+        if (r.text.startsWith(QStringLiteral("Confirma")))
+            return mrYes;
+        if (r.text != QStringLiteral("Importação concluída!"))
+            ++falhas;
+        return mrOk;
+    }
+    std::optional<QString> AnswerFile(const FileDialogRequest&) override { return std::nullopt; }
+    int falhas = 0;
+};
+
+std::unique_ptr<TempDatabase> NovoBanco()
+{
+    auto db = std::make_unique<TempDatabase>();
+    db->Execute(QStringLiteral("INSERT INTO TB_OPERADORA (NR_REGS_OPER, NM_RAZAO_SOCIAL, CD_CNPJ_OPER) VALUES (?, "
+                               "'Op', ?)"),
+                {kOper, kCnpj});
+    return db;
+}
+
+void BM_ImportaComunicado(benchmark::State& state)
+{
+    auto db = NovoBanco();
+    QTemporaryDir dir;
+    const QString nome = dir.path() + QStringLiteral("/comunicado.txt");
+    QFile f(nome);
+    f.open(QIODevice::WriteOnly);
+    f.write(Arquivo());
+    f.close();
+    VersaoSistema = QStringLiteral("3.1.5");
+    TdmKWS dm;
+    dmKWS = &dm;
+    dm.adoconKWS->SetDatabaseName(db->File());
+    dm.adoconKWS->SetPassword(SenhaBanco());
+    dm.adoconKWS->Open();
+    Responde responde;
+    DialogResponder* anterior = SetDialogResponder(&responde);
+    for (auto _ : state) {
+        TfrmImportaReajuste frm;
+        frm.SetOperadoraAtiva(kOper, kCnpj);
+        frm.fnArqComunicado->setText(nome);
+        frm.btnCriaClick();
+        if (responde.falhas) {
+            state.SkipWithError("import failed");
+            break;
+        }
+    }
+    SetDialogResponder(anterior);
+    dmKWS = nullptr;
+    state.SetItemsProcessed(state.iterations() * kContratos);
+}
+
+void BM_LeituraEInsercoesSimples(benchmark::State& state)
+{
+    auto db = NovoBanco();
+    QTemporaryDir dir;
+    const QString nome = dir.path() + QStringLiteral("/comunicado.txt");
+    QFile f(nome);
+    f.open(QIODevice::WriteOnly);
+    f.write(Arquivo());
+    f.close();
+    const QByteArray path = db->File().toLocal8Bit();
+    const QByteArray key = SenhaBanco().toUtf8();
+    sqlite3* h = nullptr;
+    sqlite3_open_v2(path.constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_key(h, key.constData(), int(key.size()));
+    int seq = 0;
+    for (auto _ : state) {
+        QFile in(nome);
+        in.open(QIODevice::ReadOnly);
+        const QStringList linhas = Win1252::Decode(in.readAll()).split(QStringLiteral("\r\n"));
+        benchmark::DoNotOptimize(linhas.size());
+        ++seq;
+        sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_stmt* com = nullptr;
+        sqlite3_prepare_v2(h,
+                           "INSERT INTO TB_COMUNICADO (NR_REGS_OPER, DT_INIC_VIGN, SEQ_COMUNICADO, IN_TRANSMITIDO, "
+                           "VERSAO_KVD) VALUES ('123455', '2006-01-01', ?, 0, '3.1.5')",
+                           -1, &com, nullptr);
+        sqlite3_bind_int(com, 1, seq);
+        sqlite3_step(com);
+        sqlite3_finalize(com);
+        if (seq == 1)
+            sqlite3_exec(h, "INSERT INTO TB_PLANO_REAJUSTE VALUES (1, '123455', 'PLANO 0', '123456781')", nullptr,
+                         nullptr, nullptr);
+        sqlite3_stmt* reaj = nullptr;
+        sqlite3_prepare_v2(h,
+                           "INSERT INTO TB_REAJUSTE (NR_REGS_OPER, DT_INIC_VIGN, SEQ_PLANO, NR_CONTRATO, "
+                           "DT_INIC_ANLS, DT_FIM_ANLS, DT_INIC_APLIC_REAJ, DT_FIM_APLIC_REAJ, IN_PATR, NR_BENE, "
+                           "PC_REAJ, TX_JUST_TECN, SEQ_REAJUSTE, SEQ_COMUNICADO, SG_UF_CONTRATO_REAJ, "
+                           "CD_UF_CONTRATO_MAJO, CD_MOTIVO_REAJUSTE, LG_REAJUSTE_LINEAR, LG_INT_FRANQ_COPART, "
+                           "PC_REAJ_COPART_FRANQ, CD_PLANO_OPER) VALUES ('123455', '2006-01-01', ?, ?, '2004-01-01', "
+                           "'2004-12-01', '2005-01-01', '2005-12-01', 2, 100, 10.0, ?, ?, ?, 'SP', 'E', 1, 'S', 'S', "
+                           "20.0, '999999999')",
+                           -1, &reaj, nullptr);
+        sqlite3_stmt* item = nullptr;
+        sqlite3_prepare_v2(h,
+                           "INSERT INTO TB_ITEM_DESP_REAJUSTE (NR_REGS_OPER, DT_INIC_VIGN, SEQ_COMUNICADO, SEQ_PLANO, "
+                           "SEQ_REAJUSTE, CD_ITEM_DESP_ASST, VL_FRANQUIA_ITEM_ANTES, VL_FRANQUIA_ITEM_APOS, "
+                           "PC_FRANQUIA_ITEM_ANTES, PC_FRANQUIA_ITEM_APOS, TX_OBSERVACAO) VALUES ('123455', "
+                           "'2006-01-01', ?, ?, ?, ?, 10.0, 12.0, 0, 0, 'OBS')",
+                           -1, &item, nullptr);
+        const int tipos[15] = {6, 3, 4, 2, 5, 37, 34, 16, 20, 21, 22, 38, 23, 35, 7};
+        for (int i = 1; i <= kContratos; ++i) {
+            const int plano = 1;
+            const int seqReaj = i;
+            const QByteArray contrato = QStringLiteral("CT-%1").arg(i).toLatin1();
+            const QByteArray just = QStringLiteral("JUSTIFICATIVA DO CONTRATO %1CONTINUACAO").arg(i).toLatin1();
+            sqlite3_bind_int(reaj, 1, plano);
+            sqlite3_bind_text(reaj, 2, contrato.constData(), int(contrato.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(reaj, 3, just.constData(), int(just.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_int(reaj, 4, seqReaj);
+            sqlite3_bind_int(reaj, 5, seq);
+            sqlite3_step(reaj);
+            sqlite3_reset(reaj);
+            for (int t : tipos) {
+                sqlite3_bind_int(item, 1, seq);
+                sqlite3_bind_int(item, 2, plano);
+                sqlite3_bind_int(item, 3, seqReaj);
+                sqlite3_bind_int(item, 4, t);
+                sqlite3_step(item);
+                sqlite3_reset(item);
+            }
+        }
+        sqlite3_finalize(reaj);
+        sqlite3_finalize(item);
+        sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    sqlite3_close(h);
+    state.SetItemsProcessed(state.iterations() * kContratos);
+}
+
+}  // namespace
+
+BENCHMARK(BM_ImportaComunicado)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LeituraEInsercoesSimples)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    // The import window is a widget: it needs an application, and no screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

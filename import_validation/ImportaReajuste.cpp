@@ -1,0 +1,1130 @@
+#include "import_validation/ImportaReajuste.h"
+
+#include "app/UtilKWS.h"
+#include "app/Utilitarios.h"
+#include "app/udmKWS.h"
+#include "controls/ToolEdit.h"
+#include "grid/ExtGrid.h"
+#include "import_validation/udmImportaReajuste.h"
+#include "platform/db/ClientDataSet.h"
+#include "platform/db/Query.h"
+#include "platform/rtl/Codec.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/ui/BusyCursor.h"
+#include "platform/ui/Dialogs.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QSet>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+
+// Item type of each file item code "001".."015", in code order.
+constexpr std::array<int, 15> kTiposItem{6, 3, 4, 2, 5, 37, 34, 16, 20, 21, 22, 38, 23, 35, 7};
+
+const QString kSemRegistro = QStringLiteral("999999999");
+
+QString Txt(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+
+// A number of the file with two implied decimals.
+bool Centesimos(const QString& texto, double& valor)
+{
+    double v = 0;
+    if (!TryStrToFloat(texto, v) || !std::isfinite(v))
+        return false;
+    valor = v / 100.0;
+    return true;
+}
+
+// "mmyyyy" as the first day of that month.
+bool MesAno(const QString& texto, TDateTime& data)
+{
+    TDateTime d = 0;
+    if (!TryStrToDate(QStringLiteral("01/") + texto.mid(0, 2) + u'/' + texto.mid(2, 4), d))
+        return false;
+    data = d;
+    return true;
+}
+
+void Acrescenta(TClientDataSet* cds, const QVariantList& valores)
+{
+    cds->Append();
+    for (int i = 0; i < valores.size(); ++i)
+        cds->Fields(i).SetValue(valores[i]);
+    cds->Post();
+}
+
+QVariant Data(TDateTime d)
+{
+    return DateToIso(std::floor(d));
+}
+
+}  // namespace
+
+TfrmImportaReajuste::TfrmImportaReajuste(QWidget* parent) : TForm(parent)
+{
+    setObjectName(QStringLiteral("frmImportaReajuste"));
+    SetCaption(Txt("Importa Arquivo de Reajuste"));
+    SetPosition(poScreenCenter);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
+
+    Label1 = new QLabel(Txt("Origem"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    fnArqComunicado = new TFilenameEdit(this);
+    fnArqComunicado->setObjectName(QStringLiteral("fnArqComunicado"));
+    fnArqComunicado->SetFilter(Txt("Comunicados de Reajuste(*.txt)|*.txt"));
+    fnArqComunicado->SetDialogTitle(Txt("Comunicado de Reajuste"));
+    btnCria = new QPushButton(Txt("Confirmar"), this);
+    btnCria->setObjectName(QStringLiteral("btnCria"));
+    btnCria->setToolTip(Txt("Confirmar"));
+    btnCria->setVisible(false);
+    btnCancela = new QPushButton(Txt("Cancelar"), this);
+    btnCancela->setObjectName(QStringLiteral("btnCancela"));
+    btnCancela->setToolTip(Txt("Cancelar"));
+    stgValida = new TExtStringGrid(this);
+    stgValida->setObjectName(QStringLiteral("stgValida"));
+    stgValida->setVisible(false);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Label1);
+    layout->addWidget(fnArqComunicado);
+    auto* botoes = new QHBoxLayout;
+    botoes->addStretch();
+    botoes->addWidget(btnCria);
+    botoes->addWidget(btnCancela);
+    layout->addLayout(botoes);
+    layout->addWidget(stgValida);
+
+    SetCancelButton(btnCancela, mrCancel);
+    connect(btnCria, &QPushButton::clicked, this, [this] { btnCriaClick(); });
+    connect(btnCancela, &QPushButton::clicked, this, [this] { btnCancelaClick(); });
+    fnArqComunicado->OnChange = [this](QObject*) { fnArqComunicadoChange(); };
+
+    OnCreate = [this] { FormCreate(); };
+    OnActivate = [this] { FormActivate(); };
+    OnClose = [this](TCloseAction& action) { FormClose(action); };
+    OnDestroy = [this] { FormDestroy(); };
+    DoCreate();
+}
+
+TfrmImportaReajuste::~TfrmImportaReajuste()
+{
+    DoDestroy();
+}
+
+QString TfrmImportaReajuste::NomeArquivo() const
+{
+    return fnArqComunicado->text();
+}
+
+// ---- events ----------------------------------------------------------------------
+
+void TfrmImportaReajuste::FormCreate()
+{
+    VersaoComunicado = Utilitarios::VersaoAplicativo();
+    dtmImportaReajuste = new TdtmImportaReajuste(dmKWS ? dmKWS->adoconKWS : nullptr, this);
+    dtmImportaReajuste->PreparaImportacao();
+
+    stgValida->SetColCount(4);
+    stgValida->SetRowCount(2);
+    stgValida->SetFixedCols(1);
+    stgValida->SetFixedRows(1);
+    stgValida->SetOptions(stgValida->Options() | goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine |
+                          goRangeSelect);
+    const int larguras[] = {10, 215, 130, 406};
+    for (int c = 0; c < 4; ++c)
+        stgValida->SetColWidths(c, larguras[c]);
+    stgValida->SetCells(1, 0, Txt("Plano"));
+    stgValida->SetCells(2, 0, Txt("Contrato"));
+    stgValida->SetCells(3, 0, Txt("Erro"));
+
+    codigosItem_.clear();
+    for (int i = 1; i <= 18; ++i)
+        codigosItem_ << FormatFloat(QStringLiteral("000"), i);
+    itens_.clear();
+    itensPorId_.clear();
+}
+
+void TfrmImportaReajuste::FormActivate()
+{
+    QString dir = QCoreApplication::applicationDirPath();
+    while (dir.size() > 1 && (dir.endsWith(u'/') || dir.endsWith(u'\\')))
+        dir.chop(1);
+    fnArqComunicado->SetInitialDir(dir);
+}
+
+void TfrmImportaReajuste::FormClose(TCloseAction& /*action*/)
+{
+    if (!dtmImportaReajuste)
+        return;
+    TClientDataSet* cds = dtmImportaReajuste->cdsImportacao;
+    if (cds->Active()) {
+        cds->EmptyDataSet();
+        cds->Close();
+    }
+    dtmImportaReajuste->qryMaxReaj->Close();
+    if (dmKWS && dmKWS->adoconKWS->InTransaction())
+        dmKWS->adoconKWS->RollbackTrans();
+    const QString arquivo = dtmImportaReajuste->ArquivoImportacao();
+    if (!arquivo.isEmpty() && QFile::exists(arquivo))
+        QFile::remove(arquivo);
+}
+
+void TfrmImportaReajuste::FormDestroy()
+{
+    codigosItem_.clear();
+    itens_.clear();
+    itensPorId_.clear();
+    delete dtmImportaReajuste;
+    dtmImportaReajuste = nullptr;
+}
+
+void TfrmImportaReajuste::fnArqComunicadoChange()
+{
+    QString texto = fnArqComunicado->text();
+    if (texto.isEmpty()) {
+        btnCria->setVisible(false);
+        return;
+    }
+    if (texto.contains(u'"')) {
+        texto.remove(u'"');
+        fnArqComunicado->setText(texto);
+    }
+    btnCria->setVisible(true);
+}
+
+void TfrmImportaReajuste::btnCancelaClick()
+{
+    Close();
+}
+
+bool TfrmImportaReajuste::LeLinhas(const QString& arquivo, QStringList& linhas)
+{
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly)) {
+        MessageDlg(Txt("Não foi possível ler o arquivo ") + arquivo + Txt(": ") + f.errorString(), mtError, {mbOK});
+        return false;
+    }
+    const QString texto = Win1252::Decode(f.readAll());
+    linhas.clear();
+    qsizetype inicio = 0;
+    const qsizetype n = texto.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = texto.at(i);
+        if (c != u'\r' && c != u'\n')
+            continue;
+        linhas << texto.mid(inicio, i - inicio);
+        if (c == u'\r' && i + 1 < n && texto.at(i + 1) == u'\n')
+            ++i;
+        inicio = i + 1;
+    }
+    if (inicio < n)
+        linhas << texto.mid(inicio);
+    return true;
+}
+
+void TfrmImportaReajuste::btnCriaClick()
+{
+    itens_.clear();
+    itensPorId_.clear();
+    stgValida->ClearRows(1, stgValida->RowCount() - 1);
+    stgValida->SetRowCount(2);
+    if (dtmImportaReajuste->cdsImportacao->Active())
+        dtmImportaReajuste->cdsImportacao->EmptyDataSet();
+    erro_ = false;
+    erroArquivo_ = false;
+    dataComunicado_ = 0;
+    dtmImportaReajuste->PreparaImportacao();
+
+    const QString nome = NomeArquivo();
+    if (nome.isEmpty()) {
+        MessageDlg(Txt("Informe o nome do arquivo de comunicado!"), mtInformation, {mbOK});
+        return;
+    }
+    if (!QFileInfo(nome).isFile()) {
+        MessageDlg(Txt("Arquivo não preenchido!"), mtInformation, {mbOK});
+        return;
+    }
+    if (MessageDlg(Txt("Confirma a importação do arquivo ") + nome + Txt(" ?"), mtConfirmation, {mbYes, mbNo}) !=
+        mrYes)
+        return;
+    arquivo_ = nome;
+
+    QStringList linhas;
+    if (!LeLinhas(nome, linhas))
+        return;
+    linhaAtual_ = 1;
+    qtdC1_ = 0;
+    if (linhas.size() <= 1) {
+        IncluiErro(Txt("Arquivo não contém informações de reajuste!"), false);
+        MessageDlg(Txt("Foram encontrados erros na importação!"), mtError, {mbOK});
+        MostraErros(Txt("Erros na importação de arquivo"));
+        return;
+    }
+
+    {
+        BusyCursorGuard ampulheta;
+        LeArquivo(linhas);
+        ValidaArquivo();
+    }
+    if (qtdC2_ == 0) {
+        IncluiErro(Txt("Arquivo não possui linhas de dados \"C2\""), false);
+        erro_ = true;
+    }
+    if (qtdC3_ == 0) {
+        IncluiErro(Txt("Arquivo não possui linhas de Justificativa Técnica \"C3\""), false);
+        erro_ = true;
+    }
+    if (qtdC9_ == 0) {
+        IncluiErro(Txt("Arquivo não possui linha de Trailler"), false);
+        erro_ = true;
+    }
+
+    bool errosGravacao = false;
+    if (!erro_) {
+        BusyCursorGuard ampulheta;
+        GravaComunicado();
+        errosGravacao = erro_;
+    }
+    Finaliza(errosGravacao);
+}
+
+// ---- reading -----------------------------------------------------------------------
+
+void TfrmImportaReajuste::LeArquivo(const QStringList& linhas)
+{
+    BusyCursorGuard ampulheta;
+    erroArquivo_ = false;
+    TdtmImportaReajuste& dtm = *dtmImportaReajuste;
+    for (TClientDataSet* c : {dtm.cdsC1, dtm.cdsC2, dtm.cdsC3, dtm.cdsC4, dtm.cdsC9}) {
+        if (c->Active())
+            c->EmptyDataSet();
+        else
+            c->CreateDataSet();
+    }
+    c1_.clear();
+    c2_.clear();
+    c3_.clear();
+    c4_.clear();
+    c9_.clear();
+    itens_.clear();
+    itensPorId_.clear();
+
+    int n = 0;
+    int id = 0;
+    for (const QString& original : linhas) {
+        ++n;
+        const QString linha = AnsiUpperCase(original);
+        const QString tipo = linha.left(2);
+        auto campo = [&linha](int pos, int largura) { return linha.mid(pos - 1, largura); };
+        if (tipo == QLatin1String("C1")) {
+            LinhaC1 c{campo(3, 6), campo(9, 14), campo(23, 60), campo(83, 8), n};
+            Acrescenta(dtm.cdsC1, {c.registro, c.cnpj, c.razao, c.dtCadastro, QVariant(), n});
+            c1_.push_back(c);
+        } else if (tipo == QLatin1String("C2")) {
+            ++id;
+            LinhaC2 c;
+            c.id = id;
+            c.registro = campo(3, 9);
+            c.nome = campo(12, 60);
+            c.contrato = campo(72, 20);
+            c.contratacao = campo(92, 1);
+            c.dtIniReajuste = campo(93, 6);
+            c.dtFimReajuste = campo(99, 6);
+            c.dtIniAnalise = campo(105, 6);
+            c.dtFimAnalise = campo(111, 6);
+            c.nrBeneficiario = campo(117, 10);
+            c.sinalPercent = campo(127, 1);
+            c.percentualReajuste = campo(128, 6);
+            c.uf = campo(134, 2);
+            c.majoExcl = campo(136, 1);
+            c.caractReajuste = campo(137, 1);
+            c.reajusteLinear = campo(138, 1);
+            c.franqCopart = campo(139, 1);
+            c.sinalPercentFranqCopart = campo(140, 1);
+            c.percentFranqCopart = campo(141, 6);
+            c.codigoPlanoOperadora = campo(147, 20);
+            c.linha = n;
+            Acrescenta(dtm.cdsC2, {id, c.registro, c.nome, c.contrato, c.contratacao, c.dtIniReajuste,
+                                   c.dtFimReajuste, c.dtIniAnalise, c.dtFimAnalise, c.nrBeneficiario,
+                                   c.sinalPercent, c.percentualReajuste, c.uf, c.majoExcl, c.caractReajuste,
+                                   c.reajusteLinear, c.franqCopart, c.sinalPercentFranqCopart,
+                                   c.percentFranqCopart, c.codigoPlanoOperadora, n});
+            c2_.push_back(c);
+        } else if (tipo == QLatin1String("C3")) {
+            LinhaC3 c{campo(3, 3), campo(6, 100), n};
+            Acrescenta(dtm.cdsC3, {id, c.nrSeqLinha, c.justificativa, n});
+            c3_[id].push_back(c);
+        } else if (tipo == QLatin1String("C4")) {
+            LinhaC4 c{campo(3, 3), campo(6, 15), campo(21, 15), campo(36, 6), campo(42, 6), campo(48, 150), n};
+            Acrescenta(dtm.cdsC4, {id, c.codigo, c.valorAntes, c.valorApos, c.percentualAntes, c.percentualApos,
+                                   c.observacao, n});
+            c4_[id].push_back(c);
+            // An item whose numbers do not convert stays out of the group rules;
+            // its own line checks report it.
+            TRegistroC4 r;
+            if (Centesimos(c.valorAntes, r.ValorAntes) && Centesimos(c.valorApos, r.ValorApos) &&
+                Centesimos(c.percentualAntes, r.PercentualAntes) && Centesimos(c.percentualApos, r.PercentualApos)) {
+                r.ID = id;
+                r.CodigoItem = c.codigo;
+                r.ObservacaoInformada = !Trim(c.observacao).isEmpty();
+                r.LinhaArquivo = n;
+                itensPorId_[id].push_back(itens_.size());
+                itens_.push_back(r);
+            }
+        } else if (tipo == QLatin1String("C9")) {
+            LinhaC9 c;
+            c.linha = n;
+            const int pos[4][2] = {{3, 8}, {11, 6}, {17, 6}, {23, 7}};
+            QVariantList valores{QVariant(), QVariant(), QVariant(), QVariant(), n};
+            for (int i = 0; i < 4; ++i) {
+                int v = 0;
+                if (!TryStrToInt(campo(pos[i][0], pos[i][1]), v)) {
+                    c.totais[3] = 0;
+                    valores[3] = 0;
+                    break;
+                }
+                c.totais[size_t(i)] = v;
+                valores[i] = v;
+            }
+            Acrescenta(dtm.cdsC9, valores);
+            c9_.push_back(c);
+        } else {
+            IncluiErro(Txt("Linha ") + QString::number(n) + Txt(": Está diferente do padrão definido no layout do KVD"),
+                       false);
+            erroArquivo_ = true;
+        }
+    }
+}
+
+// ---- checks ------------------------------------------------------------------------
+
+void TfrmImportaReajuste::IncluiErro(const QString& mensagem, bool comLinha)
+{
+    const int ultima = stgValida->RowCount() - 1;
+    if (!stgValida->Cells(3, ultima).isEmpty())
+        stgValida->InsertRows(stgValida->RowCount(), 1);
+    const int linha = stgValida->RowCount() - 1;
+    stgValida->SetCells(1, linha, QString());
+    stgValida->SetCells(2, linha, QString());
+    stgValida->SetCells(3, linha,
+                        comLinha ? Txt("Linha ") + QString::number(linhaAtual_) + Txt(": ") + mensagem : mensagem);
+}
+
+void TfrmImportaReajuste::Falha(const QString& mensagem)
+{
+    IncluiErro(mensagem, true);
+    erroArquivo_ = true;
+}
+
+bool TfrmImportaReajuste::ValidaUF(const QString& uf)
+{
+    TQuery* q = dtmImportaReajuste->qryValidaDados;
+    q->Close();
+    q->SetSQL(QStringLiteral("SELECT UF FROM TB_UF"));
+    q->Open();
+    const bool achou = q->Locate(QStringLiteral("UF"), uf);
+    q->Close();
+    return achou;
+}
+
+bool TfrmImportaReajuste::ValidaMotivoReajuste(int codigo)
+{
+    TQuery* q = dtmImportaReajuste->qryValidaDados;
+    q->Close();
+    q->SetSQL(QStringLiteral("SELECT CD_MOTIVO_REAJUSTE FROM TA_MOTIVO_REAJUSTE"));
+    q->Open();
+    const bool achou = q->Locate(QStringLiteral("CD_MOTIVO_REAJUSTE"), codigo);
+    q->Close();
+    return achou;
+}
+
+bool TfrmImportaReajuste::ProcuraCodigoItem(const QStringList& lista, const QString& codigo, int& indice) const
+{
+    indice = int(lista.indexOf(codigo));
+    return indice >= 0;
+}
+
+int TfrmImportaReajuste::TipoItemArquivo(const QString& codigo)
+{
+    int n = 0;
+    if (codigo.size() != 3 || !TryStrToInt(codigo, n) || n < 1 || n > int(kTiposItem.size()))
+        return 0;
+    return kTiposItem[size_t(n - 1)];
+}
+
+int TfrmImportaReajuste::IndiceItemDespesa(int tipo)
+{
+    int indice = 0;
+    for (size_t i = 0; i < kTiposItem.size(); ++i)
+        if (kTiposItem[i] == tipo)
+            indice = int(i) + 1;
+    return indice;
+}
+
+void TfrmImportaReajuste::ValidaArquivo()
+{
+    linhaAtual_ = 1;
+    if (c1_.empty()) {
+        IncluiErro(Txt("Arquivo não contém a linha de identificação da operadora (header)"), true);
+        erro_ = true;
+    } else {
+        qtdC1_ = int(c1_.size());
+        // With several header lines the first one is the header; the others
+        // are only counted.
+        const LinhaC1& h = c1_.front();
+        auto erro = [this](const char* m) {
+            IncluiErro(Txt(m), true);
+            erro_ = true;
+        };
+        if (!Utilitarios::ValidaRegistroOperadora(h.registro))
+            erro("Registro XOG inválido");
+        const QString data = h.dtCadastro.mid(0, 2) + u'/' + h.dtCadastro.mid(2, 2) + u'/' + h.dtCadastro.mid(4, 4);
+        TDateTime d = 0;
+        if (h.dtCadastro.size() == 8 && TryStrToDate(data, d))
+            dataComunicado_ = d;
+        else
+            erro("Data de cadastramento do comunicado inválida");
+        if (!Utilitarios::ValidaCNPJ(h.cnpj))
+            erro("CNPJ inválido");
+        if (h.registro != codigoOperadora_ || h.cnpj != cnpjOperadora_)
+            erro("Cnpj e Registro XOG não conferem com os da operadora Ativa");
+        if (Trim(h.razao).isEmpty())
+            erro("Razão Social da Operadora não foi informada");
+    }
+
+    linhaAtual_ = 2;
+    qtdC2_ = int(c2_.size());
+    qtdC3_ = 0;
+    for (const auto& v : std::as_const(c3_))
+        qtdC3_ += int(v.size());
+    qtdC4_ = 0;
+    for (const auto& v : std::as_const(c4_))
+        qtdC4_ += int(v.size());
+    qtdC9_ = int(c9_.size());
+
+    for (atual_ = 0; atual_ < int(c2_.size()); ++atual_) {
+        const LinhaC2& c2 = c2_[size_t(atual_)];
+        bool falhou = false;
+        seqJustificativaAnterior_ = 0;
+        if (!ValidaLinha(QStringLiteral("C2")))
+            falhou = true;
+        justificativa_.clear();
+        if (!ValidaLinha(QStringLiteral("C3")))
+            falhou = true;
+        if (c2.franqCopart == QLatin1String("S") && !ValidaLinha(QStringLiteral("C4")))
+            falhou = true;
+        if (falhou)
+            erro_ = true;
+        if (!falhou && !erro_)
+            Armazena(c2);
+    }
+    atual_ = -1;
+    if (!ValidaLinha(QStringLiteral("C9")))
+        erro_ = true;
+}
+
+bool TfrmImportaReajuste::ValidaLinha(const QString& tipo)
+{
+    const bool temC2 = atual_ >= 0 && atual_ < int(c2_.size());
+    if (tipo == QLatin1String("C2") && temC2)
+        ValidaC2(c2_[size_t(atual_)]);
+    else if (tipo == QLatin1String("C3") && temC2)
+        ValidaC3(c2_[size_t(atual_)].id);
+    else if (tipo == QLatin1String("C4") && temC2)
+        ValidaC4(c2_[size_t(atual_)].id);
+    else if (tipo == QLatin1String("C9"))
+        ValidaC9();
+    return !erroArquivo_;
+}
+
+void TfrmImportaReajuste::ValidaC2(const LinhaC2& c2)
+{
+    linhaAtual_ = c2.linha;
+    linhaC2_ = c2.linha;
+    registroPlano_ = c2.registro;
+    contrato_ = c2.contrato;
+    nomePlano_ = c2.nome;
+    uf_ = c2.uf;
+    dispersao_ = c2.majoExcl;
+    linear_ = c2.reajusteLinear;
+    franquia_ = c2.franqCopart;
+    planoOperadora_ = c2.codigoPlanoOperadora;
+    auto falha = [this](const char* m) { Falha(Txt(m)); };
+
+    if (c3_.value(c2.id).empty())
+        falha("Não foram informados dados da Justificativa Técnica do contrato");
+
+    const QString registro = Trim(registroPlano_);
+    if (registro.isEmpty())
+        falha("Número de registro do plano não informado");
+    else if (Trim(nomePlano_).isEmpty())
+        falha("Nome comercial do plano não informado");
+    else if (Trim(contrato_).isEmpty())
+        falha("Número do contrato/apólice não informado");
+    else if (!UtilKWS::ContemDigito(contrato_))
+        falha("Nº do contrato ou Apólice inválido");
+
+    if (!registro.isEmpty() && registro != kSemRegistro && !UtilKWS::ValidaRegistroPlano(registroPlano_))
+        falha("Número de registro do plano inválido");
+
+    if (!MesAno(c2.dtIniAnalise, iniAnalise_))
+        falha("Mês/Ano início do período de análise inválido");
+    if (!MesAno(c2.dtIniReajuste, iniAplicacao_))
+        falha("Mês/Ano início período de aplicação inválido");
+    if (!MesAno(c2.dtFimAnalise, fimAnalise_))
+        falha("Mês/Ano final período de análise inválido");
+    if (!MesAno(c2.dtFimReajuste, fimAplicacao_))
+        falha("Mês/Ano final período de aplicação inválido");
+
+    int inteiro = 0;
+    if (TryStrToInt(c2.contratacao, inteiro))
+        modalidade_ = inteiro;
+    if (!TryStrToInt(c2.contratacao, inteiro) || (inteiro != 1 && inteiro != 2))
+        falha("Modalidade de contratação com preenchimento inválido");
+    if (TryStrToInt(c2.nrBeneficiario, inteiro))
+        beneficiarios_ = inteiro;
+    else
+        falha("Número de beneficiários com valor inválido");
+
+    double numero = 0;
+    if (!Centesimos(c2.percentualReajuste, numero)) {
+        falha("Valor do Percentual de Reajuste inválido");
+    } else {
+        percentual_ = c2.sinalPercent == QLatin1String("N") ? -numero : numero;
+        if (c2.sinalPercent != QLatin1String("P") && c2.sinalPercent != QLatin1String("N"))
+            falha("Sinal do \"Percentual de Reajuste\" inválido");
+        if (std::fabs(percentual_) > 1000)
+            falha("Valor do Percentual de Reajuste inválido");
+    }
+
+    if (!ValidaUF(uf_))
+        falha("Campo \"UF do contrato\" com preenchimento inválido");
+    if (dispersao_ != QLatin1String("E") && dispersao_ != QLatin1String("M"))
+        falha("Dispersão dos beneficiários com preenchimento inválido.");
+    if (linear_ != QLatin1String("S") && linear_ != QLatin1String("N"))
+        falha("Campo: \"Reajuste é Linear?\" com preenchimento inválido.");
+    if (!TryStrToInt(c2.caractReajuste, inteiro)) {
+        falha("Caracteristica do Reajuste inválido");
+    } else {
+        motivo_ = inteiro;
+        if (!ValidaMotivoReajuste(inteiro))
+            falha("Caracteristica do Reajuste com preenchimento inválido ");
+    }
+    if (franquia_ != QLatin1String("S") && franquia_ != QLatin1String("N"))
+        falha("Alteração Franquia/Co-participaçãocom preenchimento inválido.");
+
+    if (!Centesimos(c2.percentFranqCopart, numero)) {
+        falha("Valor do Percentual de Reajuste da Introdução de Franquia/Co-participação inválido");
+    } else {
+        percentualFranquia_ = c2.sinalPercentFranqCopart == QLatin1String("N") ? -numero : numero;
+        if (c2.sinalPercentFranqCopart != QLatin1String("P") && c2.sinalPercentFranqCopart != QLatin1String("N"))
+            falha("Sinal do \"Percentual de Reajuste acrescido de Franquia/Co-participação\" inválido");
+        if (std::fabs(percentualFranquia_) > 2000)
+            falha("Campo \"Percentual de Reajuste acrescido de Franquia/Co-participação\" com valor inválido");
+        if (franquia_ == QLatin1String("N") && percentualFranquia_ != 0)
+            falha("O Percentual de Reajuste acrescido de Franquia/Co-participação deve ser igual a zero quando o "
+                  "campo Alteração de Franquia/Co-participaçãoé igual a [N]-Não");
+        if (franquia_ == QLatin1String("S") && !(percentualFranquia_ > percentual_))
+            falha("\"Percentual de Reajuste acrescido de Franquia e Co-participação\"  deve ser superior ao "
+                  "\"Percentual de Reajuste\"");
+    }
+
+    const QString codigoPlano = Trim(planoOperadora_);
+    if (codigoPlano.isEmpty()) {
+        falha("Código do plano na Operadora não informado");
+    } else {
+        if (registro != kSemRegistro && codigoPlano != kSemRegistro)
+            falha("Código do Plano na Operadora\" com preenchimento inválido");
+        if (registro == kSemRegistro && codigoPlano == kSemRegistro)
+            falha("\"Código do Plano na Operadora\" com preenchimento inválido");
+    }
+
+    if ((motivo_ == 1 || motivo_ == 2) && percentual_ == 0)
+        falha("Quando a característica do Reajuste for  1 - \"Variação de Custos assistenciais\" ou  2- \" "
+              "Variação no índice de utilização\", o  Percentual de reajuste não pode  ser igual a zero.");
+    if (motivo_ == 3 && percentual_ != 0)
+        falha("Quando a característica do Reajuste for \"3\"- \"Sem Reajuste\", o percentual de reajuste deve ser "
+              "igual a zero.");
+    if (motivo_ == 3 && linear_ == QLatin1String("N"))
+        falha("\"Reajuste Linear?\" não pode ser igual a (N) quando a \"Característica do reajuste\" for Sem "
+              "Reajuste");
+
+    if (iniAplicacao_ > Date())
+        falha("Mês/Ano de início da aplicação não pode ser maior que a data atual");
+
+    if (iniAnalise_ > fimAnalise_)
+        falha("Mês/Ano do final da análise anterior ao Mês/ano início da análise");
+    else if (iniAplicacao_ > fimAplicacao_)
+        falha("Mês/ano do término período de aplicação deve ser anterior ao Mês/ Ano de início da aplicação");
+    else if (!(iniAplicacao_ > fimAnalise_))
+        falha("\"Mês/ano final do período de análise\" dever ser anterior ao \"Mês/ano do início do período de "
+              "aplicação\" do reajuste");
+    else if (IncMonth(iniAplicacao_, 11) < fimAplicacao_)
+        falha("Período de Aplicação não pode ser superior a  12 meses");
+    else if (iniAplicacao_ < EncodeDate(2001, 5, 1))
+        falha("Mês/Ano de início da aplicação não pode ser anterior a \"05/2001\"");
+}
+
+void TfrmImportaReajuste::ValidaC3(int id)
+{
+    for (const LinhaC3& c3 : c3_.value(id)) {
+        linhaAtual_ = c3.linha;
+        int seq = 0;
+        if (TryStrToInt(c3.nrSeqLinha, seq))
+            seqJustificativa_ = seq;
+        else
+            Falha(Txt("Seqüência de justificativa técnica inválida"));
+        if (seqJustificativa_ <= seqJustificativaAnterior_)
+            Falha(Txt("Seqüência de justificativa menor ou igual a anterior"));
+        else if (seqJustificativa_ > seqJustificativaAnterior_ + 1)
+            Falha(Txt("Seqüência de justificativa técniva inválida"));
+        else
+            seqJustificativaAnterior_ = seqJustificativa_;
+        const QString texto = Trim(c3.justificativa);
+        justificativa_ += texto;
+        if (texto.isEmpty())
+            Falha(Txt("Justificativa técnica não informada"));
+    }
+}
+
+void TfrmImportaReajuste::ValidaC4(int id)
+{
+    const std::vector<LinhaC4> linhas = c4_.value(id);
+    if (!linhas.empty())
+        linhaAtual_ = linhas.front().linha;
+    if (c3_.value(id).empty())
+        Falha(Txt("Não foram informados dados da Justificativa Técnica do contrato"));
+    auto falha = [this](const char* m) { Falha(Txt(m)); };
+    for (const LinhaC4& c4 : linhas) {
+        linhaAtual_ = c4.linha;
+        int codigo = 0;
+        if (!TryStrToInt(c4.codigo, codigo))
+            falha("Código do item de cobertura inválido");
+        double va = 0, vd = 0, pa = 0, pd = 0;
+        if (!Centesimos(c4.valorAntes, va) || va < 0) {
+            falha("\"Valor Antes da Alteração de Franquia/Co-participaçãodeve\" não pode ser menor que zero");
+            va = std::max(va, 0.0);
+        }
+        if (!Centesimos(c4.valorApos, vd))
+            falha("Valor Após a Alteração de Franquia/Co-participação\" não pode ser menor que zero");
+        else if (vd < 0)
+            falha("\"Valor Após a Alteração de Franquia/Co-participação\" não pode ser menor que zero");
+        if (!Centesimos(c4.percentualAntes, pa))
+            falha("\"Percentual Antes da Alteração de Franquia/Co-participação\" deve ser numérico");
+        else if (pa > 99.99)
+            falha("\"Percentual Antes da Alteração de Franquia/Co-participação\" não  pode ser maior que 99.99");
+        else if (pa < 0)
+            falha("\"Percentual Antes da Alteração de Franquia/Co-participação\" não pode ser menor que zero");
+        if (!Centesimos(c4.percentualApos, pd))
+            falha("\"Percentual Após a Alteração de Franquia/Co-participação\" deve ser numérico");
+        else if (pd > 99.99)
+            falha("\"Percentual Após a Alteração de Franquia/Co-participação\" não  pode ser maior que 99.99");
+        else if (pd < 0)
+            falha("\"Percentual Após a Alteração de Franquia/Co-participação\" não pode ser menor que zero");
+
+        if ((pa > 0 || pd > 0) && codigo == 9)
+            falha("Percentuais de Franquia/Co-participação devem ser iguais 0 para o Item de cobertura Internações");
+        if (pa == 0 && pd > 0)
+            falha("\"Percentual Antes da Alteração de Franquia/Co-participação\" não pode ser igual a zero quando o "
+                  "\"Percentual Após a Alteração de Franquia/Co-participação\" está preenchido");
+        else if (pa > 0 && pd == 0)
+            falha("\"Percentual Após a Alteração de Franquia/Co-participação\" não pode ser igual a zero quando o "
+                  "Percentual Antes da alteração Alteração de Franquia/Co-participação\" está preenchido");
+        else if (pa > 0 && pd > 0 && pa == pd)
+            falha("\"Percentual Antes da Alteração de Franquia/Co-participação\" deve ser diferente do "
+                  "\"Percentual Após a Alteração de Franquia/Co-participação\", quando maiores que zero");
+        if (va == 0 && vd > 0)
+            falha("\"Valor Antes da Alteração de Franquia/Co-participação\" não pode ser igual a zero quando o "
+                  "\"Valor Após  a alteração de Franquia/Co-participação\" está preenchido");
+        else if (va > 0 && vd == 0)
+            falha("\"Valor Após a Alteração de Franquia/Co-participação\" não pode ser igual a zero quando o "
+                  "\"Valor Antes da Alteração de Franquia/Co-participação\" está preenchido");
+        else if (va > 0 && vd > 0 && va == vd)
+            falha("\"Valor Antes da Alteração de Franquia/Co-participação\" deve ser diferente do Valor Após a "
+                  "Alteração de Franquia/Co-participação\" quando maiores que zero");
+        if ((va != 0 && pa != 0) || (vd != 0 && pd != 0))
+            falha("Colunas de Valores e Percentuais (%) preenchidos ao mesmo tempo para um mesmo item de cobertura");
+        if (((va != 0 && vd != 0) || (pa != 0 && pd != 0)) && Trim(c4.observacao).isEmpty())
+            falha("Observação não preenchida quando Valores ou Percentuais(%) foram informados");
+    }
+    if (!ValidaItensCobertura(id))
+        erroArquivo_ = true;
+}
+
+bool TfrmImportaReajuste::ValidaItensCobertura(int id)
+{
+    bool falhou = false;
+    auto erro = [&](const QString& m, bool comLinha) {
+        IncluiErro(m, comLinha);
+        falhou = true;
+    };
+    double somaValores = 0, somaPercentuais = 0;
+    QHash<QString, int> contagem;
+    bool consolidado002 = false, consolidado005 = false;
+    for (size_t i : itensPorId_.value(id)) {
+        const TRegistroC4& r = itens_[i];
+        linhaAtual_ = r.LinhaArquivo;
+        const double va = r.ValorAntes, vd = r.ValorApos, pa = r.PercentualAntes, pd = r.PercentualApos;
+        somaValores += va + vd;
+        somaPercentuais += pa + pd;
+        const bool ambos = (va != 0 && pa != 0) || (vd != 0 && pd != 0);
+        if (ambos)
+            erro(Txt("Valor e Percentual (%) não podem ser preenchidos ao mesmo tempo"), true);
+        else if (((va != 0 && vd != 0) || (pa != 0 && pd != 0)) && !r.ObservacaoInformada)
+            erro(Txt("Observação deve ser preenchida quando o Valor ou Percentual(%) forem informados"), true);
+        int indice = 0;
+        // A code of the list without an item type could not be stored.
+        if (!ProcuraCodigoItem(codigosItem_, r.CodigoItem, indice) || TipoItemArquivo(r.CodigoItem) == 0)
+            erro(Txt("Código do item de cobertura inválido"), true);
+        else
+            ++contagem[r.CodigoItem];
+        const QString& c = r.CodigoItem;
+        if (ambos && c == QLatin1String("002"))
+            consolidado002 = true;
+        else if (ambos && c == QLatin1String("005"))
+            consolidado005 = true;
+        else if (ambos && consolidado002 && (c == QLatin1String("003") || c == QLatin1String("004")))
+            erro(Txt("Não poderá ser informado o consolidado \"Exames Complementares\" e os grupos conjuntamente"),
+                 true);
+        else if (ambos && consolidado005 && (c == QLatin1String("006") || c == QLatin1String("007")))
+            erro(Txt("Não poderá ser informado o consolidado \"Terapias\" e os grupos conjuntamente"), true);
+    }
+    if (somaValores <= 0 && somaPercentuais <= 0)
+        erro(Txt("Linha ") + QString::number(linhaC2_) +
+                 Txt(": Pelo menos para um item de cobertura devem ser informados  Valores ou Percentuais (%)"),
+             false);
+    for (auto it = contagem.cbegin(); it != contagem.cend(); ++it)
+        if (it.value() > 1) {
+            erro(Txt("Foi informado mais de um registro para o mesmo item de cobertura"), false);
+            break;
+        }
+    return !falhou;
+}
+
+void TfrmImportaReajuste::ValidaC9()
+{
+    if (c9_.empty()) {
+        IncluiErro(Txt("Não foi informada a linha Trailler"), false);
+        erroArquivo_ = true;
+    } else {
+        linhaAtual_ = c9_.front().linha;
+        if (c9_.size() > 1) {
+            IncluiErro(Txt("Existe mais de uma linha Trailler"), false);
+            erroArquivo_ = true;
+        }
+    }
+    const std::array<int, 4> t = c9_.empty() ? std::array<int, 4>{} : c9_.front().totais;
+    if (t[1] != qtdC2_)
+        Falha(Txt("Total de linhas do tipo \"C2\" informado não confere com o total encontrado"));
+    if (t[2] != qtdC3_)
+        Falha(Txt("Total de linhas do tipo \"C3\" informado não confere com o total encontrado"));
+    if (t[3] != qtdC4_)
+        Falha(Txt("Total de linhas do tipo \"C4\" informado não confere com o total encontrado"));
+    if (qint64(t[0]) != qint64(qtdC1_) + qtdC2_ + qtdC3_ + qtdC4_ + qtdC9_)
+        Falha(Txt("A informação do total de linhas do arquivo não confere com o total encontrado."));
+}
+
+// ---- staging and storing -------------------------------------------------------------
+
+void TfrmImportaReajuste::Armazena(const LinhaC2& c2)
+{
+    TClientDataSet* cds = dtmImportaReajuste->cdsImportacao;
+    cds->Append();
+    auto campo = [cds](const char* nome) -> TField& { return cds->FieldByName(QString::fromLatin1(nome)); };
+    // Fixed-width texts lose the blanks that fill them, so names and codes
+    // match what was typed in the entry pages.
+    campo("IdPlano").SetAsInteger(c2.id);
+    campo("nr_plano").SetAsString(TrimRight(registroPlano_));
+    campo("nr_contrato").SetAsString(TrimRight(contrato_));
+    campo("nm_plano").SetAsString(TrimRight(nomePlano_));
+    campo("dt_inicanl").SetAsDateTime(iniAnalise_);
+    campo("dt_fimanl").SetAsDateTime(fimAnalise_);
+    campo("dt_iniaplic").SetAsDateTime(iniAplicacao_);
+    campo("dt_fimaplic").SetAsDateTime(fimAplicacao_);
+    campo("modalidade").SetAsInteger(modalidade_ == 1 ? 2 : 3);
+    campo("nr_benef").SetAsInteger(beneficiarios_);
+    campo("percreaj").SetAsFloat(percentual_);
+    campo("seq_comunicado").SetAsInteger(0);
+    campo("ufcontrato").SetAsString(uf_);
+    campo("contratomajo").SetAsString(dispersao_);
+    campo("motivoreajuste").SetAsInteger(motivo_);
+    campo("reajustelinear").SetAsString(linear_);
+    campo("franqcopart").SetAsString(franquia_);
+    campo("reajcopartfranq").SetAsFloat(percentualFranquia_);
+    campo("planooper").SetAsString(TrimRight(planoOperadora_));
+    campo("justificativa").SetAsString(justificativa_);
+    cds->Post();
+
+    if (c2.franqCopart != QLatin1String("S"))
+        return;
+    TClientDataSet* itens = dtmImportaReajuste->cdsItemDespReaj;
+    for (const LinhaC4& c4 : c4_.value(c2.id)) {
+        double va = 0, vd = 0, pa = 0, pd = 0;
+        Centesimos(c4.valorAntes, va);
+        Centesimos(c4.valorApos, vd);
+        Centesimos(c4.percentualAntes, pa);
+        Centesimos(c4.percentualApos, pd);
+        Acrescenta(itens, {c2.id, TipoItemArquivo(c4.codigo), va, vd, pa, pd, TrimRight(c4.observacao)});
+    }
+}
+
+void TfrmImportaReajuste::AtualizaOperadora(TdmKWS& dm)
+{
+    const LinhaC1& h = c1_.front();
+    TConnection& con = *dm.adoconKWS;
+    const int alteradas =
+        con.Execute(QStringLiteral("UPDATE TB_OPERADORA SET CD_CNPJ_OPER = ?, NM_RAZAO_SOCIAL = ? WHERE NR_REGS_OPER = ?"),
+                    {h.cnpj, TrimRight(h.razao), h.registro});
+    if (alteradas == 0)
+        con.Execute(QStringLiteral("INSERT INTO TB_OPERADORA (NR_REGS_OPER, CD_CNPJ_OPER, NM_RAZAO_SOCIAL) "
+                                   "VALUES (?, ?, ?)"),
+                    {h.registro, h.cnpj, TrimRight(h.razao)});
+}
+
+void TfrmImportaReajuste::GravaComunicado()
+{
+    TdmKWS& dm = *dmKWS;
+    TConnection& con = *dm.adoconKWS;
+    const QString operadora = c1_.front().registro;
+    const QVariant data = Data(dataComunicado_);
+    bool erroContrato = false;
+    try {
+        dm.AbreExisteComunicado(operadora, dataComunicado_);
+        int sequencia = 1;
+        if (!dm.qryExisteComunicado->IsEmpty()) {
+            dm.qryExisteComunicado->Last();
+            sequencia = dm.qryExisteComunicado->FieldByName(QStringLiteral("SEQ_COMUNICADO")).AsInteger() + 1;
+        }
+        dm.qryExisteComunicado->Close();
+        // A communication of the other layout on the same date holds its
+        // sequence too: the key spans both.
+        TQuery maior;
+        maior.SetConnection(&con);
+        maior.SetSQL(QStringLiteral("SELECT MAX(SEQ_COMUNICADO) AS MAXSEQ FROM TB_COMUNICADO "
+                                    "WHERE NR_REGS_OPER = :OPER AND DT_INIC_VIGN = :DATA"));
+        maior.ParamByName(QStringLiteral("OPER")).SetAsString(operadora);
+        maior.ParamByName(QStringLiteral("DATA")).SetAsString(data.toString());
+        maior.Open();
+        if (!maior.FieldByName(QStringLiteral("MAXSEQ")).IsNull())
+            sequencia = std::max(sequencia, maior.FieldByName(QStringLiteral("MAXSEQ")).AsInteger() + 1);
+        maior.Close();
+
+        con.BeginTrans();
+        AtualizaOperadora(dm);
+        con.Execute(QStringLiteral("INSERT INTO TB_COMUNICADO (NR_REGS_OPER, DT_INIC_VIGN, SEQ_COMUNICADO, "
+                                   "IN_TRANSMITIDO, VERSAO_KVD) VALUES (?, ?, ?, 0, ?)"),
+                    {operadora, data, sequencia, Utilitarios::VersaoAplicativo()});
+
+        // The operator's plans, first by sequence when a key repeats.
+        QHash<QString, int> planos;
+        auto chave = [](const QString& registro, const QString& nome) {
+            return registro == kSemRegistro ? registro.toUpper() + QChar(0x1f) + nome.toUpper() : registro.toUpper();
+        };
+        {
+            TQuery q;
+            q.SetConnection(&con);
+            q.SetSQL(QStringLiteral("SELECT SEQ_PLANO, NR_REG_PLANO, NM_PLANO FROM TB_PLANO_REAJUSTE "
+                                    "WHERE NR_REGS_OPER = :OPER ORDER BY SEQ_PLANO"));
+            q.ParamByName(QStringLiteral("OPER")).SetAsString(operadora);
+            q.Open();
+            for (q.First(); !q.Eof(); q.Next()) {
+                const QString k = chave(q.FieldByName(QStringLiteral("NR_REG_PLANO")).AsString(),
+                                        q.FieldByName(QStringLiteral("NM_PLANO")).AsString());
+                if (!planos.contains(k))
+                    planos.insert(k, q.FieldByName(QStringLiteral("SEQ_PLANO")).AsInteger());
+            }
+            q.Close();
+        }
+        dm.qryMaiorNumPlano->Close();
+        dm.qryMaiorNumPlano->SetSQL(QStringLiteral("SELECT MAX(SEQ_PLANO) AS MAX_SEQ_PLANO FROM TB_PLANO_REAJUSTE"));
+        dm.qryMaiorNumPlano->Open();
+        int maiorPlano = dm.qryMaiorNumPlano->FieldByName(QStringLiteral("MAX_SEQ_PLANO")).AsInteger();
+        dm.qryMaiorNumPlano->Close();
+
+        // The staged items of each contract, in file order.
+        QHash<int, std::vector<std::array<QVariant, 6>>> itensContrato;
+        TClientDataSet* itens = dtmImportaReajuste->cdsItemDespReaj;
+        for (itens->First(); !itens->Eof(); itens->Next())
+            itensContrato[itens->FieldByName(QStringLiteral("IdPlano")).AsInteger()].push_back(
+                {itens->FieldByName(QStringLiteral("CD_ITEM_DESP_ASST")).Value(),
+                 itens->FieldByName(QStringLiteral("VL_FRANQUIA_ITEM_ANTES")).Value(),
+                 itens->FieldByName(QStringLiteral("VL_FRANQUIA_ITEM_APOS")).Value(),
+                 itens->FieldByName(QStringLiteral("PC_FRANQUIA_ITEM_ANTES")).Value(),
+                 itens->FieldByName(QStringLiteral("PC_FRANQUIA_ITEM_APOS")).Value(),
+                 itens->FieldByName(QStringLiteral("TX_OBSERVACAO")).AsString()});
+
+        QHash<int, int> maiorReajuste;  // by plan, within this communication
+        TClientDataSet* cds = dtmImportaReajuste->cdsImportacao;
+        for (cds->First(); !cds->Eof() && !erroContrato; cds->Next()) {
+            auto campo = [cds](const char* nome) -> TField& { return cds->FieldByName(QString::fromLatin1(nome)); };
+            const QString nrPlano = campo("nr_plano").AsString();
+            const QString nmPlano = campo("nm_plano").AsString();
+            const QString k = chave(nrPlano, nmPlano);
+            int plano = 0;
+            if (!planos.contains(k)) {
+                try {
+                    plano = ++maiorPlano;
+                    con.Execute(QStringLiteral("INSERT INTO TB_PLANO_REAJUSTE (NR_REGS_OPER, SEQ_PLANO, NR_REG_PLANO, "
+                                               "NM_PLANO) VALUES (?, ?, ?, ?)"),
+                                {operadora, plano, nrPlano, nmPlano});
+                    planos.insert(k, plano);
+                } catch (const Exception& e) {
+                    erroContrato = true;
+                    IncluiErro(Format(Txt("Erro na Inclusão do plano \"%s\" na Operadora. Mensagem: \"%s\""),
+                                      {nrPlano, e.Message()}),
+                               false);
+                }
+            } else {
+                plano = planos.value(k);
+                try {
+                    con.Execute(QStringLiteral("UPDATE TB_PLANO_REAJUSTE SET NM_PLANO = ? "
+                                               "WHERE NR_REGS_OPER = ? AND SEQ_PLANO = ?"),
+                                {nmPlano, operadora, plano});
+                } catch (const Exception& e) {
+                    erroContrato = true;
+                    IncluiErro(Format(Txt("Erro na Atualização do plano \"%s\" na Operadora. Mensagem: \"%s\""),
+                                      {nrPlano, e.Message()}),
+                               false);
+                }
+            }
+            if (erroContrato)
+                break;
+
+            int reajuste = 0;
+            if (maiorReajuste.contains(plano)) {
+                reajuste = maiorReajuste.value(plano) + 1;
+            } else {
+                TQuery* q = dtmImportaReajuste->qryMaxReaj;
+                q->Close();
+                q->SQL().clear();
+                q->SQL() << QStringLiteral("SELECT MAX(SEQ_REAJUSTE) AS MAXREAJ FROM TB_REAJUSTE")
+                         << QStringLiteral("WHERE SEQ_PLANO = :SEQ_PLANO AND ")
+                         << QStringLiteral("NR_REGS_OPER = :NR_REGS_OPER AND ")
+                         << QStringLiteral("DT_INIC_VIGN = :DT_INIC_VIGN AND ")
+                         << QStringLiteral("SEQ_COMUNICADO = :SEQ_COMUNICADO");
+                q->ParamByName(QStringLiteral("SEQ_PLANO")).SetAsInteger(plano);
+                q->ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(operadora);
+                q->ParamByName(QStringLiteral("DT_INIC_VIGN")).SetAsString(data.toString());
+                q->ParamByName(QStringLiteral("SEQ_COMUNICADO")).SetAsInteger(sequencia);
+                q->Open();
+                reajuste = q->FieldByName(QStringLiteral("MAXREAJ")).AsInteger() + 1;
+                q->Close();
+            }
+            maiorReajuste[plano] = reajuste;
+
+            try {
+                con.Execute(
+                    QStringLiteral(
+                        "INSERT INTO TB_REAJUSTE (NR_REGS_OPER, DT_INIC_VIGN, SEQ_PLANO, NR_CONTRATO, DT_INIC_ANLS, "
+                        "DT_FIM_ANLS, DT_INIC_APLIC_REAJ, DT_FIM_APLIC_REAJ, IN_PATR, NR_BENE, PC_REAJ, TX_JUST_TECN, "
+                        "SEQ_REAJUSTE, SEQ_COMUNICADO, SG_UF_CONTRATO_REAJ, CD_UF_CONTRATO_MAJO, CD_MOTIVO_REAJUSTE, "
+                        "LG_REAJUSTE_LINEAR, LG_INT_FRANQ_COPART, PC_REAJ_COPART_FRANQ, CD_PLANO_OPER) "
+                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                    {operadora, data, plano, campo("nr_contrato").AsString(), Data(campo("dt_inicanl").AsDateTime()),
+                     Data(campo("dt_fimanl").AsDateTime()), Data(campo("dt_iniaplic").AsDateTime()),
+                     Data(campo("dt_fimaplic").AsDateTime()), campo("modalidade").AsInteger(),
+                     campo("nr_benef").AsInteger(), campo("percreaj").AsFloat(), campo("justificativa").AsString(),
+                     reajuste, sequencia, campo("ufcontrato").AsString(), campo("contratomajo").AsString(),
+                     campo("motivoreajuste").AsInteger(), campo("reajustelinear").AsString(),
+                     campo("franqcopart").AsString(), campo("reajcopartfranq").AsFloat(),
+                     campo("planooper").AsString()});
+            } catch (const Exception& e) {
+                erroContrato = true;
+                IncluiErro(Txt("Erro na gravação das informações de Reajuste no banco de dados!") + e.Message(), false);
+                break;
+            }
+
+            try {
+                const QString sql = QStringLiteral(
+                    "INSERT INTO TB_ITEM_DESP_REAJUSTE (NR_REGS_OPER, DT_INIC_VIGN, SEQ_COMUNICADO, SEQ_PLANO, "
+                    "SEQ_REAJUSTE, CD_ITEM_DESP_ASST, VL_FRANQUIA_ITEM_ANTES, VL_FRANQUIA_ITEM_APOS, "
+                    "PC_FRANQUIA_ITEM_ANTES, PC_FRANQUIA_ITEM_APOS, TX_OBSERVACAO) "
+                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+                std::array<bool, 15> gravado{};
+                for (const auto& it : itensContrato.value(campo("IdPlano").AsInteger())) {
+                    con.Execute(sql, {operadora, data, sequencia, plano, reajuste, it[0], it[1], it[2], it[3], it[4],
+                                      it[5]});
+                    const int pos = IndiceItemDespesa(it[0].toInt());
+                    if (pos > 0)
+                        gravado[size_t(pos - 1)] = true;
+                }
+                for (size_t i = 0; i < kTiposItem.size(); ++i)
+                    if (!gravado[i])
+                        con.Execute(sql, {operadora, data, sequencia, plano, reajuste, kTiposItem[i], 0.0, 0.0, 0.0,
+                                          0.0, QString()});
+            } catch (const Exception&) {
+                erroContrato = true;
+                IncluiErro(Txt("Erro na gravação das informações do Fator Moderador!"), false);
+                break;
+            }
+        }
+        if (erroContrato) {
+            if (con.InTransaction())
+                con.RollbackTrans();
+        } else {
+            con.CommitTrans();
+        }
+    } catch (const Exception& e) {
+        if (con.InTransaction())
+            con.RollbackTrans();
+        erroContrato = true;
+        IncluiErro(Format(Txt("Mensagem: \"%s\""), {e.Message()}), false);
+    }
+    // Nothing of a failed communication is kept: the storage failure is the
+    // window's failure too.
+    erro_ = erroContrato;
+}
+
+void TfrmImportaReajuste::MostraErros(const QString& titulo)
+{
+    const QString rotuloData =
+        dataComunicado_ > 0 ? FormatDateTime(QStringLiteral("dd/mm/yyyy"), dataComunicado_) : QString();
+    imprimindoErros_ = true;
+    if (ImprimeErros)
+        ImprimeErros(*this, titulo, rotuloData);
+}
+
+void TfrmImportaReajuste::Finaliza(bool errosGravacao)
+{
+    imprimindoErros_ = false;
+    TdmKWS* dm = dmKWS;
+    if (erro_ || errosGravacao) {
+        if (dm && dm->adoconKWS->InTransaction())
+            dm->adoconKWS->RollbackTrans();
+        MessageDlg(errosGravacao ? Txt("Foram encontrados erros na gravação dos dados!")
+                                 : Txt("Foram encontrados erros na importação!"),
+                   mtError, {mbOK});
+        MostraErros(errosGravacao ? Txt("Erros na Gravação dos arquivos") : Txt("Erros na importação do arquivo"));
+    } else {
+        MessageDlg(Txt("Importação concluída!"), mtInformation, {mbOK});
+    }
+    if (dm) {
+        for (TQuery* q : {dm->qryReajusteIncl, dm->qryReajusteDespesaIncl, dm->qryPlanoIncl}) {
+            q->Close();
+            q->Open();
+        }
+        // The rows were written past these datasets: whatever they hold is old.
+        for (TClientDataSet* c : {dm->cdsPlanoInc, dm->cdsReajusteIncl, dm->cdsReajusteDespesaIncl})
+            if (c->Active()) {
+                c->CancelUpdates();
+                c->Close();
+                c->Open();
+            }
+        dm->AtualizaTabelaOperadora();
+        QString codigo = codigoOperadora_;
+        if (dm->tblOper->Active() && !dm->tblOper->IsEmpty())
+            codigo = dm->tblOper->FieldByName(QStringLiteral("NR_REGS_OPER")).AsString();
+        dm->ObtemUltimaVigencia(Trim(codigo));
+    }
+    Close();
+}

@@ -1,0 +1,162 @@
+#pragma once
+// The import window of an adjustment communication file: it reads the
+// fixed-width lines ("C1" header, "C2" plan and contract, "C3" technical
+// justification, "C4" franchise item, "C9" trailer), checks every line and
+// every rule between lines, and lists each problem in its error grid instead
+// of stopping at the first. A file without problems is stored as a new
+// communication of the operator in one transaction: either all of it is
+// written or nothing is.
+//
+// The file is read as Windows-1252 bytes; any content, however malformed,
+// ends in error rows, never in a crash.
+#include "platform/rtl/DateTime.h"
+#include "platform/ui/Form.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <functional>
+#include <vector>
+
+class QLabel;
+class QPushButton;
+class TExtStringGrid;
+class TFilenameEdit;
+class TdmKWS;
+class TdtmImportaReajuste;
+
+// One "C4" line whose four numbers converted.
+class TRegistroC4 {
+public:
+    int ID = 0;                      // of its "C2" line
+    QString CodigoItem;              // as in the file, three characters
+    double ValorAntes = 0, ValorApos = 0;
+    double PercentualAntes = 0, PercentualApos = 0;
+    bool ObservacaoInformada = false;
+    int LinhaArquivo = 0;
+};
+
+class TfrmImportaReajuste : public TForm {
+    Q_OBJECT
+public:
+    // The window works on the program's data module (dmKWS).
+    explicit TfrmImportaReajuste(QWidget* parent = nullptr);
+    ~TfrmImportaReajuste() override;
+
+    QLabel* Label1;
+    TFilenameEdit* fnArqComunicado;
+    QPushButton* btnCria;
+    QPushButton* btnCancela;
+    TExtStringGrid* stgValida;
+    TdtmImportaReajuste* dtmImportaReajuste = nullptr;
+
+    // The operator shown by the main window (its code and CNPJ edits): the
+    // header of the file must name this one.
+    void SetOperadoraAtiva(const QString& codigo, const QString& cnpj)
+    {
+        codigoOperadora_ = codigo;
+        cnpjOperadora_ = cnpj;
+    }
+
+    // Prints the error grid (import mode of the error-list report) with the
+    // title and the date label; the file name is NomeArquivo(). Unset: the
+    // error-list report of the program.
+    std::function<void(TfrmImportaReajuste& janela, const QString& titulo, const QString& rotuloData)> ImprimeErros;
+
+    // Set while the error list of this window is being printed.
+    bool ImprimindoErros() const { return imprimindoErros_; }
+    QString NomeArquivo() const;
+    // The communication date of the header (0 until a header date converted).
+    TDateTime DataComunicadoArquivo() const { return dataComunicado_; }
+
+    // ---- events ---------------------------------------------------------------
+    void FormCreate();
+    void FormActivate();
+    void FormClose(TCloseAction& action);
+    void FormDestroy();
+    void fnArqComunicadoChange();
+    void btnCriaClick();
+    void btnCancelaClick();
+
+    // ---- reading and checks ---------------------------------------------------
+    void LeArquivo(const QStringList& linhas);
+    void ValidaArquivo();
+    bool ValidaLinha(const QString& tipo);
+    bool ValidaItensCobertura(int id);
+    bool ProcuraCodigoItem(const QStringList& lista, const QString& codigo, int& indice) const;
+    void IncluiErro(const QString& mensagem, bool comLinha);
+    bool ValidaUF(const QString& uf);
+    bool ValidaMotivoReajuste(int codigo);
+
+    // The item type stored for a file item code "001".."015"; 0 for any other.
+    static int TipoItemArquivo(const QString& codigo);
+    // Position 1..15 of the item type in the table of file codes; 0 when absent.
+    static int IndiceItemDespesa(int tipo);
+
+private:
+    struct LinhaC1 {
+        QString registro, cnpj, razao, dtCadastro;
+        int linha = 0;
+    };
+    struct LinhaC2 {
+        int id = 0;
+        QString registro, nome, contrato, contratacao, dtIniReajuste, dtFimReajuste, dtIniAnalise, dtFimAnalise,
+            nrBeneficiario, sinalPercent, percentualReajuste, uf, majoExcl, caractReajuste, reajusteLinear,
+            franqCopart, sinalPercentFranqCopart, percentFranqCopart, codigoPlanoOperadora;
+        int linha = 0;
+    };
+    struct LinhaC3 {
+        QString nrSeqLinha, justificativa;
+        int linha = 0;
+    };
+    struct LinhaC4 {
+        QString codigo, valorAntes, valorApos, percentualAntes, percentualApos, observacao;
+        int linha = 0;
+    };
+    struct LinhaC9 {
+        std::array<int, 4> totais{};  // lines, C2, C3, C4
+        int linha = 0;
+    };
+
+    // Reads the file's lines; false (after its message) when it cannot be read.
+    bool LeLinhas(const QString& arquivo, QStringList& linhas);
+    void ValidaC2(const LinhaC2& c2);
+    void ValidaC3(int id);
+    void ValidaC4(int id);
+    void ValidaC9();
+    void Falha(const QString& mensagem);
+    void AtualizaOperadora(TdmKWS& dm);
+    void Armazena(const LinhaC2& c2);
+    void GravaComunicado();
+    void Finaliza(bool errosGravacao);
+    void MostraErros(const QString& titulo);
+
+    QStringList codigosItem_;
+    std::vector<TRegistroC4> itens_;
+    QHash<int, std::vector<size_t>> itensPorId_;
+    std::vector<LinhaC1> c1_;
+    std::vector<LinhaC2> c2_;
+    QHash<int, std::vector<LinhaC3>> c3_;
+    QHash<int, std::vector<LinhaC4>> c4_;
+    std::vector<LinhaC9> c9_;
+    int qtdC1_ = 0, qtdC2_ = 0, qtdC3_ = 0, qtdC4_ = 0, qtdC9_ = 0;
+    int seqJustificativa_ = 0, seqJustificativaAnterior_ = 0;
+    bool imprimindoErros_ = false;
+    bool erro_ = false;         // the window's flag: the communication cannot be stored
+    bool erroArquivo_ = false;  // set by any failed line check, for the rest of the import
+    QString codigoOperadora_, cnpjOperadora_;
+    QString arquivo_;           // the file of the import being run
+    TDateTime dataComunicado_ = 0;
+
+    // The values of the contract being checked, kept from one contract to
+    // the next as the checks leave them.
+    QString registroPlano_, contrato_, nomePlano_, uf_, dispersao_, linear_, franquia_, planoOperadora_;
+    TDateTime iniAnalise_ = 0, fimAnalise_ = 0, iniAplicacao_ = 0, fimAplicacao_ = 0;
+    int modalidade_ = 0, beneficiarios_ = 0, motivo_ = 0;
+    double percentual_ = 0, percentualFranquia_ = 0;
+    QString justificativa_;
+    int linhaAtual_ = 0;
+    int linhaC2_ = 0;
+    int atual_ = -1;  // the C2 line being checked
+};

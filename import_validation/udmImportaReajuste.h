@@ -1,0 +1,40 @@
+#pragma once
+// The staging data of one communication import: the lines of the file by kind
+// (cdsC1 .. cdsC9), the contracts that passed every check (cdsImportacao,
+// backed by the staging file "Importacao.cds" in the temporary folder) and
+// their franchise items (cdsItemDespReaj). The queries run on the shared
+// connection of the program's data module.
+#include <QObject>
+#include <QString>
+
+class TClientDataSet;
+class TConnection;
+class TQuery;
+
+class TdtmImportaReajuste : public QObject {
+    Q_OBJECT
+public:
+    explicit TdtmImportaReajuste(TConnection* conexao, QObject* parent = nullptr);
+    ~TdtmImportaReajuste() override;
+
+    TClientDataSet* cdsC1;
+    TClientDataSet* cdsC2;
+    TClientDataSet* cdsC3;
+    TClientDataSet* cdsC4;
+    TClientDataSet* cdsC9;
+    TClientDataSet* cdsImportacao;
+    TClientDataSet* cdsItemDespReaj;
+    TQuery* qryMaxReaj;       // highest adjustment sequence of a plan in a communication
+    TQuery* qryValidaDados;   // look-ups of the line checks
+
+    // Closes every staging dataset and opens them all again empty, the
+    // contracts on a fresh staging file.
+    void PreparaImportacao();
+    // The file behind cdsImportacao (empty before the first preparation).
+    QString ArquivoImportacao() const { return arquivoImportacao_; }
+
+    void DataModuleDestroy();
+
+private:
+    QString arquivoImportacao_;
+};
