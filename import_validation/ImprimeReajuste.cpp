@@ -1,0 +1,315 @@
+#include "import_validation/ImprimeReajuste.h"
+
+#include "app/Utilitarios.h"
+#include "app/udmKWS.h"
+#include "import_validation/RelReajusteContrato.h"
+#include "import_validation/RelReajusteGeral.h"
+#include "import_validation/RelReajustePlano.h"
+#include "platform/db/Query.h"
+#include "platform/db/Table.h"
+#include "platform/report/ReportLabel.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Dialogs.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+const QString kVersaoPrograma = QStringLiteral("3.1.5");
+const QString kVersaoAtual = QStringLiteral("3.0.0");
+
+void BindData(TQuery* q, const QString& nome, TDateTime data)
+{
+    q->ParamByName(nome).SetAsString(DateToIso(std::floor(data)));
+}
+
+}  // namespace
+
+TfrmImprimeReajuste::TfrmImprimeReajuste(QWidget* parent) : TForm(parent)
+{
+    setObjectName(QStringLiteral("frmImprimeReajuste"));
+    SetCaption(QStringLiteral("Imprime Relatório de Comunicado de Reajuste"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFixedSize(352, 214);
+    SetPosition(poScreenCenter);
+
+    Label2 = new QLabel(QStringLiteral("Data"), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setGeometry(8, 8, 150, 16);
+    dblComboPeriodo = new QComboBox(this);
+    dblComboPeriodo->setObjectName(QStringLiteral("dblComboPeriodo"));
+    dblComboPeriodo->setEditable(false);
+    dblComboPeriodo->setToolTip(QStringLiteral("Selecione a data do comunicado"));
+    dblComboPeriodo->setGeometry(8, 26, 220, 22);
+    Label2->setBuddy(dblComboPeriodo);
+
+    Label5 = new QLabel(QStringLiteral("Comunicado Nº"), this);
+    Label5->setObjectName(QStringLiteral("Label5"));
+    Label5->setGeometry(244, 8, 100, 16);
+    cbSequencia = new QComboBox(this);
+    cbSequencia->setObjectName(QStringLiteral("cbSequencia"));
+    cbSequencia->setEditable(false);
+    cbSequencia->setProperty("MaxLength", 4);
+    cbSequencia->setToolTip(QStringLiteral("Selecione a seqüência"));
+    cbSequencia->setGeometry(244, 26, 80, 22);
+    Label5->setBuddy(cbSequencia);
+
+    rgopcao = new QGroupBox(QStringLiteral(" Opções de Relatório "), this);
+    rgopcao->setObjectName(QStringLiteral("rgopcao"));
+    rgopcao->setGeometry(8, 58, 336, 104);
+    opcoes_ = new QButtonGroup(this);
+    const QString textos[] = {QStringLiteral("Por Plano"), QStringLiteral("Por Contrato ou Apólice"),
+                              QStringLiteral("Geral")};
+    for (int i = 0; i < 3; ++i) {
+        auto* rb = new QRadioButton(textos[i], rgopcao);
+        rb->setObjectName(QStringLiteral("rgopcao%1").arg(i));
+        rb->setGeometry(12, 22 + 26 * i, 300, 20);
+        opcoes_->addButton(rb, i);
+    }
+    opcoes_->button(0)->setChecked(true);
+
+    auto botao = [this](const char* nome, const QString& texto, const QString& dica, int x) {
+        auto* b = new QPushButton(texto, this);
+        b->setObjectName(QString::fromLatin1(nome));
+        b->setToolTip(dica);
+        b->setGeometry(x, 176, 104, 27);
+        b->setAutoDefault(false);
+        return b;
+    };
+    btnImprime = botao("btnImprime", QStringLiteral("&Imprimir"), QStringLiteral("Imprimir relatório"), 8);
+    btnPreview = botao("btnPreview", QStringLiteral("&Visualizar"), QStringLiteral("Visualizar impressão do relatório"),
+                       124);
+    btnCancela = botao("btnCancela", QStringLiteral("&Cancelar"), QStringLiteral("Cancelar"), 240);
+    // Printing waits for a date the user has picked; the preview shows the one offered.
+    btnImprime->setEnabled(false);
+    SetCancelButton(btnCancela, mrNone);
+
+    connect(dblComboPeriodo, &QComboBox::activated, this, [this] {
+        Guarded([this] {
+            dblComboPeriodoClick(dblComboPeriodo);
+            dblComboPeriodoCloseUp(dblComboPeriodo);
+        });
+    });
+    connect(opcoes_, &QButtonGroup::idClicked, this, [this] { Guarded([this] { rgopcaoClick(rgopcao); }); });
+    connect(btnImprime, &QPushButton::clicked, this, [this] { Guarded([this] { btnImprimeClick(btnImprime); }); });
+    connect(btnPreview, &QPushButton::clicked, this, [this] { Guarded([this] { btnImprimeClick(btnPreview); }); });
+    connect(btnCancela, &QPushButton::clicked, this, [this] { Guarded([this] { btnCancelaClick(btnCancela); }); });
+
+    OnCreate = [this] { FormCreate(this); };
+    OnShow = [this] { Guarded([this] { FormShow(this); }); };
+    SetActiveControl(dblComboPeriodo);
+    DoCreate();
+}
+
+TfrmImprimeReajuste::~TfrmImprimeReajuste()
+{
+    DoDestroy();
+    if (dmKWS)
+        dmKWS->LimpaOrdemImpressao();
+}
+
+void TfrmImprimeReajuste::hideEvent(QHideEvent* e)
+{
+    if (dmKWS)
+        dmKWS->LimpaOrdemImpressao();
+    TForm::hideEvent(e);
+}
+
+int TfrmImprimeReajuste::ItemIndex() const
+{
+    return opcoes_->checkedId();
+}
+
+void TfrmImprimeReajuste::SetItemIndex(int index)
+{
+    if (QAbstractButton* b = opcoes_->button(index))
+        b->setChecked(true);
+    if (dmKWS && isVisible())
+        dmKWS->SetOrdemImpressao(ItemIndex());
+}
+
+TDateTime TfrmImprimeReajuste::KeyValue() const
+{
+    return dblComboPeriodo->currentIndex() < 0 ? 0.0 : dblComboPeriodo->currentData().toDouble();
+}
+
+void TfrmImprimeReajuste::SetKeyValue(TDateTime data)
+{
+    const QSignalBlocker bloqueio(dblComboPeriodo);
+    dblComboPeriodo->setCurrentIndex(dblComboPeriodo->findData(std::floor(data)));
+}
+
+QString TfrmImprimeReajuste::CodigoOperadora() const
+{
+    if (!dmKWS || !dmKWS->tblOper->Active() || dmKWS->tblOper->IsEmpty())
+        return {};
+    return dmKWS->tblOper->FieldByName(QStringLiteral("NR_REGS_OPER")).AsString();
+}
+
+void TfrmImprimeReajuste::FormCreate(QObject*)
+{
+    VersaoComunicado = kVersaoPrograma;
+}
+
+void TfrmImprimeReajuste::FormShow(QObject*)
+{
+    {
+        const QSignalBlocker bloqueioData(dblComboPeriodo);
+        const QSignalBlocker bloqueioSeq(cbSequencia);
+        dblComboPeriodo->clear();
+        cbSequencia->clear();
+    }
+    if (!dmKWS)
+        return;
+    dmKWS->SetOrdemImpressao(ItemIndex());
+    TQuery* q = dmKWS->qrySelPeriodoReajuste;
+    q->Close();
+    q->SQL().clear();
+    q->SQL() << QStringLiteral("SELECT DISTINCT DT_INIC_VIGN") << QStringLiteral("FROM TB_COMUNICADO")
+             << QStringLiteral("WHERE NR_REGS_OPER = :NR_REGS_OPER")
+             << QStringLiteral("and versao_KVD >= :VERSAO_LIMITE") << QStringLiteral("ORDER BY DT_INIC_VIGN");
+    q->ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(CodigoOperadora());
+    q->ParamByName(QStringLiteral("VERSAO_LIMITE")).SetAsString(kVersaoAtual);
+    q->Open();
+    {
+        const QSignalBlocker bloqueio(dblComboPeriodo);
+        for (q->First(); !q->Eof(); q->Next())
+            dblComboPeriodo->addItem(q->FieldByName(QStringLiteral("PERIODOREAJ")).AsString(),
+                                     std::floor(q->FieldByName(QStringLiteral("DT_INIC_VIGN")).AsDateTime()));
+    }
+    if (q->IsEmpty())
+        return;
+    q->First();
+    SetKeyValue(q->FieldByName(QStringLiteral("DT_INIC_VIGN")).AsDateTime());
+    CarregaSequencias(KeyValue());
+}
+
+void TfrmImprimeReajuste::CarregaSequencias(TDateTime data)
+{
+    dmKWS->AbreComunicadosData(CodigoOperadora(), data);
+    const QSignalBlocker bloqueio(cbSequencia);
+    dmKWS->PreencheComboSequencia(cbSequencia, true);
+}
+
+void TfrmImprimeReajuste::dblComboPeriodoClick(QObject*)
+{
+    btnImprime->setEnabled(true);
+}
+
+void TfrmImprimeReajuste::dblComboPeriodoCloseUp(QObject*)
+{
+    if (dblComboPeriodo->currentIndex() >= 0 && dmKWS)
+        CarregaSequencias(KeyValue());
+}
+
+void TfrmImprimeReajuste::rgopcaoClick(QObject*)
+{
+    if (dmKWS && isVisible())
+        dmKWS->SetOrdemImpressao(ItemIndex());
+}
+
+void TfrmImprimeReajuste::btnImprimeClick(QObject* Sender)
+{
+    if (!dmKWS)
+        return;
+    const QString codigo = CodigoOperadora();
+    const TDateTime data = KeyValue();
+    int sequencia = 0;
+    // Without a date and a sequence there is no communication to print.
+    const bool escolhido = dblComboPeriodo->currentIndex() >= 0 &&
+                           TryStrToInt(cbSequencia->currentText().trimmed(), sequencia);
+
+    TQuery* tx = dmKWS->qryTxComunicado;
+    tx->Close();
+    tx->SQL().clear();
+    tx->SQL() << QStringLiteral("SELECT * FROM TB_COMUNICADO") << QStringLiteral("WHERE NR_REGS_OPER = :NR_REGS_OPER")
+              << QStringLiteral("AND DT_INIC_VIGN = :DT_INIC_VIGN")
+              << QStringLiteral("and versao_KVD >= :VERSAO_LIMITE")
+              << QStringLiteral("AND SEQ_COMUNICADO = :SEQ_COMUNICADO");
+    tx->ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(codigo);
+    BindData(tx, QStringLiteral("DT_INIC_VIGN"), data);
+    tx->ParamByName(QStringLiteral("VERSAO_LIMITE")).SetAsString(kVersaoAtual);
+    tx->ParamByName(QStringLiteral("SEQ_COMUNICADO")).SetAsInteger(sequencia);
+    tx->Open();
+
+    if (escolhido && !tx->IsEmpty()) {
+        const QString operadora = tx->FieldByName(QStringLiteral("NR_REGS_OPER")).AsString();
+        const TDateTime dataComunicado = tx->FieldByName(QStringLiteral("DT_INIC_VIGN")).AsDateTime();
+        dmKWS->AbreReajustesComunicado(operadora, dataComunicado, sequencia);
+        AbreQueryReajuste(operadora, sequencia, dataComunicado);
+    }
+    if (!escolhido || tx->IsEmpty() || dmKWS->qryReajContr->IsEmpty()) {
+        ShowMessage(QStringLiteral("Comunicado não preenchido"));
+        return;
+    }
+
+    std::unique_ptr<TRelConferenciaReajuste> relatorio(CriaRelatorio(ItemIndex()));
+    if (Sender && Sender->objectName() == QLatin1String("btnPreview"))
+        relatorio->Preview();
+    else
+        relatorio->Print();
+}
+
+TRelConferenciaReajuste* TfrmImprimeReajuste::CriaRelatorio(int opcao)
+{
+    TRelConferenciaReajuste* relatorio = nullptr;
+    switch (opcao) {
+    case 1:
+        relatorio = new TfrmRelReajusteContrato(*dmKWS);
+        relatorio->QRLabel36->SetCaption(Utilitarios::VersaoAplicativo());
+        break;
+    case 2:
+        relatorio = new TfrmRelReajusteGeral(*dmKWS);
+        relatorio->QRLabel36->SetCaption(Utilitarios::VersaoAplicativo());
+        break;
+    default:
+        relatorio = new TfrmRelReajustePlano(*dmKWS);
+        relatorio->QRLabel36->SetCaption(kVersaoPrograma);
+        break;
+    }
+    return relatorio;
+}
+
+void TfrmImprimeReajuste::AbreQueryReajuste(const QString& codigo, int sequencia, TDateTime data)
+{
+    TQuery* q = dmKWS->qryReajContr;
+    q->Close();
+    q->SQL().clear();
+    q->SQL() << QStringLiteral("SELECT P.NM_PLANO,") << QStringLiteral("       P.NR_REG_PLANO,")
+             << QStringLiteral("       R.*") << QStringLiteral("  FROM TB_PLANO_REAJUSTE P,")
+             << QStringLiteral("       TB_REAJUSTE R") << QStringLiteral(" WHERE P.SEQ_PLANO = R.SEQ_PLANO")
+             << QStringLiteral("   AND P.NR_REGS_OPER = R.NR_REGS_OPER")
+             << QStringLiteral("   AND R.NR_REGS_OPER = :NR_REGS_OPER")
+             << QStringLiteral("   AND R.DT_INIC_VIGN = :DT_INIC_VIGN")
+             << QStringLiteral("   AND R.SEQ_COMUNICADO = :SEQ_COMUNICADO");
+    // Rows of one plan (or contract) stay together, so that each group prints
+    // once: plans without registration share the same number.
+    switch (ItemIndex()) {
+    case 0:
+        q->SQL() << QStringLiteral(" ORDER BY P.NR_REG_PLANO, P.SEQ_PLANO, R.SEQ_REAJUSTE");
+        break;
+    case 1:
+        q->SQL() << QStringLiteral(" ORDER BY R.NR_CONTRATO, R.SEQ_REAJUSTE");
+        break;
+    default:
+        break;
+    }
+    q->ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(codigo);
+    BindData(q, QStringLiteral("DT_INIC_VIGN"), data);
+    q->ParamByName(QStringLiteral("SEQ_COMUNICADO")).SetAsInteger(sequencia);
+    q->Open();
+}
+
+void TfrmImprimeReajuste::btnCancelaClick(QObject*)
+{
+    Close();
+}

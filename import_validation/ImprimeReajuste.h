@@ -1,0 +1,67 @@
+#pragma once
+// The print window of a stored communication: the operator's dates of the
+// current layout, the sequences of the chosen date (transmitted ones too) and
+// the layout of the conference report (by plan, by contract or policy,
+// general), previewed or printed directly.
+//
+// While it is shown, the layout chosen decides the order in which the data
+// module opens the plan x adjustment join.
+#include "platform/rtl/DateTime.h"
+#include "platform/ui/Form.h"
+
+#include <QString>
+
+class QButtonGroup;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class TRelConferenciaReajuste;
+
+class TfrmImprimeReajuste : public TForm {
+    Q_OBJECT
+public:
+    explicit TfrmImprimeReajuste(QWidget* parent = nullptr);
+    ~TfrmImprimeReajuste() override;
+
+    QLabel* Label2 = nullptr;
+    QComboBox* dblComboPeriodo = nullptr;  // shows PERIODOREAJ; the key (item data) is DT_INIC_VIGN
+    QLabel* Label5 = nullptr;
+    QComboBox* cbSequencia = nullptr;
+    QGroupBox* rgopcao = nullptr;
+    QPushButton* btnImprime = nullptr;
+    QPushButton* btnPreview = nullptr;
+    QPushButton* btnCancela = nullptr;
+
+    // The option chosen in rgopcao: 0 by plan, 1 by contract, 2 general.
+    int ItemIndex() const;
+    void SetItemIndex(int index);
+    // The key of the date shown (0 when none).
+    TDateTime KeyValue() const;
+    void SetKeyValue(TDateTime data);
+
+    void FormCreate(QObject* Sender);
+    void FormShow(QObject* Sender);
+    void dblComboPeriodoClick(QObject* Sender);
+    void dblComboPeriodoCloseUp(QObject* Sender);
+    void rgopcaoClick(QObject* Sender);
+    // Sender is btnImprime (prints) or btnPreview (previews).
+    void btnImprimeClick(QObject* Sender);
+    void btnCancelaClick(QObject* Sender);
+
+    // Rebuilds and opens qryReajContr in the order of the chosen layout.
+    void AbreQueryReajuste(const QString& codigo, int sequencia, TDateTime data);
+    // The report of the chosen layout with its version label set.
+    TRelConferenciaReajuste* CriaRelatorio(int opcao);
+
+protected:
+    void hideEvent(QHideEvent* e) override;
+
+private:
+    // The code of the current operator (empty without one).
+    QString CodigoOperadora() const;
+    void CarregaSequencias(TDateTime data);
+
+    QButtonGroup* opcoes_ = nullptr;
+};

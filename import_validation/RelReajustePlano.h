@@ -1,0 +1,10 @@
+#pragma once
+// The conference report of a communication by plan: one group per plan, its
+// registration and name above its rows, which start with the contract.
+#include "import_validation/RelConferenciaReajuste.h"
+
+class TfrmRelReajustePlano : public TRelConferenciaReajuste {
+    Q_OBJECT
+public:
+    explicit TfrmRelReajustePlano(TdmKWS& dm, QWidget* parent = nullptr);
+};

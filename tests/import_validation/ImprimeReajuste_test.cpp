@@ -1,0 +1,142 @@
+// The print window of a stored communication.
+#include "import_validation/ImprimeReajuste.h"
+
+#include "import_validation/RelConferenciaReajuste.h"
+#include "platform/report/ReportLabel.h"
+#include "tests/import_validation/ConferenciaDeTeste.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QPushButton>
+#include <memory>
+
+using namespace conferencia_teste;
+
+namespace {
+
+class ImprimeReajuste : public ConferenciaDeTeste {
+protected:
+    static QStringList Itens(const QComboBox* c)
+    {
+        QStringList l;
+        for (int i = 0; i < c->count(); ++i)
+            l << c->itemText(i).trimmed();
+        return l;
+    }
+    QStringList Contratos()
+    {
+        QStringList l;
+        TQuery* q = dm_->qryReajContr;
+        for (q->First(); !q->Eof(); q->Next())
+            l << q->FieldByName(QStringLiteral("NR_CONTRATO")).AsString();
+        return l;
+    }
+};
+
+}  // namespace
+
+TEST_F(ImprimeReajuste, OffersTheCurrentLayoutsDatesWithEverySequence)
+{
+    VersaoComunicado = QStringLiteral("2.7.0");
+    TfrmImprimeReajuste f;
+    EXPECT_EQ(f.Caption(), "Imprime Relatório de Comunicado de Reajuste");
+    EXPECT_EQ(VersaoComunicado, "3.1.5");
+    EXPECT_EQ(f.ItemIndex(), 0);
+    EXPECT_EQ(f.rgopcao->title(), " Opções de Relatório ");
+    f.FormShow(&f);
+    // The older layout's date is not offered; transmitted sequences are.
+    EXPECT_EQ(Itens(f.dblComboPeriodo), QStringList{"31 de janeiro de 2004"});
+    EXPECT_EQ(Itens(f.cbSequencia), (QStringList{"1", "2"}));
+    EXPECT_EQ(f.cbSequencia->currentText().trimmed(), "2");
+    // Printing waits for a date picked by the user.
+    EXPECT_FALSE(f.btnImprime->isEnabled());
+    EXPECT_TRUE(f.btnPreview->isEnabled());
+    f.dblComboPeriodoClick(f.dblComboPeriodo);
+    EXPECT_TRUE(f.btnImprime->isEnabled());
+}
+
+TEST_F(ImprimeReajuste, PreviewAndPrintGiveTheSameReportOfTheChosenLayout)
+{
+    TfrmImprimeReajuste f;
+    f.FormShow(&f);
+    f.cbSequencia->setCurrentIndex(0);
+    f.SetItemIndex(1);
+    f.btnPreview->click();
+    f.dblComboPeriodoClick(f.dblComboPeriodo);
+    f.btnImprime->click();
+    EXPECT_EQ(saida_.chamadas, (QStringList{"preview:qrpConferencia", "print:qrpConferencia"}));
+    EXPECT_EQ(saida_.Textos("qrgNR_CONTRATO"), (QStringList{"C-1", "C-2"}));
+    EXPECT_EQ(saida_.Textos("QRLabel36"), QStringList{"3.1.5"});
+    EXPECT_EQ(saida_.Textos("qrlsequencia"), QStringList{"1"});
+}
+
+TEST_F(ImprimeReajuste, ACommunicationWithoutRowsPrintsNothing)
+{
+    db_.Execute("INSERT INTO TB_COMUNICADO (NR_REGS_OPER, DT_INIC_VIGN, SEQ_COMUNICADO, VERSAO_KVD) "
+                "VALUES (?, '2004-01-31', 3, '3.1.5')",
+                {kOper});
+    TfrmImprimeReajuste f;
+    f.FormShow(&f);
+    ASSERT_EQ(f.cbSequencia->currentText().trimmed(), "3");
+    ScriptedDialogs dialogs;
+    dialogs.Expect(QStringLiteral("Comunicado não preenchido"), IDOK);
+    f.btnPreview->click();
+    EXPECT_TRUE(saida_.chamadas.isEmpty());
+
+    // Nor does an operator without communications of the layout.
+    dm_->tblOper->Locate(QStringLiteral("NR_REGS_OPER"), QStringLiteral("000002"));
+    db_.Execute("UPDATE TB_COMUNICADO SET VERSAO_KVD = '2.0.0' WHERE NR_REGS_OPER = '000002'");
+    TfrmImprimeReajuste outro;
+    outro.FormShow(&outro);
+    EXPECT_EQ(outro.dblComboPeriodo->count(), 0);
+    dialogs.Expect(QStringLiteral("Comunicado não preenchido"), IDOK);
+    outro.btnPreview->click();
+    EXPECT_TRUE(saida_.chamadas.isEmpty());
+    EXPECT_EQ(dialogs.Pending(), 0u);
+}
+
+TEST_F(ImprimeReajuste, RowsComeInTheOrderOfTheLayout)
+{
+    // Plan B's registration sorts first.
+    db_.Execute("UPDATE TB_PLANO_REAJUSTE SET NR_REG_PLANO = '050' WHERE SEQ_PLANO = 2 AND NR_REGS_OPER = ?",
+                {kOper});
+    TfrmImprimeReajuste f;
+    const std::pair<int, QStringList> casos[] = {{0, {"C-2", "C-1"}}, {1, {"C-1", "C-2"}}};
+    for (const auto& [opcao, contratos] : casos) {
+        f.SetItemIndex(opcao);
+        f.AbreQueryReajuste(kOper, 1, Data(2004, 1, 31));
+        EXPECT_EQ(Contratos(), contratos) << opcao;
+    }
+}
+
+TEST_F(ImprimeReajuste, PlansSharingARegistrationPrintOneGroupEach)
+{
+    db_.Execute("UPDATE TB_PLANO_REAJUSTE SET NR_REG_PLANO = '999999999' WHERE NR_REGS_OPER = ?", {kOper});
+    db_.Execute("INSERT INTO TB_REAJUSTE (NR_REGS_OPER, DT_INIC_VIGN, SEQ_COMUNICADO, SEQ_PLANO, SEQ_REAJUSTE, "
+                "NR_CONTRATO, LG_INT_FRANQ_COPART) VALUES (?, '2004-01-31', 1, 1, 3, 'C-3', 'N')",
+                {kOper});
+    TfrmImprimeReajuste f;
+    f.FormShow(&f);
+    f.cbSequencia->setCurrentIndex(0);
+    f.btnPreview->click();
+    EXPECT_EQ(saida_.Textos("qrgNM_PLANO"), (QStringList{"Plano A", "Plano B"}));
+    EXPECT_EQ(saida_.Textos("qrgNR_REG_PLANO"), (QStringList{"999.999/99-9", "999.999/99-9"}));
+    EXPECT_EQ(saida_.Textos("qrdNR_CONTRATO"), (QStringList{"C-1", "C-3", "C-2"}));
+}
+
+TEST_F(ImprimeReajuste, WhileShownItsChoiceOrdersTheDataModulesJoin)
+{
+    auto f = std::make_unique<TfrmImprimeReajuste>();
+    f->Show();
+    EXPECT_EQ(dm_->OrdemImpressao(), 0);
+    f->SetItemIndex(1);
+    EXPECT_EQ(dm_->OrdemImpressao(), 1);
+    dm_->AbreReajustesComunicado(kOper, Data(2004, 1, 31), 1);
+    EXPECT_TRUE(dm_->qryReajContr->SQLText().contains("ORDER BY R.NR_CONTRATO,R.SEQ_REAJUSTE"));
+    f->hide();
+    EXPECT_EQ(dm_->OrdemImpressao(), -1);
+    f->Show();
+    EXPECT_EQ(dm_->OrdemImpressao(), 1);
+    f.reset();
+    EXPECT_EQ(dm_->OrdemImpressao(), -1);
+}
