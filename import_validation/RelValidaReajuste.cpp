@@ -65,17 +65,20 @@ TfrmRelValidaReajuste::TfrmRelValidaReajuste(QWidget* parent) : TForm(parent)
     QRLabel10 = Rotulo(qrb_CabPag, "QRLabel10", QString(), 145, 128, 100, true);
     QRLabel9 = Rotulo(qrb_CabPag, "QRLabel9", QStringLiteral("Comunicado  Nº: "), 300, 128, 110);
     QRLabel11 = Rotulo(qrb_CabPag, "QRLabel11", QString(), 410, 128, 60, true);
-    QRLabel12 = Rotulo(qrb_CabPag, "QRLabel12", QStringLiteral("Código Plano"), 5, 158, 88, true);
-    QRLabel5 = Rotulo(qrb_CabPag, "QRLabel5", QStringLiteral("Plano"), 98, 158, 100, true);
+    QRLabel12 = Rotulo(qrb_CabPag, "QRLabel12", QStringLiteral("Código Plano"), 5, 158, 100, true);
+    QRLabel5 = Rotulo(qrb_CabPag, "QRLabel5", QStringLiteral("Plano"), 110, 158, 100, true);
     QRLabel6 = Rotulo(qrb_CabPag, "QRLabel6", QStringLiteral("Contrato"), 323, 158, 100, true);
     QRLabel7 = Rotulo(qrb_CabPag, "QRLabel7", QStringLiteral("Descrição"), 450, 158, 100, true);
 
     QRBand1 = new TReportBand(qrpValidaReajuste, rbDetail, 26);
     QRBand1->setObjectName(QStringLiteral("QRBand1"));
-    qrlRegPlano = Rotulo(QRBand1, "qrlRegPlano", QString(), 5, 4, 88);
-    qrlPlano = Rotulo(QRBand1, "qrlPlano", QString(), 98, 4, 220);
+    qrlRegPlano = Rotulo(QRBand1, "qrlRegPlano", QString(), 5, 4, 100);
+    qrlPlano = Rotulo(QRBand1, "qrlPlano", QString(), 110, 4, 208);
     qrlContrato = Rotulo(QRBand1, "qrlContrato", QString(), 323, 4, 100);
     qrlDescricao = Rotulo(QRBand1, "qrlDescricao", QString(), 445, 4, 267);
+    // The columns keep their widths; only the message grows, downwards.
+    for (TReportLabel* l : {qrlRegPlano, qrlPlano, qrlContrato, qrlDescricao})
+        l->SetAutoSize(false);
     qrlDescricao->SetWordWrap(true);
     qrlDescricao->SetAutoStretch(true);
 

@@ -36,6 +36,7 @@ TfrmRelValidaSemReajuste::TfrmRelValidaSemReajuste(QWidget* parent) : TForm(pare
     qrlDescricao = new TReportLabel(QRBand1);
     qrlDescricao->setObjectName(QStringLiteral("qrlDescricao"));
     qrlDescricao->SetBounds(5, 4, 708, 17);
+    qrlDescricao->SetAutoSize(false);
     qrlDescricao->SetWordWrap(true);
     qrlDescricao->SetAutoStretch(true);
 

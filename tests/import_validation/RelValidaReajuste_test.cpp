@@ -56,6 +56,16 @@ TEST_F(RelValidaReajuste, ValidationModePrintsFourColumnsUpToTheFirstEmptyRow)
     EXPECT_EQ(p.Find("qrlDescricao")->rect.left() - p.Find("QRLabel7")->rect.left(), 428 - 433);
     EXPECT_EQ(f.qrpValidaReajuste->ReportTitle(), "Relatório de Validação de Comunicado");
 
+    // A long message wraps inside its column instead of running off the page.
+    const QString longa = QString("Erro: mensagem longa ").repeated(8);
+    grade.SetCells(4, 1, longa);
+    f.qrpValidaReajuste->Prepare();
+    const TReportItem* item = Pagina(*f.qrpValidaReajuste).Find("qrlDescricao");
+    ASSERT_NE(item, nullptr);
+    EXPECT_GT(item->lines.size(), 2);
+    const TReport& r = *f.qrpValidaReajuste;
+    EXPECT_LE(item->rect.right(), r.PageWidth() - TReport::MmToPixels(r.RightMargin()) + 1);
+
     // Preparing again starts from row 1.
     f.qrpValidaReajuste->Prepare();
     EXPECT_EQ(Pagina(*f.qrpValidaReajuste).Texts("qrlDescricao").size(), 2);
