@@ -45,13 +45,13 @@ struct Coluna {
 // the other two leave out what their group band already shows.
 const std::vector<Coluna> kColunas = {
     {"NR_CONTRATO", "Contrato ou Apólice", 76, taLeftJustify},
-    {"NM_PLANO", "Nome do Plano", 100, taLeftJustify},
+    {"NM_PLANO", "Nome do Plano", 94, taLeftJustify},
     {"NR_REG_PLANO", "Registro do Plano", 66, taLeftJustify},
     {"DT_INIC_ANLS", "Início Período Análise", 44, taCenter},
     {"DT_FIM_ANLS", "Final Período Análise", 44, taCenter},
     {"DT_INIC_APLIC_REAJ", "Início Período Aplicação", 46, taCenter},
     {"DT_FIM_APLIC_REAJ", "Final Período Aplicação", 46, taCenter},
-    {"NR_BENE", "Beneficiários", 56, taRightJustify},
+    {"NR_BENE", "Beneficiários", 62, taRightJustify},
     {"PC_REAJ", "% Reajuste", 44, taRightJustify},
     {"NM_PATR", "Condição Contratação", 70, taLeftJustify},
     {"SG_UF_CONTRATO_REAJ", "UF", 22, taCenter},
@@ -162,23 +162,23 @@ void TRelConferenciaReajuste::MontaCabecalho()
     qsp_LinhaDiv = Elemento<TReportShape>(qrb_CabPag, QStringLiteral("qsp_LinhaDiv"), 0, 94, w, 6, qrsHorLine);
     qsp_LinhaDiv->SetPenWidth(2);
 
-    QRLabel19 = Rotulo(qrb_CabPag, QStringLiteral("QRLabel19"), QStringLiteral("Operadora:"), 0, 104, 70, true);
-    qrlOperadora = Rotulo(qrb_CabPag, QStringLiteral("qrlOperadora"), QString(), 72, 104, 420);
-    QRLabel4 = Rotulo(qrb_CabPag, QStringLiteral("QRLabel4"), QStringLiteral("Registro XOG:"), 500, 104, 86, true);
-    qrlRegistroXOG = Rotulo(qrb_CabPag, QStringLiteral("qrlRegistroXOG"), QString(), 588, 104, 80);
-    QRLabel20 = Rotulo(qrb_CabPag, QStringLiteral("QRLabel20"), QStringLiteral("CNPJ:"), 690, 104, 40, true);
-    qrlCNPJ = Rotulo(qrb_CabPag, QStringLiteral("qrlCNPJ"), QString(), 732, 104, 150);
+    QRLabel19 = Rotulo(qrb_CabPag, QStringLiteral("QRLabel19"), QStringLiteral("Operadora:"), 0, 104, 140, true);
+    qrlOperadora = Rotulo(qrb_CabPag, QStringLiteral("qrlOperadora"), QString(), 144, 104, 350);
+    QRLabel4 = Rotulo(qrb_CabPag, QStringLiteral("QRLabel4"), QStringLiteral("Registro XOG:"), 500, 104, 100, true);
+    qrlRegistroXOG = Rotulo(qrb_CabPag, QStringLiteral("qrlRegistroXOG"), QString(), 604, 104, 80);
+    QRLabel20 = Rotulo(qrb_CabPag, QStringLiteral("QRLabel20"), QStringLiteral("CNPJ:"), 700, 104, 44, true);
+    qrlCNPJ = Rotulo(qrb_CabPag, QStringLiteral("qrlCNPJ"), QString(), 748, 104, 150);
 
-    QRLabel6 = Rotulo(qrb_CabPag, QStringLiteral("QRLabel6"), QStringLiteral("Data do Comunicado:"), 0, 122, 126,
+    QRLabel6 = Rotulo(qrb_CabPag, QStringLiteral("QRLabel6"), QStringLiteral("Data do Comunicado:"), 0, 122, 140,
                       true);
-    qrlDataReajuste = Rotulo(qrb_CabPag, QStringLiteral("qrlDataReajuste"), QString(), 128, 122, 80);
+    qrlDataReajuste = Rotulo(qrb_CabPag, QStringLiteral("qrlDataReajuste"), QString(), 144, 122, 80);
     TReportLabel* sequencia = Rotulo(qrb_CabPag, leiaute_ == leGeral ? QStringLiteral("QRLabel17")
                                                                       : QStringLiteral("QRLabel16"),
-                                     QStringLiteral("Seqüência: "), 230, 122, 70, true);
+                                     QStringLiteral("Seqüência: "), 240, 122, 76, true);
     (leiaute_ == leGeral ? QRLabel17 : QRLabel16) = sequencia;
-    qrlsequencia = Rotulo(qrb_CabPag, QStringLiteral("qrlsequencia"), QString(), 302, 122, 40);
-    QRLabel35 = Rotulo(qrb_CabPag, QStringLiteral("QRLabel35"), QStringLiteral("Versão   : "), 360, 122, 64, true);
-    QRLabel36 = Rotulo(qrb_CabPag, QStringLiteral("QRLabel36"), QString(), 426, 122, 80);
+    qrlsequencia = Rotulo(qrb_CabPag, QStringLiteral("qrlsequencia"), QString(), 320, 122, 40);
+    QRLabel35 = Rotulo(qrb_CabPag, QStringLiteral("QRLabel35"), QStringLiteral("Versão   : "), 380, 122, 70, true);
+    QRLabel36 = Rotulo(qrb_CabPag, QStringLiteral("QRLabel36"), QString(), 454, 122, 80);
 }
 
 void TRelConferenciaReajuste::MontaGrupo()
@@ -194,8 +194,8 @@ void TRelConferenciaReajuste::MontaGrupo()
                                6, 90, taLeftJustify, true);
         registro->Font().setPointSize(9);
         registro->OnPrint = [this](TReportText& s, QString& v) { NR_REG_PLANOPrint(s, v); };
-        Rotulo(QRGroup1, QStringLiteral("qrlTituloPlano"), QStringLiteral("Nome do Plano:"), 170, 6, 90, true);
-        auto* plano = Campo(QRGroup1, QStringLiteral("qrgNM_PLANO"), dados, QStringLiteral("NM_PLANO"), 262, 6, 600,
+        Rotulo(QRGroup1, QStringLiteral("qrlTituloPlano"), QStringLiteral("Nome do Plano:"), 170, 6, 104, true);
+        auto* plano = Campo(QRGroup1, QStringLiteral("qrgNM_PLANO"), dados, QStringLiteral("NM_PLANO"), 278, 6, 600,
                             taLeftJustify, true);
         plano->Font().setPointSize(9);
         topoTitulos = 28;
@@ -216,6 +216,7 @@ void TRelConferenciaReajuste::MontaGrupo()
             continue;
         auto* t = Elemento<TReportLabel>(QRGroup1, QStringLiteral("qrt") + campo, left, topoTitulos, c.largura, 36,
                                          QString::fromUtf8(c.titulo));
+        t->SetAutoSize(false);
         t->SetWordWrap(true);
         t->SetAlignment(c.alinhamento);
         t->Font().setPointSize(kFonteDados);
@@ -242,6 +243,9 @@ void TRelConferenciaReajuste::MontaDetalhe()
             continue;
         TReportDBText* t = Campo(qrbReajuste, QStringLiteral("qrd") + campo, dados, campo, left, 2, c.largura,
                                  c.alinhamento);
+        // Each field is given the height of its text row by row, so that the
+        // justification can be placed under the tallest.
+        t->SetAutoStretch(false);
         camposReajuste_.insert(campo, t);
         left += c.largura + kEspaco;
     }
@@ -321,6 +325,7 @@ void TRelConferenciaReajuste::MontaItens()
         const TAlignment alinhamento = observacao ? taLeftJustify : taRightJustify;
         auto* titulo = Elemento<TReportLabel>(GroupHeaderBand1, QStringLiteral("qrt") + campo, left, 22, largura, 24,
                                               QString::fromUtf8(c.titulo[leiaute_]));
+        titulo->SetAutoSize(false);
         titulo->SetWordWrap(true);
         titulo->SetAlignment(alinhamento);
         titulo->Font().setPointSize(kFonteDados);
@@ -398,16 +403,14 @@ void TRelConferenciaReajuste::qrbReajusteBeforePrint(TReportBand&, bool&)
 
 void TRelConferenciaReajuste::PosicionaJustificativa()
 {
-    // Fields that break into several lines stretch the band but stay where they
-    // are; the justification goes under the tallest of them.
     double altura = kAlturaLinha;
     for (TReportDBText* t : camposReajuste_) {
         QString valor = t->PrintValue(*qrpConferencia);
         if (t->OnPrint)
             t->OnPrint(*t, valor);
         const qsizetype linhas = TReportEngine::BreakLines(valor, t->Font(), t->Width(), true).size();
-        altura = std::max(altura, t->Height() + double(std::max<qsizetype>(linhas, 1) - 1) *
-                                                    TReportEngine::LineHeight(t->Font()));
+        t->SetHeight(kAlturaLinha + double(std::max<qsizetype>(linhas, 1) - 1) * TReportEngine::LineHeight(t->Font()));
+        altura = std::max(altura, t->Height());
     }
     const double topo = 2 + altura + 4;
     QRLabelJustTec->SetTop(topo);

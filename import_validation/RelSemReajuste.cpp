@@ -67,7 +67,9 @@ TfrmRelSemReajuste::TfrmRelSemReajuste(TdmKWS& dm, QWidget* parent) : TForm(pare
         qrb_CabPag, "QRLabel2", 0, 68, w, 22,
         QStringLiteral("Relatório de Conferência de Comunicado de Contratos de Planos Coletivos Sem Reajuste"));
     QRLabel2->SetAlignment(taCenter);
+    QRLabel2->SetAutoSize(false);
     QRLabel2->SetWordWrap(true);
+    QRLabel2->SetAutoStretch(true);
     QRLabel2->Font().setBold(true);
     QRLabel2->Font().setPointSize(10);
     sys_DataHora = Elemento<TReportSysData>(qrb_CabPag, "sys_DataHora", w - 200, 0, 200, 16, qrsDateTime,
@@ -78,16 +80,16 @@ TfrmRelSemReajuste::TfrmRelSemReajuste(TdmKWS& dm, QWidget* parent) : TForm(pare
     sys_Pagina->SetAlignment(taRightJustify);
     qsp_LinhaDiv = Elemento<TReportShape>(qrb_CabPag, "qsp_LinhaDiv", 0, 94, w, 6, qrsHorLine);
     qsp_LinhaDiv->SetPenWidth(2);
-    QRLabel4 = Rotulo(qrb_CabPag, "QRLabel4", QStringLiteral("Operadora:"), 0, 104, 70, true);
-    qrlOperadora = Rotulo(qrb_CabPag, "qrlOperadora", QString(), 72, 104, 440);
-    QRLabel5 = Rotulo(qrb_CabPag, "QRLabel5", QStringLiteral("Ano Comunicado:"), 540, 104, 104, true);
-    qrlDataReajuste = Rotulo(qrb_CabPag, "qrlDataReajuste", QString(), 646, 104, w - 646);
+    QRLabel4 = Rotulo(qrb_CabPag, "QRLabel4", QStringLiteral("Operadora:"), 0, 104, 76, true);
+    qrlOperadora = Rotulo(qrb_CabPag, "qrlOperadora", QString(), 80, 104, 440);
+    QRLabel5 = Rotulo(qrb_CabPag, "QRLabel5", QStringLiteral("Ano Comunicado:"), 540, 104, 116, true);
+    qrlDataReajuste = Rotulo(qrb_CabPag, "qrlDataReajuste", QString(), 660, 104, w - 660);
 
     QRLabel6 = Rotulo(qrb_CabPag, "QRLabel6", QStringLiteral("Nome do Plano"), 0, 130, 330, true);
-    QRLabel7 = Rotulo(qrb_CabPag, "QRLabel7", QStringLiteral("Nº Contrato ou Apólice"), 334, 130, 160, true);
-    QRLabel8 = Rotulo(qrb_CabPag, "QRLabel8", QStringLiteral("Beneficiários"), 498, 130, 80, true);
+    QRLabel7 = Rotulo(qrb_CabPag, "QRLabel7", QStringLiteral("Nº Contrato ou Apólice"), 334, 130, 150, true);
+    QRLabel8 = Rotulo(qrb_CabPag, "QRLabel8", QStringLiteral("Beneficiários"), 488, 130, 80, true);
     QRLabel8->SetAlignment(taRightJustify);
-    QRLabel9 = Rotulo(qrb_CabPag, "QRLabel9", QStringLiteral("Condição Contratação"), 584, 130, w - 584, true);
+    QRLabel9 = Rotulo(qrb_CabPag, "QRLabel9", QStringLiteral("Condição Contratação"), 574, 130, w - 574, true);
     Elemento<TReportShape>(qrb_CabPag, "qsp_LinhaTitulos", 0, 146, w, 6, qrsHorLine);
 
     qrbDetalhe = new TReportBand(qrpSemReajuste, rbDetail, 19);
@@ -95,10 +97,10 @@ TfrmRelSemReajuste::TfrmRelSemReajuste(TdmKWS& dm, QWidget* parent) : TForm(pare
     TQuery* dados = dm_.qrySemReajContr;
     qrdNR_REG_PLANO = Campo(qrbDetalhe, "qrdNR_REG_PLANO", dados, "NR_REG_PLANO", 0, 70);
     qrdNM_PLANO = Campo(qrbDetalhe, "qrdNM_PLANO", dados, "NM_PLANO", 72, 258);
-    qrdNR_CONTRATO = Campo(qrbDetalhe, "qrdNR_CONTRATO", dados, "NR_CONTRATO", 334, 160);
-    qrdNR_BENE = Campo(qrbDetalhe, "qrdNR_BENE", dados, "NR_BENE", 498, 80, taRightJustify);
+    qrdNR_CONTRATO = Campo(qrbDetalhe, "qrdNR_CONTRATO", dados, "NR_CONTRATO", 334, 150);
+    qrdNR_BENE = Campo(qrbDetalhe, "qrdNR_BENE", dados, "NR_BENE", 488, 80, taRightJustify);
     qrdNR_BENE->SetMask(QStringLiteral("###,###,###,##0"));
-    qrdNM_PATR = Campo(qrbDetalhe, "qrdNM_PATR", dados, "NM_PATR", 584, w - 584);
+    qrdNM_PATR = Campo(qrbDetalhe, "qrdNM_PATR", dados, "NM_PATR", 574, w - 574);
     DoCreate();
 }
 
