@@ -5,9 +5,11 @@
 #include "app/udmKWS.h"
 #include "controls/ToolEdit.h"
 #include "grid/ExtGrid.h"
+#include "import_validation/RelValidaReajuste.h"
 #include "import_validation/udmImportaReajuste.h"
 #include "platform/db/ClientDataSet.h"
 #include "platform/db/Query.h"
+#include "platform/report/ReportLabel.h"
 #include "platform/rtl/Codec.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
@@ -711,10 +713,8 @@ void TfrmImportaReajuste::ValidaC4(int id)
         if (!TryStrToInt(c4.codigo, codigo))
             falha("Código do item de cobertura inválido");
         double va = 0, vd = 0, pa = 0, pd = 0;
-        if (!Centesimos(c4.valorAntes, va) || va < 0) {
+        if (!Centesimos(c4.valorAntes, va) || va < 0)
             falha("\"Valor Antes da Alteração de Franquia/Co-participaçãodeve\" não pode ser menor que zero");
-            va = std::max(va, 0.0);
-        }
         if (!Centesimos(c4.valorApos, vd))
             falha("Valor Após a Alteração de Franquia/Co-participação\" não pode ser menor que zero");
         else if (vd < 0)
@@ -1090,8 +1090,20 @@ void TfrmImportaReajuste::MostraErros(const QString& titulo)
     const QString rotuloData =
         dataComunicado_ > 0 ? FormatDateTime(QStringLiteral("dd/mm/yyyy"), dataComunicado_) : QString();
     imprimindoErros_ = true;
-    if (ImprimeErros)
+    if (ImprimeErros) {
         ImprimeErros(*this, titulo, rotuloData);
+        return;
+    }
+    TfrmRelValidaReajuste relatorio;
+    relatorio.SetModo(TfrmRelValidaReajuste::ModoImportacao);
+    relatorio.SetGrade(stgValida);
+    relatorio.SetErrosImportacao(true);
+    relatorio.QRLabel2->SetCaption(titulo);
+    relatorio.QRLabel4->SetCaption(Txt("Arquivo:"));
+    relatorio.SetNomeArquivo(NomeArquivo());
+    relatorio.QRLabel10->SetCaption(rotuloData);
+    relatorio.QRLabel11->SetCaption(QString());
+    relatorio.Preview();
 }
 
 void TfrmImportaReajuste::Finaliza(bool errosGravacao)

@@ -61,7 +61,7 @@ public:
 
     // Prints the error grid (import mode of the error-list report) with the
     // title and the date label; the file name is NomeArquivo(). Unset: the
-    // error-list report of the program.
+    // error-list report in its import mode, previewed.
     std::function<void(TfrmImportaReajuste& janela, const QString& titulo, const QString& rotuloData)> ImprimeErros;
 
     // Set while the error list of this window is being printed.

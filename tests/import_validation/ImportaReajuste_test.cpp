@@ -5,8 +5,10 @@
 #include "app/BancoVazio.h"
 #include "app/udmKWS.h"
 #include "controls/ToolEdit.h"
-#include "grid/ExtGrid.h"
 #include "import_validation/udmImportaReajuste.h"
+#include "platform/ui/GridStringGrid.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportOutput.h"
 #include "platform/rtl/Codec.h"
 #include "tests/support/DialogResponder.h"
 #include "tests/support/app/TempDatabase.h"
@@ -158,10 +160,12 @@ protected:
     }
     static QStringList Linhas(TfrmImportaReajuste& frm)
     {
+        // Read as a plain string grid: the test also includes the report engine.
+        const auto* grade = frm.findChild<TStringGrid*>(QStringLiteral("stgValida"));
         QStringList r;
-        for (int i = 1; i < frm.stgValida->RowCount(); ++i)
-            if (!frm.stgValida->Cells(3, i).isEmpty())
-                r << frm.stgValida->Cells(3, i);
+        for (int i = 1; grade && i < grade->RowCount(); ++i)
+            if (!grade->Cells(3, i).isEmpty())
+                r << grade->Cells(3, i);
         return r;
     }
     int Conta(const char* tabela) const
@@ -337,6 +341,43 @@ TEST_F(ImportaReajusteTest, AFailureWhileStoringKeepsNothingOfTheCommunication)
     EXPECT_EQ(Conta("TB_ITEM_DESP_REAJUSTE"), 0);
     EXPECT_EQ(db_.Scalar("SELECT NM_RAZAO_SOCIAL FROM TB_OPERADORA WHERE NR_REGS_OPER = '123455'").toString(),
               QStringLiteral("Antiga"));
+}
+
+// The report's output, kept as texts by element name.
+class SaidaPrevia : public ReportOutputResponder {
+public:
+    SaidaPrevia() : anterior_(SetReportOutputResponder(this)) {}
+    ~SaidaPrevia() override { SetReportOutputResponder(anterior_); }
+    void Preview(TReport& r) override
+    {
+        ++previas;
+        for (const char* nome : {"QRLabel2", "QRLabel4", "qrlOperadora", "QRLabel9", "QRLabel10", "qrlDescricao"})
+            textos[QString::fromLatin1(nome)] = r.Pages().front().Texts(QString::fromLatin1(nome));
+    }
+    void Print(TReport&) override { ADD_FAILURE() << "nothing is printed directly"; }
+    int previas = 0;
+    QHash<QString, QStringList> textos;
+
+private:
+    ReportOutputResponder* anterior_;
+};
+
+TEST_F(ImportaReajusteTest, TheErrorListIsPreviewedWithTheFileInPlaceOfTheOperator)
+{
+    SaidaPrevia saida;
+    auto frm = Janela();
+    frm->ImprimeErros = nullptr;
+    QStringList linhas = ArquivoBom();
+    linhas[3] = C3(QStringLiteral("003"), QStringLiteral("X"));
+    Importa(*frm, linhas, kErros);
+    ASSERT_EQ(saida.previas, 1);
+    EXPECT_EQ(saida.textos["QRLabel2"], QStringList{QStringLiteral("Erros na importação do arquivo")});
+    EXPECT_EQ(saida.textos["QRLabel4"], QStringList{QStringLiteral("Arquivo:")});
+    EXPECT_EQ(saida.textos["qrlOperadora"], QStringList{arquivo_});
+    EXPECT_EQ(saida.textos["QRLabel10"], QStringList{QStringLiteral("01/01/2006")});
+    EXPECT_FALSE(saida.textos["QRLabel9"].join(QString()).contains(QStringLiteral("Comunicado")));
+    EXPECT_EQ(saida.textos["qrlDescricao"],
+              QStringList{QStringLiteral("Linha 4: Seqüência de justificativa técniva inválida")});
 }
 
 TEST_F(ImportaReajusteTest, AskingComesBeforeReading)
