@@ -106,6 +106,9 @@ class ImportaReajusteTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The staging file lives in the temporary folder: one of this test's own.
+        tmpAnterior_ = qgetenv("TMPDIR");
+        qputenv("TMPDIR", dir_.path().toLocal8Bit());
         VersaoSistema = QStringLiteral("3.1.5");
         db_.Execute("INSERT INTO TB_OPERADORA (NR_REGS_OPER, NM_RAZAO_SOCIAL, CD_CNPJ_OPER) VALUES (?, 'Antiga', ?), "
                     "('000002', 'Outra', NULL)",
@@ -122,6 +125,10 @@ protected:
         VersaoSistema.clear();
         VersaoComunicado.clear();
         DataComunicado = -1.0;
+        if (tmpAnterior_.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", tmpAnterior_);
     }
 
     std::unique_ptr<TfrmImportaReajuste> Janela()
@@ -178,6 +185,7 @@ protected:
     std::unique_ptr<TdmKWS> dm_;
     QString arquivo_;
     QStringList titulos_, datas_;
+    QByteArray tmpAnterior_;
 };
 
 const QString kConcluida = QStringLiteral("Importação concluída!");
@@ -187,6 +195,7 @@ TEST_F(ImportaReajusteTest, StoresAGoodFileAndNumbersTheNextImportOfTheSameDate)
 {
     auto frm = Janela();
     const QString staging = frm->dtmImportaReajuste->ArquivoImportacao();
+    EXPECT_TRUE(staging.startsWith(dir_.path()));
     EXPECT_EQ(Importa(*frm, ArquivoBom(), kConcluida), QStringList());
     EXPECT_TRUE(titulos_.isEmpty());
     EXPECT_FALSE(QFile::exists(staging)) << "the staging file goes with the close";
