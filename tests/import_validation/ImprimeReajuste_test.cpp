@@ -55,6 +55,20 @@ TEST_F(ImprimeReajuste, OffersTheCurrentLayoutsDatesWithEverySequence)
     EXPECT_TRUE(f.btnImprime->isEnabled());
 }
 
+TEST_F(ImprimeReajuste, PickingADateReadsItsSequencesAndAllowsPrinting)
+{
+    db_.Execute("INSERT INTO TB_COMUNICADO (NR_REGS_OPER, DT_INIC_VIGN, SEQ_COMUNICADO, VERSAO_KVD) "
+                "VALUES (?, '2004-07-01', 3, '3.1.5')",
+                {kOper});
+    TfrmImprimeReajuste f;
+    f.FormShow(&f);
+    ASSERT_EQ(Itens(f.dblComboPeriodo), (QStringList{"31 de janeiro de 2004", "1 de julho de 2004"}));
+    f.dblComboPeriodo->setCurrentIndex(1);
+    emit f.dblComboPeriodo->activated(1);
+    EXPECT_EQ(Itens(f.cbSequencia), QStringList{"3"});
+    EXPECT_TRUE(f.btnImprime->isEnabled());
+}
+
 TEST_F(ImprimeReajuste, PreviewAndPrintGiveTheSameReportOfTheChosenLayout)
 {
     TfrmImprimeReajuste f;
