@@ -24,6 +24,8 @@
 #include <QSet>
 #include <QVBoxLayout>
 #include <cmath>
+#define SQLITE_HAS_CODEC 1
+#include <sqlite3.h>
 
 namespace {
 
@@ -69,6 +71,31 @@ QVariant Data(TDateTime d)
 {
     return DateToIso(std::floor(d));
 }
+
+// One insert prepared once and run for many rows, every value bound.
+class Comando {
+public:
+    Comando(TConnection& con, const QString& sql) : con_(con), stmt_(con.Prepare(sql)) {}
+    ~Comando() { sqlite3_finalize(stmt_); }
+    Comando(const Comando&) = delete;
+    Comando& operator=(const Comando&) = delete;
+
+    void Executa(const QVariantList& valores)
+    {
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+        con_.Bind(stmt_, valores);
+        const int rc = sqlite3_step(stmt_);
+        if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+            con_.RaiseError(rc);
+        // Nothing stays active between rows: a live statement holds a lock.
+        sqlite3_reset(stmt_);
+    }
+
+private:
+    TConnection& con_;
+    sqlite3_stmt* stmt_;
+};
 
 }  // namespace
 
@@ -964,6 +991,20 @@ void TfrmImportaReajuste::GravaComunicado()
                  itens->FieldByName(QStringLiteral("TX_OBSERVACAO")).AsString()});
 
         QHash<int, int> maiorReajuste;  // by plan, within this communication
+        Comando insereReajuste(
+            con, QStringLiteral(
+                     "INSERT INTO TB_REAJUSTE (NR_REGS_OPER, DT_INIC_VIGN, SEQ_PLANO, NR_CONTRATO, DT_INIC_ANLS, "
+                     "DT_FIM_ANLS, DT_INIC_APLIC_REAJ, DT_FIM_APLIC_REAJ, IN_PATR, NR_BENE, PC_REAJ, TX_JUST_TECN, "
+                     "SEQ_REAJUSTE, SEQ_COMUNICADO, SG_UF_CONTRATO_REAJ, CD_UF_CONTRATO_MAJO, CD_MOTIVO_REAJUSTE, "
+                     "LG_REAJUSTE_LINEAR, LG_INT_FRANQ_COPART, PC_REAJ_COPART_FRANQ, CD_PLANO_OPER) "
+                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        Comando insereItem(con, QStringLiteral("INSERT INTO TB_ITEM_DESP_REAJUSTE (NR_REGS_OPER, DT_INIC_VIGN, "
+                                               "SEQ_COMUNICADO, SEQ_PLANO, SEQ_REAJUSTE, CD_ITEM_DESP_ASST, "
+                                               "VL_FRANQUIA_ITEM_ANTES, VL_FRANQUIA_ITEM_APOS, PC_FRANQUIA_ITEM_ANTES, "
+                                               "PC_FRANQUIA_ITEM_APOS, TX_OBSERVACAO) "
+                                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        Comando atualizaPlano(con, QStringLiteral("UPDATE TB_PLANO_REAJUSTE SET NM_PLANO = ? "
+                                                  "WHERE NR_REGS_OPER = ? AND SEQ_PLANO = ?"));
         TClientDataSet* cds = dtmImportaReajuste->cdsImportacao;
         for (cds->First(); !cds->Eof() && !erroContrato; cds->Next()) {
             auto campo = [cds](const char* nome) -> TField& { return cds->FieldByName(QString::fromLatin1(nome)); };
@@ -987,9 +1028,7 @@ void TfrmImportaReajuste::GravaComunicado()
             } else {
                 plano = planos.value(k);
                 try {
-                    con.Execute(QStringLiteral("UPDATE TB_PLANO_REAJUSTE SET NM_PLANO = ? "
-                                               "WHERE NR_REGS_OPER = ? AND SEQ_PLANO = ?"),
-                                {nmPlano, operadora, plano});
+                    atualizaPlano.Executa({nmPlano, operadora, plano});
                 } catch (const Exception& e) {
                     erroContrato = true;
                     IncluiErro(Format(Txt("Erro na Atualização do plano \"%s\" na Operadora. Mensagem: \"%s\""),
@@ -1023,13 +1062,7 @@ void TfrmImportaReajuste::GravaComunicado()
             maiorReajuste[plano] = reajuste;
 
             try {
-                con.Execute(
-                    QStringLiteral(
-                        "INSERT INTO TB_REAJUSTE (NR_REGS_OPER, DT_INIC_VIGN, SEQ_PLANO, NR_CONTRATO, DT_INIC_ANLS, "
-                        "DT_FIM_ANLS, DT_INIC_APLIC_REAJ, DT_FIM_APLIC_REAJ, IN_PATR, NR_BENE, PC_REAJ, TX_JUST_TECN, "
-                        "SEQ_REAJUSTE, SEQ_COMUNICADO, SG_UF_CONTRATO_REAJ, CD_UF_CONTRATO_MAJO, CD_MOTIVO_REAJUSTE, "
-                        "LG_REAJUSTE_LINEAR, LG_INT_FRANQ_COPART, PC_REAJ_COPART_FRANQ, CD_PLANO_OPER) "
-                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                insereReajuste.Executa(
                     {operadora, data, plano, campo("nr_contrato").AsString(), Data(campo("dt_inicanl").AsDateTime()),
                      Data(campo("dt_fimanl").AsDateTime()), Data(campo("dt_iniaplic").AsDateTime()),
                      Data(campo("dt_fimaplic").AsDateTime()), campo("modalidade").AsInteger(),
@@ -1045,23 +1078,18 @@ void TfrmImportaReajuste::GravaComunicado()
             }
 
             try {
-                const QString sql = QStringLiteral(
-                    "INSERT INTO TB_ITEM_DESP_REAJUSTE (NR_REGS_OPER, DT_INIC_VIGN, SEQ_COMUNICADO, SEQ_PLANO, "
-                    "SEQ_REAJUSTE, CD_ITEM_DESP_ASST, VL_FRANQUIA_ITEM_ANTES, VL_FRANQUIA_ITEM_APOS, "
-                    "PC_FRANQUIA_ITEM_ANTES, PC_FRANQUIA_ITEM_APOS, TX_OBSERVACAO) "
-                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
                 std::array<bool, 15> gravado{};
                 for (const auto& it : itensContrato.value(campo("IdPlano").AsInteger())) {
-                    con.Execute(sql, {operadora, data, sequencia, plano, reajuste, it[0], it[1], it[2], it[3], it[4],
-                                      it[5]});
+                    insereItem.Executa(
+                        {operadora, data, sequencia, plano, reajuste, it[0], it[1], it[2], it[3], it[4], it[5]});
                     const int pos = IndiceItemDespesa(it[0].toInt());
                     if (pos > 0)
                         gravado[size_t(pos - 1)] = true;
                 }
                 for (size_t i = 0; i < kTiposItem.size(); ++i)
                     if (!gravado[i])
-                        con.Execute(sql, {operadora, data, sequencia, plano, reajuste, kTiposItem[i], 0.0, 0.0, 0.0,
-                                          0.0, QString()});
+                        insereItem.Executa({operadora, data, sequencia, plano, reajuste, kTiposItem[i], 0.0, 0.0,
+                                            0.0, 0.0, QString()});
             } catch (const Exception&) {
                 erroContrato = true;
                 IncluiErro(Txt("Erro na gravação das informações do Fator Moderador!"), false);
