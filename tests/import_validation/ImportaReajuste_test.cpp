@@ -243,6 +243,20 @@ TEST_F(ImportaReajusteTest, StoresAGoodFileAndNumbersTheNextImportOfTheSameDate)
     EXPECT_EQ(Conta("TB_ITEM_DESP_REAJUSTE"), 60);
 }
 
+TEST_F(ImportaReajusteTest, ACommunicationOfTheOlderLayoutOnTheSameDateKeepsItsSequence)
+{
+    db_.Execute("INSERT INTO TB_COMUNICADO (NR_REGS_OPER, DT_INIC_VIGN, SEQ_COMUNICADO, IN_TRANSMITIDO, VERSAO_KVD) "
+                "VALUES (?, '2006-01-01', 1, 1, '2.7.0')",
+                {kOper});
+    auto frm = Janela();
+    EXPECT_EQ(Importa(*frm, ArquivoBom(), kConcluida), QStringList());
+    EXPECT_EQ(db_.Scalar("SELECT GROUP_CONCAT(SEQ_COMUNICADO || VERSAO_KVD, ' ') FROM (SELECT * FROM TB_COMUNICADO "
+                         "ORDER BY SEQ_COMUNICADO)")
+                  .toString(),
+              QStringLiteral("12.7.0 23.1.5"));
+    EXPECT_EQ(db_.Scalar("SELECT COUNT(*) FROM TB_REAJUSTE WHERE SEQ_COMUNICADO = 2").toInt(), 2);
+}
+
 TEST_F(ImportaReajusteTest, EachFaultIsReportedAtItsLineAndNothingIsStored)
 {
     struct Caso {
