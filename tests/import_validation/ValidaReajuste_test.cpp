@@ -86,7 +86,7 @@ TEST_F(ValidaReajuste, NothingToValidateSaysSoInRowOne)
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         Valida(c.sequencia, c.data);
-        EXPECT_EQ(Linhas(), QStringList{"|||" + kVazio});
+        EXPECT_EQ(Linhas(), QStringList{"|||" + kVazio}) << Texto(Linhas());
         EXPECT_FALSE(BotaoImprime());
     }
 }
