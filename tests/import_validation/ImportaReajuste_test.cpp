@@ -306,6 +306,24 @@ TEST_F(ImportaReajusteTest, EachFaultIsReportedAtItsLineAndNothingIsStored)
           "\"Percentual de Reajuste\""}},
         {"unknown state", [&](QStringList& l) { c2(l, [](Contrato& c) { c.uf = QStringLiteral("XX"); }); },
          {"Linha 2: Campo \"UF do contrato\" com preenchimento inválido"}},
+        {"no code of its own",
+         [&](QStringList& l) { c2(l, [](Contrato& c) { c.registro = QStringLiteral("999999999"); }); },
+         {"Linha 2: \"Código do Plano na Operadora\" com preenchimento inválido"}},
+        {"no adjustment with a percentage",
+         [&](QStringList& l) { c2(l, [](Contrato& c) { c.motivo = QStringLiteral("3"); }); },
+         {"Linha 2: Quando a característica do Reajuste for \"3\"- \"Sem Reajuste\", o percentual de reajuste deve "
+          "ser igual a zero."}},
+        {"application not begun",
+         [&](QStringList& l) {
+             c2(l, [](Contrato& c) {
+                 c.iniAplic = QStringLiteral("012099");
+                 c.fimAplic = QStringLiteral("122099");
+             });
+         },
+         {"Linha 2: Mês/Ano de início da aplicação não pode ser maior que a data atual"}},
+        {"franchise without items",
+         [](QStringList& l) { l.removeAt(5); l.removeAt(4); l.last() = C9(7, 2, 3, 0); },
+         {"Linha 2: Pelo menos para um item de cobertura devem ser informados  Valores ou Percentuais (%)"}},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nome);
