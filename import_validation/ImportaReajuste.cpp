@@ -20,8 +20,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSet>
+#include <QTableView>
 #include <QVBoxLayout>
 #include <cmath>
 #define SQLITE_HAS_CODEC 1
@@ -122,6 +124,21 @@ TfrmImportaReajuste::TfrmImportaReajuste(QWidget* parent) : TForm(parent)
     stgValida = new TExtStringGrid(this);
     stgValida->setObjectName(QStringLiteral("stgValida"));
     stgValida->setVisible(false);
+
+    auto escondido = [this](QWidget* w, const char* nome) {
+        w->setObjectName(QString::fromLatin1(nome));
+        w->setVisible(false);
+        return w;
+    };
+    btnCria1 = static_cast<QPushButton*>(escondido(new QPushButton(this), "btnCria1"));
+    btnCria2 = static_cast<QPushButton*>(escondido(new QPushButton(this), "btnCria2"));
+    dbmmJustTec = static_cast<QPlainTextEdit*>(escondido(new QPlainTextEdit(this), "dbmmJustTec"));
+    mmJustTec = static_cast<QPlainTextEdit*>(escondido(new QPlainTextEdit(this), "mmJustTec"));
+    DBGrid1 = static_cast<QTableView*>(escondido(new QTableView(this), "DBGrid1"));
+    DBMemo1 = static_cast<QPlainTextEdit*>(escondido(new QPlainTextEdit(this), "DBMemo1"));
+    DBGrid2 = static_cast<QTableView*>(escondido(new QTableView(this), "DBGrid2"));
+    DataSource2 = new QObject(this);
+    DataSource2->setObjectName(QStringLiteral("DataSource2"));
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Label1);

@@ -20,7 +20,9 @@
 #include <vector>
 
 class QLabel;
+class QPlainTextEdit;
 class QPushButton;
+class QTableView;
 class TExtStringGrid;
 class TFilenameEdit;
 class TdmKWS;
@@ -49,6 +51,15 @@ public:
     QPushButton* btnCria;
     QPushButton* btnCancela;
     TExtStringGrid* stgValida;
+    // Kept hidden on the form; they do nothing.
+    QPushButton* btnCria1;
+    QPushButton* btnCria2;
+    QPlainTextEdit* dbmmJustTec;
+    QPlainTextEdit* mmJustTec;
+    QTableView* DBGrid1;
+    QPlainTextEdit* DBMemo1;
+    QTableView* DBGrid2;
+    QObject* DataSource2;
     TdtmImportaReajuste* dtmImportaReajuste = nullptr;
 
     // The operator shown by the main window (its code and CNPJ edits): the
