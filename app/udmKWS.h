@@ -202,3 +202,7 @@ inline bool ValidacaoPeloMenu = false;
 inline bool ErrosNaGravacao = false;
 // Set while the validation page shows the writer's errors instead of its own.
 inline bool ErrosGravacaoNaGrade = false;
+// The date and sequence of the communication the submission writer last
+// checked; the validation page shows its errors for them.
+inline double DataGravacao = 0;
+inline int SequenciaGravacao = 0;

@@ -3,6 +3,8 @@
 // (Navigation.AllowInsertRow, MouseActions.DirectComboDrop, ...). They hold
 // settings only; an object whose change the grid must act on at once calls
 // its OnChange.
+#include "platform/ui/PrinterOrientation.h"
+
 #include <QColor>
 #include <QFont>
 #include <QPixmap>
@@ -140,7 +142,7 @@ enum TPrintPosition { ppNone, ppTopLeft, ppTopRight, ppTopCenter, ppBottomLeft, 
 enum TPrintBorders {
     pbNoborder, pbSingle, pbDouble, pbVertical, pbHorizontal, pbAround, pbAroundVertical, pbAroundHorizontal, pbCustom
 };
-enum TPrintOrientation { poPortrait, poLandscape };
+using TPrintOrientation = TPrinterOrientation;
 enum TFitToPage { fpNever, fpGrow, fpShrink, fpAlways, fpCustom };
 
 // Stored and streamed only. Fonts and the title lines are copies.

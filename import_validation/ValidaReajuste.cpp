@@ -11,7 +11,6 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Application.h"
 // Only the writer's chosen communication is read from here.
-#include "submission/GravaReajuste.h"
 
 #include <QCoreApplication>
 #include <QFrame>

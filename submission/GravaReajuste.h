@@ -16,6 +16,7 @@
 // line's bytes (never the CR LF) are scrambled before they are written. The
 // temporary text file and the transmission copy never outlive a run, also when
 // it fails half-way, and a result file is either complete or absent.
+#include "app/udmKWS.h"
 #include "platform/rtl/DateTime.h"
 
 #include <QByteArray>
@@ -29,11 +30,6 @@ class TdmKWS;
 class TExtStringGrid;
 class TGzip;
 class TJQT;
-
-// The communication of the last write asked for; the validation page reads
-// them when it shows the writer's errors.
-inline TDateTime DataGravacao = 0;
-inline int SequenciaGravacao = 0;
 
 class TGravaReajuste : public QObject {
     Q_OBJECT

@@ -11,6 +11,7 @@
 #include "app/shell/Splash.h"
 #include "app/shell/TutorialTransmissao.h"
 #include "app/udmKWS.h"
+#include "entry/Quadro6.h"
 #include "controls/NavOutlookBar.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/sys/Files.h"
@@ -100,7 +101,11 @@ TfrmPrincipal::TfrmPrincipal(QWidget* parent) : TMainForm(parent), dirExe_(ExeDi
             cnpj_ = cnpj;
         });
     };
+    ValidaLinhaContrato = [this] { return fraContrColetivo->LinhaPendenteOk(); };
+    LinhasContratoOkParaFechar = [this] { return fraContrColetivo->LinhasOkParaFechar(); };
     CarregaPagina = [this](int pagina) {
+        if (pagina == 8)
+            fraContrColetivo->SetSelecionaPrimeiroPlano(true);
         if (TfraModeloQuadroPeriodo* f = pagina == 8    ? fraContrColetivo
                                          : pagina == 11 ? fraContrColetivoSem
                                          : pagina == 12 ? fraValidaSemReaj
@@ -358,14 +363,10 @@ void TfrmPrincipal::CriaPaginas()
     tbsContrColetivoSem = Folha(pgcFrames, "tbsContrColetivoSem");
     tbsValidaSemReajuste = Folha(pgcFrames, "tbsValidaSemReajuste");
     tbsDesabilitada = Folha(pgcFrames, "tbsDesabilitada");
-    fraContrColetivo = Embute<TfraModeloQuadroPeriodo>(tbsContrColetivo, "fraContrColetivo");
+    fraContrColetivo = Embute<TfraContratoColetivo>(tbsContrColetivo, "fraContrColetivo");
     fraValidaReaj = Embute<TfraModeloQuadroGeral>(tbsValidaReajuste, "fraValidaReaj");
     fraContrColetivoSem = Embute<TfraModeloQuadroPeriodo>(tbsContrColetivoSem, "fraContrColetivoSem");
     fraValidaSemReaj = Embute<TfraModeloQuadroPeriodo>(tbsValidaSemReajuste, "fraValidaSemReaj");
-    // A new period on the contract page starts only after the pending row passed.
-    QObject::disconnect(fraContrColetivo->btnIncluiPeriodo, &QAbstractButton::clicked, fraContrColetivo, nullptr);
-    connect(fraContrColetivo->btnIncluiPeriodo, &QAbstractButton::clicked, this,
-            [this] { Guarded([this] { fraContrColetivobtnIncluiPeriodoClick(); }); });
 
     tbsInicial->setAutoFillBackground(true);
     QPalette branco = tbsInicial->palette();
@@ -637,9 +638,21 @@ void TfrmPrincipal::FormClose(TCloseAction& action)
 {
     if (fechando_)
         return;
-    // An invalid pending row of the contract page keeps the window open.
+    // An invalid typed row of the contract page keeps the window open.
     if (VersaoComunicado >= QStringLiteral("3.0.0") && pgcFrames->currentWidget() == tbsContrColetivo &&
-        ValidaLinhaContrato && !ValidaLinhaContrato()) {
+        LinhasContratoOkParaFechar && !LinhasContratoOkParaFechar()) {
+        action = caNone;
+        return;
+    }
+    // The page is left (and saved) first: rows that could not be saved keep
+    // the window open instead of being lost with it.
+    try {
+        MostraPagina(0);
+    } catch (const EAbort&) {
+        action = caNone;
+        return;
+    } catch (const std::exception& e) {
+        HandleException(e);
         action = caNone;
         return;
     }
@@ -654,13 +667,6 @@ void TfrmPrincipal::FormClose(TCloseAction& action)
                                 ? dmKWS->tblOper->FieldByName(QStringLiteral("NR_REGS_OPER")).AsString()
                                 : QString();
     GravaIni(ini, kChaveOperadora, lembrar);
-
-    try {
-        MostraPagina(0);
-    } catch (const std::exception& e) {
-        // The page's own save reported; the program still closes.
-        HandleException(e);
-    }
 
     TfrmFinaliza finaliza(this);
     finaliza.Executa(pausaFinaliza_);
@@ -957,11 +963,4 @@ void TfrmPrincipal::SpeedButton2Click()
         ErrosNaGravacao = false;
         ExecutaGravacao();
     }
-}
-
-void TfrmPrincipal::fraContrColetivobtnIncluiPeriodoClick()
-{
-    if (!LinhaPendenteOk(false))
-        return;
-    fraContrColetivo->btnIncluiPeriodoClick(fraContrColetivo->btnIncluiPeriodo);
 }

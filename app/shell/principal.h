@@ -14,6 +14,7 @@ class QLineEdit;
 class QMenu;
 class QTabWidget;
 class QToolButton;
+class TfraContratoColetivo;
 class TfraModeloQuadroGeral;
 class TfraModeloQuadroPeriodo;
 class TfrmSplash;
@@ -50,7 +51,7 @@ public:
     QWidget* tbsContrColetivoSem;
     QWidget* tbsValidaSemReajuste;
     QWidget* tbsDesabilitada;
-    TfraModeloQuadroPeriodo* fraContrColetivo;
+    TfraContratoColetivo* fraContrColetivo;
     TfraModeloQuadroGeral* fraValidaReaj;
     TfraModeloQuadroPeriodo* fraContrColetivoSem;
     TfraModeloQuadroPeriodo* fraValidaSemReaj;
@@ -108,6 +109,8 @@ public:
     // The row check of the contract page: false when the current row is not
     // empty and fails; it has then told the user why.
     std::function<bool()> ValidaLinhaContrato;
+    // The rows of the contract page at closing: false keeps the window open.
+    std::function<bool()> LinhasContratoOkParaFechar;
     // The windows of the import, print and submission commands.
     std::function<void(QWidget* parent)> JanelaImportacao;
     std::function<void(QWidget* parent)> JanelaImpressao;
@@ -151,7 +154,6 @@ public:
     void acSobreExecute();
     void Sair1Click();
     void SpeedButton2Click();
-    void fraContrColetivobtnIncluiPeriodoClick();
 
     const QString& Operadora() const { return operadora_; }
     const QString& CNPJOperadora() const { return cnpj_; }

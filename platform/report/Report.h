@@ -9,6 +9,7 @@
 #include "platform/report/ReportBand.h"
 #include "platform/report/ReportPage.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/ui/PrinterOrientation.h"
 
 #include <QObject>
 #include <QPointer>
@@ -21,7 +22,6 @@ class QPrinter;
 class QPageLayout;
 #include "platform/db/DataSet.h"
 
-enum TPrinterOrientation { poPortrait, poLandscape };
 
 class TReport : public QObject {
     Q_OBJECT
