@@ -12,6 +12,10 @@
 #include "app/shell/TutorialTransmissao.h"
 #include "app/udmKWS.h"
 #include "entry/Quadro6.h"
+#include "import_validation/ImportaReajuste.h"
+#include "import_validation/ImprimeReajuste.h"
+#include "import_validation/ImprimeSemReajuste.h"
+#include "import_validation/ValidaReajuste.h"
 #include "controls/NavOutlookBar.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/sys/Files.h"
@@ -103,7 +107,25 @@ TfrmPrincipal::TfrmPrincipal(QWidget* parent) : TMainForm(parent), dirExe_(ExeDi
     };
     ValidaLinhaContrato = [this] { return fraContrColetivo->LinhaPendenteOk(); };
     LinhasContratoOkParaFechar = [this] { return fraContrColetivo->LinhasOkParaFechar(); };
+    PreparaValidacao = [this](QWidget* pai) { return fraValidaReaj->PreparaValidacao(pai); };
+    JanelaImportacao = [this](QWidget* pai) {
+        TfrmImportaReajuste janela(pai);
+        janela.SetOperadoraAtiva(operadora_, cnpj_);
+        janela.ShowModal();
+    };
+    JanelaImpressao = [](QWidget* pai) {
+        TfrmImprimeReajuste janela(pai);
+        janela.ShowModal();
+    };
+    JanelaImpressaoSem = [](QWidget* pai) {
+        TfrmImprimeSemReajuste janela(pai);
+        janela.ShowModal();
+    };
     CarregaPagina = [this](int pagina) {
+        if (pagina == 10) {
+            fraValidaReaj->ValidaComunicado();
+            return;
+        }
         if (pagina == 8)
             fraContrColetivo->SetSelecionaPrimeiroPlano(true);
         if (TfraModeloQuadroPeriodo* f = pagina == 8    ? fraContrColetivo
@@ -113,6 +135,8 @@ TfrmPrincipal::TfrmPrincipal(QWidget* parent) : TMainForm(parent), dirExe_(ExeDi
             f->Carrega();
     };
     GravaPagina = [this](int pagina) {
+        if (pagina == 10)
+            fraValidaReaj->Grava();
         if (TfraModeloQuadroPeriodo* f = pagina == 8 ? fraContrColetivo : pagina == 11 ? fraContrColetivoSem : nullptr)
             f->Grava();
     };
@@ -364,7 +388,7 @@ void TfrmPrincipal::CriaPaginas()
     tbsValidaSemReajuste = Folha(pgcFrames, "tbsValidaSemReajuste");
     tbsDesabilitada = Folha(pgcFrames, "tbsDesabilitada");
     fraContrColetivo = Embute<TfraContratoColetivo>(tbsContrColetivo, "fraContrColetivo");
-    fraValidaReaj = Embute<TfraModeloQuadroGeral>(tbsValidaReajuste, "fraValidaReaj");
+    fraValidaReaj = Embute<TfraValidaReajuste>(tbsValidaReajuste, "fraValidaReaj");
     fraContrColetivoSem = Embute<TfraModeloQuadroPeriodo>(tbsContrColetivoSem, "fraContrColetivoSem");
     fraValidaSemReaj = Embute<TfraModeloQuadroPeriodo>(tbsValidaSemReajuste, "fraValidaSemReaj");
 
@@ -714,10 +738,14 @@ void TfrmPrincipal::MostraPagina(int codigo)
             CarregaPagina(8);
         break;
     case 10:
+        // A cancelled date question leaves the sheet as it was.
+        if (PreparaValidacao && !PreparaValidacao(this))
+            break;
         pgcFrames->setCurrentWidget(tbsValidaReajuste);
         if (CarregaPagina)
             CarregaPagina(10);
-        ErrosGravacaoNaGrade = false;
+        if (!ValidacaoPeloMenu)
+            ErrosGravacaoNaGrade = false;
         break;
     case 11:
         pgcFrames->setCurrentWidget(tbsContrColetivoSem);

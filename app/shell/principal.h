@@ -15,7 +15,7 @@ class QMenu;
 class QTabWidget;
 class QToolButton;
 class TfraContratoColetivo;
-class TfraModeloQuadroGeral;
+class TfraValidaReajuste;
 class TfraModeloQuadroPeriodo;
 class TfrmSplash;
 class TNavOutlookBar;
@@ -52,7 +52,7 @@ public:
     QWidget* tbsValidaSemReajuste;
     QWidget* tbsDesabilitada;
     TfraContratoColetivo* fraContrColetivo;
-    TfraModeloQuadroGeral* fraValidaReaj;
+    TfraValidaReajuste* fraValidaReaj;
     TfraModeloQuadroPeriodo* fraContrColetivoSem;
     TfraModeloQuadroPeriodo* fraValidaSemReaj;
 
@@ -118,6 +118,9 @@ public:
     std::function<void(QWidget* parent)> JanelaImportacaoSem;
     std::function<void(QWidget* parent)> JanelaImpressaoSem;
     std::function<void(QWidget* parent)> JanelaGravacaoSem;
+    // Before the validation page is shown: the date and sequence to validate
+    // (asked only when the validation came from the menu); false when cancelled.
+    std::function<bool(QWidget* parent)> PreparaValidacao;
     // The load and save steps of the frames on the pages.
     std::function<void(int pagina)> CarregaPagina;
     std::function<void(int pagina)> GravaPagina;

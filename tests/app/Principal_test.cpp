@@ -32,6 +32,7 @@ protected:
         p_->SetPausaFinaliza(0);
         p_->GravaPagina = [this](int pagina) { gravadas_.push_back({pagina, VersaoComunicado}); };
         p_->CarregaPagina = [this](int pagina) { carregadas_.push_back(pagina); };
+        p_->PreparaValidacao = [](QWidget*) { return true; };
     }
     void TearDown() override
     {
