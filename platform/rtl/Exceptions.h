@@ -29,6 +29,12 @@ public:
     using Exception::Exception;
 };
 
+// A value outside the range a control accepts.
+class ERangeError : public Exception {
+public:
+    using Exception::Exception;
+};
+
 class EInOutError : public Exception {
 public:
     using Exception::Exception;
