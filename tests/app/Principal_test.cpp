@@ -2,6 +2,8 @@
 #include "app/shell/principal.h"
 #include "app/udmKWS.h"
 #include "controls/NavOutlookBar.h"
+#include "entry/Quadro6.h"
+#include "grid/ExtGrid.h"
 #include "tests/support/DialogResponder.h"
 #include "tests/support/app/TempDatabase.h"
 
@@ -196,6 +198,69 @@ TEST_F(Principal, HeaderShowsTheCurrentOperator)
     Conecta();
     EXPECT_EQ(p_->dbedtRazao->text(), "Operadora Um");
     EXPECT_TRUE(p_->mmReajuste->isEnabled());
+}
+
+}  // namespace
+
+namespace {
+
+// The main window with its real contract page.
+class PrincipalComContrato : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        InicioAbortado = false;
+        PaginaAtual = 0;
+        ComunicadosAntigos = QStringLiteral("N");
+        db_.Execute("INSERT INTO TB_OPERADORA (NR_REGS_OPER, NM_RAZAO_SOCIAL, CD_CNPJ_OPER) "
+                    "VALUES ('000001', 'Operadora Um', '11222333000181')");
+        db_.Execute("INSERT INTO TB_PLANO_REAJUSTE VALUES (1, '000001', 'Plano A', '999999999')");
+        db_.Execute("INSERT INTO TB_COMUNICADO (NR_REGS_OPER, DT_INIC_VIGN, SEQ_COMUNICADO, IN_TRANSMITIDO, "
+                    "VERSAO_KVD) VALUES ('000001', '2005-06-01', 1, 0, '3.1.5')");
+        dm_ = std::make_unique<TdmKWS>();
+        dmKWS = dm_.get();
+        p_ = std::make_unique<TfrmPrincipal>();
+        p_->SetDiretorioExecutavel(db_.Dir());
+        p_->SetPausaFinaliza(0);
+        ScriptedDialogs dialogs;
+        p_->ConectaBanco();
+    }
+    void TearDown() override
+    {
+        p_.reset();
+        dmKWS = nullptr;
+        dm_.reset();
+        InicioAbortado = false;
+    }
+
+    TempDatabase db_;
+    std::unique_ptr<TdmKWS> dm_;
+    std::unique_ptr<TfrmPrincipal> p_;
+};
+
+TEST_F(PrincipalComContrato, ACommandStopsAtAFailingRowWithItsMessage)
+{
+    p_->acContratoColetivoExecute();
+    ASSERT_EQ(PaginaAtual, 8);
+    TExtStringGrid& grade = *p_->fraContrColetivo->stgContrato;
+    grade.SetCells(TfraContratoColetivo::colContrato, 1, QStringLiteral("CT-1"));  // a contract and nothing else
+    {
+        ScriptedDialogs dialogs;
+        dialogs.Expect("Campo: Modalidade de Contratação:\rnão foi preenchido!", IDOK);
+        p_->acValidaReajusteExecute();
+        EXPECT_EQ(dialogs.Shown().size(), 1u);
+    }
+    EXPECT_EQ(PaginaAtual, 8);
+    EXPECT_EQ(p_->pgcFrames->currentWidget(), p_->tbsContrColetivo);
+    // Closing is refused too, and the row stays.
+    {
+        ScriptedDialogs dialogs;
+        dialogs.ExpectAny(IDOK);
+        TCloseAction action = caHide;
+        p_->FormClose(action);
+        EXPECT_EQ(action, caNone);
+    }
+    EXPECT_EQ(grade.Cells(TfraContratoColetivo::colContrato, 1), "CT-1");
 }
 
 }  // namespace
