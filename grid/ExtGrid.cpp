@@ -44,6 +44,8 @@ private:
     bool old_;
 };
 
+constexpr int kBlinkInterval = 500;
+
 } // namespace
 
 // ---- construction ----------------------------------------------------------------------
@@ -784,14 +786,6 @@ bool TExtStringGrid::SelectCell(int ACol, int ARow)
     return true;
 }
 
-void TExtStringGrid::KeyPress(QChar& Key)
-{
-    // Only an edit in progress has a text to give back; a cell changed by
-    // the program after it became current keeps that change.
-    if (Key == QChar(27) && (Options() & goEditing) && !destroying_ && (session_.EditPending() || EditorMode()))
-        RestoreEditText();
-    TStringGrid::KeyPress(Key);
-}
 
 void TExtStringGrid::MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)
 {
@@ -821,6 +815,13 @@ void TExtStringGrid::MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shi
     if (Button == Qt::RightButton) {
         if (OnRightClickCell)
             OnRightClickCell(this, row, RemapCol(col));
+        if (!destroying_ && URLShow() && URLEdit() && UrlCell(col, row) && col >= TStringGrid::FixedCols() &&
+            row >= TStringGrid::FixedRows()) {
+            if (col != Col() || row != Row())
+                FocusCell(col, row, true);
+            if (col == Col() && row == Row())
+                ShowEditor();
+        }
         return;
     }
     if (Button != Qt::LeftButton)
@@ -885,6 +886,7 @@ void TExtStringGrid::showEvent(QShowEvent* e)
     if (windowCreated_)
         return;
     windowCreated_ = true;
+    blinkTimer_ = startTimer(kBlinkInterval);
     LoadColumnSizes();
     // The grid follows the size of its window when SizeWithForm is set.
     QWidget* form = window();
@@ -912,6 +914,14 @@ bool TExtStringGrid::eventFilter(QObject* watched, QEvent* e)
 
 void TExtStringGrid::wheelEvent(QWheelEvent* e)
 {
+    if ((e->modifiers() & Qt::ControlModifier) && wheelZoom_) {
+        // Towards the user (a negative turn) enlarges.
+        const int dy = e->angleDelta().y();
+        if (dy != 0)
+            Zoom(dy < 0 ? zoomStep_ : -zoomStep_);
+        e->accept();
+        return;
+    }
     if (!EnableWheel()) {
         e->ignore();
         return;
@@ -1519,4 +1529,4 @@ void TExtStringGrid::GetCheckFalse(int ACol, int ARow, QString& Value)
 
 int TExtStringGrid::GetVersionNr() const { return (94 << 16) | 1; }
 
-QString TExtStringGrid::GetVersionString() const { return QStringLiteral("1.94"); }
+QString TExtStringGrid::GetVersionString() const { return QStringLiteral("1.94 July 31, 2001"); }

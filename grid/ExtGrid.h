@@ -317,6 +317,59 @@ public:
     void ClearRowSelect();
     int RowSelectCount() const;
 
+    // The whole rows between the anchor row of a range and the current row
+    // are marked in disjunct-row mode (Shift); otherwise the current row.
+    void SelectRows(Qt::KeyboardModifiers Shift);
+
+    // ---- keyboard and mouse ---------------------------------------------------------
+    // Moves on from (ACol, ARow) as Enter does with AdvanceOnEnter (Force
+    // moves on without it), past cells that cannot be edited; at the last
+    // cell a row (column) is added with AdvanceInsert, else the walk wraps.
+    void AdvanceCell(int ACol, int ARow, bool Forward, bool ShowEditor, bool Force);
+    // The typed-ahead search text.
+    QString SearchText() const { return searchText_; }
+    // The zone under the mouse: 0 none, 1 column select, 2 row select, 3 the
+    // whole grid.
+    int MouseZone() const { return mouseZone_; }
+    // A node row's rows below it leave (contract) or come back (expand).
+    void ContractNode(int ARow);
+    void ExpandNode(int ARow);
+    bool IsNodeExpanded(int ARow) const;
+    // The cell a "CELL://" anchor names ("CELL://R3C2": row 3, column 2,
+    // display indexes); false when the text names none.
+    static bool ParseCellAnchor(const QString& Anchor, int& ACol, int& ARow);
+    // Clipboard text of the selection (cells by TAB, rows by CR LF).
+    virtual void CopySelectionToClipboard();
+    virtual void CutSelectionToClipboard();
+    virtual void PasteFromClipboard();
+    // One tick of the grid's timer: hovering, then the blink phase.
+    void TimerTick();
+
+    // ---- sizing ------------------------------------------------------------------------
+    void AutoSizeColumns(bool DoFixedCols, int Padding);
+    void AutoSizeCol(int ACol, bool GrowOnly = false);
+    void AutoSizeRow(int ARow);
+    void SetRowLines(int ARow, int Lines, int Extra);
+    int RowLineCount(int ARow);
+    // Adds Delta to every column width and row height that stays positive
+    // while the level stays within -10 .. 10.
+    void Zoom(int Delta);
+    int ZoomLevel() const { return zoomLevel_; }
+    int ZoomStep() const { return zoomStep_; }
+    void SetZoomStep(int v) { zoomStep_ = v; }
+    // Ctrl+wheel zooms.
+    bool WheelZoom() const { return wheelZoom_; }
+    void SetWheelZoom(bool v) { wheelZoom_ = v; }
+    bool IsCellSelected(int ACol, int ARow) const;
+    void InvalidateCellRange(const TGridRect& R);
+    // The text of the cell hint at (X, Y) of the viewport; false when no
+    // cell is there. Pos receives the hint's place in viewport coordinates.
+    bool CellHint(int X, int Y, QString& Hint, QPoint& Pos);
+    // The hint while a column (row) is sized.
+    static QString SizingHintText(bool Column, int Size);
+    // True while middle-button panning runs.
+    bool Panning() const { return panning_; }
+
     // ---- sorting ------------------------------------------------------------------------
     // 1 when ARow1 sorts after ARow2, -1 before, 0 equal, by the column's sort
     // style (OnGetFormat; 0 detects it from the ARow1 cell).
@@ -662,6 +715,15 @@ protected:
     void focusInEvent(QFocusEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
+    void KeyDown(int& Key, Qt::KeyboardModifiers Shift) override;
+    void WMChar(QChar Ch) override;
+    void MouseMove(Qt::KeyboardModifiers Shift, int X, int Y) override;
+    void CalcSizingState(int X, int Y, TGridState& State, int& Index, int& SizingPos, int& SizingOfs) override;
+    void timerEvent(QTimerEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    bool viewportEvent(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 
@@ -784,6 +846,35 @@ private:
     int sizingIndex_ = -1;
     int sizingOld_ = 0;
     void EndUserSizing();
+
+    // Keyboard and mouse state.
+    int mouseZone_ = 0;
+    int zoomLevel_ = 0;
+    int zoomStep_ = 1;
+    bool wheelZoom_ = false;
+    int blinkTimer_ = 0;
+    int panTimer_ = 0;
+    bool panning_ = false;
+    QPoint panOrigin_;
+    QPoint pressPoint_;
+    bool pressOnCell_ = false;
+    bool numpadDot_ = false;
+    int pressedButtonCol_ = -1;
+    int pressedButtonRow_ = -1;
+    int unmarkRow_ = -1;
+    TGridRect lastSelection_{-1, -1, -1, -1};
+    QString lastAnchor_;
+    int hintCol_ = -1;
+    int hintRow_ = -1;
+    bool UrlCell(int ACol, int ARow) const;
+    QString AnchorAt(int ACol, int ARow, int X, int Y);
+    bool HandleZonePress(int col, int row);
+    bool HandleLeftPress(int col, int row, Qt::KeyboardModifiers Shift, int X, int Y);
+    bool HandleAnchorPress(int col, int row, int X, int Y);
+    bool HandleRadioPress(int col, int row, int X, int Y);
+    void SearchTyped(QChar Key);
+    bool ClipboardShortCut(int Key, Qt::KeyboardModifiers Shift);
+    void PanStep();
 
     TGridEditSession session_;
     bool editingSwitchedOff_ = false;

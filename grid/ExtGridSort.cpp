@@ -356,18 +356,50 @@ void TExtStringGrid::MouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift
     const int pressCol = sortPressCol_;
     const int pressRow = sortPressRow_;
     sortPressCol_ = sortPressRow_ = -1;
+    if (Button == Qt::RightButton && state == gsColMoving)
+        return; // a column on its way stays on its way
+    pressOnCell_ = false;
+    const int buttonCol = pressedButtonCol_;
+    const int buttonRow = pressedButtonRow_;
+    pressedButtonCol_ = pressedButtonRow_ = -1;
     TStringGrid::MouseUp(Button, Shift, X, Y);
     if (destroying_ || Button != Qt::LeftButton)
         return;
+    if (buttonCol >= 0) {
+        InvalidateCell(buttonCol, buttonRow);
+        int c = -1, r = -1;
+        MouseToCell(X, Y, c, r);
+        if (c == buttonCol && r == buttonRow && OnButtonClick)
+            OnButtonClick(this, RemapCol(buttonCol), buttonRow);
+        return;
+    }
+    if (mouseActions_.DisjunctRowSelect() && state == gsSelecting) {
+        const TGridRect s = Selection();
+        for (int r = std::max(TStringGrid::FixedRows(), s.Top); r <= s.Bottom && r < RowCount(); ++r)
+            SetRowSelected(r, true);
+        if (unmarkRow_ >= 0 && unmarkRow_ < RowCount())
+            SetRowSelected(unmarkRow_, false);
+    }
+    unmarkRow_ = -1;
     if (state == gsColSizing || state == gsRowSizing) {
         EndUserSizing();
         return;
     }
     sizingState_ = gsNormal;
-    if (state == gsRowMoving)
+    if (state == gsRowMoving || state == gsColMoving)
         return;
     int col = -1, row = -1;
     MouseToCell(X, Y, col, row);
+    if (col >= 0 && row >= 0 &&
+        ((col >= TStringGrid::FixedCols() && row >= TStringGrid::FixedRows()) || SortFixedCols())) {
+        if (HasCheckBox(col, row) && OnCheckBoxMouseUp)
+            OnCheckBoxMouseUp(this, RemapCol(col), row, GetCheckBoxState(col, row));
+        else if (IsRadio(col, row) && OnRadioMouseUp)
+            if (const TCellGraphic* g = GetCellGraphic(col, row))
+                OnRadioMouseUp(this, RemapCol(col), row, g->Index);
+        if (destroying_)
+            return;
+    }
     if (col < 0 || row != 0 || pressRow != 0 || col != pressCol)
         return; // a column moved under the press, or the release left the header
     if (Options() & goColSizing) {

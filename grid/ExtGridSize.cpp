@@ -1,0 +1,316 @@
+// TExtStringGrid: sizing columns and rows to their content, zoom, the mouse
+// zones and cursors, cell hints, sizing permission and the wheel.
+#include "grid/CellMarkup.h"
+#include "grid/ExtGrid.h"
+#include "grid/ExtUtil.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QHelpEvent>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QToolTip>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kZoomLimit = 10;
+
+} // namespace
+
+// ---- content sizes ---------------------------------------------------------------------------
+
+void TExtStringGrid::AutoSizeColumns(bool DoFixedCols, int Padding)
+{
+    for (int c = DoFixedCols ? 0 : TStringGrid::FixedCols(); c < ColCount(); ++c) {
+        AutoSizeCol(c);
+        if (Padding != 0 && ColWidths(c) + Padding > 0)
+            SetColWidths(c, ColWidths(c) + Padding);
+    }
+}
+
+void TExtStringGrid::AutoSizeCol(int ACol, bool GrowOnly)
+{
+    if (ACol < 0 || ACol >= ColCount())
+        return;
+    const int real = RemapCol(ACol);
+    QFont normal = font();
+    QFont fixed = FixedFont();
+    if (zoomLevel_ != 0) {
+        normal.setPointSize(std::max(1, normal.pointSize() + zoomLevel_));
+        fixed.setPointSize(std::max(1, fixed.pointSize() + zoomLevel_));
+    }
+    const QFontMetrics fmNormal(normal);
+    const QFontMetrics fmFixed(fixed);
+    int widest = 0;
+    for (int r = 0; r < RowCount(); ++r) {
+        QString t = Cells(real, r);
+        if (t.isEmpty())
+            continue;
+        if (ExtUtil::TextKind(t, EnableHTML()) == ExtUtil::tkMarkup)
+            t = CellMarkup::StripMarkup(t);
+        const bool isFixed = r < TStringGrid::FixedRows() || ACol < TStringGrid::FixedCols();
+        const QFontMetrics& fm = isFixed ? fmFixed : fmNormal;
+        for (const QString& line : t.split(QRegularExpression(QStringLiteral("\r\n|\r|\n"))))
+            widest = std::max(widest, fm.horizontalAdvance(line));
+    }
+    const int w = widest + 4;
+    if (GrowOnly && w < ColWidths(ACol))
+        return;
+    if (ColWidths(ACol) != w)
+        SetColWidths(ACol, w);
+}
+
+void TExtStringGrid::AutoSizeRow(int ARow)
+{
+    if (ARow < 0 || ARow >= RowCount())
+        return;
+    int tallest = 0;
+    QPixmap scratch(1, 1);
+    QPainter p(&scratch);
+    for (int c = 0; c < ColCount(); ++c) {
+        const QString t = Cells(RemapCol(c), ARow);
+        if (t.isEmpty())
+            continue;
+        const bool isFixed = ARow < TStringGrid::FixedRows() || c < TStringGrid::FixedCols();
+        const QFont f = isFixed ? FixedFont() : font();
+        p.setFont(f);
+        const int width = std::max(1, ColWidths(c) - 4);
+        int h = 0;
+        switch (ExtUtil::TextKind(t, EnableHTML())) {
+        case ExtUtil::tkMarkup: {
+            CellMarkup::TRenderParams prm;
+            prm.Rect = QRect(0, 0, width, 10000);
+            prm.Images = &imageList_;
+            prm.Pictures = pictureContainer_;
+            prm.Cache = &pictureCache_;
+            prm.MeasureOnly = true;
+            h = CellMarkup::Render(p, t, prm).Height;
+            break;
+        }
+        default:
+            h = QFontMetrics(f).boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap, t).height();
+            break;
+        }
+        tallest = std::max(tallest, h);
+    }
+    const int height = std::max(tallest + 4, DefaultRowHeight());
+    if (RowHeights(ARow) != height)
+        SetRowHeights(ARow, height);
+}
+
+void TExtStringGrid::SetRowLines(int ARow, int Lines, int Extra)
+{
+    if (ARow < 0 || ARow >= RowCount())
+        return;
+    const int line = QFontMetrics(font()).boundingRect(QStringLiteral("gh")).height() * 5 / 4;
+    const int h = line * Lines + Extra;
+    if (h > 0)
+        SetRowHeights(ARow, h);
+}
+
+int TExtStringGrid::RowLineCount(int ARow)
+{
+    if (!Multilinecells() || ARow < 0 || ARow >= RowCount())
+        return 1;
+    int lines = 1;
+    for (int c = 0; c < ColCount(); ++c) {
+        QString t = Cells(RemapCol(c), ARow);
+        t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+        lines = std::max(lines, static_cast<int>(t.count(u'\n')) + 1);
+    }
+    return lines;
+}
+
+void TExtStringGrid::Zoom(int Delta)
+{
+    if (std::abs(zoomLevel_ + Delta) > kZoomLimit)
+        return;
+    for (int c = 0; c < ColCount(); ++c)
+        if (ColWidths(c) > 0 && ColWidths(c) + Delta > 0)
+            SetColWidths(c, ColWidths(c) + Delta);
+    for (int r = 0; r < RowCount(); ++r)
+        if (RowHeights(r) > 0 && RowHeights(r) + Delta > 0)
+            SetRowHeights(r, RowHeights(r) + Delta);
+    zoomLevel_ += Delta;
+    InvalidateGrid();
+}
+
+bool TExtStringGrid::IsCellSelected(int ACol, int ARow) const
+{
+    if (Selection().Contains(ACol, ARow))
+        return true;
+    return mouseActions_.DisjunctRowSelect() && ARow >= 0 && static_cast<size_t>(ARow) < rowMarks_.size() &&
+           rowMarks_[static_cast<size_t>(ARow)];
+}
+
+void TExtStringGrid::InvalidateCellRange(const TGridRect& R)
+{
+    if (R.Left < 0 || R.Top < 0)
+        return;
+    const QRect a = CellRect(R.Left, R.Top);
+    const QRect b = CellRect(R.Right, R.Bottom);
+    viewport()->update(a.united(b));
+}
+
+// ---- mouse moves and hints ---------------------------------------------------------------------
+
+void TExtStringGrid::CalcSizingState(int X, int Y, TGridState& State, int& Index, int& SizingPos, int& SizingOfs)
+{
+    TStringGrid::CalcSizingState(X, Y, State, Index, SizingPos, SizingOfs);
+    if (destroying_)
+        return;
+    bool allow = true;
+    if (State == gsColSizing && OnColumnSize)
+        OnColumnSize(this, Index, allow);
+    else if (State == gsRowSizing && OnRowSize)
+        OnRowSize(this, Index, allow);
+    if (!allow) {
+        State = gsNormal;
+        Index = -1;
+    }
+}
+
+QString TExtStringGrid::SizingHintText(bool Column, int Size)
+{
+    return (Column ? QStringLiteral("cw=<b>") : QStringLiteral("rh=<b>")) + QString::number(Size) +
+           QStringLiteral("</b>");
+}
+
+void TExtStringGrid::MouseMove(Qt::KeyboardModifiers Shift, int X, int Y)
+{
+    const TGridState state = GridState();
+    TStringGrid::MouseMove(Shift, X, Y);
+    if (destroying_)
+        return;
+
+    if ((QApplication::mouseButtons() & Qt::LeftButton) && pressOnCell_ && OleDropSource() &&
+        state != gsColSizing && (QPoint(X, Y) - pressPoint_).manhattanLength() > 3) {
+        pressOnCell_ = false;
+        int c = -1, r = -1;
+        MouseToCell(pressPoint_.x(), pressPoint_.y(), c, r);
+        if (OnOleDragStart && c >= 0 && r >= 0)
+            OnOleDragStart(this, r, RemapCol(c));
+    }
+
+    // Zones: the sizing borders belong to the standard grid.
+    TGridState sizing = gsNormal;
+    {
+        int index = -1, pos = 0, ofs = 0;
+        TStringGrid::CalcSizingState(X, Y, sizing, index, pos, ofs);
+    }
+    int col = -1, row = -1;
+    MouseToCell(X, Y, col, row);
+    const int fc = TStringGrid::FixedCols();
+    const int fr = TStringGrid::FixedRows();
+    int zone = 0;
+    if (col >= 0 && row >= 0 && state == gsNormal) {
+        if (col < fc && row < fr && mouseActions_.AllSelect())
+            zone = 3;
+        else if (row < fr && col >= fc && mouseActions_.ColSelect() && sizing == gsNormal)
+            zone = 1;
+        else if (col < fc && row >= fr && mouseActions_.RowSelect() && sizing == gsNormal)
+            zone = 2;
+    }
+    mouseZone_ = zone;
+
+    if (state == gsColSizing || state == gsRowSizing) {
+        if (HintShowSizing() && sizingIndex_ >= 0) {
+            const bool colSizing = state == gsColSizing;
+            const int start = colSizing ? CellRect(sizingIndex_, 0).left() : CellRect(0, sizingIndex_).top();
+            const int size = std::max(0, (colSizing ? X : Y) - start);
+            QToolTip::showText(viewport()->mapToGlobal(QPoint(X, Y)),
+                               CellMarkup::StripMarkup(SizingHintText(colSizing, size)), viewport());
+        }
+        return;
+    }
+
+    if (zone == 1)
+        viewport()->setCursor(Qt::UpArrowCursor);
+    if (zone == 2)
+        viewport()->setCursor(Qt::PointingHandCursor);
+    if (zone == 3)
+        viewport()->setCursor(Qt::CrossCursor);
+
+    if (zone == 0 && sizing == gsNormal && col >= 0 && row >= 0) {
+        const QString anchor = ExtUtil::TextKind(Cells(col, row), EnableHTML()) == ExtUtil::tkMarkup
+                                   ? AnchorAt(col, row, X, Y)
+                                   : QString();
+        if (anchor != lastAnchor_) {
+            if (!lastAnchor_.isEmpty() && OnAnchorExit)
+                OnAnchorExit(this, row, RemapCol(col), lastAnchor_);
+            if (!anchor.isEmpty() && OnAnchorEnter)
+                OnAnchorEnter(this, row, RemapCol(col), anchor);
+            lastAnchor_ = anchor;
+        }
+        if (!anchor.isEmpty() || (col >= fc && row >= fr && UrlCell(col, row)))
+            viewport()->setCursor(Qt::PointingHandCursor);
+        else
+            viewport()->setCursor(cursor());
+    }
+
+    if ((col != hintCol_ || row != hintRow_) && hintCol_ >= 0)
+        QToolTip::hideText();
+}
+
+bool TExtStringGrid::CellHint(int X, int Y, QString& Hint, QPoint& Pos)
+{
+    int col = -1, row = -1;
+    MouseToCell(X, Y, col, row);
+    if (col < 0 || row < 0)
+        return false;
+    hintCol_ = col;
+    hintRow_ = row;
+    const QString text = Cells(RemapCol(col), row);
+    Hint.clear();
+    if (AnchorHint() && ExtUtil::TextKind(text, EnableHTML()) == ExtUtil::tkMarkup) {
+        QString anchor = AnchorAt(col, row, X, Y);
+        if (!anchor.isEmpty() && OnAnchorHint)
+            OnAnchorHint(this, row, RemapCol(col), anchor);
+        Hint = anchor;
+    }
+    const QRect r = CellRect(col, row);
+    Pos = QPoint(r.left(), r.bottom() + 1 + 6);
+    const bool data = col >= TStringGrid::FixedCols() && row >= TStringGrid::FixedRows() &&
+                      col < ColCount() - fixedRightCols_ && row < RowCount() - fixedFooters_;
+    if (data && (HintShowCells() || HintShowLargeText())) {
+        const QString plain = ExtUtil::TextKind(text, EnableHTML()) == ExtUtil::tkMarkup
+                                  ? CellMarkup::StripMarkup(text)
+                                  : text;
+        if (HintShowCells() || QFontMetrics(font()).horizontalAdvance(plain) > ColWidths(col)) {
+            Hint = plain;
+            Pos = r.topLeft();
+        }
+    }
+    if (OnGridHint)
+        OnGridHint(this, row, col, Hint);
+    return true;
+}
+
+bool TExtStringGrid::viewportEvent(QEvent* e)
+{
+    if (e->type() == QEvent::ToolTip && !destroying_) {
+        auto* he = static_cast<QHelpEvent*>(e);
+        QString hint;
+        QPoint pos;
+        if (!CellHint(he->pos().x(), he->pos().y(), hint, pos))
+            return TStringGrid::viewportEvent(e);
+        QPalette pal = QToolTip::palette();
+        pal.setColor(QPalette::ToolTipBase, HintColor());
+        QToolTip::setPalette(pal);
+        if (hint.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(viewport()->mapToGlobal(pos), hint, viewport());
+        return true;
+    }
+    if (e->type() == QEvent::Leave && !lastAnchor_.isEmpty()) {
+        if (OnAnchorExit)
+            OnAnchorExit(this, -1, -1, lastAnchor_);
+        lastAnchor_.clear();
+    }
+    return TStringGrid::viewportEvent(e);
+}
