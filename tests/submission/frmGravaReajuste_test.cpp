@@ -1,0 +1,390 @@
+// The submission window over a stored database: which dates and sequences it
+// offers, the controls of each mode, the pending protocol stored when the
+// transmission mode is chosen, and what it does after each outcome of its
+// write button.
+#include "submission/frmGravaReajuste.h"
+
+#include "app/udmKWS.h"
+#include "controls/ToolEdit.h"
+#include "grid/ExtGrid.h"
+#include "platform/db/Table.h"
+#include "platform/rtl/DateTime.h"
+#include "submission/GravaReajuste.h"
+#include "tests/support/DialogResponder.h"
+#include "tests/support/app/TempDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QVariantMap>
+
+#include <memory>
+
+namespace {
+
+const QString kOper = QStringLiteral("000019");
+const QString kProtocolo = QStringLiteral("EnvioJQT.KVD");
+
+// A row that passes every pre-write check.
+QVariantMap LinhaValida()
+{
+    return {
+        {"NR_REGS_OPER", kOper},        {"DT_INIC_VIGN", "2004-01-31"},       {"SEQ_COMUNICADO", 1},
+        {"SEQ_PLANO", 1},               {"SEQ_REAJUSTE", 1},                  {"NR_CONTRATO", "CT-100"},
+        {"IN_PATR", 2},                 {"DT_INIC_APLIC_REAJ", "2003-05-01"}, {"DT_FIM_APLIC_REAJ", "2004-04-01"},
+        {"DT_INIC_ANLS", "2002-05-01"}, {"DT_FIM_ANLS", "2003-04-01"},        {"PC_REAJ", 10.5},
+        {"NR_BENE", 120},               {"TX_JUST_TECN", "Aumento de custos"}, {"SG_UF_CONTRATO_REAJ", "SP"},
+        {"CD_UF_CONTRATO_MAJO", "E"},   {"CD_MOTIVO_REAJUSTE", 1},            {"LG_REAJUSTE_LINEAR", "S"},
+        {"LG_INT_FRANQ_COPART", "N"},   {"PC_REAJ_COPART_FRANQ", 0},          {"CD_PLANO_OPER", "999999999"},
+    };
+}
+
+// Stands for the transmitter's protocol reader: hands over the protocol of
+// one communication and removes the file when told.
+class LeitorFalso : public ILeitorProtocolo {
+public:
+    explicit LeitorFalso(QString arquivo) : arquivo_(std::move(arquivo)) {}
+    void LeProtocolo(const QString&) override { ++leituras; }
+    QString operadora() const override { return kOper; }
+    TDateTime DataComunicadoProtocolo() const override { return EncodeDate(2004, 1, 31); }
+    int SequenciaComunicadoProtocolo() const override { return 1; }
+    QString NumeroProtocolo() const override { return QStringLiteral("2004000555"); }
+    void ApagaProtocolo(const QString&) override { QFile::remove(arquivo_); }
+    int leituras = 0;
+
+private:
+    QString arquivo_;
+};
+
+class frmGravaReajusteTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(raiz_.isValid());
+        VersaoSistema = QStringLiteral("3.1.5");
+        VersaoComunicado.clear();
+        OrdemReajustes = 1;
+        ValidacaoPeloMenu = true;
+        ErrosNaGravacao = false;
+        ErrosGravacaoNaGrade = false;
+
+        // A transmitter installed where the machine setting says, with its
+        // protocol folder.
+        const QString jqtDir = raiz_.filePath(QStringLiteral("JQT"));
+        ASSERT_TRUE(QDir().mkpath(jqtDir + QStringLiteral("/Protocolos")));
+        QFile exe(jqtDir + QStringLiteral("/jqt"));
+        ASSERT_TRUE(exe.open(QIODevice::WriteOnly));
+        exe.close();
+        QSettings::setPath(QSettings::IniFormat, QSettings::SystemScope, raiz_.filePath(QStringLiteral("etc")));
+        QSettings ajustes(QSettings::IniFormat, QSettings::SystemScope, QStringLiteral("XOG"), QStringLiteral("JQT"));
+        ajustes.setValue(QStringLiteral("PATH"), exe.fileName());
+        ajustes.sync();
+        protocolo_ = jqtDir + QStringLiteral("/Protocolos/") + kProtocolo;
+        ASSERT_TRUE(QDir().mkpath(raiz_.filePath(QStringLiteral("destino"))));
+
+        dm_ = std::make_unique<TdmKWS>();
+        dmKWS = dm_.get();
+        db_.Conecta(*dm_->adoconKWS);
+        Executa("INSERT INTO TB_OPERADORA (NR_REGS_OPER, NM_RAZAO_SOCIAL, CD_CNPJ_OPER) VALUES (?, ?, ?)",
+                {kOper, "Operadora Saúde Ltda", "11222333000181"});
+        Executa("INSERT INTO TB_PLANO_REAJUSTE (SEQ_PLANO, NR_REGS_OPER, NM_PLANO, NR_REG_PLANO) VALUES "
+                "(1, ?, 'Plano Registrado', '123456781')",
+                {kOper});
+        dm_->tblOper->Open();
+        ASSERT_TRUE(dm_->tblOper->Locate("NR_REGS_OPER", kOper));
+
+        grade_.SetColCount(5);
+        grade_.SetRowCount(2);
+        grade_.SetFixedRows(1);
+    }
+    void TearDown() override
+    {
+        janela_.reset();
+        dm_->SetLeitorProtocolo(nullptr);
+        dmKWS = nullptr;
+        dm_.reset();
+        VersaoSistema.clear();
+        VersaoComunicado.clear();
+    }
+
+    void Executa(const QString& sql, const QVariantList& valores = {}) const { dm_->adoconKWS->Execute(sql, valores); }
+    QVariant Valor(const QString& sql) const { return db_.Scalar(sql); }
+    void Comunicado(const char* data, int seq, int transmitido = 0, const char* versao = "3.1.5",
+                    const QString& oper = kOper) const
+    {
+        Executa("INSERT INTO TB_COMUNICADO (NR_REGS_OPER, DT_INIC_VIGN, SEQ_COMUNICADO, VERSAO_KVD, IN_TRANSMITIDO) "
+                "VALUES (?, ?, ?, ?, ?)",
+                {oper, data, seq, versao, transmitido});
+    }
+    void Reajuste(int seq, const QVariantMap& mudancas = {}) const
+    {
+        QVariantMap linha = LinhaValida();
+        linha["SEQ_COMUNICADO"] = seq;
+        for (auto it = mudancas.begin(); it != mudancas.end(); ++it)
+            linha[it.key()] = it.value();
+        QStringList colunas, marcas;
+        QVariantList valores;
+        for (auto it = linha.begin(); it != linha.end(); ++it) {
+            colunas << it.key();
+            marcas << "?";
+            valores << it.value();
+        }
+        Executa("INSERT INTO TB_REAJUSTE (" + colunas.join(',') + ") VALUES (" + marcas.join(',') + ")", valores);
+    }
+
+    // The window as the main window opens it: created, shown (its first
+    // activation run by hand, as the offscreen platform need not activate it).
+    TfrmGravaReajuste& Abre()
+    {
+        janela_ = std::make_unique<TfrmGravaReajuste>(&grade_);
+        janela_->SetDiretorioExecutavel(raiz_.filePath(QStringLiteral("exe")) + QStringLiteral("/"));
+        janela_->show();
+        janela_->FormActivate(janela_.get());
+        return *janela_;
+    }
+    QStringList Itens(const QComboBox* c) const
+    {
+        QStringList r;
+        for (int i = 0; i < c->count(); ++i)
+            r << c->itemText(i);
+        return r;
+    }
+    // Picks a date as the user does, through the list's close-up.
+    void EscolheData(int indice) const
+    {
+        janela_->dblcbxData->setCurrentIndex(indice);
+        emit janela_->dblcbxData->activated(indice);
+    }
+    QRadioButton* Modo(int i) const
+    {
+        return janela_->findChild<QRadioButton*>(QStringLiteral("rgTipoTransmissao%1").arg(i));
+    }
+    bool Gravar() const { return janela_->btnCria->isVisibleTo(janela_.get()); }
+
+    QTemporaryDir raiz_;
+    TempDatabase db_;
+    std::unique_ptr<TdmKWS> dm_;
+    TExtStringGrid grade_;
+    std::unique_ptr<TfrmGravaReajuste> janela_;
+    QString protocolo_;
+};
+
+}  // namespace
+
+TEST_F(frmGravaReajusteTest, ControlsAndTheModeTheyShow)
+{
+    TfrmGravaReajuste& w = Abre();
+    EXPECT_EQ(w.Caption(), "Gravar Arquivo de Comunicado de Reajuste");
+    EXPECT_EQ(w.rgTipoTransmissao->title(), " Modo de Envio à XOG ");
+    EXPECT_EQ(Modo(0)->text(), "Internet (JQT)");
+    EXPECT_EQ(Modo(1)->text(), "Manual");
+    EXPECT_EQ(w.Label2->text(), "Data do Comunicado");
+    EXPECT_EQ(w.Label5->text(), "Comunicado Nº");
+    EXPECT_EQ(w.diredDestino->DialogText(), "Diretório Destino");
+    EXPECT_EQ(w.edSenha->echoMode(), QLineEdit::Password);
+    for (const char* nome : {"rgTipoTransmissao", "dblcbxData", "cbSequencia", "lbDiretorioDestino", "diredDestino",
+                             "lbSenha", "edSenha", "btnCria", "btnCancela", "dbmmJustTec", "Memo1", "gzReajuste",
+                             "Crc321", "JQT1"})
+        EXPECT_NE(w.findChild<QObject*>(QString::fromLatin1(nome)), nullptr) << nome;
+    EXPECT_EQ(VersaoComunicado, "3.1.5");
+    EXPECT_EQ(w.VersaoSistemaTabela(), Valor("SELECT DE_VERSAO_SISTEMA FROM TA_SISTEMA").toString());
+    EXPECT_EQ(w.VersaoBancoTabela(), Valor("SELECT DE_VERSAO_BANCO FROM TA_SISTEMA").toString());
+
+    // Transmission at start: the password stands where the directory would.
+    EXPECT_EQ(w.Modo(), 0);
+    EXPECT_TRUE(w.edSenha->isVisible() && w.lbSenha->isVisible());
+    EXPECT_FALSE(w.diredDestino->isVisible() || w.lbDiretorioDestino->isVisible());
+    Modo(1)->click();
+    EXPECT_EQ(w.Modo(), 1);
+    EXPECT_FALSE(w.edSenha->isVisible() || w.lbSenha->isVisible());
+    EXPECT_TRUE(w.diredDestino->isVisible() && w.lbDiretorioDestino->isVisible());
+    Modo(0)->click();
+    EXPECT_EQ(w.Modo(), 0);
+    EXPECT_TRUE(w.edSenha->isVisible());
+
+    // Cancel closes with its result.
+    w.btnCancela->click();
+    EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(frmGravaReajusteTest, OffersOnlyUntransmittedDatesOfTheCurrentLayout)
+{
+    Comunicado("2004-01-31", 1);
+    Comunicado("2004-01-31", 2, 1);
+    Comunicado("2004-01-31", 3);
+    Comunicado("2004-03-31", 1);
+    Comunicado("2004-06-30", 1, 1);             // all transmitted
+    Comunicado("2003-12-31", 1, 0, "2.0.0");    // older layout
+    Comunicado("2005-01-31", 1, 0, "3.1.5", "000027");  // another operator
+    TfrmGravaReajuste& w = Abre();
+
+    ASSERT_EQ(w.dblcbxData->count(), 2);
+    EXPECT_EQ(w.dblcbxData->itemData(0).toDouble(), EncodeDate(2004, 1, 31));
+    EXPECT_EQ(w.dblcbxData->itemData(1).toDouble(), EncodeDate(2004, 3, 31));
+    EXPECT_EQ(w.KeyValue(), EncodeDate(2004, 1, 31));
+    EXPECT_EQ(Itens(w.cbSequencia), (QStringList{"      1", "      3"}));
+    EXPECT_EQ(w.cbSequencia->currentText(), "      3");
+    EXPECT_TRUE(Gravar());
+    EXPECT_EQ(w.diredDestino->text(), raiz_.filePath(QStringLiteral("exe")));
+
+    // A date whose communications were transmitted meanwhile: no sequence, no
+    // write button; back on a date with sequences, the button returns.
+    Executa("UPDATE TB_COMUNICADO SET IN_TRANSMITIDO = 1 WHERE DT_INIC_VIGN = '2004-03-31'");
+    EscolheData(1);
+    EXPECT_EQ(w.cbSequencia->count(), 0);
+    EXPECT_FALSE(Gravar());
+    EscolheData(0);
+    EXPECT_EQ(Itens(w.cbSequencia), (QStringList{"      1", "      3"}));
+    EXPECT_EQ(w.cbSequencia->currentIndex(), 1);
+    EXPECT_TRUE(Gravar());
+
+    // Each activation puts the executable's folder back in the destination.
+    w.diredDestino->SetText(raiz_.filePath(QStringLiteral("destino")));
+    w.FormActivate(&w);
+    EXPECT_EQ(w.diredDestino->text(), raiz_.filePath(QStringLiteral("exe")));
+}
+
+TEST_F(frmGravaReajusteTest, OperatorWithoutPendingCommunicationsGetsEmptyLists)
+{
+    Comunicado("2004-01-31", 1, 1);
+    TfrmGravaReajuste& w = Abre();
+    EXPECT_EQ(w.dblcbxData->count(), 0);
+    EXPECT_EQ(w.cbSequencia->count(), 0);
+    EXPECT_FALSE(Gravar());
+}
+
+TEST_F(frmGravaReajusteTest, ChoosingTransmissionStoresAPendingProtocol)
+{
+    Comunicado("2004-01-31", 1);
+    LeitorFalso leitor(protocolo_);
+    dm_->SetLeitorProtocolo(&leitor);
+    TfrmGravaReajuste& w = Abre();
+    Modo(1)->click();
+
+    // Nothing pending: nothing read.
+    Modo(0)->click();
+    EXPECT_EQ(leitor.leituras, 0);
+
+    Modo(1)->click();
+    QFile arquivo(protocolo_);
+    ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+    arquivo.close();
+    Modo(0)->click();
+    EXPECT_EQ(leitor.leituras, 1);
+    EXPECT_EQ(Valor("SELECT IN_TRANSMITIDO FROM TB_COMUNICADO").toInt(), 1);
+    EXPECT_EQ(Valor("SELECT NR_PROTOCOLO_REGISTRO FROM TB_COMUNICADO").toString(), "2004000555");
+    EXPECT_FALSE(QFile::exists(protocolo_));
+
+    // The communication leaves the lists at the next rebuild.
+    EXPECT_EQ(w.dblcbxData->count(), 1);
+    w.FormActivate(&w);
+    EXPECT_EQ(w.dblcbxData->count(), 0);
+    EXPECT_FALSE(Gravar());
+}
+
+TEST_F(frmGravaReajusteTest, TransmissionWithoutPasswordFocusesIt)
+{
+    Comunicado("2004-01-31", 1);
+    Reajuste(1);
+    TfrmGravaReajuste& w = Abre();
+    w.edSenha->setText(QStringLiteral("   "));
+    ScriptedDialogs caixas;
+    caixas.Expect("Senha não informada", IDOK);
+    w.btnCria->click();
+    EXPECT_EQ(caixas.Texts(), QStringList{"Senha não informada"});
+    EXPECT_EQ(w.focusWidget(), w.edSenha);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(Valor("SELECT IN_TRANSMITIDO FROM TB_COMUNICADO").toInt(), 0);
+}
+
+TEST_F(frmGravaReajusteTest, ManualWriteRebuildsTheLists)
+{
+    Comunicado("2004-01-31", 1);
+    Comunicado("2004-01-31", 2);
+    Reajuste(1);
+    Reajuste(2);
+    TfrmGravaReajuste& w = Abre();
+    Modo(1)->click();
+    const QString destino = raiz_.filePath(QStringLiteral("destino"));
+    w.diredDestino->SetText(destino);
+    ASSERT_EQ(w.cbSequencia->currentText(), "      2");
+
+    ScriptedDialogs caixas;
+    caixas.Expect("foi gerado com sucesso!", IDOK);
+    w.btnCria->click();
+    EXPECT_TRUE(QFile::exists(destino + QStringLiteral("/C000019_20040131_002.kvd")));
+    EXPECT_EQ(Valor("SELECT IN_TRANSMITIDO FROM TB_COMUNICADO WHERE SEQ_COMUNICADO = 2").toInt(), 1);
+    EXPECT_EQ(Valor("SELECT IN_TRANSMITIDO FROM TB_COMUNICADO WHERE SEQ_COMUNICADO = 1").toInt(), 0);
+
+    // The written communication left the lists; the other one is offered.
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(Itens(w.cbSequencia), QStringList{"      1"});
+    EXPECT_EQ(w.KeyValue(), EncodeDate(2004, 1, 31));
+    EXPECT_TRUE(Gravar());
+    EXPECT_EQ(w.diredDestino->text(), raiz_.filePath(QStringLiteral("exe")));
+    EXPECT_EQ(w.Modo(), 1);
+
+    // The last one written empties them.
+    w.diredDestino->SetText(destino);
+    caixas.Expect("foi gerado com sucesso!", IDOK);
+    w.btnCria->click();
+    EXPECT_EQ(w.dblcbxData->count(), 0);
+    EXPECT_EQ(w.cbSequencia->count(), 0);
+    EXPECT_FALSE(Gravar());
+}
+
+TEST_F(frmGravaReajusteTest, FailedChecksCloseTheWindowWithTheirRowsOnTheGrid)
+{
+    Comunicado("2004-01-31", 1);
+    Reajuste(1);
+    Executa("UPDATE TB_PLANO_REAJUSTE SET NM_PLANO = '  '");
+    TfrmGravaReajuste& w = Abre();
+    Modo(1)->click();
+    w.diredDestino->SetText(raiz_.filePath(QStringLiteral("destino")));
+
+    ScriptedDialogs caixas;
+    caixas.Expect("Foram encontrados erros de Validação!\rO arquivo não foi gerado.!", IDOK);
+    w.btnCria->click();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(ErrosNaGravacao);
+    EXPECT_TRUE(ErrosGravacaoNaGrade);
+    EXPECT_FALSE(ValidacaoPeloMenu);
+    EXPECT_EQ(DataGravacao, EncodeDate(2004, 1, 31));
+    EXPECT_EQ(SequenciaGravacao, 1);
+    QStringList mensagens;
+    for (int l = 1; l < grade_.RowCount(); ++l)
+        mensagens << grade_.Cells(4, l);
+    EXPECT_TRUE(mensagens.contains("Erro: Nome do plano não informado")) << mensagens.join('|').toStdString();
+    EXPECT_TRUE(QDir(raiz_.filePath(QStringLiteral("destino"))).isEmpty());
+    EXPECT_EQ(Valor("SELECT IN_TRANSMITIDO FROM TB_COMUNICADO").toInt(), 0);
+}
+
+TEST_F(frmGravaReajusteTest, ModalRunEndsWithCancelAfterFailedChecks)
+{
+    Comunicado("2004-01-31", 1);
+    Reajuste(1);
+    Executa("UPDATE TB_OPERADORA SET CD_CNPJ_OPER = '11111111111111'");
+    dm_->tblOper->Close();
+    dm_->tblOper->Open();
+    janela_ = std::make_unique<TfrmGravaReajuste>(&grade_);
+    TfrmGravaReajuste& w = *janela_;
+    ScriptedDialogs caixas;
+    caixas.Expect("Foram encontrados erros de Validação!", IDOK);
+    QTimer::singleShot(0, &w, [&w] {
+        w.FormActivate(&w);
+        w.findChild<QRadioButton*>(QStringLiteral("rgTipoTransmissao1"))->click();
+        w.btnCria->click();
+    });
+    EXPECT_EQ(w.ShowModal(), mrCancel);
+    EXPECT_EQ(grade_.Cells(4, 1), "Erro: CNPJ inválido");
+}
