@@ -1,0 +1,284 @@
+#include "import_validation/ValidaSemReajustePeriodo.h"
+
+#include "app/udmKWS.h"
+#include "import_validation/RelValidaSemReajuste.h"
+#include "platform/db/Query.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/GridStringGrid.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QThread>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+
+QFrame* Painel(QWidget* pai, const char* nome)
+{
+    auto* p = new QFrame(pai);
+    p->setObjectName(QString::fromLatin1(nome));
+    p->setFrameShape(QFrame::NoFrame);
+    return p;
+}
+
+// Keeps the page painted while it waits; the user's clicks wait too.
+void Espera(int ms)
+{
+    QDeadlineTimer fim(ms);
+    do {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (!fim.hasExpired())
+            QThread::msleep(static_cast<unsigned long>(std::min<qint64>(10, fim.remainingTime())));
+    } while (!fim.hasExpired());
+}
+
+}  // namespace
+
+TfraValidaSemReajustePeriodo::TfraValidaSemReajustePeriodo(QWidget* parent) : TfraModeloQuadroPeriodo(parent)
+{
+    setObjectName(QStringLiteral("fraValidaSemReaj"));
+
+    pnlInicio = Painel(this, "pnlInicio");
+    auto* inicio = new QHBoxLayout(pnlInicio);
+    btnConfirma = new QPushButton(QStringLiteral("Iniciar Validação"), pnlInicio);
+    btnConfirma->setObjectName(QStringLiteral("btnConfirma"));
+    inicio->addWidget(btnConfirma);
+    inicio->addStretch(1);
+    Corpo()->addWidget(pnlInicio);
+
+    pnlAguarda = Painel(this, "pnlAguarda");
+    auto* aguarda = new QVBoxLayout(pnlAguarda);
+    lblAguarde = new QLabel(QStringLiteral("Aguarde o processamento das validações..."), pnlAguarda);
+    lblAguarde->setObjectName(QStringLiteral("lblAguarde"));
+    lblAguarde->setAlignment(Qt::AlignCenter);
+    QFont fonte = lblAguarde->font();
+    fonte.setBold(true);
+    fonte.setPointSize(fonte.pointSize() + 4);
+    lblAguarde->setFont(fonte);
+    imgAguarde = new QLabel(pnlAguarda);
+    imgAguarde->setObjectName(QStringLiteral("imgAguarde"));
+    imgAguarde->setAlignment(Qt::AlignCenter);
+    imgAguarde->setPixmap(style()->standardIcon(QStyle::SP_BrowserReload).pixmap(48, 48));
+    aguarda->addStretch(1);
+    aguarda->addWidget(lblAguarde);
+    aguarda->addWidget(imgAguarde);
+    aguarda->addStretch(1);
+    Corpo()->addWidget(pnlAguarda, 1);
+
+    pnlResultado = Painel(this, "pnlResultado");
+    auto* resultado = new QVBoxLayout(pnlResultado);
+    resultado->setContentsMargins(0, 0, 0, 0);
+    stgValida = new TStringGrid(pnlResultado);
+    stgValida->setObjectName(QStringLiteral("stgValida"));
+    stgValida->SetColCount(2);
+    stgValida->SetRowCount(2);
+    stgValida->SetFixedCols(1);
+    stgValida->SetFixedRows(1);
+    stgValida->SetOptions(goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine);
+    stgValida->SetColWidths(0, 10);
+    stgValida->SetColWidths(1, 900);
+    stgValida->SetCells(1, 0, QStringLiteral("Descrição"));
+    resultado->addWidget(stgValida, 1);
+    Panel5 = Painel(pnlResultado, "Panel5");
+    resultado->addWidget(Panel5);
+    Corpo()->addWidget(pnlResultado, 1);
+
+    Panel1 = Painel(this, "Panel1");
+    auto* rodape = new QHBoxLayout(Panel1);
+    rodape->setContentsMargins(0, 2, 0, 0);
+    Panel4 = Painel(Panel1, "Panel4");
+    auto* botoes = new QHBoxLayout(Panel4);
+    botoes->setContentsMargins(0, 0, 0, 0);
+    sbtImprime = new QToolButton(Panel4);
+    sbtImprime->setObjectName(QStringLiteral("sbtImprime"));
+    sbtImprime->setText(QStringLiteral("Imprimir"));
+    sbtImprime->setToolTip(QStringLiteral("Imprime relatório de validação"));
+    sbtImprime->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    sbtImprime->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    sbtImprime->setAutoRaise(true);
+    botoes->addWidget(sbtImprime);
+    rodape->addStretch(1);
+    rodape->addWidget(Panel4);
+    Corpo()->addWidget(Panel1);
+
+    connect(btnConfirma, &QPushButton::clicked, this, [this] { Guarded([this] { btnConfirmaClick(btnConfirma); }); });
+    connect(sbtImprime, &QToolButton::clicked, this, [this] { Guarded([this] { sbtImprimeClick(sbtImprime); }); });
+    pnlAguarda->hide();
+    pnlResultado->hide();
+    sbtImprime->hide();
+}
+
+TfraValidaSemReajustePeriodo::~TfraValidaSemReajustePeriodo() = default;
+
+QString TfraValidaSemReajustePeriodo::CodigoOperadora() const
+{
+    if (!dmKWS || !dmKWS->tblOper->Active() || dmKWS->tblOper->IsEmpty())
+        return QString();
+    return dmKWS->tblOper->FieldByName(QStringLiteral("NR_REGS_OPER")).AsString();
+}
+
+void TfraValidaSemReajustePeriodo::CarregaQuadro()
+{
+    SetTitulo(QStringLiteral("Validação Contratos Sem Reajuste"));
+    gbxPeriodo->setTitle(QStringLiteral("Ano:"));
+    btnIncluiPeriodo->hide();
+    btnEditaPeriodo->hide();
+    pnlAguarda->hide();
+    pnlResultado->hide();
+    sbtImprime->hide();
+    repaint();
+    if (!dmKWS)
+        return;
+    dmKWS->AtualizaTabelaOperadora();
+    CarregaPeriodos();
+    // Without this the start button stays hidden after a run until another
+    // year is chosen.
+    pnlInicio->setVisible(cbxPeriodo->count() > 0);
+    dmKWS->AbrePlanosOperadora(CodigoOperadora());
+}
+
+void TfraValidaSemReajustePeriodo::CarregaPeriodos()
+{
+    TQuery* q = dmKWS->qrySelPeriodoSemReajuste;
+    q->Close();
+    q->SQL().clear();
+    q->SQL() << QStringLiteral("SELECT DT_INIC_VIGN, IN_TRANSMITIDO") << QStringLiteral("FROM TB_COMUNICADO_SEM_REAJUSTE")
+             << QStringLiteral("WHERE NR_REGS_OPER = :NR_REGS_OPER") << QStringLiteral("ORDER BY DT_INIC_VIGN");
+    q->ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(CodigoOperadora());
+    q->Open();
+
+    const QSignalBlocker bloqueio(cbxPeriodo);
+    cbxPeriodo->clear();
+    int escolhido = -1;
+    TDateTime ultima = 0;
+    for (q->First(); !q->Eof(); q->Next()) {
+        const TDateTime data = q->FieldByName(QStringLiteral("DT_INIC_VIGN")).AsDateTime();
+        cbxPeriodo->addItem(FormatDateTime(QStringLiteral("yyyy"), data));
+        if (std::floor(data) == std::floor(DataSemReajuste))
+            escolhido = cbxPeriodo->count() - 1;
+        ultima = data;
+    }
+    q->First();
+    if (cbxPeriodo->count() == 0)
+        return;
+    if (escolhido < 0) {
+        // The latest year of this operator: a later year of another operator
+        // would leave the page on a year it does not list.
+        escolhido = cbxPeriodo->count() - 1;
+        DataSemReajuste = ultima;
+    }
+    cbxPeriodo->setCurrentIndex(escolhido);
+}
+
+void TfraValidaSemReajustePeriodo::SelecionaPeriodo()
+{
+    TQuery* q = dmKWS->qrySelPeriodoSemReajuste;
+    const int indice = cbxPeriodo->currentIndex();
+    if (q->Active() && indice >= 0 && indice < q->RecordCount()) {
+        q->SetRecNo(indice + 1);
+        DataSemReajuste = q->FieldByName(QStringLiteral("DT_INIC_VIGN")).AsDateTime();
+    }
+    pnlInicio->show();
+    pnlAguarda->hide();
+    pnlResultado->hide();
+}
+
+void TfraValidaSemReajustePeriodo::btnConfirmaClick(QObject*)
+{
+    pnlInicio->hide();
+    pnlAguarda->show();
+    pnlResultado->hide();
+    sbtImprime->hide();
+    repaint();
+    Espera(pausaAntes_);
+    try {
+        Valida();
+    } catch (...) {
+        // What was found so far stays readable; the failure is shown above.
+        pnlAguarda->hide();
+        pnlResultado->show();
+        sbtImprime->show();
+        throw;
+    }
+    Espera(pausaDepois_);
+    pnlInicio->hide();
+    pnlAguarda->hide();
+    pnlResultado->show();
+    sbtImprime->show();
+}
+
+void TfraValidaSemReajustePeriodo::AvancaLinha()
+{
+    ++linha_;
+    if (linha_ >= stgValida->RowCount())
+        stgValida->SetRowCount(stgValida->RowCount() + 1);
+}
+
+void TfraValidaSemReajustePeriodo::Escreve(const QString& texto)
+{
+    AvancaLinha();
+    stgValida->SetCells(1, linha_, texto);
+}
+
+void TfraValidaSemReajustePeriodo::Valida()
+{
+    semErros_ = true;
+    for (int r = 1; r < stgValida->RowCount(); ++r)
+        for (int c = 1; c < stgValida->ColCount(); ++c)
+            stgValida->SetCells(c, r, QString());
+    stgValida->SetCells(1, 0, QStringLiteral("Descrição"));
+    linha_ = 0;
+    Escreve(QStringLiteral("Ano: ") + cbxPeriodo->currentText());
+    if (!dmKWS)
+        return;
+
+    const QString operadora = CodigoOperadora();
+    TQuery* q = dmKWS->qryTxComunicado;
+    q->Close();
+    q->SQL().clear();
+    q->SQL() << QStringLiteral("SELECT * FROM TB_COMUNICADO_SEM_REAJUSTE")
+             << QStringLiteral("WHERE IN_TRANSMITIDO = :NAO_TRANSMITIDO") << QStringLiteral("AND DT_INIC_VIGN = :DT_INIC_VIGN")
+             << QStringLiteral("AND NR_REGS_OPER = :NR_REGS_OPER");
+    q->ParamByName(QStringLiteral("NAO_TRANSMITIDO")).SetAsBoolean(false);
+    q->ParamByName(QStringLiteral("DT_INIC_VIGN")).SetAsString(DateToIso(std::floor(DataSemReajuste)));
+    q->ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(operadora);
+    q->Open();
+
+    bool encontrouContrato = false;
+    for (q->First(); !q->Eof(); q->Next()) {
+        dmKWS->AbrePlanosOperadora(operadora);
+        // The contracts of the year being checked, whatever the entry page
+        // left open.
+        dmKWS->AbreSemReajustesAno(operadora, q->FieldByName(QStringLiteral("DT_INIC_VIGN")).AsDateTime());
+        TQuery* c = dmKWS->qrySemReajContr;
+        for (c->First(); !c->Eof(); c->Next()) {
+            encontrouContrato = true;
+            if (c->FieldByName(QStringLiteral("NR_BENE")).AsInteger() < 1) {
+                semErros_ = false;
+                Escreve(QStringLiteral("Valor da quantidade de beneficiários tem que ser maior que 0 (zero)"));
+            }
+        }
+    }
+    if (!encontrouContrato)
+        Escreve(QStringLiteral("Comunicado não preenchido"));
+    else if (semErros_)
+        Escreve(QStringLiteral("Comunicado sem erros de preenchimento"));
+}
+
+void TfraValidaSemReajustePeriodo::sbtImprimeClick(QObject*)
+{
+    TfrmRelValidaSemReajuste relatorio;
+    relatorio.SetGrade(stgValida);
+    relatorio.Preview();
+}
