@@ -1,0 +1,235 @@
+// The no-adjustment submission window on a temporary database: the lines of
+// the file it writes, its compression, the year it marks as transmitted and
+// the stops that leave nothing behind.
+#include "submission/GravaSemReajuste.h"
+
+#include "app/Utilitarios.h"
+#include "app/udmKWS.h"
+#include "controls/ToolEdit.h"
+#include "platform/db/Table.h"
+#include "platform/rtl/Codec.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/Exceptions.h"
+#include "tests/support/DialogResponder.h"
+#include "tests/support/app/TempDatabase.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+const QString kOper = QStringLiteral("123455");
+const QString kCnpj = QStringLiteral("11222333000181");
+const QString kPlanoLongo = QString(60, u'P');
+
+struct Gz {
+    QByteArray dados;
+    QString nome, comentario;
+};
+
+Gz Descomprime(const QString& arquivo)
+{
+    Gz r;
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly))
+        return r;
+    QByteArray entrada = f.readAll();
+    z_stream z{};
+    gz_header cab{};
+    char nome[256] = {}, comentario[256] = {};
+    cab.name = reinterpret_cast<Bytef*>(nome);
+    cab.name_max = sizeof nome;
+    cab.comment = reinterpret_cast<Bytef*>(comentario);
+    cab.comm_max = sizeof comentario;
+    if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK)
+        return r;
+    inflateGetHeader(&z, &cab);
+    z.next_in = reinterpret_cast<Bytef*>(entrada.data());
+    z.avail_in = uInt(entrada.size());
+    char bloco[16384];
+    int st;
+    do {
+        z.next_out = reinterpret_cast<Bytef*>(bloco);
+        z.avail_out = sizeof bloco;
+        st = inflate(&z, Z_NO_FLUSH);
+        r.dados.append(bloco, qsizetype(sizeof bloco - z.avail_out));
+    } while (st == Z_OK);
+    inflateEnd(&z);
+    EXPECT_EQ(st, Z_STREAM_END);
+    r.nome = QString::fromLatin1(nome);
+    r.comentario = QString::fromLatin1(comentario);
+    return r;
+}
+
+class GravaSemReajusteTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(destino_.isValid());
+        dm_ = std::make_unique<TdmKWS>();
+        dmKWS = dm_.get();
+        db_.Conecta(*dm_->adoconKWS);
+        Executa("INSERT INTO TB_OPERADORA (NR_REGS_OPER, NM_RAZAO_SOCIAL, CD_CNPJ_OPER) VALUES (?, ?, ?), "
+                "('000002', 'Outra', '99888777000166')",
+                {kOper, "Operadora Saúde Ltda", kCnpj});
+        Executa("INSERT INTO TB_PLANO_REAJUSTE (SEQ_PLANO, NR_REGS_OPER, NM_PLANO, NR_REG_PLANO) VALUES "
+                "(1, ?, ?, '123456781'), (2, ?, 'Curto', '999999999')",
+                {kOper, kPlanoLongo, kOper});
+        // 2005 open, 2004 already transmitted, 2006 belongs to another operator.
+        Executa("INSERT INTO TB_COMUNICADO_SEM_REAJUSTE VALUES (?, '2005-01-01', 0), (?, '2004-01-01', 1), "
+                "('000002', '2006-01-01', 0)",
+                {kOper, kOper});
+        dm_->tblOper->Open();
+        ASSERT_TRUE(dm_->tblOper->Locate("NR_REGS_OPER", kOper));
+        frm_ = std::make_unique<TfrmGravaSemReajuste>();
+        frm_->SetDiretorioExecutavel(destino_.path() + QStringLiteral("/"));
+        frm_->FormActivate();
+    }
+    void TearDown() override
+    {
+        frm_.reset();
+        dmKWS = nullptr;
+    }
+    void Executa(const QString& sql, const QVariantList& valores = {}) const { dm_->adoconKWS->Execute(sql, valores); }
+    void Contrato(int plano, const char* contrato, int patr, int bene, const char* data = "2005-01-01") const
+    {
+        Executa("INSERT INTO TB_SEM_REAJUSTE (NR_CONTRATO, SEQ_PLANO, NR_REGS_OPER, DT_INIC_VIGN, NR_BENE, IN_PATR) "
+                "VALUES (?, ?, ?, ?, ?, ?)",
+                {contrato, plano, kOper, data, bene, patr});
+    }
+    bool Transmitido(const char* data) const
+    {
+        return db_.Scalar(QStringLiteral("SELECT IN_TRANSMITIDO FROM TB_COMUNICADO_SEM_REAJUSTE WHERE NR_REGS_OPER = '%1' "
+                                         "AND DT_INIC_VIGN = '%2'")
+                              .arg(kOper, QString::fromLatin1(data)))
+                   .toInt() == 1;
+    }
+    QString Arquivo(const char* ext) const { return destino_.path() + QStringLiteral("/S123455_20050101") + ext; }
+    void Escolhe2005() const
+    {
+        frm_->dblcbxData->setCurrentIndex(frm_->dblcbxData->findText(QStringLiteral("2005")));
+        frm_->dblcbxDataCloseUp(frm_->dblcbxData);
+    }
+
+    TempDatabase db_;
+    QTemporaryDir destino_;
+    std::unique_ptr<TdmKWS> dm_;
+    std::unique_ptr<TfrmGravaSemReajuste> frm_;
+};
+
+TEST_F(GravaSemReajusteTest, ListsOnlyTheOperatorsOpenYearsAndStartsAtTheProgramFolder)
+{
+    EXPECT_EQ(frm_->dblcbxData->count(), 1);
+    EXPECT_EQ(frm_->dblcbxData->itemText(0), QStringLiteral("2005"));
+    EXPECT_EQ(frm_->diredDestino->text(), destino_.path());
+    EXPECT_FALSE(frm_->btnCria->isVisibleTo(frm_.get()));
+    Escolhe2005();
+    EXPECT_TRUE(frm_->btnCria->isVisibleTo(frm_.get()));
+}
+
+TEST_F(GravaSemReajusteTest, WritesScrambledCompressedLinesAndMarksTheYear)
+{
+    Contrato(1, "CT-LONGO", 2, 15);
+    Contrato(2, "B", 3, 1);
+    Contrato(2, "A", 2, 1234567);
+    Escolhe2005();
+    {
+        ScriptedDialogs caixas;
+        caixas.Expect(QStringLiteral("O arquivo [ ") + Arquivo(".xog") +
+                          QStringLiteral(" ]\rfoi gerado com sucesso!\rAcesse a página da XOG na internet e faça a sua "
+                                         "transmissão."),
+                      mrOk);
+        frm_->btnCriaClick(frm_->btnCria);
+    }
+    EXPECT_FALSE(QFile::exists(Arquivo(".srj")));
+    QFile bruto(Arquivo(".xog"));
+    ASSERT_TRUE(bruto.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(bruto.readAll().contains("A3"));
+
+    const Gz gz = Descomprime(Arquivo(".xog"));
+    EXPECT_EQ(gz.nome, QStringLiteral("S123455_20050101.srj"));
+    EXPECT_EQ(gz.comentario, kOper);
+    EXPECT_FALSE(gz.dados.contains("CT-LONGO"));
+    QList<QByteArray> partes = gz.dados.split('\n');
+    ASSERT_TRUE(partes.last().isEmpty());
+    partes.removeLast();
+    QStringList linhas;
+    for (const QByteArray& l : partes) {
+        ASSERT_TRUE(l.endsWith('\r'));
+        linhas << Win1252::Decode(Utilitarios::CodificaTexto(l.chopped(1), 83, 1));
+    }
+    ASSERT_EQ(linhas.size(), 5);
+    const QString razao = QStringLiteral("Operadora Saúde Ltda");
+    EXPECT_EQ(linhas[0], QStringLiteral("A3") + kOper + kCnpj + razao + QString(60 - razao.size(), u' ') +
+                             QStringLiteral("01012005"));
+    EXPECT_EQ(linhas[0].size(), 90);
+    EXPECT_EQ(linhas[1], QStringLiteral("B3000001123456781") + kPlanoLongo + QStringLiteral("CT-LONGO            ") +
+                             QStringLiteral("20000000015"));
+    EXPECT_EQ(linhas[2].size(), 108);
+    EXPECT_EQ(linhas[2].mid(17, 60), QStringLiteral("Curto") + QString(55, u' '));
+    EXPECT_EQ(linhas[2].mid(77, 20), QStringLiteral("A") + QString(19, u' '));
+    EXPECT_EQ(linhas[2].mid(97), QStringLiteral("20001234567"));
+    EXPECT_EQ(linhas[3].mid(77, 1), QStringLiteral("B"));
+    EXPECT_EQ(linhas[3].at(97), u'3');
+    EXPECT_EQ(linhas[4], QStringLiteral("Z3000004000003"));
+
+    EXPECT_TRUE(Transmitido("2005-01-01"));
+    EXPECT_EQ(frm_->dblcbxData->count(), 0);
+    EXPECT_FALSE(frm_->btnCria->isVisibleTo(frm_.get()));
+}
+
+TEST_F(GravaSemReajusteTest, StopsWithoutWritingOrMarking)
+{
+    struct Caso {
+        const char* nome;
+        QString mensagem;
+        std::function<void()> prepara;
+    };
+    const std::vector<Caso> casos = {
+        {"no folder", QStringLiteral("Informe o diretório para gravação do arquivo!"),
+         [this] { frm_->diredDestino->SetText(QString()); }},
+        {"no year chosen", QStringLiteral("Não há comunicado gravado neste ano!"),
+         [this] { frm_->dblcbxData->setCurrentIndex(-1); }},
+        {"no contracts", QStringLiteral("Comunicado não preenchido!\rO arquivo não foi gerado.!"),
+         [this] { Contrato(1, "OUTRO ANO", 2, 5, "2004-01-01"); }},
+        {"no beneficiaries", QStringLiteral("Foram encontrados erros de Validação!\rO arquivo não foi gerado.!"),
+         [this] {
+             Contrato(1, "BOM", 2, 5);
+             Contrato(2, "ZERO", 2, 0);
+         }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Executa("DELETE FROM TB_SEM_REAJUSTE");
+        frm_->FormActivate();
+        Escolhe2005();
+        c.prepara();
+        ScriptedDialogs caixas;
+        caixas.Expect(c.mensagem, mrOk);
+        frm_->btnCriaClick(frm_->btnCria);
+        EXPECT_EQ(caixas.Texts(), QStringList{c.mensagem});
+        EXPECT_TRUE(QDir(destino_.path()).isEmpty());
+        EXPECT_FALSE(Transmitido("2005-01-01"));
+    }
+}
+
+TEST_F(GravaSemReajusteTest, AFolderThatCannotBeWrittenRaisesAndLeavesTheYearOpen)
+{
+    Contrato(1, "CT", 2, 5);
+    Escolhe2005();
+    frm_->diredDestino->SetText(destino_.path() + QStringLiteral("/nao/existe"));
+    EXPECT_THROW(frm_->btnCriaClick(frm_->btnCria), EInOutError);
+    EXPECT_FALSE(Transmitido("2005-01-01"));
+    EXPECT_TRUE(QDir(destino_.path()).isEmpty());
+}
+
+}  // namespace
