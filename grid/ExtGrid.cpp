@@ -878,6 +878,21 @@ void TExtStringGrid::focusInEvent(QFocusEvent* e)
     TStringGrid::focusInEvent(e);
     if (session_.SpecialEditor() && !hidingEditor_)
         HideCellEditor();
+    if (destroying_)
+        return;
+    if (richEdit_->isVisible())
+        richEdit_->hide();
+    // A grid of its one fixed row (column) has no cell to stand on.
+    if ((RowCount() == 1 && fixedRowAlways_) || (ColCount() == 1 && fixedColAlways_)) {
+        ClearSelection();
+        return;
+    }
+    TEditorType kind = 0;
+    if (navigation_.AlwaysEdit() && Col() >= 0 && Row() >= 0 && !EditorMode()) {
+        GetCellEditor(RemapCol(Col()), Row(), kind);
+        if (kind == 0 && CanEditShow())
+            ShowEditor();
+    }
 }
 
 void TExtStringGrid::showEvent(QShowEvent* e)

@@ -359,8 +359,17 @@ void TExtStringGrid::ColWidthsChanged()
 void TExtStringGrid::resizeEvent(QResizeEvent* e)
 {
     TStringGrid::resizeEvent(e);
-    if (columnSize_.Stretch() && !destroying_)
+    if (destroying_)
+        return;
+    if (columnSize_.Stretch()) {
         StretchLastColumn();
+    } else if (columnSize_.SynchWithGrid() && e->oldSize().width() >= 1 && e->size().width() != e->oldSize().width()) {
+        // Every column keeps its share of the grid's width.
+        const double factor = static_cast<double>(e->size().width()) / e->oldSize().width();
+        for (int c = 0; c < ColCount(); ++c)
+            if (ColWidths(c) > 0)
+                SetColWidths(c, std::max(1, static_cast<int>(std::lround(ColWidths(c) * factor))));
+    }
 }
 
 void TExtStringGrid::ClearSelection() { SetSelection(TGridRect{-1, -1, -1, -1}); }

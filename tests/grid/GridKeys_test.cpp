@@ -443,3 +443,20 @@ TEST(GridSizing, AutoSizeAndRows)
     EXPECT_EQ(g.Cells(1, 2), QStringLiteral("curto"));
     EXPECT_EQ(g.GetVersionString(), QStringLiteral("1.94 July 31, 2001"));
 }
+
+TEST(GridSizing, ColumnsFollowTheGridWidthWhenSynchronised)
+{
+    TExtStringGrid g;
+    Fill(g, {"A"});
+    g.resize(300, 200);
+    g.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+    g.SetColWidths(1, 100);
+    g.SetColWidths(2, 50);
+    g.ColumnSize().SetSynchWithGrid(true);
+    g.resize(600, 200);
+    QApplication::processEvents();
+    // Rounded at each resize step the window system makes.
+    EXPECT_NEAR(g.ColWidths(1), 200, 2);
+    EXPECT_NEAR(g.ColWidths(2), 100, 2);
+}
