@@ -1,0 +1,234 @@
+// The no-adjustment import window on a temporary database: the "S1"/"S2"/"S9"
+// files it stores, where their rows land, and the single message of each
+// problem, after which nothing of the file is left.
+#include "import_validation/ImportaSemReajuste.h"
+
+#include "app/udmKWS.h"
+#include "controls/ToolEdit.h"
+#include "platform/db/Query.h"
+#include "platform/db/Table.h"
+#include "platform/rtl/Codec.h"
+#include "tests/support/DialogResponder.h"
+#include "tests/support/app/TempDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <memory>
+#include <vector>
+
+namespace {
+
+const QString kOper = QStringLiteral("123455");
+const QString kSucesso = QStringLiteral("Importação realizada com sucesso!!");
+const QString kFormato1 = QStringLiteral("Erro ao processar o arquivo (1). Formato inválido! Operação não realizada.");
+const QString kFormato2 = QStringLiteral("Erro ao processar o arquivo (2). Formato inválido! Operação não realizada.");
+
+QString Campo(const QString& s, int largura)
+{
+    return s.leftJustified(largura, u' ', true);
+}
+
+QString S1(const QString& data = QStringLiteral("15082005"))
+{
+    return QStringLiteral("S1") + kOper + QStringLiteral("11222333000181") + Campo(QStringLiteral("NOVA RAZÃO"), 60) +
+           data;
+}
+
+QString S2(const QString& registro, const QString& plano, const QString& contrato, const QString& modalidade,
+           const QString& beneficiarios)
+{
+    return QStringLiteral("S2") + registro + Campo(plano, 60) + Campo(contrato, 20) + modalidade + beneficiarios;
+}
+
+QString S9(int total, int contratos)
+{
+    return QStringLiteral("S9%1%2").arg(total, 6, 10, QChar(u'0')).arg(contratos, 6, 10, QChar(u'0'));
+}
+
+class ImportaSemReajusteTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        db_.Execute("INSERT INTO TB_OPERADORA (NR_REGS_OPER, NM_RAZAO_SOCIAL, CD_CNPJ_OPER) VALUES "
+                    "('000002', 'Atual', '99888777000166')");
+        db_.Execute("INSERT INTO TB_PLANO_REAJUSTE VALUES (4, ?, 'Nome antigo', '123456781'), "
+                    "(7, '000002', 'De outra', '111111111')",
+                    {kOper});
+        dm_ = std::make_unique<TdmKWS>();
+        dmKWS = dm_.get();
+        db_.Conecta(*dm_->adoconKWS);
+        dm_->tblOper->Open();
+        ASSERT_TRUE(dm_->tblOper->Locate("NR_REGS_OPER", QStringLiteral("000002")));
+        frm_ = std::make_unique<TfrmImportaSemReajuste>();
+        arquivo_ = dir_.path() + QStringLiteral("/semreajuste.txt");
+    }
+    void TearDown() override
+    {
+        frm_.reset();
+        dmKWS = nullptr;
+        DataComunicado = -1.0;
+    }
+
+    // Writes the lines (CR LF), confirms the import and answers every later
+    // box; gives the texts of the boxes after the confirmation.
+    QStringList Importa(const QStringList& linhas, int caixas)
+    {
+        QFile f(arquivo_);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(Win1252::Encode(linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+        f.close();
+        frm_->fnArqComunicado->setText(arquivo_);
+        ScriptedDialogs respostas;
+        respostas.Expect(QStringLiteral("Confirma a importação do arquivo ") + arquivo_ + QStringLiteral(" ?"), mrYes);
+        for (int i = 0; i < caixas; ++i)
+            respostas.ExpectAny(mrOk);
+        frm_->btnCriaClick();
+        QStringList textos = respostas.Texts();
+        textos.removeFirst();
+        return textos;
+    }
+    int Conta(const char* tabela) const
+    {
+        return db_.Scalar(QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromLatin1(tabela)).toInt();
+    }
+    QString Texto(const QString& sql) const { return db_.Scalar(sql).toString(); }
+
+    TempDatabase db_;
+    QTemporaryDir dir_;
+    std::unique_ptr<TdmKWS> dm_;
+    std::unique_ptr<TfrmImportaSemReajuste> frm_;
+    QString arquivo_;
+};
+
+TEST_F(ImportaSemReajusteTest, StoresTheYearSoThatTheNoAdjustmentPagesShowIt)
+{
+    const QStringList linhas = {S1(), S2("123456781", "Nome novo", "CT-1", "1", "0000000015"),
+                                S2("222222222", "Plano criado", "CT-2", "2", "0000000003"), S9(4, 2)};
+    EXPECT_EQ(Importa(linhas, 1), QStringList{kSucesso});
+    EXPECT_FALSE(frm_->btnCria->isVisibleTo(frm_.get()));
+
+    // The operator of the file is added without changing the current one.
+    EXPECT_EQ(Texto("SELECT NM_RAZAO_SOCIAL || '/' || CD_CNPJ_OPER FROM TB_OPERADORA WHERE NR_REGS_OPER = '123455'"),
+              QStringLiteral("NOVA RAZÃO/11222333000181"));
+    EXPECT_EQ(dm_->tblOper->FieldByName("NR_REGS_OPER").AsString(), QStringLiteral("000002"));
+    // The header's day and month are dropped: the year starts on 1 January.
+    EXPECT_EQ(Texto("SELECT DT_INIC_VIGN || '/' || IN_TRANSMITIDO FROM TB_COMUNICADO_SEM_REAJUSTE"),
+              QStringLiteral("2005-01-01/0"));
+    EXPECT_EQ(Conta("TB_COMUNICADO"), 0);
+    EXPECT_EQ(Conta("TB_REAJUSTE"), 0);
+    // An existing plan is renamed; a new one takes the next number.
+    EXPECT_EQ(Texto("SELECT NM_PLANO FROM TB_PLANO_REAJUSTE WHERE SEQ_PLANO = 4"), QStringLiteral("Nome novo"));
+    EXPECT_EQ(Texto("SELECT SEQ_PLANO || '/' || NM_PLANO FROM TB_PLANO_REAJUSTE WHERE NR_REG_PLANO = '222222222'"),
+              QStringLiteral("8/Plano criado"));
+    EXPECT_EQ(Conta("TB_CONTRATO_REAJUSTE"), 2);
+
+    dm_->AbreSemReajustesAno(kOper, EncodeDate(2005, 1, 1));
+    TQuery& c = *dm_->qrySemReajContr;
+    ASSERT_EQ(c.RecordCount(), 2);
+    c.First();
+    EXPECT_EQ(c.FieldByName("NR_CONTRATO").AsString(), QStringLiteral("CT-1"));
+    EXPECT_EQ(c.FieldByName("IN_PATR").AsInteger(), 2);
+    EXPECT_EQ(c.FieldByName("NR_BENE").AsInteger(), 15);
+    c.Next();
+    EXPECT_EQ(c.FieldByName("NR_CONTRATO").AsString(), QStringLiteral("CT-2"));
+    EXPECT_EQ(c.FieldByName("IN_PATR").AsInteger(), 3);
+    EXPECT_EQ(c.FieldByName("NR_BENE").AsInteger(), 3);
+}
+
+TEST_F(ImportaSemReajusteTest, ImportingAgainUpdatesTheYearsContractsInPlace)
+{
+    EXPECT_EQ(Importa({S1(), S2("123456781", "P", "CT-1", "1", "0000000015"), S9(3, 1)}, 1), QStringList{kSucesso});
+    EXPECT_EQ(Importa({S1(QStringLiteral("01012005")), S2("123456781", "P", "CT-1", "2", "0000000009"),
+                       S2("123456781", "P", "CT-1", "2", "0000000010"), S9(4, 2)},
+                      1),
+              QStringList{kSucesso});
+    EXPECT_EQ(Conta("TB_COMUNICADO_SEM_REAJUSTE"), 1);
+    EXPECT_EQ(Conta("TB_SEM_REAJUSTE"), 1);
+    EXPECT_EQ(Texto("SELECT IN_PATR || '/' || NR_BENE FROM TB_SEM_REAJUSTE"), QStringLiteral("3/10"));
+}
+
+TEST_F(ImportaSemReajusteTest, AHeaderAndTrailerAloneStoreOnlyTheYear)
+{
+    EXPECT_EQ(Importa({S1(), S9(2, 0)}, 1), QStringList{kSucesso});
+    EXPECT_EQ(Conta("TB_COMUNICADO_SEM_REAJUSTE"), 1);
+    EXPECT_EQ(Conta("TB_SEM_REAJUSTE"), 0);
+}
+
+TEST_F(ImportaSemReajusteTest, EveryProblemEndsWithItsMessageAndLeavesNothing)
+{
+    const QString bom = S2("123456781", "P", "CT-1", "1", "0000000015");
+    struct Caso {
+        const char* nome;
+        QStringList linhas;
+        QStringList mensagens;
+    };
+    const std::vector<Caso> casos = {
+        {"no header", {bom, S9(3, 1)}, {QStringLiteral("Arquivo não contém identificação da operadora (header)!")}},
+        {"blank line between contracts",
+         {S1(), bom, QString(), bom, S9(5, 3)},
+         {QStringLiteral("Identificação de registro inválida!"), kFormato1}},
+        {"trailer not last", {S1(), S9(2, 0), bom}, {QStringLiteral("Identificação de registro inválida!"), kFormato1}},
+        {"no trailer", {S1(), bom, bom}, {kFormato1}},
+        {"header only", {S1()}, {kFormato1}},
+        {"wrong total", {S1(), bom, S9(4, 1)}, {QStringLiteral("Quantidade total de registros inválida!"), kFormato1}},
+        {"wrong contract count",
+         {S1(), bom, S9(3, 2)},
+         {QStringLiteral("Quantidade total de registros Tipo 2 inválida!"), kFormato1}},
+        {"year not a number", {S1(QStringLiteral("150820X5")), S9(2, 0)}, {kFormato2}},
+        {"short header", {S1().left(60), S9(2, 0)}, {kFormato2}},
+        {"beneficiaries not a number", {S1(), S2("123456781", "P", "CT-1", "1", "00000000X5"), S9(3, 1)}, {kFormato2}},
+        {"unknown modality", {S1(), S2("123456781", "P", "CT-1", "3", "0000000015"), S9(3, 1)}, {kFormato2}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        EXPECT_EQ(Importa(c.linhas, int(c.mensagens.size())), c.mensagens);
+        EXPECT_EQ(Conta("TB_OPERADORA"), 1);
+        EXPECT_EQ(Conta("TB_COMUNICADO_SEM_REAJUSTE"), 0);
+        EXPECT_EQ(Conta("TB_SEM_REAJUSTE"), 0);
+        EXPECT_EQ(Conta("TB_CONTRATO_REAJUSTE"), 0);
+        EXPECT_EQ(Texto("SELECT NM_PLANO FROM TB_PLANO_REAJUSTE WHERE SEQ_PLANO = 4"), QStringLiteral("Nome antigo"));
+        EXPECT_FALSE(dm_->adoconKWS->InTransaction());
+    }
+}
+
+TEST_F(ImportaSemReajusteTest, ATransmittedYearIsNotImportedAgain)
+{
+    db_.Execute("INSERT INTO TB_COMUNICADO_SEM_REAJUSTE VALUES (?, '2005-01-01', 1)", {kOper});
+    EXPECT_EQ(Importa({S1(), S2("123456781", "P", "CT-1", "1", "0000000015"), S9(3, 1)}, 1),
+              QStringList{QStringLiteral("Comunicado já transmitido,\rImportação não permitida!")});
+    EXPECT_EQ(Conta("TB_SEM_REAJUSTE"), 0);
+    EXPECT_EQ(Conta("TB_OPERADORA"), 1);
+    EXPECT_FALSE(dm_->adoconKWS->InTransaction());
+}
+
+TEST_F(ImportaSemReajusteTest, TheConfirmButtonFollowsTheFileNameAndTheFileIsAskedFor)
+{
+    frm_->fnArqComunicado->setText(QStringLiteral("\"") + arquivo_ + QStringLiteral("\""));
+    EXPECT_EQ(frm_->fnArqComunicado->text(), arquivo_);
+    EXPECT_TRUE(frm_->btnCria->isVisibleTo(frm_.get()));
+    {
+        // Answering No reads nothing; an empty file is refused.
+        ScriptedDialogs caixas;
+        caixas.Expect(QStringLiteral("Confirma a importação"), mrNo);
+        frm_->btnCriaClick();
+    }
+    QFile f(arquivo_);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    {
+        ScriptedDialogs caixas;
+        caixas.Expect(QStringLiteral("Confirma a importação"), mrYes);
+        caixas.Expect(QStringLiteral("Arquivo não contém informações contratos sem reajuste!"), mrOk);
+        frm_->btnCriaClick();
+    }
+    frm_->fnArqComunicado->setText(QString());
+    EXPECT_FALSE(frm_->btnCria->isVisibleTo(frm_.get()));
+    ScriptedDialogs caixas;
+    caixas.Expect(QStringLiteral("Informe o nome do arquivo de comunicado!"), mrOk);
+    frm_->btnCriaClick();
+}
+
+}  // namespace
