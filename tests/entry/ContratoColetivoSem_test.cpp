@@ -1,0 +1,295 @@
+// The no-adjustment page: years, the contract list in memory, and its saving.
+#include "entry/ContratoColetivoSem.h"
+
+#include "grid/ExtGrid.h"
+#include "tests/entry/ComunicadosDeTeste.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QToolButton>
+#include <deque>
+
+namespace {
+
+using comunicados_teste::kOper;
+using Col = TfraContratoColetivoSem::Coluna;
+
+// What the contract window would give back.
+struct Dados {
+    int plano;
+    QString nome;
+    QString registro;
+    QString contrato;
+    int patrocinio;
+    int beneficiarios;
+};
+
+class ContratoColetivoSem : public comunicados_teste::ComunicadosDeTeste {
+protected:
+    void SetUp() override
+    {
+        ComunicadosDeTeste::SetUp();
+        DataSemReajuste = 0.0;
+        dm_->tblOper->Open();
+        ASSERT_TRUE(dm_->tblOper->Locate("NR_REGS_OPER", kOper));
+        fra_ = std::make_unique<TfraContratoColetivoSem>();
+        fra_->ExecutaDados = [this](int& plano, QString& nome, QString& contrato, int& patr, int& benef,
+                                    QString& registro) {
+            recebidos_.push_back({plano, nome, registro, contrato, patr, benef});
+            if (respostas_.empty())
+                return false;
+            const Dados d = respostas_.front();
+            respostas_.pop_front();
+            plano = d.plano;
+            nome = d.nome;
+            registro = d.registro;
+            contrato = d.contrato;
+            patr = d.patrocinio;
+            benef = d.beneficiarios;
+            return true;
+        };
+    }
+    void TearDown() override
+    {
+        fra_.reset();
+        DataSemReajuste = 0.0;
+        ComunicadosDeTeste::TearDown();
+    }
+
+    void Ano(const char* data, int transmitido, const QString& oper = kOper)
+    {
+        db_.Execute("INSERT INTO TB_COMUNICADO_SEM_REAJUSTE VALUES (?, ?, ?)", {oper, data, transmitido});
+    }
+    void Adiciona(const Dados& d)
+    {
+        respostas_.push_back(d);
+        fra_->btnAdicionaContratoClick();
+    }
+    QStringList Gravados()
+    {
+        return Linhas("SELECT SEQ_PLANO, NR_CONTRATO, IN_PATR, NR_BENE, DT_INIC_VIGN FROM TB_SEM_REAJUSTE "
+                      "ORDER BY SEQ_PLANO, NR_CONTRATO");
+    }
+    QString Celula(int c, int r) const { return fra_->stgContrato->Cells(c, r); }
+
+    const Dados planoA1{1, "Plano A", "100", "C-1", 2, 10};
+    const Dados planoA2{1, "Plano A", "100", "C-2", 3, 20};
+    const Dados planoB1{2, "Plano B", "200", "C-1", 2, 30};
+
+    std::unique_ptr<TfraContratoColetivoSem> fra_;
+    std::deque<Dados> respostas_;
+    std::vector<Dados> recebidos_;
+};
+
+TEST_F(ContratoColetivoSem, EmptyDatabaseOffersTheYear2001)
+{
+    fra_->CarregaQuadro();
+    EXPECT_EQ(fra_->cbxPeriodo->count(), 0);
+    EXPECT_FALSE(fra_->gbxPeriodo->isEnabled());
+    EXPECT_FALSE(fra_->btnAdicionaContrato->isEnabled());
+
+    ScriptedDialogs boxes;
+    boxes.Expect("Confirma a inclusão do ano de 2001 ?", mrNo);
+    fra_->IncluiPeriodo();
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM TB_COMUNICADO_SEM_REAJUSTE"), 0);
+
+    boxes.Expect("Confirma a inclusão do ano de 2001 ?", mrYes);
+    fra_->IncluiPeriodo();
+    EXPECT_EQ(Linhas("SELECT NR_REGS_OPER, DT_INIC_VIGN, IN_TRANSMITIDO FROM TB_COMUNICADO_SEM_REAJUSTE"),
+              QStringList{kOper + "|01/01/2001|False"});
+    EXPECT_EQ(fra_->cbxPeriodo->currentText(), "2001");
+    EXPECT_EQ(DataSemReajuste, Data(2001, 1, 1));
+    EXPECT_TRUE(fra_->gbxPeriodo->isEnabled());
+    EXPECT_TRUE(fra_->btnAdicionaContrato->isEnabled());
+    EXPECT_FALSE(fra_->btnEditaPeriodo->isEnabled());
+    EXPECT_EQ(boxes.Pending(), 0u);
+}
+
+TEST_F(ContratoColetivoSem, NextYearFollowsTheLatestOfAnyOperatorAndSavesTheListFirst)
+{
+    Ano("2007-01-01", 0);
+    Ano("2009-01-01", 1, "000002");
+    fra_->CarregaQuadro();
+    // The operator's own latest year is the one shown and worked on.
+    EXPECT_EQ(fra_->cbxPeriodo->currentText(), "2007");
+    EXPECT_EQ(DataSemReajuste, Data(2007, 1, 1));
+    Adiciona(planoA1);
+
+    ScriptedDialogs boxes;
+    boxes.Expect("Confirma a inclusão do ano de 2010 ?", mrYes);
+    fra_->IncluiPeriodo();
+    EXPECT_EQ(Gravados(), QStringList{"1|C-1|2|10|01/01/2007"});
+    EXPECT_EQ(fra_->cbxPeriodo->currentText(), "2010");
+    EXPECT_TRUE(Celula(Col::colPlano, 1).isEmpty());
+}
+
+TEST_F(ContratoColetivoSem, DuplicatesAreRefusedOnlyWithinTheSamePlan)
+{
+    Ano("2007-01-01", 0);
+    fra_->CarregaQuadro();
+    Adiciona(planoA1);
+    Adiciona(planoB1);  // the same number under another plan
+    ScriptedDialogs boxes;
+    boxes.Expect("Contrato C-1 pertencente ao plano Plano A\rjá cadastrado neste comunicado!", mrOk);
+    Adiciona(planoA1);
+    EXPECT_EQ(boxes.Pending(), 0u);
+
+    EXPECT_EQ(Celula(Col::colPlano, 1), "Plano A");
+    EXPECT_EQ(Celula(Col::colPlano, 2), "Plano B");
+    EXPECT_TRUE(Celula(Col::colPlano, 3).isEmpty());
+    EXPECT_EQ(Celula(Col::colModalidade, 1), "Com patrocinador");
+    EXPECT_EQ(Celula(Col::colBeneficiarios, 2), "       30");
+    EXPECT_EQ(fra_->SeqPlanoLinha(2), 2);
+    // The window opens empty for a new contract.
+    EXPECT_EQ(recebidos_.front().plano, 0);
+    EXPECT_TRUE(recebidos_.front().contrato.isEmpty());
+}
+
+TEST_F(ContratoColetivoSem, DeletingTheSecondOfThreeStoresTheOthersWithTheirPlans)
+{
+    Ano("2007-01-01", 0);
+    fra_->CarregaQuadro();
+    Adiciona(planoA1);
+    Adiciona(planoA2);
+    Adiciona(planoB1);
+    fra_->stgContrato->SetRow(2);
+    ScriptedDialogs boxes;
+    boxes.Expect("Confirma exclusão da apólice/contrato C-2 do comunicado ?", mrNo);
+    fra_->btnExcluiContratoClick();
+    EXPECT_EQ(Celula(Col::colContrato, 2), "C-2");
+    boxes.Expect("Confirma exclusão da apólice/contrato C-2 do comunicado ?", mrYes);
+    fra_->btnExcluiContratoClick();
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM TB_SEM_REAJUSTE"), 0);  // only the save writes
+
+    fra_->GravaQuadro();
+    EXPECT_EQ(Gravados(), (QStringList{"1|C-1|2|10|01/01/2007", "2|C-1|2|30|01/01/2007"}));
+}
+
+TEST_F(ContratoColetivoSem, WithoutSponsorIsStoredAsThreeAndShownAgain)
+{
+    Ano("2007-01-01", 0);
+    fra_->CarregaQuadro();
+    Adiciona(planoA2);
+    fra_->GravaQuadro();
+    EXPECT_EQ(Gravados(), QStringList{"1|C-2|3|20|01/01/2007"});
+
+    fra_->CarregaQuadro();
+    EXPECT_EQ(Celula(Col::colPlano, 1), "Plano A");
+    EXPECT_EQ(Celula(Col::colRegistro, 1), "100");
+    EXPECT_EQ(Celula(Col::colModalidade, 1), "Sem patrocinador");
+    EXPECT_EQ(Celula(Col::colContrato, 1), "C-2");
+    EXPECT_EQ(Celula(Col::colBeneficiarios, 1), "       20");
+    EXPECT_EQ(fra_->SeqPlanoLinha(1), 1);
+
+    // Editing hands the row to the window and takes its answer back.
+    respostas_.push_back(planoB1);
+    fra_->stgContrato->SetRow(1);
+    fra_->btnEditaContratoClick();
+    const Dados& dado = recebidos_.back();
+    EXPECT_EQ(dado.plano, 1);
+    EXPECT_EQ(dado.patrocinio, 3);
+    EXPECT_EQ(dado.beneficiarios, 20);
+    EXPECT_EQ(dado.registro, "100");
+    fra_->GravaQuadro();
+    EXPECT_EQ(Gravados(), QStringList{"2|C-1|2|30|01/01/2007"});
+}
+
+TEST_F(ContratoColetivoSem, UnchangedListStaysAndAnEmptiedListIsWritten)
+{
+    Ano("2007-01-01", 0);
+    Ano("2008-01-01", 0);
+    db_.Execute("INSERT INTO TB_SEM_REAJUSTE VALUES ('X-9', 2, ?, '2007-01-01', 5, 2), "
+                "('X-1', 1, ?, '2007-01-01', 7, 3), ('Y-1', 1, ?, '2008-01-01', 1, 3)",
+                {kOper, kOper, kOper});
+    DataSemReajuste = Data(2007, 1, 1);
+    fra_->CarregaQuadro();
+    EXPECT_EQ(Celula(Col::colContrato, 1), "X-1");
+    EXPECT_EQ(Celula(Col::colContrato, 2), "X-9");
+    const QStringList antes = Gravados();
+    fra_->GravaQuadro();
+    EXPECT_EQ(Gravados(), antes);
+
+    ScriptedDialogs boxes;
+    boxes.ExpectAny(mrYes).ExpectAny(mrYes);
+    fra_->stgContrato->SetRow(1);
+    fra_->btnExcluiContratoClick();
+    fra_->btnExcluiContratoClick();
+    fra_->GravaQuadro();
+    // The other year keeps its row.
+    EXPECT_EQ(Gravados(), QStringList{"1|Y-1|3|1|01/01/2008"});
+}
+
+TEST_F(ContratoColetivoSem, TransmittedYearOpensOnlyThroughTheEditButton)
+{
+    Ano("2007-01-01", 1);
+    fra_->CarregaQuadro();
+    EXPECT_FALSE(fra_->Editavel());
+    EXPECT_TRUE(fra_->btnEditaPeriodo->isEnabled());
+    EXPECT_FALSE(fra_->btnAdicionaContrato->isEnabled());
+
+    fra_->EditaPeriodo();
+    EXPECT_TRUE(fra_->EditandoAno());
+    EXPECT_TRUE(fra_->btnAdicionaContrato->isEnabled());
+    EXPECT_TRUE(fra_->btnDesfaz->isEnabled());
+    Adiciona(planoA1);
+    fra_->GravaQuadro();
+    EXPECT_FALSE(fra_->EditandoAno());
+    EXPECT_EQ(Conta("SELECT IN_TRANSMITIDO FROM TB_COMUNICADO_SEM_REAJUSTE"), 0);
+    EXPECT_EQ(Gravados(), QStringList{"1|C-1|2|10|01/01/2007"});
+
+    // Undo reloads the stored list and ends the editing of the year.
+    Adiciona(planoB1);
+    fra_->Desfaz();
+    EXPECT_TRUE(Celula(Col::colPlano, 2).isEmpty());
+    EXPECT_FALSE(fra_->EditandoAno());
+}
+
+TEST_F(ContratoColetivoSem, ChoosingAnotherYearSavesTheCurrentOneFirst)
+{
+    Ano("2007-01-01", 0);
+    Ano("2008-01-01", 1);
+    DataSemReajuste = Data(2007, 1, 1);
+    fra_->CarregaQuadro();
+    Adiciona(planoA1);
+    fra_->cbxPeriodo->setCurrentIndex(1);
+    fra_->cbxPeriodoChange(fra_->cbxPeriodo);
+    EXPECT_EQ(Gravados(), QStringList{"1|C-1|2|10|01/01/2007"});
+    EXPECT_EQ(DataSemReajuste, Data(2008, 1, 1));
+    EXPECT_EQ(fra_->cbxPeriodo->currentText(), "2008");
+    EXPECT_FALSE(fra_->Editavel());
+    EXPECT_TRUE(Celula(Col::colPlano, 1).isEmpty());
+}
+
+TEST_F(ContratoColetivoSem, FailedSaveRollsBackAndKeepsTheGrid)
+{
+    Ano("2007-01-01", 0);
+    db_.Execute("INSERT INTO TB_SEM_REAJUSTE VALUES ('X-1', 1, ?, '2007-01-01', 7, 3)", {kOper});
+    DataSemReajuste = Data(2007, 1, 1);
+    fra_->CarregaQuadro();
+    Adiciona(planoB1);
+    db_.Execute("CREATE TRIGGER recusa BEFORE INSERT ON TB_SEM_REAJUSTE WHEN NEW.NR_CONTRATO = 'C-1' "
+                "BEGIN SELECT RAISE(ABORT, 'recusado'); END");
+    ScriptedDialogs boxes;
+    boxes.Expect("Operação não realizada!", mrOk);
+    fra_->GravaQuadro();
+    EXPECT_EQ(boxes.Shown().back().text, "Operação não realizada!");
+    EXPECT_EQ(Gravados(), QStringList{"1|X-1|3|7|01/01/2007"});
+    EXPECT_EQ(Celula(Col::colContrato, 2), "C-1");
+}
+
+TEST_F(ContratoColetivoSem, GridLayout)
+{
+    const auto& g = *fra_->stgContrato;
+    EXPECT_EQ(g.ColCount(), 6);
+    EXPECT_EQ(g.Cells(1, 0), "Plano");
+    EXPECT_EQ(g.Cells(2, 0), "Nº Reg. Plano");
+    EXPECT_EQ(g.Cells(3, 0), "Modalidade Contratação");
+    EXPECT_EQ(g.Cells(4, 0), "Contrato / Apólice");
+    EXPECT_EQ(g.Cells(5, 0), "Nº Benef.");
+    EXPECT_EQ(g.ColWidths(1), 204);
+    EXPECT_EQ(fra_->Titulo(), "Contrato Coletivo Sem Reajuste");
+    EXPECT_EQ(fra_->gbxPeriodo->title(), "Ano:");
+}
+
+}  // namespace
