@@ -1,5 +1,9 @@
 #include "controls/CtlGIF.h"
 
+#include "controls/AniFile.h"
+
+#include <QApplication>
+#include <QPalette>
 #include <QBuffer>
 #include <QFile>
 #include <QMimeData>
@@ -658,6 +662,17 @@ void TGIFImage::Assign(const TGIFFrame& source) {
 void TGIFImage::Assign(const QImage& bitmap) {
     NewImage();
     if (!bitmap.isNull()) AddFrame(bitmap);
+    Changed();
+}
+
+void TGIFImage::Assign(const TAnimatedCursorImage& cursor) {
+    NewImage();
+    background_ = QApplication::palette().color(QPalette::Base).rgb();
+    for (int i = 0; i < cursor.IconCount(); ++i) {
+        const TIconFrame& f = cursor.Frame(i);
+        const int n = AddFrame(f.Icon() ? f.Icon()->Image() : QImage());
+        Frame(n).SetDelay(static_cast<std::uint16_t>(std::min<std::uint64_t>(65535, f.JiffRate() * 100ull / 6)));
+    }
     Changed();
 }
 

@@ -52,3 +52,23 @@ QImage LoadBitmapFromDIB(const QByteArray& dib);
 
 // Index of the nearest level of a table of 4, 6, 7 or 8 levels (equal distance: the lower).
 int NearestLevelIndex(int levels, std::uint8_t value);
+
+class EReadError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+class EWriteError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+class EListError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+class EResNotFound : public Exception {
+public:
+    using Exception::Exception;
+};
