@@ -90,7 +90,7 @@ void TExtStringGrid::KeyDown(int& Key, Qt::KeyboardModifiers Shift)
     if (navigation_.AllowClipboardShortCuts() && ClipboardShortCut(Key, Shift))
         return;
 
-    if (Key == Qt::Key_Insert && navigation_.AllowInsertRow() && !ctrl && !shift && !alt) {
+    if (Key == Qt::Key_Insert && navigation_.AllowInsertRow() && !ctrl && !shift && !alt && keyRow >= 0) {
         bool canInsert = true;
         if (OnCanInsertRow)
             OnCanInsertRow(this, keyRow, canInsert);
@@ -288,12 +288,8 @@ void TExtStringGrid::AdvanceCell(int ACol, int ARow, bool Forward, bool ShowEdit
                                 OnCanAddRow(this, canAdd);
                             if (!canAdd)
                                 return;
-                            SetRowCount(RowCount() + 1);
-                            if (fixedFooters_ > 0) {
-                                // The footers stay at the bottom: the new row goes above them.
-                                for (int k = RowCount() - 1; k > RowCount() - 1 - fixedFooters_; --k)
-                                    CellStore().SwapRows(k, k - 1);
-                            }
+                            // Above the footers, which keep their cells, graphics and heights.
+                            InsertRows(RowCount() - fixedFooters_, 1);
                             r = lastRow();
                             if (OnAutoAddRow)
                                 OnAutoAddRow(this, RowCount() - 1 - fixedFooters_);

@@ -196,6 +196,18 @@ TEST(GridKeys, AdvancingPastTheLastCellAddsARowOnlyWhenAllowed)
     EXPECT_EQ(g.Col(), 1);
     EXPECT_EQ(g.Row(), 3);
 
+    // With a footer the new row goes above it and the footer keeps its text.
+    g.SetFixedFooters(1);
+    g.SetCells(1, 3, QStringLiteral("Total"));
+    g.SetCol(2);
+    g.SetRow(2);
+    g.AdvanceCell(2, 2, true, false, false);
+    EXPECT_EQ(Column(g, 1), (QStringList{"A", "B", "", "Total"}));
+    EXPECT_EQ(added, (std::vector<int>{3, 3}));
+    EXPECT_EQ(std::pair(g.Col(), g.Row()), std::pair(1, 3));
+    g.SetFixedFooters(0);
+    g.SetRowCount(4);
+
     // Without AdvanceInsert the walk wraps; backward from the first cell to the last.
     g.Navigation().SetAdvanceInsert(false);
     g.SetCol(2);
