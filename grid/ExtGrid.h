@@ -875,6 +875,8 @@ private:
     void SearchTyped(QChar Key);
     bool ClipboardShortCut(int Key, Qt::KeyboardModifiers Shift);
     void PanStep();
+    void EndPanning();
+    void DrawPanMarker(QPainter& p);
 
     TGridEditSession session_;
     bool editingSwitchedOff_ = false;

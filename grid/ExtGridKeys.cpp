@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimerEvent>
+#include <QToolTip>
 #include <QUrl>
 
 #include <algorithm>
@@ -49,6 +50,12 @@ bool OpenableLink(const QString& link)
 
 void TExtStringGrid::keyPressEvent(QKeyEvent* e)
 {
+    if (panning_) {
+        // Any key ends panning, and is spent on it.
+        EndPanning();
+        e->accept();
+        return;
+    }
     // The keypad's "." is told apart from the main one for the character that follows.
     numpadDot_ = (e->modifiers() & Qt::KeypadModifier) && e->text() == QStringLiteral(".");
     TStringGrid::keyPressEvent(e);
@@ -609,11 +616,7 @@ void TExtStringGrid::mousePressEvent(QMouseEvent* e)
 {
     if (panning_) {
         // Any click ends panning.
-        panning_ = false;
-        killTimer(panTimer_);
-        panTimer_ = 0;
-        viewport()->releaseMouse();
-        viewport()->update();
+        EndPanning();
         e->accept();
         return;
     }
@@ -623,6 +626,7 @@ void TExtStringGrid::mousePressEvent(QMouseEvent* e)
         panOrigin_ = pt;
         panTimer_ = startTimer(50);
         viewport()->grabMouse();
+        QToolTip::hideText();
         viewport()->update();
         e->accept();
         return;
@@ -780,6 +784,17 @@ void TExtStringGrid::TimerTick()
         for (int r = TopRow(); r <= lastRow; ++r)
             if (blinks(c, r))
                 InvalidateCell(c, r);
+}
+
+void TExtStringGrid::EndPanning()
+{
+    panning_ = false;
+    if (panTimer_ != 0)
+        killTimer(panTimer_);
+    panTimer_ = 0;
+    if (QWidget::mouseGrabber() == viewport())
+        viewport()->releaseMouse();
+    viewport()->update();
 }
 
 void TExtStringGrid::PanStep()

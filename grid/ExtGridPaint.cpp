@@ -466,6 +466,8 @@ void TExtStringGrid::Paint()
     if (updateCount_ > 0)
         return;
     TStringGrid::Paint();
+    if (panning_ && Canvas())
+        DrawPanMarker(*Canvas());
     if (fixedFooters_ <= 0 && fixedRightCols_ <= 0)
         return;
     QPainter* canvas = Canvas();
@@ -505,4 +507,28 @@ void TExtStringGrid::Paint()
         for (int c = std::max(0, ColCount() - fixedRightCols_); c < ColCount(); ++c)
             rowsInView(c);
     }
+}
+
+void TExtStringGrid::DrawPanMarker(QPainter& p)
+{
+    // A dot with the directions panning can take, 32 x 32 around the press.
+    const QRect box(panOrigin_.x() - 16, panOrigin_.y() - 16, 32, 32);
+    const QPoint c = box.center();
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0, 0, 0), 1));
+    p.setBrush(QColor(0, 0, 0));
+    p.drawEllipse(c, 2, 2);
+    const bool vert = IntelliPan() != ipHorizontal;
+    const bool horz = IntelliPan() != ipVertical;
+    auto arrow = [&](QPoint tip, QPoint a, QPoint b) { p.drawPolygon(QPolygon({tip, a, b})); };
+    if (vert) {
+        arrow(QPoint(c.x(), box.top()), QPoint(c.x() - 5, box.top() + 6), QPoint(c.x() + 5, box.top() + 6));
+        arrow(QPoint(c.x(), box.bottom()), QPoint(c.x() - 5, box.bottom() - 6), QPoint(c.x() + 5, box.bottom() - 6));
+    }
+    if (horz) {
+        arrow(QPoint(box.left(), c.y()), QPoint(box.left() + 6, c.y() - 5), QPoint(box.left() + 6, c.y() + 5));
+        arrow(QPoint(box.right(), c.y()), QPoint(box.right() - 6, c.y() - 5), QPoint(box.right() - 6, c.y() + 5));
+    }
+    p.restore();
 }

@@ -472,3 +472,64 @@ TEST(GridSizing, ColumnsFollowTheGridWidthWhenSynchronised)
     EXPECT_NEAR(g.ColWidths(1), 200, 2);
     EXPECT_NEAR(g.ColWidths(2), 100, 2);
 }
+
+TEST_F(GridMouse, SizingPermissionWheelZoomPanningAndAnchorHover)
+{
+    grid.SetOptions(grid.Options() | goColSizing);
+    std::vector<int> asked;
+    grid.OnColumnSize = [&](QObject*, int ACol, bool& Allow) {
+        asked.push_back(ACol);
+        Allow = false;
+    };
+    const QRect head = grid.CellRect(1, 0);
+    const QPoint border(head.right() + 1, head.center().y());
+    const int before = grid.ColWidths(1);
+    QTest::mousePress(grid.viewport(), Qt::LeftButton, Qt::NoModifier, border);
+    QTest::mouseMove(grid.viewport(), border + QPoint(30, 0));
+    QTest::mouseRelease(grid.viewport(), Qt::LeftButton, Qt::NoModifier, border + QPoint(30, 0));
+    EXPECT_FALSE(asked.empty());
+    EXPECT_EQ(asked.front(), 1);
+    EXPECT_EQ(grid.ColWidths(1), before);
+
+    // Ctrl+wheel towards the user zooms in by the step, only when enabled.
+    grid.SetWheelZoom(true);
+    grid.SetZoomStep(2);
+    const QPoint mid = grid.CellRect(1, 1).center();
+    QWheelEvent towards(QPointF(mid), grid.viewport()->mapToGlobal(QPointF(mid)), QPoint(), QPoint(0, -120),
+                        Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(grid.viewport(), &towards);
+    EXPECT_EQ(grid.ZoomLevel(), 2);
+    EXPECT_EQ(grid.ColWidths(1), before + 2);
+
+    // A middle click starts panning; any key ends it.
+    QTest::mouseClick(grid.viewport(), Qt::MiddleButton, Qt::NoModifier, mid);
+    EXPECT_TRUE(grid.Panning());
+    const int row = grid.Row();
+    QTest::keyClick(&grid, Qt::Key_Down);
+    EXPECT_FALSE(grid.Panning());
+    EXPECT_EQ(grid.Row(), row);
+
+    grid.SetCells(2, 2, QStringLiteral("<A href=\"x\">link</A>"));
+    QStringList seen;
+    grid.OnAnchorEnter = [&](QObject*, int, int, const QString& a) { seen << u'+' + a; };
+    grid.OnAnchorExit = [&](QObject*, int, int, const QString& a) { seen << u'-' + a; };
+    QTest::mouseMove(grid.viewport(), Inside(2, 2));
+    QTest::mouseMove(grid.viewport(), grid.CellRect(2, 3).center());
+    EXPECT_EQ(seen, (QStringList{"+x", "-x"}));
+}
+
+TEST(GridKeys, TabFromTheLastNormalColumnSkipsTheRightFixedColumns)
+{
+    TExtStringGrid g;
+    Fill(g, {"A", "B"});
+    g.SetColCount(4);
+    g.SetFixedRightCols(1);
+    g.SetOptions(g.Options() | goTabs);
+    g.SetCol(2);
+    g.SetRow(1);
+    QTest::keyClick(&g, Qt::Key_Tab);
+    EXPECT_EQ(std::pair(g.Col(), g.Row()), std::pair(1, 2));
+    g.SetCol(2);
+    QTest::keyClick(&g, Qt::Key_Tab);
+    EXPECT_EQ(std::pair(g.Col(), g.Row()), std::pair(1, 1));
+}
