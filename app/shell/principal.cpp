@@ -18,6 +18,7 @@
 #include "import_validation/ValidaReajuste.h"
 #include "controls/NavOutlookBar.h"
 #include "platform/rtl/Exceptions.h"
+#include "submission/frmGravaReajuste.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/IniFile.h"
 #include "platform/ui/Application.h"
@@ -111,6 +112,11 @@ TfrmPrincipal::TfrmPrincipal(QWidget* parent) : TMainForm(parent), dirExe_(ExeDi
     JanelaImportacao = [this](QWidget* pai) {
         TfrmImportaReajuste janela(pai);
         janela.SetOperadoraAtiva(operadora_, cnpj_);
+        janela.ShowModal();
+    };
+    JanelaGravacao = [this](QWidget* pai) {
+        TfrmGravaReajuste janela(fraValidaReaj->stgValida, pai);
+        janela.SetDiretorioExecutavel(dirExe_);
         janela.ShowModal();
     };
     JanelaImpressao = [](QWidget* pai) {
