@@ -327,6 +327,8 @@ void TExtStringGrid::HideEditor()
 {
     if (session_.SpecialEditor())
         HideCellEditor();
+    // The focus the closing editor hands back must not reopen it (AlwaysEdit).
+    TFlagGuard guard(closingEditor_);
     TStringGrid::HideEditor();
 }
 
@@ -888,7 +890,7 @@ void TExtStringGrid::focusInEvent(QFocusEvent* e)
         return;
     }
     TEditorType kind = 0;
-    if (navigation_.AlwaysEdit() && Col() >= 0 && Row() >= 0 && !EditorMode()) {
+    if (navigation_.AlwaysEdit() && !closingEditor_ && Col() >= 0 && Row() >= 0 && !EditorMode()) {
         GetCellEditor(RemapCol(Col()), Row(), kind);
         if (kind == 0 && CanEditShow())
             ShowEditor();

@@ -724,6 +724,7 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     bool viewportEvent(QEvent* e) override;
+    bool event(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 
@@ -875,6 +876,7 @@ private:
     void SearchTyped(QChar Key);
     bool ClipboardShortCut(int Key, Qt::KeyboardModifiers Shift);
     void PanStep();
+    bool closingEditor_ = false;
     void EndPanning();
     void DrawPanMarker(QPainter& p);
 

@@ -48,6 +48,21 @@ bool OpenableLink(const QString& link)
 
 // ---- keys ------------------------------------------------------------------------------------
 
+bool TExtStringGrid::event(QEvent* e)
+{
+    // A character short-cut of the window reaches it only with Alt held;
+    // otherwise the grid keeps the character.
+    if (e->type() == QEvent::ShortcutOverride) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (!(k->modifiers() & (Qt::AltModifier | Qt::ControlModifier)) && !k->text().isEmpty() &&
+            k->text().at(0).isPrint()) {
+            e->accept();
+            return true;
+        }
+    }
+    return TStringGrid::event(e);
+}
+
 void TExtStringGrid::keyPressEvent(QKeyEvent* e)
 {
     if (panning_) {

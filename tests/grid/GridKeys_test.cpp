@@ -1,5 +1,6 @@
 #include "grid/ExtGrid.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QTest>
@@ -532,4 +533,25 @@ TEST(GridKeys, TabFromTheLastNormalColumnSkipsTheRightFixedColumns)
     g.SetCol(2);
     QTest::keyClick(&g, Qt::Key_Tab);
     EXPECT_EQ(std::pair(g.Col(), g.Row()), std::pair(1, 1));
+}
+
+TEST_F(GridMouse, PlainCharactersStayWithTheGridAndAltReachesTheWindow)
+{
+    grid.Navigation().SetAutoGotoWhenSorted(true);
+    grid.activateWindow();
+    grid.setFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
+    int fired = 0;
+    QAction plain(&grid), withAlt(&grid);
+    plain.setShortcut(QKeySequence(Qt::Key_C));
+    withAlt.setShortcut(QKeySequence(Qt::ALT | Qt::Key_C));
+    grid.addAction(&plain);
+    grid.addAction(&withAlt);
+    QObject::connect(&plain, &QAction::triggered, [&] { fired += 1; });
+    QObject::connect(&withAlt, &QAction::triggered, [&] { fired += 10; });
+    QTest::keyClick(&grid, Qt::Key_C);
+    EXPECT_EQ(fired, 0);
+    EXPECT_EQ(grid.Row(), 3); // the search took the character
+    QTest::keyClick(&grid, Qt::Key_C, Qt::AltModifier);
+    EXPECT_EQ(fired, 10);
 }
