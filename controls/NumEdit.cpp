@@ -1,5 +1,6 @@
 #include "controls/NumEdit.h"
 
+#include "controls/Calculator.h"
 #include "controls/WinUtils.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FormatSettings.h"
@@ -7,6 +8,7 @@
 #include "platform/ui/Application.h"
 
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QTimer>
 
@@ -15,7 +17,61 @@
 TCustomNumEdit::TCustomNumEdit(QWidget* parent) : TCustomComboEdit(parent)
 {
     setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    calculator_ = new TPopupCalculator(this);
+    SetPopup(calculator_);
+    SetGlyphKind(gkDropDown);
     DataChanged();
+}
+
+bool TCustomNumEdit::CanAcceptPopupValue(QVariant& value)
+{
+    Q_UNUSED(value);
+    return calculator_ && calculator_->Calculator()->Status() != TLocCalculator::csError;
+}
+
+void TCustomNumEdit::TakeValue(const QVariant& value)
+{
+    SetValue(value.toDouble());
+    setModified(true);
+}
+
+void TCustomNumEdit::PassValueToPopup(const QVariant& value)
+{
+    Q_UNUSED(value);
+    if (!calculator_)
+        return;
+    double v = value_;
+    try {
+        v = Value();
+    } catch (const Exception&) {
+        // A text that is no number starts the calculator from the last value.
+    }
+    calculator_->Calculator()->SetBeepOnError(beepOnError_);
+    calculator_->WriteValue(v);
+}
+
+void TCustomNumEdit::keyPressEvent(QKeyEvent* event)
+{
+    // While the calculator shows, the keys it understands are its own.
+    if (PopupVisible() && calculator_ && Popup() == calculator_) {
+        const int key = event->key();
+        if (calculator_->PopupKeyDown(key, event->modifiers())) {
+            event->accept();
+            return;
+        }
+        const QString texto = event->text();
+        if (!texto.isEmpty()) {
+            QChar ch = texto.at(0);
+            if (ch == u'.' || ch == u',')
+                ch = ch == FormatSettings().ThousandSeparator ? QChar() : FormatSettings().DecimalSeparator;
+            if (!ch.isNull() && TLocCalculator::IsCalcKey(ch)) {
+                calculator_->PopupKeyPress(ch);
+                event->accept();
+                return;
+            }
+        }
+    }
+    TCustomComboEdit::keyPressEvent(event);
 }
 
 TCustomNumEdit::~TCustomNumEdit() = default;

@@ -5,6 +5,8 @@
 // optional range. The currency edit shows no button.
 #include "controls/ToolEdit.h"
 
+class TPopupCalculator;
+
 #include <QString>
 
 class TCustomNumEdit : public TCustomComboEdit {
@@ -44,6 +46,9 @@ public:
     QString Text() const { return EditText(); }
     void SetText(const QString& value);
 
+    // The calculator dropped down from the button.
+    TPopupCalculator* Calculator() const { return calculator_; }
+
     // What the control shows while unfocused.
     QString DisplayText() const;
     // Clamps value into the range; with raise set, a value that had to change
@@ -66,6 +71,10 @@ protected:
     void DataChanged();
     bool IsValidChar(QChar key) const;
 
+    bool CanAcceptPopupValue(QVariant& value) override;
+    void TakeValue(const QVariant& value) override;
+    void PassValueToPopup(const QVariant& value) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void KeyPress(QChar& Key) override;
     void KeyDown(int& Key, Qt::KeyboardModifiers Shift) override;
     void Change() override;
@@ -77,6 +86,7 @@ private:
     void FormatTextWhileEditing();
     void Refused();
 
+    TPopupCalculator* calculator_ = nullptr;
     double value_ = 0.0;
     int decimalPlaces_ = 2;
     QString displayFormat_;
