@@ -21,6 +21,7 @@ const QString kNoData = QStringLiteral("No GIF Data to write");
 const QString kEncodingError = QStringLiteral("GIF image encoding error");
 
 constexpr std::array<std::uint8_t, 4> kLabels{0xF9, 0x01, 0xFF, 0xFE};
+constexpr qint64 kMaxPixels = 64 * 1024 * 1024;
 
 [[noreturn]] void Fail(const QString& message) { throw EInvalidGraphicOperation(message); }
 
@@ -411,6 +412,9 @@ void TGIFFrame::Decode() {
     const int bits = it.BitsPerPixel;
     if (bits < 1 || bits > 8) Fail(kWrongColors);
     const int bitCount = bits == 1 ? 1 : bits <= 4 ? 4 : 8;
+    // A corrupt descriptor may claim a size no memory holds.
+    if (static_cast<qint64>(it.Width) * it.Height > kMaxPixels)
+        Fail(QStringLiteral("Imagem GIF grande demais: %1 x %2 pontos.").arg(it.Width).arg(it.Height));
     if (owner_) owner_->Progress(psStarting, 0);
     std::vector<std::uint8_t> pixels;
     const bool ok = DecodeLzw(*it.ZipData, it.Width, it.Height, bits, interlaced_, pixels);

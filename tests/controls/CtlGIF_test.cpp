@@ -338,6 +338,14 @@ TEST(CtlGIF, MalformedInputsNeverCrash) {
         } catch (const EInvalidGraphicOperation&) {
         }
     }
+    // A descriptor claiming a huge picture fails cleanly and drops that frame.
+    GifParts huge;
+    huge.width = 60000;
+    huge.height = 60000;
+    huge.raster = RawLzw(5, {1, 2});
+    TGIFImage big;
+    EXPECT_THROW(big.ReadStream(MakeGif(huge), true), EInvalidGraphicOperation);
+    EXPECT_EQ(big.FrameCount(), 0);
     // Sub-blocks that stop before the end code leave the frame damaged, not failed.
     GifParts cut;
     cut.raster = RawLzw(5, {1, 2, 3, 4, 5, 6, 7, 8}).left(4);
