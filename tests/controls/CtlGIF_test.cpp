@@ -200,6 +200,14 @@ TEST(CtlGIF, LoopingExtension) {
     EXPECT_EQ(gif.Version(), 2);
     const QByteArray two = gif.WriteStream(false);
     EXPECT_TRUE(two.contains(QByteArray("NETSCAPE2.0\x03\x01\x30\x75\x00", 16)));
+    // Only the first frame is decoded on reading; the others wait until asked.
+    TGIFImage back;
+    back.ReadStream(two, true);
+    ASSERT_EQ(back.FrameCount(), 2);
+    EXPECT_TRUE(back.Looping());
+    EXPECT_TRUE(back.Frame(0).HasPicture());
+    EXPECT_FALSE(back.Frame(1).HasPicture());
+    ExpectSamePixels(back.Frame(1).GetBitmap(), Pattern(4, 2, 4));
 }
 
 TEST(CtlGIF, CommentsBeforeImageAndBeforeTrailer) {
