@@ -65,18 +65,21 @@ void DrawMemoGlyph(QPainter* p, const QRect& cell)
 }
 
 // The character a key press stands for in the old key events, null for none.
+// Esc is not one of them here: it always cancels, whatever the handler says.
 QChar KeyChar(const QKeyEvent* e)
 {
     switch (e->key()) {
     case Qt::Key_Backspace: return QChar(8);
     case Qt::Key_Return:
     case Qt::Key_Enter: return QChar(13);
-    case Qt::Key_Escape: return QChar(27);
     default: break;
     }
     if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
         return {};
-    return e->text().size() == 1 ? e->text().at(0) : QChar();
+    // Other control characters (Esc, Tab) move or cancel before any handler.
+    if (e->text().size() != 1 || e->text().at(0).unicode() < 32 || e->text().at(0).unicode() == 127)
+        return {};
+    return e->text().at(0);
 }
 
 }  // namespace
