@@ -233,3 +233,22 @@ TEST_F(GravaSemReajusteTest, AFolderThatCannotBeWrittenRaisesAndLeavesTheYearOpe
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GravaSemReajusteTest, AFailedCompressionMarksNothing)
+{
+    Contrato(1, "CT", 2, 5);
+    Escolhe2005();
+    // A folder in the way of the result file.
+    ASSERT_TRUE(QDir(destino_.path()).mkdir(QStringLiteral("S123455_20050101.xog")));
+    ScriptedDialogs caixas;
+    caixas.ExpectAny(mrAbort);
+    caixas.Expect(QStringLiteral("O arquivo [ ") + Arquivo(".xog") + QStringLiteral(" ]\rNÃO foi gerado!"), mrOk);
+    frm_->btnCriaClick(frm_->btnCria);
+    EXPECT_FALSE(Transmitido("2005-01-01"));
+    EXPECT_FALSE(QFile::exists(Arquivo(".srj")));
+    EXPECT_EQ(frm_->dblcbxData->count(), 1);
+}
+
+}  // namespace
