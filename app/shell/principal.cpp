@@ -13,11 +13,14 @@
 #include "app/udmKWS.h"
 #include "entry/Quadro6.h"
 #include "import_validation/ImportaReajuste.h"
+#include "import_validation/ImportaSemReajuste.h"
 #include "import_validation/ImprimeReajuste.h"
 #include "import_validation/ImprimeSemReajuste.h"
 #include "import_validation/ValidaReajuste.h"
+#include "import_validation/ValidaSemReajustePeriodo.h"
 #include "controls/NavOutlookBar.h"
 #include "platform/rtl/Exceptions.h"
+#include "submission/GravaSemReajuste.h"
 #include "submission/frmGravaReajuste.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/IniFile.h"
@@ -116,6 +119,15 @@ TfrmPrincipal::TfrmPrincipal(QWidget* parent) : TMainForm(parent), dirExe_(ExeDi
     };
     JanelaGravacao = [this](QWidget* pai) {
         TfrmGravaReajuste janela(fraValidaReaj->stgValida, pai);
+        janela.SetDiretorioExecutavel(dirExe_);
+        janela.ShowModal();
+    };
+    JanelaImportacaoSem = [](QWidget* pai) {
+        TfrmImportaSemReajuste janela(pai);
+        janela.ShowModal();
+    };
+    JanelaGravacaoSem = [this](QWidget* pai) {
+        TfrmGravaSemReajuste janela(pai);
         janela.SetDiretorioExecutavel(dirExe_);
         janela.ShowModal();
     };
@@ -396,7 +408,7 @@ void TfrmPrincipal::CriaPaginas()
     fraContrColetivo = Embute<TfraContratoColetivo>(tbsContrColetivo, "fraContrColetivo");
     fraValidaReaj = Embute<TfraValidaReajuste>(tbsValidaReajuste, "fraValidaReaj");
     fraContrColetivoSem = Embute<TfraModeloQuadroPeriodo>(tbsContrColetivoSem, "fraContrColetivoSem");
-    fraValidaSemReaj = Embute<TfraModeloQuadroPeriodo>(tbsValidaSemReajuste, "fraValidaSemReaj");
+    fraValidaSemReaj = Embute<TfraValidaSemReajustePeriodo>(tbsValidaSemReajuste, "fraValidaSemReaj");
 
     tbsInicial->setAutoFillBackground(true);
     QPalette branco = tbsInicial->palette();
