@@ -87,6 +87,12 @@ TfraContratoColetivoSem::TfraContratoColetivoSem(QWidget* parent) : TfraModeloQu
     stgContrato->MouseActions().SetDirectEdit(true);
     stgContrato->Navigation().SetAllowInsertRow(true);
     stgContrato->Navigation().SetInsertPosition(pInsertBefore);
+    // The list ends at its first empty row: an empty row put among the
+    // contracts would leave those below it out of the next save.
+    stgContrato->OnCanInsertRow = [this](QObject*, int linha, bool& pode) {
+        if (linha < PrimeiraLinhaVazia())
+            pode = false;
+    };
     // A row the grid inserts takes no plan; the rows below keep theirs.
     stgContrato->OnAutoInsertRow = [this](QObject*, int linha) {
         if (linha >= 0 && linha <= int(seqPlanoLinha_.size()))

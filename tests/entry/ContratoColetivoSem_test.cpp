@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 #include <deque>
 
@@ -164,6 +165,20 @@ TEST_F(ContratoColetivoSem, DeletingTheSecondOfThreeStoresTheOthersWithTheirPlan
 
     fra_->GravaQuadro();
     EXPECT_EQ(Gravados(), (QStringList{"1|C-1|2|10|01/01/2007", "2|C-1|2|30|01/01/2007"}));
+}
+
+TEST_F(ContratoColetivoSem, TheInsertKeyPutsNoEmptyRowAmongTheContracts)
+{
+    Ano("2007-01-01", 0);
+    fra_->CarregaQuadro();
+    Adiciona(planoA1);
+    Adiciona(planoB1);
+    fra_->stgContrato->SetRow(2);
+    QTest::keyClick(fra_->stgContrato, Qt::Key_Insert);
+    EXPECT_EQ(Celula(Col::colContrato, 2), "C-1");
+    EXPECT_EQ(fra_->SeqPlanoLinha(2), 2);
+    fra_->GravaQuadro();
+    EXPECT_EQ(Gravados().size(), 2);
 }
 
 TEST_F(ContratoColetivoSem, WithoutSponsorIsStoredAsThreeAndShownAgain)
