@@ -135,24 +135,25 @@ INSERT INTO TA_MOTIVO_REAJUSTE VALUES (2, 'Variação no índice de utilização
 INSERT INTO TA_MOTIVO_REAJUSTE VALUES (3, 'Sem Reajuste');
 INSERT INTO TA_MOTIVO_REAJUSTE VALUES (4, 'Outros');
 
-INSERT INTO TA_TIPO_ITEM_DESP_ASSISTENCIAL (CD_ITEM_DESP_ASST, DE_ITEM_DESP_ASST, ID_EXPO, ID_EVEN) VALUES
-  (2, 'Consultas médicas', 0, 1),
-  (3, 'Exames simples', 0, 1),
-  (4, 'Exames especiais', 0, 1),
-  (5, 'Internações', 1, 1),
-  (6, 'Consultas médicas eletivas', 0, 1),
-  (7, 'Demais despesas ambulatoriais', 0, 1),
-  (16, 'Terapias', 0, 1),
-  (20, 'Fisioterapia', 0, 1),
-  (21, 'Psicoterapia', 0, 1),
-  (22, 'Fonoaudiologia', 0, 1),
-  (23, 'Nutrição', 0, 1),
-  (34, 'Atendimento em pronto-socorro', 0, 1),
-  (35, 'Terapia ocupacional', 0, 1),
-  (37, 'Outros procedimentos ambulatoriais', 0, 1),
-  (38, 'Outros procedimentos hospitalares', 0, 1),
-  (199, 'Total ambulatorial', 0, 0),
-  (299, 'Total hospitalar', 0, 0);
+-- ID_TOTL_DESP marks the types a new contract starts with (one zero row each).
+INSERT INTO TA_TIPO_ITEM_DESP_ASSISTENCIAL (CD_ITEM_DESP_ASST, DE_ITEM_DESP_ASST, ID_EXPO, ID_EVEN, ID_TOTL_DESP) VALUES
+  (2, 'Consultas médicas', 0, 1, 1),
+  (3, 'Exames simples', 0, 1, 1),
+  (4, 'Exames especiais', 0, 1, 1),
+  (5, 'Internações', 1, 1, 1),
+  (6, 'Consultas médicas eletivas', 0, 1, 1),
+  (7, 'Demais despesas ambulatoriais', 0, 1, 1),
+  (16, 'Terapias', 0, 1, 1),
+  (20, 'Fisioterapia', 0, 1, 1),
+  (21, 'Psicoterapia', 0, 1, 1),
+  (22, 'Fonoaudiologia', 0, 1, 1),
+  (23, 'Nutrição', 0, 1, 1),
+  (34, 'Atendimento em pronto-socorro', 0, 1, 1),
+  (35, 'Terapia ocupacional', 0, 1, 1),
+  (37, 'Outros procedimentos ambulatoriais', 0, 1, 1),
+  (38, 'Outros procedimentos hospitalares', 0, 1, 1),
+  (199, 'Total ambulatorial', 0, 0, 0),
+  (299, 'Total hospitalar', 0, 0, 0);
 
 -- Item table of the current layout ("3"), in display order.
 INSERT INTO RL_TIPO_OPER_ITEM_DESP_ASST (CD_ITEM_DESP_ASST, CD_QUADRO, NR_ORDE_ITEM) VALUES

@@ -5,6 +5,7 @@
 #include "app/udmKWS.h"
 #include "entry/ExtStrGdUtil.h"
 #include "entry/IncluiPeriodo.h"
+#include "entry/ItensDespesaComunicado30.h"
 #include "entry/Plano.h"
 #include "grid/ExtGrid.h"
 #include "platform/rtl/Exceptions.h"
@@ -283,6 +284,7 @@ TfraContratoColetivo::TfraContratoColetivo(QWidget* parent) : TfraModeloQuadroCa
             MostraJustificativa(nova);
         });
     });
+    connect(sbtnItemDesp, &QToolButton::clicked, this, [this] { Guarded([this] { sbtnItemDespClick(); }); });
     connect(btExcluiLinha, &QToolButton::clicked, this, [this] {
         Guarded([this] {
             if (MessageDlg(QStringLiteral("Confirma exclusão do registro?"), mtConfirmation, {mbYes, mbNo}) != mrYes)
@@ -1317,4 +1319,30 @@ bool TfraContratoColetivo::ValidaLinha(TExtStringGrid& grid, int linha)
     }
     regraTabelaItens_ = true;
     return true;
+}
+
+void TfraContratoColetivo::sbtnItemDespClick()
+{
+    TExtStringGrid& g = *stgContrato;
+    const int linha = g.Row();
+    if (linha < 1)
+        return;
+    const bool regraAnterior = regraTabelaItens_;
+    regraTabelaItens_ = false;
+    struct Restaura {
+        bool& regra;
+        bool valor;
+        ~Restaura() { regra = valor; }
+    } restaura{regraTabelaItens_, regraAnterior};
+    if (LayoutAtual()) {
+        if (!ValidaLinha(g, linha) || !sbtnItemDesp->isEnabled())
+            return;
+        if (Trim(g.Cells(colSeqReajuste, linha)).isEmpty())
+            g.SetCells(colSeqReajuste, linha, QString::number(ProximoSeqReajuste()));
+    }
+    double percentual = 0;
+    if (!TryStrToFloat(Trim(g.Cells(colPercentual, linha)), percentual))
+        percentual = 0;
+    MostraItensDespesa(CodigoOperadora(), PlanoAtual(), StrToIntDef(Trim(g.Cells(colSeqReajuste, linha)), 0),
+                       StrToIntDef(Trim(cbsequencia->currentText()), 0), percentual, this);
 }

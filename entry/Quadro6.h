@@ -116,6 +116,8 @@ public:
     void btnAdicionaPlanoClick();
     void btnEditaPlanoClick();
     void mmJustifChange();
+    // The franchise and co-participation items of the current row.
+    void sbtnItemDespClick();
 
     // ---- state the main window and the new-communication steps set ---------------
     // Set each time the page is shown: the next load takes the operator's first plan.

@@ -11,6 +11,7 @@
 #include "app/shell/Splash.h"
 #include "app/shell/TutorialTransmissao.h"
 #include "app/udmKWS.h"
+#include "entry/ContratoColetivoSem.h"
 #include "entry/Quadro6.h"
 #include "import_validation/ImportaReajuste.h"
 #include "import_validation/ImportaSemReajuste.h"
@@ -407,7 +408,7 @@ void TfrmPrincipal::CriaPaginas()
     tbsDesabilitada = Folha(pgcFrames, "tbsDesabilitada");
     fraContrColetivo = Embute<TfraContratoColetivo>(tbsContrColetivo, "fraContrColetivo");
     fraValidaReaj = Embute<TfraValidaReajuste>(tbsValidaReajuste, "fraValidaReaj");
-    fraContrColetivoSem = Embute<TfraModeloQuadroPeriodo>(tbsContrColetivoSem, "fraContrColetivoSem");
+    fraContrColetivoSem = Embute<TfraContratoColetivoSem>(tbsContrColetivoSem, "fraContrColetivoSem");
     fraValidaSemReaj = Embute<TfraValidaSemReajustePeriodo>(tbsValidaSemReajuste, "fraValidaSemReaj");
 
     tbsInicial->setAutoFillBackground(true);

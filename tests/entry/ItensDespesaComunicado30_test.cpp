@@ -23,6 +23,8 @@ protected:
     {
         ComunicadosDeTeste::SetUp();
         // Four items are part of the total; code 1 never gets a row.
+        // A catalogue of our own: only the types below start a new contract.
+        db_.Execute("UPDATE TA_TIPO_ITEM_DESP_ASSISTENCIAL SET ID_TOTL_DESP = 0");
         db_.Execute("UPDATE TA_TIPO_ITEM_DESP_ASSISTENCIAL SET ID_TOTL_DESP = 1 WHERE CD_ITEM_DESP_ASST IN (3, 5, 6, 7)");
         db_.Execute("INSERT INTO TA_TIPO_ITEM_DESP_ASSISTENCIAL (CD_ITEM_DESP_ASST, DE_ITEM_DESP_ASST, ID_TOTL_DESP) "
                     "VALUES (1, 'Total', 1)");

@@ -19,6 +19,8 @@ protected:
         ComunicadosDeTeste::SetUp();
         VersaoComunicado = "2.7.0";
         DataComunicado = Data(2005, 6, 1);
+        // A catalogue of our own: only the types below start a new contract.
+        db_.Execute("UPDATE TA_TIPO_ITEM_DESP_ASSISTENCIAL SET ID_TOTL_DESP = 0");
         db_.Execute("UPDATE TA_TIPO_ITEM_DESP_ASSISTENCIAL SET ID_TOTL_DESP = 1 "
                     "WHERE CD_ITEM_DESP_ASST IN (3, 5, 199)");
         // The group items of "Exames Complementares".
