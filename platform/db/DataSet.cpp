@@ -44,6 +44,8 @@ void TDataSet::Open()
     }
     state_ = TDataSetState::dsBrowse;
     modified_ = false;
+    bof_ = true;
+    eof_ = records_.empty();
     SetCursor(records_.empty() ? -1 : 0, false);
     Fire(AfterOpen);
     Fire(AfterScroll);

@@ -88,6 +88,12 @@ TEST_F(DataAccess, QueryBindsNamedParametersWhateverTheirCase)
     q.ParamByName(QStringLiteral("nome")).SetAsString(QStringLiteral("x' OR '1'='1"));
     q.Open();
     ASSERT_EQ(q.RecordCount(), 1);
+    // Freshly opened on a row: neither end is reached, also when reopened.
+    EXPECT_FALSE(q.Eof());
+    q.Close();
+    q.Open();
+    EXPECT_FALSE(q.Eof());
+    EXPECT_TRUE(q.Bof());
     EXPECT_EQ(q.FieldByName(QStringLiteral("nome")).AsString(), QStringLiteral("Beta"));
     EXPECT_EQ(q.FieldByName(QStringLiteral("NOME")).Size(), 10);
     EXPECT_THROW(q.FieldByName(QStringLiteral("NADA")), EDatabaseError);
