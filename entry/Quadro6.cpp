@@ -29,6 +29,7 @@
 #define SQLITE_HAS_CODEC 1
 #include <sqlite3.h>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <set>
 
@@ -284,6 +285,7 @@ TfraContratoColetivo::TfraContratoColetivo(QWidget* parent) : TfraModeloQuadroCa
             MostraJustificativa(nova);
         });
     });
+    connect(btCopiaLinha, &QToolButton::clicked, this, [this] { Guarded([this] { btCopiaLinhaClick(); }); });
     connect(sbtnItemDesp, &QToolButton::clicked, this, [this] { Guarded([this] { sbtnItemDespClick(); }); });
     connect(btExcluiLinha, &QToolButton::clicked, this, [this] {
         Guarded([this] {
@@ -316,9 +318,30 @@ TfraContratoColetivo::TfraContratoColetivo(QWidget* parent) : TfraModeloQuadroCa
         if (ARow >= 1 && ARow < stgContrato->RowCount() && stgContrato->Cells(colSeqReajuste, ARow).isEmpty())
             stgContrato->SetCells(colSeqReajuste, ARow, QString::number(ProximoSeqReajuste()));
     };
-    stgContrato->OnCanEditCell = [this](QObject*, int, int ACol, bool& CanEdit) {
-        // Older communications are only browsed; the hidden columns are filled by the page.
-        CanEdit = CanEdit && LayoutAtual() && ACol >= colContrato && ACol <= colCodigoPlano;
+    stgContrato->OnCanEditCell = [this](QObject*, int ARow, int ACol, bool& CanEdit) {
+        stgContratoCanEditCell(ARow, ACol, CanEdit);
+    };
+    stgContrato->OnGetEditMask = [this](QObject*, int ACol, int ARow, QString& Value) {
+        stgContratoGetEditMask(ACol, ARow, Value);
+    };
+    stgContrato->OnGetEditorType = [this](QObject*, int ACol, int ARow, TEditorType& AEditor) {
+        stgContratoGetEditorType(ACol, ARow, AEditor);
+    };
+    stgContrato->OnGetEditText = [this](QObject*, int ACol, int ARow, QString& Value) {
+        stgContratoGetEditText(ACol, ARow, Value);
+    };
+    stgContrato->OnGetAlignment = [this](QObject*, int ARow, int ACol, Qt::Alignment& A) {
+        stgContratoGetAlignment(ARow, ACol, A);
+    };
+    stgContrato->OnKeyPress = [this](QObject*, QChar& Key) { stgContratoKeyPress(Key); };
+    stgContrato->OnKeyDown = [this](QObject*, int& Key, Qt::KeyboardModifiers Shift) {
+        stgContratoKeyDown(Key, Shift);
+    };
+    stgContrato->OnColChanging = [this](QObject*, int OldCol, int NewCol, bool& Allow) {
+        stgContratoColChanging(OldCol, NewCol, Allow);
+    };
+    stgContrato->OnCellValidate = [this](QObject*, int ACol, int ARow, QString& Value, bool& Valid) {
+        stgContratoCellValidate(ACol, ARow, Value, Valid);
     };
     stgContrato->OnGridHint = [](QObject*, int, int ACol, QString& hint) { hint = ExtStrGdUtil::DicaColuna(ACol); };
     stgContrato->OnCellsChanged = [this](QObject*, const TGridRect&) {
@@ -1345,4 +1368,429 @@ void TfraContratoColetivo::sbtnItemDespClick()
         percentual = 0;
     MostraItensDespesa(CodigoOperadora(), PlanoAtual(), StrToIntDef(Trim(g.Cells(colSeqReajuste, linha)), 0),
                        StrToIntDef(Trim(cbsequencia->currentText()), 0), percentual, this);
+}
+
+// ---- editing of the grid's cells ------------------------------------------------------
+
+namespace {
+
+const QString kComPatrocinador = QStringLiteral("Com patrocinador");
+const QString kSemPatrocinador = QStringLiteral("Sem patrocinador");
+
+// The text a modality cell shows for the code typed; other texts stay.
+QString TextoModalidade(const QString& v)
+{
+    if (v == QLatin1String("1"))
+        return kComPatrocinador;
+    if (v == QLatin1String("2"))
+        return kSemPatrocinador;
+    return v;
+}
+
+bool ValidaLimite(const QString& texto, double limite, const QString& mensagem)
+{
+    const QString t = Trim(Utilitarios::RetiraPontos(texto));
+    if (t.isEmpty())
+        return true;
+    double v = 0;
+    if (!TryStrToFloat(t, v)) {
+        MessageDlg(QStringLiteral("Valor inválido"), mtError, {mbOK});
+        return false;
+    }
+    if (v > limite) {
+        MessageBox(mensagem, QStringLiteral("Percentual de Reajuste"), MB_ICONEXCLAMATION);
+        return false;
+    }
+    return true;
+}
+
+// The key filter of a column; a refused key becomes character 0.
+QChar FiltraTecla(int coluna, QChar k)
+{
+    const bool controle = k == QChar(8) || k == QChar(9) || k == QChar(13) || k == QChar(7);
+    auto umDe = [&](const char* aceitos) { return controle || (k.unicode() < 128 && k != QChar(0) &&
+                                                                std::strchr(aceitos, char(k.unicode())) != nullptr); };
+    switch (coluna) {
+    case TfraContratoColetivo::colModalidade:
+        return umDe("12") ? k : QChar(0);
+    case TfraContratoColetivo::colPercentual:
+    case TfraContratoColetivo::colPercentualFranquia:
+        return (k != QChar(9) && (umDe("0123456789,-"))) ? k : QChar(0);
+    case TfraContratoColetivo::colBeneficiarios:
+        return k == QLatin1Char('-') ? QChar(0) : k;
+    case TfraContratoColetivo::colUF:
+    case TfraContratoColetivo::colCodigoPlano:
+        return k.toUpper();
+    case TfraContratoColetivo::colDispersao:
+        return umDe("EMem") ? k.toUpper() : QChar(0);
+    case TfraContratoColetivo::colLinear:
+    case TfraContratoColetivo::colFranquia:
+        return umDe("NSns") ? k.toUpper() : QChar(0);
+    default:
+        return k;
+    }
+}
+
+int TamanhoMaximo(int coluna)
+{
+    switch (coluna) {
+    case TfraContratoColetivo::colContrato:
+    case TfraContratoColetivo::colCodigoPlano:
+        return 20;
+    case TfraContratoColetivo::colModalidade:
+    case TfraContratoColetivo::colDispersao:
+    case TfraContratoColetivo::colLinear:
+    case TfraContratoColetivo::colFranquia:
+        return 1;
+    case TfraContratoColetivo::colPercentual:
+    case TfraContratoColetivo::colPercentualFranquia:
+        return 7;
+    case TfraContratoColetivo::colBeneficiarios:
+        return 10;
+    case TfraContratoColetivo::colUF:
+        return 2;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+bool TfraContratoColetivo::ConfirmaPercentual(const QString& texto)
+{
+    const QString t = Trim(Utilitarios::RetiraPontos(texto));
+    if (t.isEmpty())
+        return true;
+    double v = 0;
+    if (!TryStrToFloat(t, v))
+        return true; // the range checks speak of texts that do not convert
+    const QString pergunta = QStringLiteral("Confirma Percentual digitado?.");
+    if (v > 100)
+        return MessageBox(pergunta, QStringLiteral("Percentual de Reajuste "), 0x134) == IDYES;
+    if (v < -100) {
+        MessageBox(QStringLiteral("Percentual de Reajuste não pode ser inferior a -100%."),
+                   QStringLiteral("Percentual de Reajuste"), MB_ICONEXCLAMATION);
+        return false;
+    }
+    if (v < -50)
+        return MessageBox(pergunta, QStringLiteral("Percentual de Reajuste "), 0x34) == IDYES;
+    return true;
+}
+
+bool TfraContratoColetivo::ValidaPercentualReajuste(const QString& texto)
+{
+    return ValidaLimite(texto, 1000, QStringLiteral("O Percentual de Reajuste não pode ser superior a 1000%."));
+}
+
+bool TfraContratoColetivo::ValidaPercentualCopart(const QString& texto)
+{
+    return ValidaLimite(texto, 2000, QStringLiteral("O Percentual de Reajuste não pode ser superior a 2000%."));
+}
+
+void TfraContratoColetivo::stgContratoGetEditMask(int ACol, int ARow, QString& Value)
+{
+    if (ACol == colModalidade)
+        Value = QStringLiteral("9");
+    else if (ARow < 1)
+        return;
+    else if (ACol >= colInicioAplicacao && ACol <= colFimAnalise)
+        Value = QStringLiteral("!99\\/9999;1");
+    else if (ACol == colUF)
+        Value = QStringLiteral("AA");
+    else if (ACol == colDispersao || ACol == colFranquia)
+        Value = QStringLiteral("A");
+}
+
+void TfraContratoColetivo::stgContratoGetEditorType(int ACol, int, int& AEditor)
+{
+    if (ACol == colBeneficiarios)
+        AEditor = 11;
+    else if (ACol == colMotivo) {
+        // The reasons are reloaded at every activation of the program.
+        stgContrato->ClearComboItems();
+        for (size_t i = 0; i < nomesMotivo_.size(); ++i) {
+            const QString& nome = NomesMotivoReajuste[i].isEmpty() ? nomesMotivo_[i] : NomesMotivoReajuste[i];
+            if (!nome.isEmpty())
+                stgContrato->AddComboItem(nome);
+        }
+        AEditor = 3;
+    } else if (ACol == colLinear || ACol == colFranquia)
+        AEditor = 19;
+}
+
+void TfraContratoColetivo::stgContratoGetEditText(int ACol, int ARow, QString& Value)
+{
+    if (ACol == colBeneficiarios)
+        Value = Utilitarios::RetiraPontos(stgContrato->Cells(ACol, ARow));
+    else if (ACol == colPercentualFranquia && !mensagemEmAndamento_) {
+        double v = 0;
+        if (TryStrToFloat(Trim(Utilitarios::RetiraPontos(stgContrato->Cells(ACol, ARow))), v))
+            valorColuna16_ = v;
+    } else if (ACol == colModalidade && ARow >= 1) {
+        const QString t = stgContrato->Cells(ACol, ARow);
+        Value = (t == kSemPatrocinador || t == QLatin1String("S") || t == QLatin1String("2")) ? QStringLiteral("2")
+                                                                                               : QStringLiteral("1");
+    }
+}
+
+void TfraContratoColetivo::stgContratoGetAlignment(int ARow, int ACol, Qt::Alignment& AAlignment)
+{
+    if (ARow == 0) {
+        if ((ACol >= colContrato && ACol <= colPercentual) || (ACol >= colUF && ACol <= colCodigoPlano))
+            AAlignment = Qt::AlignHCenter | Qt::AlignVCenter;
+        return;
+    }
+    switch (ACol) {
+    case colContrato:
+        AAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+        break;
+    case colModalidade:
+    case colUF:
+    case colDispersao:
+    case colMotivo:
+    case colLinear:
+    case colFranquia:
+        AAlignment = Qt::AlignHCenter | Qt::AlignVCenter;
+        break;
+    case colCodigoPlano:
+        AAlignment = Qt::AlignRight | Qt::AlignVCenter;
+        break;
+    default:
+        break;
+    }
+}
+
+void TfraContratoColetivo::stgContratoKeyPress(QChar& Key)
+{
+    TExtStringGrid& g = *stgContrato;
+    const int linha = g.Row();
+    if (linha >= 1 && Trim(g.Cells(colPercentual, linha)).isEmpty()) {
+        const bool antes = carregando_;
+        carregando_ = true;
+        g.SetCells(colPercentual, linha, Trim(FormatFloat(QStringLiteral("##0.00;;##0.00"), 0)));
+        carregando_ = antes;
+    }
+    Key = FiltraTecla(g.Col(), Key);
+    if (g.Col() == colCodigoPlano && Key != QChar(0) && Key != QChar(13) && Key != QLatin1Char('&') &&
+        Key != QLatin1Char('('))
+        codigoPlanoDigitado_ = true;
+}
+
+void TfraContratoColetivo::stgContratoKeyDown(int& Key, Qt::KeyboardModifiers Shift)
+{
+    TExtStringGrid& g = *stgContrato;
+    const Qt::KeyboardModifiers mods = Shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    if (mods == Qt::ControlModifier && Key == Qt::Key_C) {
+        linhaCopiada_ = g.Row();
+        justificativaCopiada_ = mmJustif->toPlainText();
+        return;
+    }
+    if (mods == Qt::ControlModifier && Key == Qt::Key_V) {
+        if (linhaCopiada_ >= 1 && linhaCopiada_ < g.RowCount() && LayoutAtual() && ValidaLinha(g, g.Row())) {
+            CopiaLinha(linhaCopiada_);
+            Key = 0;
+        }
+        return;
+    }
+    if (mods != Qt::NoModifier || !LayoutAtual())
+        return;
+    if (Key == Qt::Key_Backspace && g.Col() == colModalidade && g.Row() >= 1 && !g.EditorMode()) {
+        g.SetCells(colModalidade, g.Row(), QString());
+    } else if (Key == Qt::Key_Delete && !g.EditorMode() && g.Row() >= 1) {
+        Key = 0;
+        if (MessageDlg(QStringLiteral("Confirma exclusão do registro?"), mtConfirmation, {mbYes, mbNo}) != mrYes)
+            return;
+        const bool antes = colunasProntas_;
+        colunasProntas_ = false;
+        ExtStrGdUtil::ExcluiLinhaAtual(g);
+        colunasProntas_ = antes;
+        MostraJustificativa(g.Row());
+    }
+}
+
+void TfraContratoColetivo::stgContratoCanEditCell(int ARow, int ACol, bool& CanEdit)
+{
+    // Older communications are only browsed; the hidden columns are filled by the page.
+    CanEdit = CanEdit && LayoutAtual() && ACol >= colContrato && ACol <= colCodigoPlano;
+    if (!CanEdit || ARow < 1 || ARow >= stgContrato->RowCount())
+        return;
+    if (ACol == colPercentualFranquia && stgContrato->Cells(colFranquia, ARow) == QLatin1String("N"))
+        CanEdit = false;
+    else if (ACol == colCodigoPlano && Trim(registroPlanoAtual_) != kSemRegistro &&
+             stgContrato->Cells(colCodigoPlano, ARow) == kSemRegistro)
+        CanEdit = false;
+}
+
+void TfraContratoColetivo::stgContratoColChanging(int OldCol, int NewCol, bool&)
+{
+    TExtStringGrid& g = *stgContrato;
+    const int linha = g.Row();
+    if (linha < 1 || carregando_)
+        return;
+    const bool antes = carregando_;
+    carregando_ = true;
+    if (OldCol == colModalidade)
+        g.SetCells(colModalidade, linha, TextoModalidade(g.Cells(colModalidade, linha)));
+    if (NewCol == colCodigoPlano && !registroPlanoAtual_.isEmpty() && Trim(registroPlanoAtual_) != kSemRegistro)
+        g.SetCells(colCodigoPlano, linha, kSemRegistro);
+    carregando_ = antes;
+    g.SetMaxEditLength(TamanhoMaximo(NewCol));
+}
+
+void TfraContratoColetivo::stgContratoCellValidate(int ACol, int ARow, QString& Value, bool& Valid)
+{
+    TExtStringGrid& g = *stgContrato;
+    if (ARow < 1 || carregando_)
+        return;
+    const QString v = Trim(Value);
+    switch (ACol) {
+    case colModalidade:
+        if (v == QLatin1String("1") || v == QLatin1String("C") || v == kComPatrocinador)
+            Value = kComPatrocinador;
+        else if (v == QLatin1String("2") || v == QLatin1String("S") || v == kSemPatrocinador)
+            Value = kSemPatrocinador;
+        else
+            Valid = false;
+        break;
+    case colPercentual: {
+        if (v.isEmpty())
+            Value = QStringLiteral("0,00");
+        Valid = ValidaPercentualReajuste(Value) && ConfirmaPercentual(Value);
+        double p = 0;
+        if (Valid && TryStrToFloat(Trim(Utilitarios::RetiraPontos(Value)), p))
+            Value = FormatFloat(QStringLiteral("##0.00"), p);
+        break;
+    }
+    case colBeneficiarios:
+        if (!v.isEmpty()) {
+            bool ok = false;
+            const qint64 n = Utilitarios::RetiraPontos(v).toLongLong(&ok);
+            if (ok && n >= 2147483647) {
+                MessageBox(QStringLiteral("Número de beneficiários inválido"), QStringLiteral("Nº Beneficiários"),
+                           MB_ICONEXCLAMATION);
+                Valid = false;
+            } else if (ok) {
+                Value = Trim(FormatFloat(QStringLiteral("###,###,##0;;###,###,##0"), double(n)));
+            }
+        }
+        break;
+    case colUF:
+        if (!v.isEmpty()) {
+            TQuery* q = dmKWS->qryUnidFed;
+            q->Close();
+            q->SQL().clear();
+            q->SQL() << QStringLiteral("select uf from tb_uf where uf = :uf");
+            q->ParamByName(QStringLiteral("uf")).SetAsString(v);
+            q->Open();
+            const bool existe = !q->IsEmpty();
+            q->Close();
+            if (!existe) {
+                MessageBox(QStringLiteral("UF do contrato inválida ou não informada."),
+                           QStringLiteral("UF do Contrato"), MB_ICONEXCLAMATION);
+                Valid = false;
+            } else {
+                Value = v.toUpper();
+            }
+        }
+        break;
+    case colMotivo:
+        if (Value == QLatin1String("Outra")) {
+            MessageBox(QStringLiteral("Especificar a característica do reajuste\rno campo Jusficativa Técnica"),
+                       QStringLiteral("Característica do Reajuste "), MB_ICONEXCLAMATION);
+            const QSignalBlocker b(mmJustif);
+            mmJustif->setPlainText(Trim(mmJustif->toPlainText()));
+            if (PodeFocar(mmJustif))
+                mmJustif->setFocus();
+        }
+        break;
+    default:
+        break;
+    }
+    if (!Valid)
+        return;
+
+    auto fixa = [&](int c, const QString& texto) {
+        const bool antes = carregando_;
+        carregando_ = true;
+        g.SetCells(c, ARow, texto);
+        carregando_ = antes;
+    };
+    if (ACol != colPercentualFranquia && Trim(g.Cells(colPercentualFranquia, ARow)).isEmpty())
+        fixa(colPercentualFranquia, QStringLiteral("0,00"));
+
+    if (ACol == colFranquia && v.toUpper() == QLatin1String("N")) {
+        if (Trim(g.Cells(colSeqReajuste, ARow)).isEmpty())
+            fixa(colSeqReajuste, QString::number(ProximoSeqReajuste()));
+        const int seq = StrToIntDef(Trim(g.Cells(colSeqReajuste, ARow)), 0);
+        if (dmKWS->TotalizaItensDespReaj(CodigoOperadora(), DataComunicado, sequenciaAtual_, planoAtual_, seq)) {
+            double salvo = 0;
+            if (!TryStrToFloat(Trim(Utilitarios::RetiraPontos(g.Cells(colPercentualFranquia, ARow))), salvo))
+                salvo = 0;
+            const int r = MessageDlg(
+                QStringLiteral("Esta operação irá zerar o campo \"Percentual de\rreajuste Acrescido de "
+                               "co-participação/franquia\"\re os dados cadastrados na tela \"Fator Moderador\"\rserão "
+                               "perdidos.  Confirma?"),
+                mtConfirmation, {mbYes, mbNo});
+            if (r != mrYes) {
+                fixa(colPercentualFranquia, Trim(FormatFloat(QStringLiteral("##0.00;;##0.00"), salvo)));
+                Valid = false;
+                HabilitaFatorModerador(ARow);
+                return;
+            }
+            dmKWS->ExcluiItensDespReaj(CodigoOperadora(), DataComunicado, sequenciaAtual_, planoAtual_, seq);
+            valorColuna16_ = 0;
+        }
+        fixa(colPercentualFranquia, QStringLiteral("0,00"));
+    }
+
+    if (ACol == colPercentualFranquia) {
+        Valid = ValidaPercentualCopart(Value) && ConfirmaPercentual(Value);
+        if (!Valid)
+            return;
+        double p16 = 0, p9 = 0;
+        const bool temValor = !Trim(Value).isEmpty() && TryStrToFloat(Trim(Utilitarios::RetiraPontos(Value)), p16);
+        TryStrToFloat(Trim(Utilitarios::RetiraPontos(g.Cells(colPercentual, ARow))), p9);
+        if (temValor && !(p16 > p9) && !mensagemEmAndamento_ && g.Cells(colFranquia, ARow) != QLatin1String("N")) {
+            MessageDlg(QStringLiteral("Percentual de Reajuste acrescido de\rCo-participação/Franquia  não  pode\rser "
+                                      "menor ou igual ao percentual de\rde reajuste"),
+                       mtError, {mbOK});
+            Valid = false;
+            return;
+        }
+        Value = FormatFloat(QStringLiteral("##0.00"), temValor ? p16 : 0.0);
+    }
+    HabilitaFatorModerador(ARow);
+}
+
+bool TfraContratoColetivo::CopiaLinha(int origem)
+{
+    TExtStringGrid& g = *stgContrato;
+    if (origem < 1 || origem >= g.RowCount())
+        return false;
+    const bool antes = carregando_;
+    carregando_ = true;
+    g.InsertRows(g.RowCount(), 1);
+    const int nova = g.RowCount() - 1;
+    for (int c = colJustificativa; c <= colCodigoPlano; ++c)
+        if (c != colContrato)
+            g.SetCells(c, nova, g.Cells(c, origem));
+    g.SetCells(colSeqReajuste, nova, QString::number(ProximoSeqReajuste()));
+    g.SetRow(nova);
+    g.SetCol(colContrato);
+    carregando_ = antes;
+    g.setFixedWidth(g.RowCount() > 10 ? 614 : 597);
+    MostraJustificativa(nova);
+    return true;
+}
+
+void TfraContratoColetivo::btCopiaLinhaClick()
+{
+    TExtStringGrid& g = *stgContrato;
+    const int linha = g.Row();
+    if (!LayoutAtual() || linha < 1 || ExtStrGdUtil::LinhaVazia(g, linha))
+        return;
+    regraTabelaItens_ = true;
+    if (!ValidaLinha(g, linha))
+        return;
+    CopiaLinha(linha);
 }

@@ -119,6 +119,21 @@ public:
     // The franchise and co-participation items of the current row.
     void sbtnItemDespClick();
 
+    // ---- editing of the grid's cells -----------------------------------------------
+    void stgContratoGetEditMask(int ACol, int ARow, QString& Value);
+    void stgContratoGetEditorType(int ACol, int ARow, int& AEditor);
+    void stgContratoGetEditText(int ACol, int ARow, QString& Value);
+    void stgContratoGetAlignment(int ARow, int ACol, Qt::Alignment& AAlignment);
+    void stgContratoKeyPress(QChar& Key);
+    void stgContratoKeyDown(int& Key, Qt::KeyboardModifiers Shift);
+    void stgContratoCanEditCell(int ARow, int ACol, bool& CanEdit);
+    void stgContratoColChanging(int OldCol, int NewCol, bool& Allow);
+    void stgContratoCellValidate(int ACol, int ARow, QString& Value, bool& Valid);
+    // Appends a copy of the current row (its items are not copied): the
+    // copy row button and the paste of a row copied with Ctrl+C.
+    bool CopiaLinha(int origem);
+    void btCopiaLinhaClick();
+
     // ---- state the main window and the new-communication steps set ---------------
     // Set each time the page is shown: the next load takes the operator's first plan.
     void SetSelecionaPrimeiroPlano(bool v) { selecionaPrimeiroPlano_ = v; }
@@ -153,6 +168,11 @@ public:
     // The operator being handled (the data module's current operator).
     static QString CodigoOperadora();
 
+    // Checks of a typed percentage: false (after the message) when refused.
+    static bool ConfirmaPercentual(const QString& texto);
+    static bool ValidaPercentualReajuste(const QString& texto);
+    static bool ValidaPercentualCopart(const QString& texto);
+
 private:
     QString Cabecalho(int coluna) const;
     // Shows the refusal, puts the cursor on the column and answers false.
@@ -183,6 +203,9 @@ private:
     bool mensagemEmAndamento_ = false;
     int linhaValidada_ = -1;
     double valorColuna16_ = 0.0;
+    int linhaCopiada_ = -1;
+    QString justificativaCopiada_;
+    bool codigoPlanoDigitado_ = false;
     std::array<QString, 4> nomesMotivo_;
     // What the combos showed at the last load, to undo a refused change.
     QString textoDataLembrado_;
