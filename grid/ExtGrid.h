@@ -342,6 +342,34 @@ public:
     virtual void CopySelectionToClipboard();
     virtual void CutSelectionToClipboard();
     virtual void PasteFromClipboard();
+    // The rectangle's text (display columns) on the clipboard; with
+    // AllowRTFClipboard its top-left cell also as rich text when it holds some.
+    void CopyRangeToClipboard(const TGridRect& R);
+    // Pastes the clipboard from the cell on; the number of values written.
+    int PasteAt(int ACol, int ARow);
+    int PasteTextAt(int ACol, int ARow, const QString& Text);
+    // Columns: the most TAB fields of a line; rows: the lines (0 for no text).
+    void MeasureClipboardText(const QString& Text, int& Cols, int& Rows) const;
+    // Loads a delimited text file (Windows-1252); the separator is detected
+    // while FieldSeparator is the null character. EExtGridError when the file
+    // cannot be read.
+    void ImportTextFile(const QString& FileName, bool DoAppend);
+    void ImportCsvFile(const QString& FileName) { ImportTextFile(FileName, false); }
+    // No spreadsheet automation exists here: always EExtGridError.
+    void ImportSpreadsheet(const QString& FileName, const QString& SheetName);
+    void ImportSpreadsheetFile(const QString& FileName) { ImportSpreadsheet(FileName, QString()); }
+    // The selected rows as TAB-separated lines, each ending with CR LF.
+    QString SelectionAsText();
+    QChar FieldSeparator() const { return fieldSeparator_; }
+    void SetFieldSeparator(QChar v) { fieldSeparator_ = v; }
+    bool TildeLineBreaks() const { return tildeLineBreaks_; }
+    void SetTildeLineBreaks(bool v) { tildeLineBreaks_ = v; }
+    bool IncludeFixedCells() const { return includeFixedCells_; }
+    void SetIncludeFixedCells(bool v) { includeFixedCells_ = v; }
+    bool SpreadsheetClipboardFormat() const { return spreadsheetClipboardFormat_; }
+    void SetSpreadsheetClipboardFormat(bool v) { spreadsheetClipboardFormat_ = v; }
+    // The rectangle the last paste wrote.
+    TGridRect LastExchangedRange() const { return lastExchanged_; }
     // One tick of the grid's timer: hovering, then the blink phase.
     void TimerTick();
 
@@ -728,6 +756,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 
+    // Receives the rectangle a paste wrote; nothing happens in the grid itself.
+    virtual void AfterPaste(const TGridRect& R) { (void)R; }
+
     // True while the grid is being destroyed: no event fires any more.
     bool Destroying() const { return destroying_; }
 
@@ -876,6 +907,16 @@ private:
     void SearchTyped(QChar Key);
     bool ClipboardShortCut(int Key, Qt::KeyboardModifiers Shift);
     void PanStep();
+    // Clipboard and file exchange helpers.
+    QString ExchangeCellText(int ACol, int ARow) const;
+    bool ExchangeWritable(int ACol, int ARow);
+    void SmartPaste(const TGridRect& Sel, int Pasted);
+    TGridRect DataArea() const;
+    QChar fieldSeparator_ = QChar(0);
+    bool tildeLineBreaks_ = false;
+    bool includeFixedCells_ = false;
+    bool spreadsheetClipboardFormat_ = false;
+    TGridRect lastExchanged_{-1, -1, -1, -1};
     bool closingEditor_ = false;
     void EndPanning();
     void DrawPanMarker(QPainter& p);
