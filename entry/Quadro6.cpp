@@ -1679,7 +1679,7 @@ void TfraContratoColetivo::stgContratoCellValidate(int ACol, int ARow, QString& 
             TQuery* q = dmKWS->qryUnidFed;
             q->Close();
             q->SQL().clear();
-            q->SQL() << QStringLiteral("select uf from tb_uf where uf = :uf");
+            q->SQL() << QStringLiteral("select uf from tb_uf where upper(uf) = upper(:uf)");
             q->ParamByName(QStringLiteral("uf")).SetAsString(v);
             q->Open();
             const bool existe = !q->IsEmpty();

@@ -666,3 +666,266 @@ TEST_F(Quadro6, UndoReloadsWhatIsStored)
     EXPECT_EQ(Contratos(), QStringList{""});
     EXPECT_EQ(Scalar("SELECT count(*) FROM TB_REAJUSTE").toInt(), 0);
 }
+
+// ---- editing of the grid's cells ----------------------------------------------------
+
+TEST_F(Quadro6, PercentagesAreRangedAndLargeOnesConfirmed)
+{
+    struct Caso {
+        const char* texto;
+        bool copart;
+        const char* mensagem;  // nullptr: passes silently
+        int flags;
+        int resposta;
+        bool aceito;
+    };
+    const Caso casos[] = {
+        {"100", false, nullptr, 0, 0, true},
+        {"-50", false, nullptr, 0, 0, true},
+        {"", false, nullptr, 0, 0, true},
+        {"150", false, "Confirma Percentual digitado?.", 0x134, IDNO, false},
+        {"150", false, "Confirma Percentual digitado?.", 0x134, IDYES, true},
+        {"-60", false, "Confirma Percentual digitado?.", 0x34, IDYES, true},
+        {"-101", false, "não pode ser inferior a -100%.", 0x30, IDOK, false},
+        {"1001", false, "não pode ser superior a 1000%.", 0x30, IDOK, false},
+        {"1.500", true, "Confirma Percentual digitado?.", 0x134, IDYES, true},
+        {"2001", true, "não pode ser superior a 2000%.", 0x30, IDOK, false},
+        {"1,2,3", false, "Valor inválido", 0, IDOK, false},
+    };
+    for (const Caso& c : casos) {
+        ScriptedDialogs dlg;
+        if (c.mensagem)
+            dlg.Expect(c.mensagem, c.resposta);
+        const QString t = QString::fromUtf8(c.texto);
+        const bool ok = (c.copart ? TfraContratoColetivo::ValidaPercentualCopart(t)
+                                  : TfraContratoColetivo::ValidaPercentualReajuste(t)) &&
+                        TfraContratoColetivo::ConfirmaPercentual(t);
+        EXPECT_EQ(ok, c.aceito) << c.texto;
+        EXPECT_EQ(dlg.Pending(), 0u) << c.texto;
+        if (c.mensagem && c.flags) {
+            EXPECT_EQ(dlg.Shown().at(0).flags, c.flags) << c.texto;
+        }
+    }
+}
+
+TEST_F(Quadro6, ModalityIsTypedAsACodeAndShownAsText)
+{
+    Mostra();
+    struct Caso {
+        const char* entrada;
+        const char* guardado;  // nullptr: refused
+    } const casos[] = {{"1", "Com patrocinador"}, {"C", "Com patrocinador"}, {"2", "Sem patrocinador"},
+                       {"S", "Sem patrocinador"}, {"Sem patrocinador", "Sem patrocinador"}, {"3", nullptr},
+                       {"", nullptr}};
+    for (const Caso& c : casos) {
+        QString v = QString::fromUtf8(c.entrada);
+        bool valido = true;
+        fra_->stgContratoCellValidate(Col::colModalidade, 1, v, valido);
+        EXPECT_EQ(valido, c.guardado != nullptr) << c.entrada;
+        if (c.guardado) {
+            EXPECT_EQ(v, QString::fromUtf8(c.guardado)) << c.entrada;
+        }
+    }
+    // The editor opens on the code; an empty cell starts as "1".
+    for (auto [celula, codigo] : {std::pair{"Sem patrocinador", "2"}, {"Com patrocinador", "1"}, {"", "1"}}) {
+        G().SetCells(Col::colModalidade, 1, QString::fromUtf8(celula));
+        QString t;
+        fra_->stgContratoGetEditText(Col::colModalidade, 1, t);
+        EXPECT_EQ(t, codigo) << celula;
+    }
+    // Leaving the column shows the text of a code left in the cell.
+    G().SetCells(Col::colModalidade, 1, "2");
+    bool allow = true;
+    fra_->stgContratoColChanging(Col::colModalidade, Col::colInicioAplicacao, allow);
+    EXPECT_EQ(G().Cells(Col::colModalidade, 1), "Sem patrocinador");
+}
+
+TEST_F(Quadro6, ColumnsHaveTheirMasksEditorsAndKeyFilters)
+{
+    Mostra();
+    auto mascara = [&](int c, int r) {
+        QString m;
+        fra_->stgContratoGetEditMask(c, r, m);
+        return m;
+    };
+    EXPECT_EQ(mascara(Col::colModalidade, 0), "9");
+    EXPECT_EQ(mascara(Col::colInicioAnalise, 1), "!99\\/9999;1");
+    EXPECT_EQ(mascara(Col::colInicioAnalise, 0), "");
+    EXPECT_EQ(mascara(Col::colUF, 1), "AA");
+    EXPECT_EQ(mascara(Col::colFranquia, 1), "A");
+    EXPECT_EQ(mascara(Col::colPercentual, 1), "");
+
+    auto editor = [&](int c) {
+        int e = 0;
+        fra_->stgContratoGetEditorType(c, 1, e);
+        return e;
+    };
+    EXPECT_EQ(editor(Col::colBeneficiarios), 11);
+    EXPECT_EQ(editor(Col::colLinear), 19);
+    EXPECT_EQ(editor(Col::colFranquia), 19);
+    EXPECT_EQ(editor(Col::colContrato), 0);
+    EXPECT_EQ(editor(Col::colMotivo), 3);
+
+    struct Caso {
+        int coluna;
+        QChar tecla;
+        QChar resultado;
+    } const casos[] = {
+        {Col::colModalidade, '2', '2'},  {Col::colModalidade, '3', QChar(0)},   {Col::colModalidade, '\b', '\b'},
+        {Col::colPercentual, '5', '5'},  {Col::colPercentual, ',', ','},        {Col::colPercentual, 'a', QChar(0)},
+        {Col::colBeneficiarios, '-', QChar(0)}, {Col::colBeneficiarios, '7', '7'}, {Col::colUF, 's', 'S'},
+        {Col::colDispersao, 'e', 'E'},   {Col::colDispersao, 'x', QChar(0)},    {Col::colLinear, 'n', 'N'},
+        {Col::colFranquia, 'q', QChar(0)}, {Col::colPercentualFranquia, '.', QChar(0)},
+        {Col::colCodigoPlano, 'b', 'B'}, {Col::colContrato, 'b', 'b'},
+    };
+    for (const Caso& c : casos) {
+        G().SetCol(c.coluna);
+        G().SetRow(1);
+        QChar k = c.tecla;
+        fra_->stgContratoKeyPress(k);
+        EXPECT_EQ(k, c.resultado) << c.coluna << " " << int(c.tecla.unicode());
+    }
+    // Any key press fills an empty adjustment percentage.
+    G().SetCells(Col::colPercentual, 1, "");
+    QChar k = 'x';
+    fra_->stgContratoKeyPress(k);
+    EXPECT_EQ(G().Cells(Col::colPercentual, 1), "0,00");
+}
+
+TEST_F(Quadro6, BeneficiariesUfAndPercentagesAreCheckedAtTheEndOfAnEdit)
+{
+    Mostra();
+    PoeLinha(1, LinhaValida());
+    auto valida = [&](int c, QString v, bool& ok) {
+        ok = true;
+        fra_->stgContratoCellValidate(c, 1, v, ok);
+        return v;
+    };
+    bool ok = true;
+    EXPECT_EQ(valida(Col::colBeneficiarios, "1234567", ok), "1.234.567");
+    EXPECT_TRUE(ok);
+    {
+        ScriptedDialogs dlg;
+        dlg.Expect("Número de beneficiários inválido", IDOK);
+        valida(Col::colBeneficiarios, "2147483647", ok);
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(dlg.Shown().at(0).caption, "Nº Beneficiários");
+    }
+    EXPECT_EQ(valida(Col::colUF, "rj", ok), "RJ");
+    EXPECT_TRUE(ok);
+    {
+        ScriptedDialogs dlg;
+        dlg.Expect("UF do contrato inválida ou não informada.", IDOK);
+        valida(Col::colUF, "X' OR '1'='1", ok);
+        EXPECT_FALSE(ok);
+    }
+    EXPECT_EQ(valida(Col::colPercentual, "", ok), "0,00");
+    EXPECT_EQ(valida(Col::colPercentual, "7,5", ok), "7,50");
+    {
+        ScriptedDialogs dlg;
+        dlg.Expect("não  pode\rser menor ou igual", IDOK);
+        G().SetCells(Col::colFranquia, 1, "S");
+        valida(Col::colPercentualFranquia, "5", ok);
+        EXPECT_FALSE(ok);
+    }
+    EXPECT_EQ(valida(Col::colPercentualFranquia, "15", ok), "15,00");
+    EXPECT_TRUE(ok);
+    {
+        ScriptedDialogs dlg;
+        dlg.Expect("Especificar a característica do reajuste", IDOK);
+        valida(Col::colMotivo, "Outra", ok);
+        EXPECT_EQ(dlg.Shown().at(0).caption, "Característica do Reajuste ");
+    }
+}
+
+TEST_F(Quadro6, NoFranchiseOnARowWithItemsAsksBeforeDeletingThem)
+{
+    Mostra();
+    auto l = LinhaValida();
+    l[Col::colFranquia] = "S";
+    l[Col::colPercentualFranquia] = "15,00";
+    l[Col::colSeqReajuste] = "1";
+    PoeLinha(1, l);
+    db_.Execute("INSERT INTO TB_ITEM_DESP_REAJUSTE (NR_REGS_OPER, DT_INIC_VIGN, SEQ_COMUNICADO, SEQ_PLANO, "
+                "SEQ_REAJUSTE, CD_ITEM_DESP_ASST, VL_FRANQUIA_ITEM_ANTES, VL_FRANQUIA_ITEM_APOS, "
+                "PC_FRANQUIA_ITEM_ANTES, PC_FRANQUIA_ITEM_APOS) VALUES (?, '2005-06-01', 1, 1, 1, 6, 1, 2, 0, 0)",
+                {kOper});
+    const char* itens = "SELECT count(*) FROM TB_ITEM_DESP_REAJUSTE";
+    QString v = "N";
+    bool ok = true;
+    {
+        ScriptedDialogs dlg;
+        dlg.Expect("serão perdidos.  Confirma?", IDNO);
+        fra_->stgContratoCellValidate(Col::colFranquia, 1, v, ok);
+    }
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(G().Cells(Col::colPercentualFranquia, 1), "15,00");
+    EXPECT_EQ(Scalar(itens).toInt(), 1);
+
+    ok = true;
+    {
+        ScriptedDialogs dlg;
+        dlg.Expect("serão perdidos.  Confirma?", IDYES);
+        fra_->stgContratoCellValidate(Col::colFranquia, 1, v, ok);
+    }
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(G().Cells(Col::colPercentualFranquia, 1), "0,00");
+    EXPECT_EQ(Scalar(itens).toInt(), 0);
+    // Without "S" the co-participation percentage is locked.
+    G().SetCells(Col::colFranquia, 1, "N");
+    bool pode = true;
+    fra_->stgContratoCanEditCell(1, Col::colPercentualFranquia, pode);
+    EXPECT_FALSE(pode);
+}
+
+TEST_F(Quadro6, PlanCodeIsFilledAndLockedUnderARegisteredPlan)
+{
+    Mostra();
+    EscolhePlano(2);  // registered as "999999999": the code is the user's
+    PoeLinha(1, {{Col::colContrato, "C-1"}});
+    bool allow = true;
+    fra_->stgContratoColChanging(Col::colFranquia, Col::colCodigoPlano, allow);
+    EXPECT_EQ(G().Cells(Col::colCodigoPlano, 1), "");
+    bool pode = true;
+    fra_->stgContratoCanEditCell(1, Col::colCodigoPlano, pode);
+    EXPECT_TRUE(pode);
+
+    PoeLinha(1, {{Col::colContrato, ""}});
+    EscolhePlano(1);  // a registration number: the code is filled in and locked
+    PoeLinha(1, {{Col::colContrato, "C-1"}});
+    fra_->stgContratoColChanging(Col::colFranquia, Col::colCodigoPlano, allow);
+    EXPECT_EQ(G().Cells(Col::colCodigoPlano, 1), "999999999");
+    pode = true;
+    fra_->stgContratoCanEditCell(1, Col::colCodigoPlano, pode);
+    EXPECT_FALSE(pode);
+}
+
+TEST_F(Quadro6, RowsAreCopiedWithCtrlCVAndTheCopyButton)
+{
+    Mostra();
+    PoeLinha(1, LinhaValida("C-1"));
+    PoeLinha(1, {{Col::colSeqReajuste, "1"}});
+    G().SetRow(1);
+    int k = Qt::Key_V;
+    fra_->stgContratoKeyDown(k, Qt::ControlModifier);
+    EXPECT_EQ(G().RowCount(), 2);  // nothing copied yet
+
+    k = Qt::Key_C;
+    fra_->stgContratoKeyDown(k, Qt::ControlModifier);
+    k = Qt::Key_V;
+    fra_->stgContratoKeyDown(k, Qt::ControlModifier);
+    ASSERT_EQ(G().RowCount(), 3);
+    EXPECT_EQ(G().Row(), 2);
+    EXPECT_EQ(G().Col(), Col::colContrato);
+    EXPECT_EQ(G().Cells(Col::colContrato, 2), "");
+    EXPECT_EQ(G().Cells(Col::colUF, 2), "sp");
+    EXPECT_EQ(G().Cells(Col::colJustificativa, 2), "Justificativa");
+    EXPECT_EQ(G().Cells(Col::colSeqReajuste, 2), "2");
+
+    PoeLinha(2, {{Col::colContrato, "C-2"}});
+    G().SetRow(1);
+    fra_->btCopiaLinha->click();
+    ASSERT_EQ(G().RowCount(), 4);
+    EXPECT_EQ(G().Cells(Col::colModalidade, 3), "1");
+    EXPECT_EQ(G().Cells(Col::colSeqReajuste, 3), "3");
+}
