@@ -53,6 +53,8 @@ constexpr int kBlinkInterval = 500;
 TExtStringGrid::TExtStringGrid(QWidget* parent) : TStringGrid(parent)
 {
     SetDefaultRowHeight(21);
+    // Drags are refused while OleDropTarget is off.
+    viewport()->setAcceptDrops(true);
     QFont bold = font();
     bold.setBold(true);
     ActiveCellFont_ = bold;

@@ -70,7 +70,7 @@ class TFilterData {
 public:
     int Column = 0;
     QString Condition;
-    bool CaseSensitive = false;
+    bool CaseSensitive = true;
 };
 using TFilter = std::vector<TFilterData>;
 
@@ -368,6 +368,12 @@ public:
     void SetIncludeFixedCells(bool v) { includeFixedCells_ = v; }
     bool SpreadsheetClipboardFormat() const { return spreadsheetClipboardFormat_; }
     void SetSpreadsheetClipboardFormat(bool v) { spreadsheetClipboardFormat_ = v; }
+    // The cell text without its markup.
+    QString CellPlainText(int ACol, int ARow) const;
+    // What dropping the data on the cell does (text, rich text, .csv/.xls
+    // files, a column); true when the drop was taken. Runs for real drops on
+    // the grid while OleDropTarget is set.
+    bool OleDropAt(const QMimeData* data, int ACol, int ARow);
     // The rectangle the last paste wrote.
     TGridRect LastExchangedRange() const { return lastExchanged_; }
     // One tick of the grid's timer: hovering, then the blink phase.
@@ -907,6 +913,9 @@ private:
     void SearchTyped(QChar Key);
     bool ClipboardShortCut(int Key, Qt::KeyboardModifiers Shift);
     void PanStep();
+    // Drag events on the cells while the grid is a drop target.
+    bool DropEvent(QEvent* e);
+    void HideDropArrows();
     // Clipboard and file exchange helpers.
     QString ExchangeCellText(int ACol, int ARow) const;
     bool ExchangeWritable(int ACol, int ARow);

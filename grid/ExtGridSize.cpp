@@ -292,6 +292,8 @@ bool TExtStringGrid::CellHint(int X, int Y, QString& Hint, QPoint& Pos)
 
 bool TExtStringGrid::viewportEvent(QEvent* e)
 {
+    if (DropEvent(e))
+        return true;
     if (e->type() == QEvent::ToolTip && panning_)
         return true; // no hints while panning
     if (e->type() == QEvent::ToolTip && !destroying_) {
