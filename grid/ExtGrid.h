@@ -355,6 +355,11 @@ public:
     // cannot be read.
     void ImportTextFile(const QString& FileName, bool DoAppend);
     void ImportCsvFile(const QString& FileName) { ImportTextFile(FileName, false); }
+    // Writes every cell as a delimited text file (Windows-1252) through a
+    // temporary file, so a failed save leaves the old file whole. Fields with
+    // the separator or a double quote are quoted; line breaks become "~"
+    // (read back with TildeLineBreaks). EExtGridError when it cannot be written.
+    void SaveToCSV(const QString& FileName, QChar Separator = u';');
     // No spreadsheet automation exists here: always EExtGridError.
     void ImportSpreadsheet(const QString& FileName, const QString& SheetName);
     void ImportSpreadsheetFile(const QString& FileName) { ImportSpreadsheet(FileName, QString()); }

@@ -15,6 +15,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QMimeData>
+#include <QSaveFile>
 
 #include <cmath>
 
@@ -562,6 +563,27 @@ void TExtStringGrid::ImportTextFile(const QString& FileName, bool DoAppend)
         }
     }
     CellsChanged(TGridRect{0, 0, ColCount() - 1, RowCount() - 1});
+}
+
+void TExtStringGrid::SaveToCSV(const QString& FileName, QChar Separator)
+{
+    QString text;
+    for (int r = 0; r < RowCount(); ++r) {
+        QStringList fields;
+        for (int c = 0; c < ColCount(); ++c) {
+            QString t = Cells(c, r);
+            t.replace(kCrLf, QStringLiteral("~")).replace(u'\r', u'~').replace(u'\n', u'~');
+            if (t.contains(Separator) || t.contains(u'"')) {
+                t.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+                t = u'"' + t + u'"';
+            }
+            fields << t;
+        }
+        text += fields.join(Separator) + kCrLf;
+    }
+    QSaveFile f(FileName);
+    if (!f.open(QIODevice::WriteOnly) || f.write(Win1252::Encode(text)) < 0 || !f.commit())
+        throw EExtGridError(QStringLiteral("Cannot create file ") + FileName);
 }
 
 void TExtStringGrid::ImportSpreadsheet(const QString& FileName, const QString& SheetName)

@@ -5,7 +5,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -250,4 +252,30 @@ TEST(GridClip, RichTextTravelsOnlyWithItsOption)
 
     Select(g, 1, 1, 2, 2);
     EXPECT_EQ(g.SelectionAsText(), QStringLiteral("Ol\u00e1\r\nmundo\t\r\n\tOl\u00e1\r\nmundo\r\n"));
+}
+
+TEST(GridClip, SavedTextFileLoadsBackAndAFailedSaveKeepsTheOldFile)
+{
+    QTemporaryDir dir;
+    TExtStringGrid g;
+    g.SetColCount(3);
+    g.SetRowCount(3);
+    g.SetCells(1, 1, QStringLiteral("a;b"));
+    g.SetCells(2, 1, QStringLiteral("diz \"oi\""));
+    g.SetCells(1, 2, QStringLiteral("S\u00e3o\r\nPaulo"));
+    const QString name = dir.filePath(QStringLiteral("grade.csv"));
+    g.SaveToCSV(name);
+
+    TExtStringGrid back;
+    back.SetIncludeFixedCells(true);
+    back.SetTildeLineBreaks(true);
+    back.SetFieldSeparator(u';');
+    back.ImportTextFile(name, false);
+    for (int r = 0; r < 3; ++r)
+        EXPECT_EQ(Row(back, r, 0, 2), Row(g, r, 0, 2));
+
+    const QString blocked = dir.filePath(QStringLiteral("pasta"));
+    QDir().mkdir(blocked);
+    EXPECT_THROW(g.SaveToCSV(blocked), EExtGridError);
+    EXPECT_TRUE(QFileInfo(blocked).isDir());
 }
