@@ -40,6 +40,7 @@ class TGridEditBtn;
 class TGridSpin;
 class TGridUnitEditBtn;
 class TPopupButton;
+class QTextEdit;
 class TExtStringGrid;
 
 enum TGridLook { glStandard, glSoft };
@@ -373,6 +374,10 @@ public:
     void SetIncludeFixedCells(bool v) { includeFixedCells_ = v; }
     bool SpreadsheetClipboardFormat() const { return spreadsheetClipboardFormat_; }
     void SetSpreadsheetClipboardFormat(bool v) { spreadsheetClipboardFormat_ = v; }
+    // A cell's rich text into the control (cleared for an empty cell), and
+    // the control's text back into the cell as rich text.
+    void CellToRichEdit(int ACol, int ARow, QTextEdit* RichEdit) const;
+    void RichEditToCell(int ACol, int ARow, const QTextEdit* RichEdit);
     // The cell text without its markup.
     QString CellPlainText(int ACol, int ARow) const;
     // What dropping the data on the cell does (text, rich text, .csv/.xls

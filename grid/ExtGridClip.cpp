@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QMimeData>
 #include <QSaveFile>
+#include <QTextEdit>
 
 #include <cmath>
 
@@ -494,6 +495,42 @@ QString TExtStringGrid::SelectionAsText()
         out += fields.join(u'\t') + kCrLf;
     }
     return out;
+}
+
+// ---- rich text ----------------------------------------------------------------------------------
+
+void TExtStringGrid::CellToRichEdit(int ACol, int ARow, QTextEdit* RichEdit) const
+{
+    if (!RichEdit)
+        return;
+    const QString t = Cells(ACol, ARow);
+    if (t.isEmpty())
+        RichEdit->clear();
+    else
+        RichEdit->setPlainText(IsRichText(t) ? RichToPlain(t) : t);
+}
+
+void TExtStringGrid::RichEditToCell(int ACol, int ARow, const QTextEdit* RichEdit)
+{
+    if (!RichEdit)
+        return;
+    QString out = QStringLiteral("{\\rtf1\\ansi ");
+    for (const QChar ch : RichEdit->toPlainText()) {
+        if (ch == u'\\' || ch == u'{' || ch == u'}')
+            out += u'\\' + QString(ch);
+        else if (ch == u'\n')
+            out += QStringLiteral("\\par ");
+        else if (ch == u'\t')
+            out += QStringLiteral("\\tab ");
+        else if (ch.unicode() < 128)
+            out += ch;
+        else
+            out += QStringLiteral("\\'") +
+                   QString::number(static_cast<unsigned char>(Win1252::Encode(QString(ch)).at(0)), 16)
+                       .rightJustified(2, u'0');
+    }
+    out += u'}';
+    SetCells(ACol, ARow, out);
 }
 
 // ---- files --------------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QMimeData>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <gtest/gtest.h>
 
 namespace {
@@ -278,4 +279,19 @@ TEST(GridClip, SavedTextFileLoadsBackAndAFailedSaveKeepsTheOldFile)
     QDir().mkdir(blocked);
     EXPECT_THROW(g.SaveToCSV(blocked), EExtGridError);
     EXPECT_TRUE(QFileInfo(blocked).isDir());
+}
+
+TEST(GridClip, RichTextRoundTripThroughTheEditControl)
+{
+    TExtStringGrid g;
+    g.SetColCount(3);
+    g.SetRowCount(3);
+    QTextEdit edit;
+    edit.setPlainText(QStringLiteral("Ol\u00e1 {x}\\y\nfim"));
+    g.RichEditToCell(1, 1, &edit);
+    EXPECT_TRUE(g.Cells(1, 1).startsWith(QStringLiteral("{\\rtf1")));
+    g.CellToRichEdit(1, 1, &edit);
+    EXPECT_EQ(edit.toPlainText(), QStringLiteral("Ol\u00e1 {x}\\y\nfim"));
+    g.CellToRichEdit(2, 2, &edit);
+    EXPECT_TRUE(edit.toPlainText().isEmpty());
 }
