@@ -3,6 +3,7 @@
 #include "app/UtilKWS.h"
 #include "app/Utilitarios.h"
 #include "app/udmKWS.h"
+#include "entry/CopiaItensDespesa.h"
 #include "entry/ExtStrGdUtil.h"
 #include "entry/IncluiPeriodo.h"
 #include "entry/ItensDespesaComunicado30.h"
@@ -289,8 +290,13 @@ TfraContratoColetivo::TfraContratoColetivo(QWidget* parent) : TfraModeloQuadroCa
     connect(sbtnItemDesp, &QToolButton::clicked, this, [this] { Guarded([this] { sbtnItemDespClick(); }); });
     connect(btExcluiLinha, &QToolButton::clicked, this, [this] {
         Guarded([this] {
-            if (MessageDlg(QStringLiteral("Confirma exclusão do registro?"), mtConfirmation, {mbYes, mbNo}) != mrYes)
+            TExtStringGrid& g = *stgContrato;
+            if (!ExtStrGdUtil::LinhaVazia(g, g.Row()) &&
+                MessageDlg(QStringLiteral("Confirma exclusão do registro?"), mtConfirmation, {mbYes, mbNo}) != mrYes)
                 return;
+            int seq = 0;
+            if (g.Row() >= 1 && TryStrToInt(Trim(g.Cells(colSeqReajuste, g.Row())), seq))
+                dmKWS->ExcluiItensDespReaj(CodigoOperadora(), DataComunicado, sequenciaAtual_, planoAtual_, seq);
             carregando_ = true;
             ExtStrGdUtil::ExcluiLinhaAtual(*stgContrato);
             carregando_ = false;
@@ -1792,5 +1798,41 @@ void TfraContratoColetivo::btCopiaLinhaClick()
     regraTabelaItens_ = true;
     if (!ValidaLinha(g, linha))
         return;
+    const int origem = StrToIntDef(Trim(g.Cells(colSeqReajuste, linha)), 0);
+    versaoOrigem_ = QStringLiteral("3");
     CopiaLinha(linha);
+    const int nova = StrToIntDef(Trim(g.Cells(colSeqReajuste, g.Row())), 0);
+
+    // The new row's items are stored at once, all or none.
+    TConnection* con = dmKWS->adoconKWS;
+    struct Marca {
+        Marca() { dmKWS->cdsItemDespReaj->SetTag(0); }
+        ~Marca()
+        {
+            dmKWS->qryIncItemDespesa->Close();
+            dmKWS->cdsItemDespReaj->Close();
+            dmKWS->cdsItemDespReaj->SetTag(1);
+        }
+        Marca(const Marca&) = delete;
+        Marca& operator=(const Marca&) = delete;
+    };
+    con->BeginTrans();
+    try {
+        const Marca marca;
+        const QString codigo = CodigoOperadora();
+        dmKWS->AbreIncItemDespesa(codigo, DataComunicado, sequenciaAtual_, planoAtual_, origem);
+        dmKWS->AbreItensDespReaj(codigo, DataComunicado, sequenciaAtual_, planoAtual_, nova);
+        if (!dmKWS->qryIncItemDespesa->IsEmpty())
+            CopiaItensDespesa(TCopiaItens::ciLinha, nova, versaoOrigem_);
+        con->CommitTrans();
+    } catch (const Exception& e) {
+        con->RollbackTrans();
+        MessageDlg(QStringLiteral("ERRO na gravação: ") + Utilitarios::TraduzErroBanco(e.Message()), mtError, {mbOK});
+        return;
+    } catch (...) {
+        con->RollbackTrans();
+        throw;
+    }
+    if (PodeFocar(stgContrato))
+        stgContrato->setFocus();
 }

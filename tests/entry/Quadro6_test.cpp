@@ -923,9 +923,29 @@ TEST_F(Quadro6, RowsAreCopiedWithCtrlCVAndTheCopyButton)
     EXPECT_EQ(G().Cells(Col::colSeqReajuste, 2), "2");
 
     PoeLinha(2, {{Col::colContrato, "C-2"}});
+    // The button copies the stored items too; the paste above copied none.
+    db_.Execute("INSERT INTO TB_ITEM_DESP_REAJUSTE (NR_REGS_OPER, DT_INIC_VIGN, SEQ_COMUNICADO, SEQ_PLANO, "
+                "SEQ_REAJUSTE, CD_ITEM_DESP_ASST, VL_FRANQUIA_ITEM_ANTES, VL_FRANQUIA_ITEM_APOS, "
+                "PC_FRANQUIA_ITEM_ANTES, PC_FRANQUIA_ITEM_APOS, TX_OBSERVACAO) "
+                "VALUES (?, '2005-06-01', 1, 1, 1, 6, 1, 2, 0, 0, 'obs')",
+                {kOper});
+    PoeLinha(2, {{Col::colContrato, "C-2"}});
     G().SetRow(1);
     fra_->btCopiaLinha->click();
     ASSERT_EQ(G().RowCount(), 4);
     EXPECT_EQ(G().Cells(Col::colModalidade, 3), "1");
     EXPECT_EQ(G().Cells(Col::colSeqReajuste, 3), "3");
+    const char* itens = "SELECT group_concat(SEQ_REAJUSTE || ':' || CD_ITEM_DESP_ASST || ':' || TX_OBSERVACAO) "
+                        "FROM (SELECT * FROM TB_ITEM_DESP_REAJUSTE ORDER BY SEQ_REAJUSTE)";
+    EXPECT_EQ(Scalar(itens).toString(), "1:6:obs,3:6:obs");
+
+    // Deleting a row takes its stored items at once.
+    G().SetCells(Col::colContrato, 3, "C-3");
+    {
+        ScriptedDialogs dlg;
+        dlg.Expect("Confirma exclusão do registro?", mrYes);
+        fra_->btExcluiLinha->click();
+    }
+    EXPECT_EQ(G().RowCount(), 3);
+    EXPECT_EQ(Scalar(itens).toString(), "1:6:obs");
 }
