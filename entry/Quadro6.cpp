@@ -321,8 +321,18 @@ TfraContratoColetivo::TfraContratoColetivo(QWidget* parent) : TfraModeloQuadroCa
                     ValidaLinha(*stgContrato, stgContrato->Row());
     };
     stgContrato->OnAutoInsertRow = [this](QObject*, int ARow) {
-        if (ARow >= 1 && ARow < stgContrato->RowCount() && stgContrato->Cells(colSeqReajuste, ARow).isEmpty())
-            stgContrato->SetCells(colSeqReajuste, ARow, QString::number(ProximoSeqReajuste()));
+        TExtStringGrid& g = *stgContrato;
+        if (ARow < 1 || ARow >= g.RowCount())
+            return;
+        if (g.Cells(colSeqReajuste, ARow).isEmpty())
+            g.SetCells(colSeqReajuste, ARow, QString::number(ProximoSeqReajuste()));
+        // What most contracts answer, so a new row needs only its own data.
+        for (auto [c, v] : {std::pair{colPercentual, "0"}, {colDispersao, "M"}, {colLinear, "S"}, {colFranquia, "S"},
+                            {colPercentualFranquia, "0"}})
+            g.SetCells(c, ARow, QString::fromLatin1(v));
+        g.SetCol(colContrato);
+        if (g.RowCount() > 10)
+            g.setFixedWidth(614);
     };
     stgContrato->OnCanEditCell = [this](QObject*, int ARow, int ACol, bool& CanEdit) {
         stgContratoCanEditCell(ARow, ACol, CanEdit);

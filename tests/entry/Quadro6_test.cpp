@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <map>
@@ -948,4 +949,21 @@ TEST_F(Quadro6, RowsAreCopiedWithCtrlCVAndTheCopyButton)
     }
     EXPECT_EQ(G().RowCount(), 3);
     EXPECT_EQ(Scalar(itens).toString(), "1:6:obs");
+}
+
+TEST_F(Quadro6, ARowInsertedFromTheKeyboardStartsWithTheUsualAnswers)
+{
+    Mostra();
+    PoeLinha(1, LinhaValida("C-1"));
+    PoeLinha(1, {{Col::colSeqReajuste, "1"}});
+    G().SetRow(1);
+    G().SetCol(Col::colUF);
+    QTest::keyClick(&G(), Qt::Key_Insert);
+    ASSERT_EQ(G().RowCount(), 3);
+    EXPECT_EQ(G().Row(), 2);
+    EXPECT_EQ(G().Col(), Col::colContrato);
+    for (auto [c, v] : {std::pair{Col::colPercentual, "0"}, {Col::colDispersao, "M"}, {Col::colLinear, "S"},
+                        {Col::colFranquia, "S"}, {Col::colPercentualFranquia, "0"}, {Col::colSeqReajuste, "2"},
+                        {Col::colContrato, ""}})
+        EXPECT_EQ(G().Cells(c, 2), v) << c;
 }
