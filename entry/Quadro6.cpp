@@ -1610,6 +1610,21 @@ void TfraContratoColetivo::stgContratoKeyDown(int& Key, Qt::KeyboardModifiers Sh
     }
     if (mods != Qt::NoModifier || !LayoutAtual())
         return;
+    if ((Key == Qt::Key_Up || Key == Qt::Key_Down) && g.Row() >= 1 && g.RowCount() > 2 &&
+        ExtStrGdUtil::LinhaVazia(g, g.Row())) {
+        // An empty row is dropped on the way out rather than checked.
+        const int removida = g.Row();
+        const bool ultima = removida == g.RowCount() - 1;
+        const bool antes = colunasProntas_;
+        colunasProntas_ = false;
+        ExtStrGdUtil::ExcluiLinhaAtual(g);
+        colunasProntas_ = antes;
+        MostraJustificativa(g.Row());
+        // Removing the last row already left the cursor on the row above it;
+        // otherwise it stands on the row that followed, and Up still has to move.
+        Key = (Key == Qt::Key_Up && !ultima && removida > 1) ? Qt::Key_Up : 0;
+        return;
+    }
     if (Key == Qt::Key_Backspace && g.Col() == colModalidade && g.Row() >= 1 && !g.EditorMode()) {
         g.SetCells(colModalidade, g.Row(), QString());
     } else if (Key == Qt::Key_Delete && !g.EditorMode() && g.Row() >= 1) {

@@ -967,3 +967,24 @@ TEST_F(Quadro6, ARowInsertedFromTheKeyboardStartsWithTheUsualAnswers)
                         {Col::colContrato, ""}})
         EXPECT_EQ(G().Cells(c, 2), v) << c;
 }
+
+TEST_F(Quadro6, LeavingAnEmptyRowWithTheArrowsRemovesIt)
+{
+    Mostra();
+    PoeLinha(1, LinhaValida("C-1"));
+    PoeLinha(2, LinhaValida("C-2"));
+    G().SetRowCount(4);  // row 3 empty
+    G().SetRow(3);
+    G().SetCol(Col::colContrato);
+    QTest::keyClick(&G(), Qt::Key_Down);
+    EXPECT_EQ(G().RowCount(), 3);
+    EXPECT_EQ(G().Row(), 2);
+    EXPECT_EQ(Contratos(), (QStringList{"C-1", "C-2"}));
+
+    // Up from an empty row in the middle lands on the row above it.
+    G().InsertRows(2, 1);
+    G().SetRow(2);
+    QTest::keyClick(&G(), Qt::Key_Up);
+    EXPECT_EQ(Contratos(), (QStringList{"C-1", "C-2"}));
+    EXPECT_EQ(G().Row(), 1);
+}
