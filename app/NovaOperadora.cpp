@@ -22,11 +22,6 @@ const QString kCodigo = QStringLiteral("NR_REGS_OPER");
 const QString kRazao = QStringLiteral("NM_RAZAO_SOCIAL");
 const QString kCNPJ = QStringLiteral("CD_CNPJ_OPER");
 
-bool EmEdicao(const TDataSet& ds)
-{
-    return ds.State() == TDataSetState::dsEdit || ds.State() == TDataSetState::dsInsert;
-}
-
 // Puts the operator table on the code, reopening it first; the first row
 // stays current when the code is not there.
 void ReabreEm(TTable& tabela, const QString& codigo)
@@ -216,7 +211,7 @@ void TfrmNovaOperadora::Grava(const QString& codigo, const QString& razao, const
         } catch (...) {
             // The pending row goes too: left in the table it would be posted by
             // whoever touches the table next, outside any transaction.
-            if (EmEdicao(tabela))
+            if (tabela.InEditMode())
                 tabela.Cancel();
             if (con.InTransaction())
                 con.RollbackTrans();

@@ -17,11 +17,6 @@ const QString kPlano = QStringLiteral("SEQ_PLANO");
 const QString kOperadora = QStringLiteral("NR_REGS_OPER");
 const QString kContrato = QStringLiteral("NR_CONTRATO");
 
-bool EmEdicao(const TDataSet& ds)
-{
-    return ds.State() == TDataSetState::dsEdit || ds.State() == TDataSetState::dsInsert;
-}
-
 }  // namespace
 
 TfrmContrato::TfrmContrato(QWidget* parent) : TForm(parent)
@@ -250,7 +245,7 @@ void TfrmContrato::btnConfirmaClick(QObject*)
             gravado = true;
             con.CommitTrans();
         } catch (...) {
-            if (EmEdicao(contratos))
+            if (contratos.InEditMode())
                 contratos.Cancel();
             if (con.InTransaction())
                 con.RollbackTrans();

@@ -192,7 +192,7 @@ void TfrmItensDespesaComunicado::FormClose(TCloseAction&)
 void TfrmItensDespesaComunicado::btnConfirmaClick(QObject*)
 {
     TClientDataSet* cds = dmKWS->cdsItemDespReaj;
-    if (cds->State() == TDataSetState::dsEdit || cds->State() == TDataSetState::dsInsert)
+    if (cds->InEditMode())
         cds->Post();
     if (!ValidaExameTerapia())
         return;
@@ -250,7 +250,7 @@ void TfrmItensDespesaComunicado::gdItemEditButtonClick(QObject*)
     TClientDataSet* cds = dmKWS->cdsItemDespReaj;
     if (cds->IsEmpty())
         return;
-    if (cds->State() == TDataSetState::dsEdit || cds->State() == TDataSetState::dsInsert)
+    if (cds->InEditMode())
         cds->Post();
     cds->Edit();
     TfrmEditaObservacao observacao(this);

@@ -202,7 +202,7 @@ void TfrmItensDespesaComunicado30::btnConfirmaClick(QObject*)
         if (!cds->IsEmpty())
             cds->Edit();
     }
-    if (cds->State() == TDataSetState::dsEdit || cds->State() == TDataSetState::dsInsert)
+    if (cds->InEditMode())
         cds->Post();
     if (!ValidaExameTerapia())
         return;
@@ -290,7 +290,7 @@ void TfrmItensDespesaComunicado30::gdItemEditButtonClick(QObject*)
     TClientDataSet* cds = dmKWS->cdsItemDespReaj;
     if (cds->IsEmpty())
         return;
-    if (cds->State() == TDataSetState::dsEdit || cds->State() == TDataSetState::dsInsert)
+    if (cds->InEditMode())
         cds->Post();
     cds->Edit();
     TfrmEditaObservacao observacao(this);

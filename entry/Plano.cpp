@@ -18,11 +18,6 @@ namespace {
 
 const QString kSemRegistro = QStringLiteral("999999999");
 
-bool EmEdicao(const TDataSet& ds)
-{
-    return ds.State() == TDataSetState::dsEdit || ds.State() == TDataSetState::dsInsert;
-}
-
 // The code of the operator whose plans are handled: the current row of the
 // operator table ("" when there is none).
 QString OperadoraAtual()
@@ -190,7 +185,7 @@ void TfrmPlano::Grava(const QString& nome, const QString& registro)
             gravado = true;
             con.CommitTrans();
         } catch (...) {
-            if (EmEdicao(plano))
+            if (plano.InEditMode())
                 plano.Cancel();
             if (con.InTransaction())
                 con.RollbackTrans();

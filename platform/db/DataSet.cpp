@@ -189,7 +189,7 @@ void TDataSet::CalculateFields(Record& rec)
 void TDataSet::ReplaceRecords(std::vector<Record> rows, int current)
 {
     CheckActive();
-    if (state_ == TDataSetState::dsEdit || state_ == TDataSetState::dsInsert) {
+    if (InEditMode()) {
         buffer_.clear();
         state_ = TDataSetState::dsBrowse;
         modified_ = false;
@@ -215,7 +215,7 @@ QVariant TDataSet::CurrentValue(int i) const
         const Record& r = records_[size_t(peek_)];
         return size_t(i) < r.size() ? r[size_t(i)] : QVariant();
     }
-    if (calculating_ || state_ == TDataSetState::dsEdit || state_ == TDataSetState::dsInsert)
+    if (calculating_ || InEditMode())
         return size_t(i) < buffer_.size() ? buffer_[size_t(i)] : QVariant();
     if (cur_ < 0 || size_t(cur_) >= records_.size())
         return {};
@@ -386,7 +386,7 @@ QVariant TDataSet::Lookup(const QString& keyFields, const QVariantList& values, 
 
 void TDataSet::CheckBrowseMode()
 {
-    if (state_ == TDataSetState::dsEdit || state_ == TDataSetState::dsInsert) {
+    if (InEditMode()) {
         if (modified_)
             Post();
         else
@@ -397,7 +397,7 @@ void TDataSet::CheckBrowseMode()
 void TDataSet::Edit()
 {
     CheckActive();
-    if (state_ == TDataSetState::dsEdit || state_ == TDataSetState::dsInsert)
+    if (InEditMode())
         return;
     if (records_.empty()) {
         Append();

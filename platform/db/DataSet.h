@@ -31,6 +31,8 @@ public:
     bool Active() const { return state_ != TDataSetState::dsInactive; }
     void SetActive(bool a) { a ? Open() : Close(); }
     TDataSetState State() const { return state_; }
+    // A row is being edited or inserted and not yet posted.
+    bool InEditMode() const { return state_ == TDataSetState::dsEdit || state_ == TDataSetState::dsInsert; }
     // Reads the rows again, keeping the current row by its position.
     void Refresh();
 
