@@ -4,6 +4,7 @@
 #include "app/udmKWS.h"
 #include "submission/uJQT.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ProgramFont.h"
 
 #include <QIcon>
 #include <memory>
@@ -11,6 +12,7 @@
 int main(int argc, char* argv[])
 {
     KvdApplication app(argc, argv);
+    UseProgramFont();
     SetApplicationTitle(QStringLiteral("Quorbel"));
     CarregaFigurasShell();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/kvd/pictures/kvd.png")));
