@@ -11,6 +11,7 @@
 #include "grid/GridDatePicker.h"
 #include "grid/GridEditBtn.h"
 #include "grid/GridSpin.h"
+#include "grid/HTMLHintWindow.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -27,6 +28,7 @@
 #include <QStyle>
 #include <QScrollBar>
 #include <QToolTip>
+#include <QTextDocument>
 #include <algorithm>
 
 namespace {
@@ -66,7 +68,10 @@ TExtStringGrid::TExtStringGrid(QWidget* parent) : TStringGrid(parent)
             [this](int v) { ScrollHintMoved(Qt::Vertical, v); });
     connect(horizontalScrollBar(), &QScrollBar::sliderMoved, this,
             [this](int v) { ScrollHintMoved(Qt::Horizontal, v); });
-    auto hideHint = [] { QToolTip::hideText(); };
+    auto hideHint = [this] {
+        if (hintWindow_)
+            hintWindow_->hide();
+    };
     connect(verticalScrollBar(), &QScrollBar::sliderReleased, this, hideHint);
     connect(horizontalScrollBar(), &QScrollBar::sliderReleased, this, hideHint);
 
@@ -206,19 +211,95 @@ void TExtStringGrid::RowHeightsChanged()
     TStringGrid::RowHeightsChanged();
 }
 
+namespace {
+
+// The element at FromIndex goes to ToIndex, the ones between close up.
+template <class V>
+void RotateMove(V& v, int FromIndex, int ToIndex)
+{
+    if (FromIndex < 0 || ToIndex < 0 || FromIndex == ToIndex)
+        return;
+    if (static_cast<size_t>(std::max(FromIndex, ToIndex)) >= v.size()) {
+        if (static_cast<size_t>(std::min(FromIndex, ToIndex)) >= v.size())
+            return;
+        v.resize(static_cast<size_t>(std::max(FromIndex, ToIndex)) + 1);
+    }
+    if (FromIndex < ToIndex)
+        std::rotate(v.begin() + FromIndex, v.begin() + FromIndex + 1, v.begin() + ToIndex + 1);
+    else
+        std::rotate(v.begin() + ToIndex, v.begin() + FromIndex, v.begin() + FromIndex + 1);
+}
+
+// The sizes the move rotated back to their places: position k gets the size
+// that was there before the move.
+template <class Get, class Set>
+void KeepSizesInPlace(int FromIndex, int ToIndex, Get get, Set set)
+{
+    const int lo = std::min(FromIndex, ToIndex);
+    const int hi = std::max(FromIndex, ToIndex);
+    std::vector<int> now;
+    for (int k = lo; k <= hi; ++k)
+        now.push_back(get(k));
+    std::vector<int> before = now;
+    RotateMove(before, ToIndex - lo, FromIndex - lo);
+    for (int k = lo; k <= hi; ++k)
+        if (get(k) != before[static_cast<size_t>(k - lo)])
+            set(k, before[static_cast<size_t>(k - lo)]);
+}
+
+} // namespace
+
 void TExtStringGrid::RowMoved(int FromIndex, int ToIndex)
 {
-    auto move = [&](auto& v) {
-        if (FromIndex < 0 || ToIndex < 0 || static_cast<size_t>(std::max(FromIndex, ToIndex)) >= v.size())
-            return;
-        if (FromIndex < ToIndex)
-            std::rotate(v.begin() + FromIndex, v.begin() + FromIndex + 1, v.begin() + ToIndex + 1);
-        else if (FromIndex > ToIndex)
-            std::rotate(v.begin() + ToIndex, v.begin() + FromIndex, v.begin() + FromIndex + 1);
-    };
-    move(rowMarks_);
-    move(graphics_);
+    if (!rowMarks_.empty())
+        RotateMove(rowMarks_, FromIndex, ToIndex);
+    if (!graphics_.empty())
+        RotateMove(graphics_, FromIndex, ToIndex);
+    if (!EnhRowColMove())
+        KeepSizesInPlace(
+            FromIndex, ToIndex, [this](int r) { return RowHeights(r); },
+            [this](int r, int h) { SetRowHeights(r, h); });
     TStringGrid::RowMoved(FromIndex, ToIndex);
+}
+
+void TExtStringGrid::ColumnMoved(int FromIndex, int ToIndex)
+{
+    for (auto& row : graphics_)
+        if (!row.empty())
+            RotateMove(row, FromIndex, ToIndex);
+    if (EnhRowColMove()) {
+        // A hidden column keeps its neighbours: the real columns between the
+        // two places close up around the moved one.
+        const int realFrom = RemapCol(FromIndex);
+        const int realTo = RemapCol(ToIndex);
+        for (int& h : hiddenCols_) {
+            if (realFrom < realTo && h > realFrom && h <= realTo)
+                --h;
+            else if (realFrom > realTo && h >= realTo && h < realFrom)
+                ++h;
+        }
+    } else {
+        KeepSizesInPlace(
+            FromIndex, ToIndex, [this](int c) { return ColWidths(c); },
+            [this](int c, int w) { SetColWidths(c, w); });
+    }
+    TStringGrid::ColumnMoved(FromIndex, ToIndex);
+}
+
+bool TExtStringGrid::BeginColumnDrag(int& Origin, int& Destination, const QPoint& MousePt)
+{
+    bool allow = TStringGrid::BeginColumnDrag(Origin, Destination, MousePt);
+    if (allow && OnColumnMove && !destroying_)
+        OnColumnMove(this, RemapCol(Origin), allow);
+    return allow;
+}
+
+bool TExtStringGrid::BeginRowDrag(int& Origin, int& Destination, const QPoint& MousePt)
+{
+    bool allow = TStringGrid::BeginRowDrag(Origin, Destination, MousePt);
+    if (allow && OnRowMove && !destroying_)
+        OnRowMove(this, Origin, allow);
+    return allow;
 }
 
 // ---- headers -----------------------------------------------------------------------------

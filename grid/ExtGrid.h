@@ -27,9 +27,11 @@
 #include <memory>
 #include <vector>
 
+class QDrag;
 class QMimeData;
 class QPainter;
 class TArrowWindow;
+class THTMLHintWindow;
 class TExtInplaceEdit;
 class TExtRichEdit;
 class TGridButton;
@@ -40,6 +42,7 @@ class TGridEditBtn;
 class TGridSpin;
 class TGridUnitEditBtn;
 class TPopupButton;
+class QTextDocument;
 class QTextEdit;
 class TExtStringGrid;
 
@@ -275,6 +278,12 @@ public:
     bool SpecialEditorActive() const { return session_.SpecialEditor(); }
     // Hides a special editor, writing its value through CellValidate.
     void HideCellEditor();
+    // Writes an external editor's value into the current cell (no
+    // validation: the editor answers for its value).
+    void EditorValueToCell(const QString& Value);
+    // An external editor (number 25) is done: its value goes into the current
+    // cell, the in-place editor is hidden and the editor's window closed.
+    void FinishEditLink();
     TEditLink* EditLink() const { return editLink_; }
     void SetEditLink(TEditLink* link) { editLink_ = link; }
     QString PasswordChar() const { return passwordChar_; }
@@ -413,6 +422,9 @@ public:
     static QString SizingHintText(bool Column, int Size);
     // True while middle-button panning runs.
     bool Panning() const { return panning_; }
+    // The markup hint window of sizing and scroll-position hints (made on
+    // first use).
+    THTMLHintWindow* HintWindow();
 
     // ---- sorting ------------------------------------------------------------------------
     // 1 when ARow1 sorts after ARow2, -1 before, 0 equal, by the column's sort
@@ -523,7 +535,6 @@ public:
     KVD_EXTGRID_PROP(bool, ExcelStyleDecimalSeparator, false)
     KVD_EXTGRID_PROP(bool, Flat, false)
     KVD_EXTGRID_PROP(bool, FlatRadioButton, false)
-    KVD_EXTGRID_PROP(TGridLook, Look, glSoft)
     KVD_EXTGRID_PROP(int, SortColumn, 0)
     KVD_EXTGRID_PROP(QColor, HintColor, QColor(255, 255, 225))
     KVD_EXTGRID_PROP(QColor, SelectionColor, QColor())
@@ -567,6 +578,10 @@ public:
     KVD_EXTGRID_PROP(bool, Hovering, false)
 
 public:
+    // The soft look draws the fixed cells flat and the window's frame flat in
+    // one colour.
+    TGridLook Look() const { return Look_; }
+    void SetLook(TGridLook v);
     // Copied into every check box graphic of the grid.
     bool FlatCheckBox() const { return FlatCheckBox_; }
     void SetFlatCheckBox(bool v);
@@ -579,6 +594,7 @@ public:
     void SetFilterActive(bool v);
 
 private:
+    TGridLook Look_ = glSoft;
     bool FlatCheckBox_ = false;
     int ScrollWidth_ = 16;
     bool FilterActive_ = false;
@@ -752,7 +768,14 @@ protected:
     void DoEnter() override;
     void DoExit() override;
     void SizeChanged(int OldColCount, int OldRowCount) override;
+    // Cells, graphics and marks move with the row (column); the height
+    // (width) and a hidden column's place go along with EnhRowColMove,
+    // otherwise they stay where they were.
     void RowMoved(int FromIndex, int ToIndex) override;
+    void ColumnMoved(int FromIndex, int ToIndex) override;
+    // OnColumnMove (OnRowMove) may refuse the move a press starts.
+    bool BeginColumnDrag(int& Origin, int& Destination, const QPoint& MousePt) override;
+    bool BeginRowDrag(int& Origin, int& Destination, const QPoint& MousePt) override;
     void RowHeightsChanged() override;
     void ColWidthsChanged() override;
     void resizeEvent(QResizeEvent* e) override;
@@ -771,6 +794,10 @@ protected:
     bool event(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
+
+    // Runs a drag the grid starts and answers its effect (IgnoreAction when
+    // it was cancelled).
+    virtual Qt::DropAction ExecDrag(QDrag* drag, Qt::DropActions actions, Qt::DropAction defaultAction);
 
     // Receives the rectangle a paste wrote; nothing happens in the grid itself.
     virtual void AfterPaste(const TGridRect& R) { (void)R; }
@@ -858,7 +885,14 @@ private:
     int pivotRow_ = -1;
 
     // Painting helpers.
-    void DrawSortIndicator(QPainter& p, int ACol, const QRect& r, Qt::Alignment align);
+    // TextLeft and TextWidth: where the header's text lies, for the
+    // indicator to keep its distance.
+    void DrawSortIndicator(QPainter& p, int ACol, const QRect& r, Qt::Alignment align, int TextLeft, int TextWidth);
+    void DrawNodeLine(QPainter& p, int ARow, const QRect& r);
+    // The soft look's flat window frame.
+    void PaintSoftFrame();
+    // The document rich-text cells are laid out in while painted.
+    std::unique_ptr<QTextDocument> richPaintDoc_;
     void DrawCellGraphic(QPainter& p, int ACol, int ARow, const QRect& r, const TCellGraphic& g, const TCellPaint& cp);
     void DrawFixedEdges(QPainter& p, const QRect& r);
     bool IsSortHeader(int ACol, int ARow) const;
@@ -926,6 +960,19 @@ private:
     // Drag events on the cells while the grid is a drop target.
     bool DropEvent(QEvent* e);
     void HideDropArrows();
+    // The arrows marking where the dragged column (rows) would land.
+    void ShowDropArrows(const QMimeData* data, int ACol, int ARow);
+    // A drag from the pressed cell: a header cell of the fixed row drags its
+    // column, a normal cell the selection's text.
+    void StartOleDrag(int ACol, int ARow, Qt::KeyboardModifiers Shift);
+    QPixmap ColumnDragPixmap(int ACol) const;
+    // A press inside a selection of several cells keeps it for a drag; the
+    // release without a drag makes the pressed cell current.
+    bool pressKeptSelection_ = false;
+    // The fixed cell drawn as a pressed button (FixedAsButtons).
+    int pressedFixedCol_ = -1;
+    int pressedFixedRow_ = -1;
+    THTMLHintWindow* hintWindow_ = nullptr;
     // Clipboard and file exchange helpers.
     QString ExchangeCellText(int ACol, int ARow) const;
     bool ExchangeWritable(int ACol, int ARow);

@@ -2,8 +2,10 @@
 #include "ExtGrid.h"
 
 #include "CellMarkup.h"
+#include "ExtRichEdit.h"
 #include "ExtUtil.h"
 #include "GrdDD.h"
+#include "RichTextCodec.h"
 
 #include "platform/rtl/Codec.h"
 #include "platform/rtl/DateTime.h"
@@ -504,33 +506,23 @@ void TExtStringGrid::CellToRichEdit(int ACol, int ARow, QTextEdit* RichEdit) con
     if (!RichEdit)
         return;
     const QString t = Cells(ACol, ARow);
+    // What the control asks for while the grid loads it changes nothing.
+    auto* own = qobject_cast<TExtRichEdit*>(RichEdit);
+    if (own)
+        own->SetLoading(true);
     if (t.isEmpty())
         RichEdit->clear();
     else
-        RichEdit->setPlainText(IsRichText(t) ? RichToPlain(t) : t);
+        RichTextCodec::Read(t, RichEdit->document());
+    if (own)
+        own->SetLoading(false);
 }
 
 void TExtStringGrid::RichEditToCell(int ACol, int ARow, const QTextEdit* RichEdit)
 {
     if (!RichEdit)
         return;
-    QString out = QStringLiteral("{\\rtf1\\ansi ");
-    for (const QChar ch : RichEdit->toPlainText()) {
-        if (ch == u'\\' || ch == u'{' || ch == u'}')
-            out += u'\\' + QString(ch);
-        else if (ch == u'\n')
-            out += QStringLiteral("\\par ");
-        else if (ch == u'\t')
-            out += QStringLiteral("\\tab ");
-        else if (ch.unicode() < 128)
-            out += ch;
-        else
-            out += QStringLiteral("\\'") +
-                   QString::number(static_cast<unsigned char>(Win1252::Encode(QString(ch)).at(0)), 16)
-                       .rightJustified(2, u'0');
-    }
-    out += u'}';
-    SetCells(ACol, ARow, out);
+    SetCells(ACol, ARow, RichTextCodec::Write(RichEdit->document()));
 }
 
 // ---- files --------------------------------------------------------------------------------------

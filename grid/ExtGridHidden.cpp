@@ -1,6 +1,7 @@
 // TExtStringGrid: hidden columns and rows, the row filter, bringing a cell
 // into view, the stretched last column and the scroll-bar settings.
 #include "grid/ExtGrid.h"
+#include "grid/HTMLHintWindow.h"
 
 #include <QCursor>
 #include <QResizeEvent>
@@ -388,14 +389,25 @@ QString TExtStringGrid::ScrollHintColText(int ACol) const { return QStringLitera
 
 void TExtStringGrid::ScrollHintMoved(Qt::Orientation o, int value)
 {
-    const TScrollHintType h = ScrollHints();
-    if (o == Qt::Vertical && (h == shVertical || h == shBoth)) {
-        // The scroll bar counts rows from the first normal one.
-        QToolTip::showText(QCursor::pos() + QPoint(10, 10), ScrollHintText(value + TStringGrid::FixedRows()), this);
-    } else if (o == Qt::Horizontal && (h == shHorizontal || h == shBoth)) {
-        QToolTip::showText(QCursor::pos() + QPoint(10, 10), ScrollHintColText(value + TStringGrid::FixedCols()),
-                           this);
+    // The scroll bars count rows (columns) from the first normal one.
+    const bool vertical = o == Qt::Vertical;
+    const int target = value + (vertical ? TStringGrid::FixedRows() : TStringGrid::FixedCols());
+    if (ScrollSynch()) {
+        // The rows follow the thumb while it is dragged.
+        if (vertical)
+            SetTopRow(target);
+        else
+            SetLeftCol(target);
     }
+    const TScrollHintType h = ScrollHints();
+    const bool show = vertical ? (h == shVertical || h == shBoth) : (h == shHorizontal || h == shBoth);
+    if (!show)
+        return;
+    const QString text = vertical ? ScrollHintText(target) : ScrollHintColText(target);
+    THTMLHintWindow* hint = HintWindow();
+    QRect r = hint->CalcHintRect(1008, text);
+    r.moveTopLeft(QCursor::pos() + QPoint(10, 10));
+    hint->ActivateHint(r, text);
 }
 
 void TExtStringGrid::SetScrollWidth(int v)
@@ -421,6 +433,8 @@ void TExtStringGrid::SetFlatCheckBox(bool v)
 
 void TExtStringGrid::EndUserSizing()
 {
+    if (hintWindow_)
+        hintWindow_->hide();
     const TGridState st = sizingState_;
     const int index = sizingIndex_;
     const int old = sizingOld_;

@@ -60,6 +60,11 @@ bool TExtStringGrid::event(QEvent* e)
             return true;
         }
     }
+    if (e->type() == QEvent::Paint) {
+        const bool done = TStringGrid::event(e);
+        PaintSoftFrame();
+        return done;
+    }
     return TStringGrid::event(e);
 }
 
@@ -598,6 +603,22 @@ bool TExtStringGrid::HandleLeftPress(int col, int row, Qt::KeyboardModifiers Shi
     const int fr = TStringGrid::FixedRows();
     const int real = RemapCol(col);
     const bool fixedByRule = row >= fr && col >= fc && IsFixedCell(row, real);
+    if (FixedAsButtons() && (Options() & goFixedVertLine) && (Options() & goFixedHorzLine) &&
+        (col < fc || row < fr || fixedByRule)) {
+        // Drawn pressed until the release.
+        pressedFixedCol_ = col;
+        pressedFixedRow_ = row;
+        InvalidateCell(col, row);
+    }
+    if (OleDropSource() && col >= fc && row >= fr && !(Shift & (Qt::ShiftModifier | Qt::ControlModifier))) {
+        const TGridRect sel = Selection();
+        if (sel.Contains(col, row) && (sel.Left != sel.Right || sel.Top != sel.Bottom)) {
+            // The selection stays for a drag; a release without one selects the cell.
+            pressKeptSelection_ = true;
+            FocusGrid();
+            return true;
+        }
+    }
     if (fixedByRule) {
         TStringGrid::MouseDown(Qt::LeftButton, Shift, X, Y);
         if (OnClickCell && !destroying_)

@@ -3,14 +3,19 @@
 #include "grid/CellMarkup.h"
 #include "grid/ExtGrid.h"
 #include "grid/ExtUtil.h"
+#include "grid/RichTextCodec.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QPainter>
 #include <QPolygon>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionProgressBar>
+#include <QTextDocument>
 #include <algorithm>
+#include <climits>
+#include <cmath>
 
 namespace {
 
@@ -26,6 +31,28 @@ Qt::Alignment VerticalFlag(TVAlignment v)
 }
 
 } // namespace
+
+void TExtStringGrid::SetLook(TGridLook v)
+{
+    if (Look_ == v)
+        return;
+    Look_ = v;
+    update(); // the window's frame
+    InvalidateGrid();
+}
+
+void TExtStringGrid::PaintSoftFrame()
+{
+    // Over the standard frame, in one colour.
+    const int w = frameWidth();
+    if (Look_ != glSoft || w <= 0)
+        return;
+    QPainter p(this);
+    p.setPen(palette().color(QPalette::Dark));
+    p.setBrush(Qt::NoBrush);
+    for (int k = 0; k < w; ++k)
+        p.drawRect(rect().adjusted(k, k, -1 - k, -1 - k));
+}
 
 bool TExtStringGrid::IsSortHeader(int ACol, int ARow) const
 {
@@ -53,6 +80,13 @@ TCellPaint TExtStringGrid::CellPaint(int ACol, int ARow, TGridDrawState AState)
     QFont font = cp.Fixed ? FixedFont() : this->font();
     cellFontColor_ = pal.color(cp.Fixed ? QPalette::ButtonText : QPalette::Text);
     GetCellColor(ACol, ARow, AState, brush, font);
+    if (zoomLevel_ != 0) {
+        // Zoomed cells draw their fonts larger (smaller) by the level.
+        if (font.pointSizeF() > 0)
+            font.setPointSizeF(std::max(1.0, font.pointSizeF() + zoomLevel_));
+        else if (font.pixelSize() > 0)
+            font.setPixelSize(std::max(1, font.pixelSize() + zoomLevel_));
+    }
     cp.Background = brush.color();
     cp.TextColor = cellFontColor_;
     cp.Font = font;
@@ -167,6 +201,9 @@ void TExtStringGrid::DrawCell(int ACol, int ARow, const QRect& ARect, TGridDrawS
     const bool sortHeader = IsSortHeader(ACol, ARow);
     p.setFont(cp.Font);
     p.setPen(cp.TextColor);
+    // Where the text went, for the sort indicator.
+    int textLeft = textRect.left() + xOffset_;
+    int textWidth = 0;
     if (cp.Kind == ExtUtil::tkMarkup) {
         QRect r = textRect.adjusted(2, 2, 0, 0);
         if (sortHeader)
@@ -184,11 +221,29 @@ void TExtStringGrid::DrawCell(int ACol, int ARow, const QRect& ARect, TGridDrawS
         prm.Selected = (AState & gdSelected) && !cp.Fixed;
         p.save();
         p.setClipRect(ARect, Qt::IntersectClip);
-        CellMarkup::Render(p, cp.Text, prm);
+        textWidth = CellMarkup::Render(p, cp.Text, prm).Width;
         p.restore();
+        textLeft = r.left();
     } else if (cp.Kind == ExtUtil::tkRichText) {
-        // Rich text has no reader on this platform yet: the cell shows
-        // nothing rather than its raw control words.
+        if (!richPaintDoc_)
+            richPaintDoc_ = std::make_unique<QTextDocument>();
+        QTextDocument& doc = *richPaintDoc_;
+        doc.setDefaultFont(cp.Font);
+        doc.setDocumentMargin(0);
+        RichTextCodec::Read(cp.Text, &doc);
+        const QRect r = textRect.adjusted(2, 1, -2, 0);
+        doc.setTextWidth(std::max(1, r.width()));
+        QAbstractTextDocumentLayout::PaintContext ctx;
+        ctx.palette = pal;
+        ctx.palette.setColor(QPalette::Text, cp.TextColor);
+        ctx.clip = QRectF(0, 0, r.width(), r.height());
+        p.save();
+        p.setClipRect(ARect, Qt::IntersectClip);
+        p.translate(r.topLeft());
+        doc.documentLayout()->draw(&p, ctx);
+        p.restore();
+        textLeft = r.left();
+        textWidth = static_cast<int>(std::ceil(doc.idealWidth()));
     } else if (cp.ShowText && !cp.Text.isEmpty()) {
         QRect r = textRect.adjusted(xOffset_, yOffset_, -2, 0);
         if (g && (g->HorzPos == 3 || g->HorzPos == 4)) {
@@ -210,11 +265,14 @@ void TExtStringGrid::DrawCell(int ACol, int ARow, const QRect& ARect, TGridDrawS
         flags |= WordWrap() || lines ? Qt::TextWordWrap : Qt::TextSingleLine;
         p.save();
         p.setClipRect(ARect, Qt::IntersectClip);
-        p.drawText(r, flags, shown);
+        QRect used;
+        p.drawText(r, flags, shown, &used);
         p.restore();
+        textLeft = used.left();
+        textWidth = used.width();
     }
     if (sortHeader)
-        DrawSortIndicator(p, ACol, ARect, cp.Alignment);
+        DrawSortIndicator(p, ACol, ARect, cp.Alignment, textLeft, textWidth);
 
     // Borders asked of OnGetCellBorder: 1 left, 2 top, 4 right, 8 bottom.
     QPen pen(pal.color(QPalette::WindowText));
@@ -237,7 +295,22 @@ void TExtStringGrid::DrawCell(int ACol, int ARow, const QRect& ARect, TGridDrawS
 
     if (cp.Fixed && (Look() == glSoft || !(ACol < TStringGrid::FixedCols() || ARow < TStringGrid::FixedRows())))
         DrawFixedEdges(p, ARect);
+    if (ACol == pressedFixedCol_ && ARow == pressedFixedRow_) {
+        // A fixed cell pressed as a button: shadow top and left, light bottom and right.
+        p.save();
+        const QRect e = ARect.adjusted(0, 0, -1, -1);
+        p.setPen(pal.color(QPalette::Dark));
+        p.drawLine(e.topLeft(), e.topRight());
+        p.drawLine(e.topLeft(), e.bottomLeft());
+        p.setPen(pal.color(QPalette::Light));
+        p.drawLine(e.bottomLeft(), e.bottomRight());
+        p.drawLine(e.topRight(), e.bottomRight());
+        p.restore();
+    }
 
+    if (EnableGraphics() && ACol == 0 && ARow >= TStringGrid::FixedRows() && !graphics_.empty() &&
+        !(g && g->Kind == 8))
+        DrawNodeLine(p, ARow, ARect);
     if (g)
         DrawCellGraphic(p, ACol, ARow, ARect, *g, cp);
 
@@ -267,13 +340,18 @@ void TExtStringGrid::DrawFixedEdges(QPainter& p, const QRect& r)
     p.restore();
 }
 
-void TExtStringGrid::DrawSortIndicator(QPainter& p, int ACol, const QRect& r, Qt::Alignment align)
+void TExtStringGrid::DrawSortIndicator(QPainter& p, int ACol, const QRect& r, Qt::Alignment align, int TextLeft,
+                                       int TextWidth)
 {
-    int x = r.right() - kSortMargin;
+    // The indicator (8 pixels wide around x) keeps 10 pixels from its text,
+    // 8 from the cell's left edge for centred text, and stays in the cell.
+    constexpr int half = 4;
+    int x = TextLeft + TextWidth + kSortMargin + half;
     if (align & Qt::AlignRight)
-        x = r.left() + kSortMargin;
+        x = TextLeft - kSortMargin - half;
     else if (align & Qt::AlignHCenter)
-        x = r.left() + 8;
+        x = r.left() + 8 + half;
+    x = std::clamp(x, r.left() + half + 1, std::max(r.left() + half + 1, r.right() - half - 1));
     int y = r.top() + r.height() / 2;
     if (VAlignment() == vtaTop)
         y = r.top() + 8;
@@ -414,12 +492,34 @@ void TExtStringGrid::DrawCellGraphic(QPainter& p, int ACol, int ARow, const QRec
         break;
     }
     case 8: {
-        // The node's box with its sign.
+        // The node's box with its sign; g.State is set while contracted.
         const QRect box = QRect(r.left() + 2, r.top() + (r.height() - 9) / 2, 9, 9);
-        p.setPen(palette().color(QPalette::Mid));
-        p.setBrush(palette().color(QPalette::Base));
+        if (cellNode_.NodeType() == cnGlyph) {
+            const QPixmap glyph = g.State ? cellNode_.ExpandGlyph() : cellNode_.ContractGlyph();
+            if (!glyph.isNull()) {
+                p.drawPixmap(r.left() + 2, r.top() + (r.height() - glyph.height()) / 2, glyph);
+                break;
+            }
+        }
+        p.setPen(Qt::NoPen);
+        p.setBrush(cellNode_.Color());
         p.drawRect(box);
-        p.setPen(palette().color(QPalette::WindowText));
+        if (cellNode_.NodeType() == cn3D) {
+            // Raised while contracted, sunken while expanded.
+            const QColor hi = palette().color(QPalette::Light);
+            const QColor lo = palette().color(QPalette::Dark);
+            p.setPen(g.State ? hi : lo);
+            p.drawLine(box.topLeft(), box.topRight());
+            p.drawLine(box.topLeft(), box.bottomLeft());
+            p.setPen(g.State ? lo : hi);
+            p.drawLine(box.bottomLeft(), box.bottomRight());
+            p.drawLine(box.topRight(), box.bottomRight());
+        } else {
+            p.setPen(cellNode_.NodeColor());
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(box);
+        }
+        p.setPen(cellNode_.NodeColor());
         p.drawLine(box.left() + 2, box.center().y(), box.right() - 2, box.center().y());
         if (g.State)
             p.drawLine(box.center().x(), box.top() + 2, box.center().x(), box.bottom() - 2);
@@ -458,6 +558,34 @@ void TExtStringGrid::DrawCellGraphic(QPainter& p, int ACol, int ARow, const QRec
     }
     default: break;
     }
+    p.restore();
+}
+
+void TExtStringGrid::DrawNodeLine(QPainter& p, int ARow, const QRect& r)
+{
+    // Rows under a node are joined to its box by a line: down the box's
+    // centre, with a tick towards the row, ending at the group's last row.
+    int node = -1;
+    for (int k = ARow - 1; k >= TStringGrid::FixedRows(); --k)
+        if (IsNode(k)) {
+            node = k;
+            break;
+        }
+    if (node < 0)
+        return;
+    const TCellGraphic* ng = GetCellGraphic(0, node);
+    const int span = ng ? ng->Value1 : 0;
+    const int groupEnd = span > 0 ? node + span - 1 : INT_MAX;
+    if (ARow > groupEnd)
+        return;
+    const int lastNormal = RowCount() - 1 - fixedFooters_;
+    const bool last = ARow == groupEnd || ARow >= lastNormal || IsNode(ARow + 1);
+    const int x = r.left() + 2 + 4;
+    const int mid = r.top() + r.height() / 2;
+    p.save();
+    p.setPen(QPen(cellNode_.NodeColor(), 1, Qt::DotLine));
+    p.drawLine(x, r.top(), x, last ? mid : r.bottom());
+    p.drawLine(x, mid, std::min(r.right(), x + 6), mid);
     p.restore();
 }
 

@@ -2,6 +2,7 @@
 // zones and cursors, cell hints, sizing permission and the wheel.
 #include "grid/CellMarkup.h"
 #include "grid/ExtGrid.h"
+#include "grid/HTMLHintWindow.h"
 #include "grid/ExtUtil.h"
 
 #include <QApplication>
@@ -183,18 +184,22 @@ QString TExtStringGrid::SizingHintText(bool Column, int Size)
 void TExtStringGrid::MouseMove(Qt::KeyboardModifiers Shift, int X, int Y)
 {
     const TGridState state = GridState();
+    // A drag starts before the move can extend the selection it carries.
+    if ((QApplication::mouseButtons() & Qt::LeftButton) && pressOnCell_ && OleDropSource() &&
+        state != gsColSizing && state != gsRowSizing && state != gsColMoving && state != gsRowMoving &&
+        (std::abs(X - pressPoint_.x()) > 3 || std::abs(Y - pressPoint_.y()) > 3)) {
+        pressOnCell_ = false;
+        pressKeptSelection_ = false;
+        int c = -1, r = -1;
+        MouseToCell(pressPoint_.x(), pressPoint_.y(), c, r);
+        if (c >= 0 && r >= 0) {
+            StartOleDrag(c, r, Shift);
+            return;
+        }
+    }
     TStringGrid::MouseMove(Shift, X, Y);
     if (destroying_)
         return;
-
-    if ((QApplication::mouseButtons() & Qt::LeftButton) && pressOnCell_ && OleDropSource() &&
-        state != gsColSizing && (QPoint(X, Y) - pressPoint_).manhattanLength() > 3) {
-        pressOnCell_ = false;
-        int c = -1, r = -1;
-        MouseToCell(pressPoint_.x(), pressPoint_.y(), c, r);
-        if (OnOleDragStart && c >= 0 && r >= 0)
-            OnOleDragStart(this, r, RemapCol(c));
-    }
 
     // Zones: the sizing borders belong to the standard grid.
     TGridState sizing = gsNormal;
@@ -222,8 +227,11 @@ void TExtStringGrid::MouseMove(Qt::KeyboardModifiers Shift, int X, int Y)
             const bool colSizing = state == gsColSizing;
             const int start = colSizing ? CellRect(sizingIndex_, 0).left() : CellRect(0, sizingIndex_).top();
             const int size = std::max(0, (colSizing ? X : Y) - start);
-            QToolTip::showText(viewport()->mapToGlobal(QPoint(X, Y)),
-                               CellMarkup::StripMarkup(SizingHintText(colSizing, size)), viewport());
+            THTMLHintWindow* hint = HintWindow();
+            const QString text = SizingHintText(colSizing, size);
+            QRect r = hint->CalcHintRect(200, text);
+            r.moveTopLeft(viewport()->mapToGlobal(QPoint(X + 10, Y + 10)));
+            hint->ActivateHint(r, text);
         }
         return;
     }
@@ -317,4 +325,14 @@ bool TExtStringGrid::viewportEvent(QEvent* e)
         lastAnchor_.clear();
     }
     return TStringGrid::viewportEvent(e);
+}
+
+THTMLHintWindow* TExtStringGrid::HintWindow()
+{
+    if (!hintWindow_) {
+        hintWindow_ = new THTMLHintWindow(this);
+        hintWindow_->setFont(font());
+    }
+    hintWindow_->SetColor(HintColor());
+    return hintWindow_;
 }

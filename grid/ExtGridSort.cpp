@@ -359,6 +359,18 @@ void TExtStringGrid::MouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift
     if (Button == Qt::RightButton && state == gsColMoving)
         return; // a column on its way stays on its way
     pressOnCell_ = false;
+    if (pressedFixedCol_ >= 0) {
+        InvalidateCell(pressedFixedCol_, pressedFixedRow_);
+        pressedFixedCol_ = pressedFixedRow_ = -1;
+    }
+    if (pressKeptSelection_) {
+        // A press kept for a drag that did not come: the pressed cell is current.
+        pressKeptSelection_ = false;
+        int c = -1, r = -1;
+        MouseToCell(pressPoint_.x(), pressPoint_.y(), c, r);
+        if (Button == Qt::LeftButton && c >= TStringGrid::FixedCols() && r >= TStringGrid::FixedRows())
+            FocusCell(c, r, true);
+    }
     const int buttonCol = pressedButtonCol_;
     const int buttonRow = pressedButtonRow_;
     pressedButtonCol_ = pressedButtonRow_ = -1;

@@ -10,10 +10,24 @@ class TExtRichEdit : public QTextEdit {
 public:
     explicit TExtRichEdit(TExtStringGrid* grid);
     TExtStringGrid* Grid() const { return grid_; }
+    // The size the control last asked for: its text's extent plus the frame.
+    int ReqWidth() const { return reqWidth_; }
+    int ReqHeight() const { return reqHeight_; }
+    // Set while the grid loads the control, whose requests then change
+    // nothing in the grid.
+    bool Loading() const { return loading_; }
+    void SetLoading(bool v) { loading_ = v; }
 
 protected:
     void focusOutEvent(QFocusEvent* e) override;
 
 private:
+    // The control asks for the size of its text: remembered, and while it
+    // edits a cell with SizeWhileTyping.Height, the row grows to it.
+    void RequestResize(QSizeF docSize);
+
     TExtStringGrid* grid_;
+    int reqWidth_ = 0;
+    int reqHeight_ = 0;
+    bool loading_ = false;
 };
