@@ -3,6 +3,9 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QTest>
+#include <climits>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -238,4 +241,169 @@ TEST(GridPaint, DisjunctRowSelectionColoursMarkedRowsOnly)
     g.SetRowSelected(2, true);
     EXPECT_EQ(g.CellPaint(1, 2, {}).Background, QColor(200, 0, 0));
     EXPECT_EQ(g.CellPaint(1, 1, gdSelected).Background, g.Color());
+}
+
+namespace {
+
+// The columns of the rectangle where a pixel of the colour lies.
+std::pair<int, int> ColumnsOf(const QImage& img, const QRect& r, const QColor& c)
+{
+    int first = INT_MAX, last = INT_MIN;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (img.pixel(x, y) == c.rgb()) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+    return {first, last};
+}
+
+int CountWhere(const QImage& img, const QRect& r, const std::function<bool(QColor)>& f)
+{
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            n += f(img.pixelColor(x, y)) ? 1 : 0;
+    return n;
+}
+
+} // namespace
+
+TEST(GridPaint, RichTextCellsShowTheirFormattedText)
+{
+    TExtStringGrid g;
+    g.resize(400, 200);
+    g.SetColWidths(1, 150);
+    g.SetCells(1, 1, QStringLiteral(R"({\rtf1\ansi{\colortbl ;\red255\green0\blue0;}\cf1\b XXXXXXXX})"));
+    g.SetCells(2, 1, QStringLiteral(R"({\rtf1\ansi{\fonttbl{\f0 Arial;}}\f0\fs20 XXXXXXXX})"));
+    const QImage img = Render(g);
+    auto red = [](QColor c) { return c.red() > 200 && c.green() < 80 && c.blue() < 80; };
+    auto dark = [](QColor c) { return c.red() < 80 && c.green() < 80 && c.blue() < 80; };
+    EXPECT_GT(CountWhere(img, g.CellRect(1, 1), red), 20);
+    EXPECT_GT(CountWhere(img, g.CellRect(2, 1), dark), 20);
+    EXPECT_EQ(CountWhere(img, g.CellRect(2, 1), red), 0);
+    // No control words in sight: the raw text would be far wider than the letters.
+    EXPECT_EQ(CountWhere(img, g.CellRect(1, 1).adjusted(110, 0, 0, 0), red), 0);
+}
+
+TEST(GridPaint, TheSortIndicatorKeepsItsDistanceFromTheText)
+{
+    TExtStringGrid g;
+    g.resize(500, 200);
+    g.SetColCount(4);
+    g.SetRowCount(4);
+    g.SetColWidths(1, 150);
+    g.SetSortShow(true);
+    g.SetSortColumn(1);
+    g.SetCells(1, 0, QStringLiteral("Nome"));
+    // Glyphs of their own colour stand for the indicator.
+    const QColor mark(255, 0, 255);
+    QPixmap glyph(8, 6);
+    glyph.fill(mark);
+    g.SetSortUpGlyph(glyph);
+    g.SetSortDownGlyph(glyph);
+    const QRect head = g.CellRect(1, 0);
+    const int textWidth = QFontMetrics(g.FixedFont()).horizontalAdvance(QStringLiteral("Nome"));
+    struct Case {
+        Qt::Alignment align;
+        int expectFirst; // the indicator's leftmost column
+    };
+    const int textLeft = head.left() + g.XOffset();
+    const int textRight = head.right() - 2;
+    const Case cases[] = {
+        {Qt::AlignLeft, textLeft + textWidth + 10},
+        {Qt::AlignRight, textRight - textWidth - 10 - 8},
+        {Qt::AlignHCenter, head.left() + 8},
+    };
+    for (const Case& c : cases) {
+        g.OnGetAlignment = [&](QObject*, int ARow, int, Qt::Alignment& a) {
+            if (ARow == 0)
+                a = c.align;
+        };
+        const QImage img = Render(g);
+        const auto [first, last] = ColumnsOf(img, head, mark);
+        ASSERT_NE(first, INT_MAX) << int(c.align);
+        EXPECT_LE(std::abs(first - c.expectFirst), 1) << int(c.align) << " " << first;
+        EXPECT_EQ(last - first, 7);
+    }
+}
+
+TEST(GridPaint, FixedCellsPressAsButtonsAndZoomedFontsGrow)
+{
+    TExtStringGrid g;
+    g.SetColCount(4);
+    g.SetRowCount(4);
+    g.SetFixedAsButtons(true);
+    g.resize(400, 200);
+    g.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+    const QRect head = g.CellRect(2, 0);
+    const QColor dark = g.palette().color(QPalette::Dark);
+    const QPoint topLeft = head.topLeft() + QPoint(3, 0);
+    EXPECT_NE(Render(g).pixel(topLeft), dark.rgb());
+    QTest::mousePress(g.viewport(), Qt::LeftButton, Qt::NoModifier, head.center());
+    EXPECT_EQ(Render(g).pixel(topLeft), dark.rgb());
+    EXPECT_NE(Render(g).pixel(g.CellRect(3, 0).topLeft() + QPoint(3, 0)), dark.rgb()); // only the pressed one
+    QTest::mouseRelease(g.viewport(), Qt::LeftButton, Qt::NoModifier, head.center());
+    EXPECT_NE(Render(g).pixel(topLeft), dark.rgb());
+    // Without both fixed lines nothing is pressed.
+    g.SetOptions(g.Options() & ~TGridOptions(goFixedHorzLine));
+    QTest::mousePress(g.viewport(), Qt::LeftButton, Qt::NoModifier, head.center());
+    EXPECT_NE(Render(g).pixel(topLeft), dark.rgb());
+    QTest::mouseRelease(g.viewport(), Qt::LeftButton, Qt::NoModifier, head.center());
+
+    const double base = g.CellPaint(1, 1, {}).Font.pointSizeF();
+    g.Zoom(3);
+    EXPECT_EQ(g.CellPaint(1, 1, {}).Font.pointSizeF(), base + 3);
+    EXPECT_EQ(g.CellPaint(1, 0, {}).Font.pointSizeF(), g.FixedFont().pointSizeF() + 3);
+    g.Zoom(-5);
+    EXPECT_EQ(g.CellPaint(1, 1, {}).Font.pointSizeF(), base - 2);
+}
+
+TEST(GridPaint, RowsUnderANodeAreJoinedToItsBox)
+{
+    TExtStringGrid g;
+    g.resize(400, 300);
+    g.SetColCount(3);
+    g.SetRowCount(7);
+    g.SetEnableGraphics(true);
+    g.CellNode().SetNodeColor(QColor(200, 0, 200));
+    g.AddNode(1, 3); // rows 1..3
+    g.AddNode(4, 0); // rows 4..6
+    const QImage img = Render(g);
+    const QColor line(200, 0, 200);
+    auto onLine = [&](int row, int fromY, int toY) {
+        const QRect r = g.CellRect(0, row);
+        int n = 0;
+        for (int y = r.top() + fromY; y <= r.top() + toY; ++y)
+            n += img.pixel(r.left() + 6, y) == line.rgb() ? 1 : 0;
+        return n;
+    };
+    const int h = g.CellRect(0, 2).height();
+    EXPECT_GT(onLine(2, 0, h - 1), h / 3);      // a row inside the group: through
+    EXPECT_GT(onLine(3, 0, h / 2), h / 6);      // the group's last row: down to its middle
+    EXPECT_EQ(onLine(3, h / 2 + 2, h - 1), 0);  // ... and no further
+    EXPECT_GT(onLine(6, 0, h / 2), h / 6);
+    EXPECT_EQ(ColumnsOf(img, g.CellRect(1, 2), line).first, INT_MAX); // only in the first column
+}
+
+TEST(GridPaint, TheSoftLookFramesTheWindowFlat)
+{
+    TExtStringGrid g;
+    g.resize(300, 200);
+    g.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+    ASSERT_GT(g.frameWidth(), 0);
+    const QRgb flat = g.palette().color(QPalette::Dark).rgb();
+    g.SetLook(glSoft);
+    const QImage soft = g.grab().toImage();
+    const int w = soft.width(), h = soft.height();
+    for (const QPoint p : {QPoint(0, h / 2), QPoint(w - 1, h / 2), QPoint(w / 2, 0), QPoint(w / 2, h - 1)})
+        EXPECT_EQ(soft.pixel(p), flat) << p.x() << "," << p.y();
+    g.SetLook(glStandard);
+    const QImage standard = g.grab().toImage();
+    int differ = 0;
+    for (const QPoint p : {QPoint(0, h / 2), QPoint(w - 1, h / 2), QPoint(w / 2, 0), QPoint(w / 2, h - 1)})
+        differ += standard.pixel(p) != flat ? 1 : 0;
+    EXPECT_GT(differ, 0);
 }
