@@ -26,81 +26,8 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-// The readable text of a rich-text cell: groups of destinations dropped,
-// paragraph marks as line breaks, hex escapes through the code page.
-QString RichToPlain(const QString& rtf)
-{
-    QString out;
-    int depth = 0;
-    int skipDepth = -1;
-    const int n = static_cast<int>(rtf.size());
-    for (int i = 0; i < n; ++i) {
-        const QChar ch = rtf[i];
-        if (ch == u'{') {
-            ++depth;
-            if (skipDepth < 0 && i + 2 < n && rtf[i + 1] == u'\\' && rtf[i + 2] == u'*')
-                skipDepth = depth;
-            continue;
-        }
-        if (ch == u'}') {
-            if (depth == skipDepth)
-                skipDepth = -1;
-            --depth;
-            continue;
-        }
-        if (ch == u'\r' || ch == u'\n')
-            continue;
-        const bool skipping = skipDepth >= 0;
-        if (ch != u'\\') {
-            if (!skipping)
-                out += ch;
-            continue;
-        }
-        if (i + 1 >= n)
-            break;
-        const QChar next = rtf[i + 1];
-        if (next == u'\\' || next == u'{' || next == u'}') {
-            if (!skipping)
-                out += next;
-            ++i;
-            continue;
-        }
-        if (next == u'\'') {
-            bool ok = false;
-            const int code = rtf.mid(i + 2, 2).toInt(&ok, 16);
-            if (ok && !skipping)
-                out += Win1252::DecodeByte(static_cast<unsigned char>(code));
-            i += 3;
-            continue;
-        }
-        int j = i + 1;
-        while (j < n && rtf[j].isLetter())
-            ++j;
-        const QString word = rtf.mid(i + 1, j - i - 1);
-        while (j < n && (rtf[j].isDigit() || rtf[j] == u'-'))
-            ++j;
-        if (j < n && rtf[j] == u' ')
-            ++j;
-        i = j - 1;
-        if (word.isEmpty()) {
-            ++i; // a control symbol such as "\~"
-            continue;
-        }
-        static const QStringList destinations = {QStringLiteral("fonttbl"), QStringLiteral("colortbl"),
-                                                 QStringLiteral("stylesheet"), QStringLiteral("info"),
-                                                 QStringLiteral("pict"), QStringLiteral("header"),
-                                                 QStringLiteral("footer")};
-        if (skipDepth < 0 && destinations.contains(word))
-            skipDepth = depth;
-        else if (!skipping && (word == u"par" || word == u"line"))
-            out += kCrLf;
-        else if (!skipping && word == u"tab")
-            out += u'\t';
-    }
-    while (out.endsWith(kCrLf))
-        out.chop(2);
-    return out;
-}
+// The readable text of a rich-text cell.
+QString RichToPlain(const QString& rtf) { return RichTextCodec::PlainText(rtf); }
 
 bool IsRichText(const QString& s) { return s.contains(QStringLiteral("{\\")); }
 

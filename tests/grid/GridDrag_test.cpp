@@ -206,6 +206,25 @@ TEST_F(GridDrag, DropArrowsMarkWhereADraggedColumnLands)
     QDragLeaveEvent leave;
     QApplication::sendEvent(grid.viewport(), &leave);
     EXPECT_TRUE(arrows().empty());
+
+    // Rows dropped with OleInsertRows: one arrow at the left of the row they go above.
+    grid.SetOleInsertRows(true);
+    grid.SetOptions(grid.Options() | goEditing);
+    QMimeData rows;
+    rows.setText(QStringLiteral("x\r\ny\r\n"));
+    ASSERT_TRUE(send(QEvent::DragEnter, &rows, At(2, 3)));
+    shown = arrows();
+    ASSERT_EQ(shown.size(), 1u);
+    const int top = grid.viewport()->mapToGlobal(QPoint(0, grid.CellRect(2, 3).top())).y();
+    EXPECT_LE(std::abs(shown[0]->geometry().center().y() - top), 1);
+    EXPECT_LE(shown[0]->geometry().right(), grid.viewport()->mapToGlobal(QPoint(0, 0)).x());
+    // A drop hides it and inserts the rows there.
+    QDropEvent drop(QPointF(At(2, 3)), Qt::CopyAction, &rows, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(grid.viewport(), &drop);
+    EXPECT_TRUE(arrows().empty());
+    EXPECT_EQ(grid.RowCount(), 7);
+    EXPECT_EQ(grid.Cells(2, 3), QStringLiteral("x"));
+    EXPECT_EQ(grid.Cells(2, 5), QStringLiteral("b3"));
 }
 
 TEST(GridHintWindow, MeasuresMarkupAndStaysInsideTheScreen)
