@@ -238,6 +238,10 @@ void TExtStringGrid::StartOleDrag(int ACol, int ARow, Qt::KeyboardModifiers Shif
 
     // The release goes to the drag: the press's selecting and header click end here.
     sortPressCol_ = sortPressRow_ = -1;
+    if (pressedFixedCol_ >= 0) {
+        InvalidateCell(pressedFixedCol_, pressedFixedRow_);
+        pressedFixedCol_ = pressedFixedRow_ = -1;
+    }
     TStringGrid::MouseUp(Qt::LeftButton, Shift, pressPoint_.x(), pressPoint_.y());
 
     QPointer<QDrag> drag = new QDrag(viewport());

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QTextDocument>
 #include <QMimeData>
+#include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -157,6 +158,23 @@ TEST_F(GridDrag, AHeaderDragCarriesItsColumnUnderAPictureOfTheHeader)
     EXPECT_EQ(grid.HotSpot, QPoint(0, grid.RowHeights(0))); // the picture sits above the cursor
     EXPECT_EQ(grid.Cells(2, 0), QStringLiteral("Valor"));    // a column drag empties nothing
     EXPECT_EQ(grid.Cells(2, 1), QStringLiteral("b1"));
+
+    // A header pressed as a button comes up when its drag starts.
+    grid.SetFixedAsButtons(true);
+    const QRect head = grid.CellRect(2, 0);
+    auto pressedLook = [&] {
+        QImage img(grid.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+        QPainter p(&img);
+        grid.PaintVisible(p, img.rect());
+        p.end();
+        return img.pixel(head.topLeft() + QPoint(3, 0)) == grid.palette().color(QPalette::Dark).rgb();
+    };
+    QTest::mousePress(grid.viewport(), Qt::LeftButton, Qt::NoModifier, head.center());
+    EXPECT_TRUE(pressedLook());
+    QTest::mouseMove(grid.viewport(), head.center() + QPoint(30, 0));
+    EXPECT_EQ(grid.Drags, 2);
+    EXPECT_FALSE(pressedLook());
+    QTest::mouseRelease(grid.viewport(), Qt::LeftButton, Qt::NoModifier, head.center() + QPoint(30, 0));
 }
 
 TEST_F(GridDrag, AMovedRowSelectionIsRemovedWithOleRemoveRows)
