@@ -157,6 +157,12 @@ QString TraduzErroBanco(const QString& errorText)
     }
     if (upper.contains(QStringLiteral("CREATE DUPLICATE VALUES IN THE INDEX, PRIMARY KEY, OR RELATIONSHIP")))
         return QStringLiteral("Houve violação de chave primária");
+    // The engine's own words would leave the user guessing why nothing is saved.
+    if (upper.contains(QStringLiteral("READONLY DATABASE")))
+        return QStringLiteral("O banco de dados não pode ser gravado: o arquivo ou o diretório em que ele está não "
+                              "permite gravação.\rOperação não realizada! ");
+    if (upper.contains(QStringLiteral("DATABASE OR DISK IS FULL")))
+        return QStringLiteral("O banco de dados não pode ser gravado: o disco está cheio.\rOperação não realizada! ");
     return errorText + u'\r' + QStringLiteral("Operação não realizada! ");
 }
 

@@ -14,6 +14,10 @@
 #define SQLITE_HAS_CODEC 1
 #include <sqlite3.h>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr int kBusyTimeoutMs = 5000;
@@ -26,7 +30,9 @@ QString EngineMessage(sqlite3* db, int rc)
 }
 
 // The texts the error translation looks for; the engine's own message follows.
-QString MessageFor(int rc, const QString& engineText, const QString& file)
+// A file that cannot be opened in the middle of a statement is the journal
+// beside the database, which a write creates: the database cannot be written.
+QString MessageFor(int rc, const QString& engineText, const QString& file, bool opening = true)
 {
     const int primary = rc & 0xff;
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
@@ -36,6 +42,10 @@ QString MessageFor(int rc, const QString& engineText, const QString& file)
                    "The changes you requested to the table were not successful because they would "
                    "create duplicate values in the index, primary key, or relationship. (%1)")
             .arg(engineText);
+    if (primary == SQLITE_CANTOPEN && !opening)
+        return QStringLiteral("attempt to write a readonly database: the file that records a write cannot be "
+                              "created beside '%1' (%2)")
+            .arg(file, engineText);
     if (primary == SQLITE_CANTOPEN)
         return QStringLiteral("Could not find file '%1'.").arg(file);
     if (primary == SQLITE_NOTADB)
@@ -43,15 +53,61 @@ QString MessageFor(int rc, const QString& engineText, const QString& file)
     return engineText;
 }
 
-void Exec(sqlite3* db, const char* sql)
+void Exec(sqlite3* db, const char* sql, const QString& file)
 {
     char* err = nullptr;
     const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
     if (rc != SQLITE_OK) {
         const QString text = err ? QString::fromUtf8(err) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_free(err);
-        throw EDatabaseError(MessageFor(sqlite3_extended_errcode(db), text, {}), sqlite3_extended_errcode(db));
+        throw EDatabaseError(MessageFor(sqlite3_extended_errcode(db), text, file, false),
+                             sqlite3_extended_errcode(db));
     }
+}
+
+// Whether the process may write a path, by its effective identity.
+int WriteError(const QString& path)
+{
+    if (faccessat(AT_FDCWD, QFile::encodeName(path).constData(), W_OK, AT_EACCESS) == 0)
+        return 0;
+    return errno;
+}
+
+// Every write of the database creates its journal beside it and writes the
+// file itself: a file or directory that cannot be written is refused at the
+// connection, with the reason, instead of failing every save later.
+void CheckWritable(sqlite3* db, const QString& file)
+{
+    const QString dir = QFileInfo(file).absolutePath();
+    if (sqlite3_db_readonly(db, "main") == 1 || WriteError(file) != 0) {
+        const int e = WriteError(file);
+        const QString why = e == EROFS ? QStringLiteral("o disco ou compartilhamento em que ele está só permite leitura")
+                                       : QStringLiteral("o arquivo está protegido contra gravação (somente leitura)");
+        throw EDatabaseError(QStringLiteral("O banco de dados \"%1\" não pode ser gravado: %2.").arg(file, why),
+                             SQLITE_READONLY);
+    }
+    if (const int e = WriteError(dir); e != 0) {
+        const QString why =
+            e == EROFS ? QStringLiteral("o disco ou compartilhamento do diretório \"%1\" só permite leitura").arg(dir)
+                       : QStringLiteral("não há permissão de gravação no diretório \"%1\", onde cada gravação cria o "
+                                        "seu arquivo de controle")
+                             .arg(dir);
+        throw EDatabaseError(QStringLiteral("O banco de dados \"%1\" não pode ser gravado: %2.").arg(file, why),
+                             SQLITE_READONLY);
+    }
+}
+
+// The first line of every problem the integrity check reports (older engines
+// return them all in one row, one per line), without its section headers.
+QStringList IntegrityProblems(const QString& row)
+{
+    QStringList out;
+    for (const QString& line : row.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QString t = line.trimmed();
+        if (!t.isEmpty() && !t.startsWith(QLatin1String("***")))
+            out << t;
+    }
+    return out;
 }
 
 }  // namespace
@@ -112,6 +168,11 @@ TConnection::~TConnection()
 
 sqlite3* TConnection::OpenHandle(const QString& file, const QString& key)
 {
+    // The engine takes an empty file for an empty database and would write a
+    // new one into it: such a file is not ours and must stay as it is.
+    const QFileInfo info(file);
+    if (info.isFile() && info.size() == 0)
+        throw EDatabaseError(MessageFor(SQLITE_NOTADB, {}, file), SQLITE_NOTADB);
     sqlite3* db = nullptr;
     const QByteArray path = QFile::encodeName(file);
     int rc = sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
@@ -124,12 +185,21 @@ sqlite3* TConnection::OpenHandle(const QString& file, const QString& key)
         rc = sqlite3_key(db, k.constData(), int(k.size()));
         if (rc != SQLITE_OK)
             throw EDatabaseError(MessageFor(rc, EngineMessage(db, rc), file), rc);
-        // The key is only checked when the first page is read.
-        rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK)
+        // The key is only checked when the first page is read; a keyed file
+        // without a single table is not one of ours either.
+        sqlite3_stmt* count = nullptr;
+        rc = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &count, nullptr);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_step(count);
+        const int tables = rc == SQLITE_ROW ? sqlite3_column_int(count, 0) : 0;
+        sqlite3_finalize(count);
+        if (rc != SQLITE_ROW)
             throw EDatabaseError(MessageFor(rc, EngineMessage(db, rc), file), rc);
+        if (tables == 0)
+            throw EDatabaseError(MessageFor(SQLITE_NOTADB, {}, file), SQLITE_NOTADB);
+        CheckWritable(db, file);
         // The base directory may be a network share: a rollback journal, never WAL.
-        Exec(db, "PRAGMA journal_mode=DELETE");
+        Exec(db, "PRAGMA journal_mode=DELETE", file);
     } catch (...) {
         sqlite3_close(db);
         throw;
@@ -161,7 +231,7 @@ void TConnection::Close()
 void TConnection::RaiseError(int rc, const QString& context) const
 {
     const int ext = db_ ? sqlite3_extended_errcode(db_) : rc;
-    QString text = MessageFor(ext, EngineMessage(db_, rc), file_);
+    QString text = MessageFor(ext, EngineMessage(db_, rc), file_, false);
     if (!context.isEmpty())
         text = context + QStringLiteral(": ") + text;
     throw EDatabaseError(text, ext);
@@ -177,7 +247,7 @@ int TConnection::BeginTrans()
 {
     CheckConnected(db_);
     const QByteArray sql = "SAVEPOINT kvd_" + QByteArray::number(depth_ + 1);
-    Exec(db_, sql.constData());
+    Exec(db_, sql.constData(), file_);
     return ++depth_;
 }
 
@@ -188,7 +258,7 @@ void TConnection::CommitTrans()
         throw EDatabaseError(QStringLiteral("No transaction is active"));
     const QByteArray sql = "RELEASE kvd_" + QByteArray::number(depth_);
     try {
-        Exec(db_, sql.constData());
+        Exec(db_, sql.constData(), file_);
     } catch (...) {
         // A commit that fails must not leave the transaction half open.
         RollbackTrans();
@@ -325,17 +395,22 @@ void TConnection::CompactDatabase(const QString& file, const QString& key)
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
             const QString line = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
             if (line != QLatin1String("ok"))
-                problems << line;
+                problems << IntegrityProblems(line);
         }
         sqlite3_finalize(stmt);
         if (rc != SQLITE_DONE)
             throw EDatabaseError(MessageFor(rc, EngineMessage(db, rc), file), rc);
-        if (!problems.isEmpty())
-            throw EDatabaseError(QStringLiteral("The database file '%1' is damaged: %2")
-                                     .arg(file, problems.mid(0, 3).join(QStringLiteral("; "))),
-                                 SQLITE_CORRUPT);
+        if (!problems.isEmpty()) {
+            // One line each, at most three: the box must fit on the screen.
+            QString text = QStringLiteral("O arquivo do banco de dados \"%1\" está danificado:").arg(file);
+            for (const QString& p : problems.mid(0, 3))
+                text += QLatin1Char('\r') + p.left(200);
+            if (problems.size() > 3)
+                text += QStringLiteral("\r(e mais %1 problemas)").arg(problems.size() - 3);
+            throw EDatabaseError(text, SQLITE_CORRUPT);
+        }
         // VACUUM rebuilds through a journal: the file is replaced atomically or left as it was.
-        Exec(db, "VACUUM");
+        Exec(db, "VACUUM", file);
     } catch (...) {
         sqlite3_close(db);
         throw;
@@ -359,9 +434,9 @@ void TConnection::CreateDatabase(const QString& file, const QString& key, const 
             throw EDatabaseError(MessageFor(rc, EngineMessage(db, rc), file), rc);
         const QByteArray k = key.toUtf8();
         sqlite3_key(db, k.constData(), int(k.size()));
-        Exec(db, "BEGIN");
-        Exec(db, script.toUtf8().constData());
-        Exec(db, "COMMIT");
+        Exec(db, "BEGIN", file);
+        Exec(db, script.toUtf8().constData(), file);
+        Exec(db, "COMMIT", file);
     } catch (...) {
         sqlite3_close(db);
         throw;

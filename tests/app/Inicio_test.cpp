@@ -12,12 +12,17 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
 #include <QCoreApplication>
 #include <QFile>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QPointer>
 #include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -209,6 +214,114 @@ TEST_F(Inicio, MissingOrWronglyKeyedDatabaseIsAFailedConnectionAndIsNotReplaced)
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readAll(), antes);
     }
+}
+
+TEST_F(Inicio, FileThatIsNotADatabaseOfOursFailsToConnectAndStaysUntouched)
+{
+    // An empty file (the engine would write a new database into it) and a file
+    // of text: the compaction and the connection report, the base-directory
+    // window is offered, and the file keeps every byte.
+    for (const QByteArray& conteudo : {QByteArray(), QByteArray("KVD.MDB de mentira\r\n")}) {
+        SCOPED_TRACE(conteudo.size());
+        QTemporaryDir pasta;
+        const QString dir = pasta.path() + "/";
+        {
+            QFile f(dir + "KVD.MDB");
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(conteudo);
+        }
+        ScriptedDialogs dialogs;
+        dialogs.Expect("Erro: Unrecognized database format '" + dir + "/KVD.MDB'", mrOk);
+        dialogs.Expect("Não foi possível estabelecer conexão com \rcom o banco de dados", mrOk);
+        TfrmPrincipal& p = Principal(dir);
+        int pedidos = 0;
+        p.SelecionaDiretorio = [&](QWidget*) {
+            ++pedidos;
+            return false;
+        };
+        p.CadastraOperadora = [](QWidget*) { ADD_FAILURE() << "no operator window without a database"; };
+        p.show();  // the first showing connects
+        p.FormActivate();
+        EXPECT_FALSE(dmKWS->adoconKWS->Connected());
+        EXPECT_FALSE(p.Abortado());
+        EXPECT_EQ(pedidos, 1);
+        EXPECT_EQ(dialogs.Shown().size(), 2u);
+        QFile f(dir + "KVD.MDB");
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), conteudo);
+        EXPECT_EQ(QDir(dir).entryList(QDir::Files), (QStringList{"KVD.INI", "KVD.MDB"}));
+        p.close();
+        InicioAbortado = false;
+    }
+}
+
+TEST_F(Inicio, DatabaseThatCannotBeWrittenSaysSoAndWhyInPortuguese)
+{
+    // Permissions bind only an unprivileged identity: a test run by root
+    // takes another one while the program connects.
+    struct OutroUsuario {
+        bool root = geteuid() == 0;
+        OutroUsuario()
+        {
+            if (root) {
+                EXPECT_EQ(seteuid(65534), 0);
+            }
+        }
+        ~OutroUsuario()
+        {
+            if (root) {
+                EXPECT_EQ(seteuid(0), 0);
+            }
+        }
+    };
+    const QString banco = db_.File();
+    const QByteArray dirBanco = QFile::encodeName(QFileInfo(banco).absolutePath());
+    // The executable's folder (with KVD.INI) stays writable; the database's is another.
+    QTemporaryDir exe;
+    ASSERT_EQ(chmod(QFile::encodeName(exe.path()).constData(), 0777), 0);
+    TIniFile(exe.path() + "/KVD.INI").WriteString("Defaults", "DiretorioBase", QFileInfo(banco).absolutePath());
+    TIniFile(exe.path() + "/KVD.INI").WriteString("Defaults", "Operadora", "");
+    ASSERT_EQ(chmod(QFile::encodeName(exe.path() + "/KVD.INI").constData(), 0666), 0);
+    const struct {
+        const char* nome;
+        mode_t pasta, arquivo;
+        const char* motivo;
+    } casos[] = {
+        {"read-only file", 0777, 0444, "o arquivo está protegido contra gravação (somente leitura)"},
+        {"read-only folder", 0555, 0666, "não há permissão de gravação no diretório"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ASSERT_EQ(chmod(dirBanco.constData(), c.pasta), 0);
+        ASSERT_EQ(chmod(QFile::encodeName(banco).constData(), c.arquivo), 0);
+        QFile f(banco);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray antes = f.readAll();
+        f.close();
+        ScriptedDialogs dialogs;
+        dialogs.Expect("não pode ser gravado", mrOk);
+        dialogs.Expect("Não foi possível estabelecer conexão com \rcom o banco de dados", mrOk);
+        {
+            OutroUsuario outro;
+            TfrmPrincipal& p = Principal(exe.path() + "/");
+            p.SelecionaDiretorio = [](QWidget*) { return false; };
+            p.show();
+            EXPECT_FALSE(dmKWS->adoconKWS->Connected());
+            p.close();
+            InicioAbortado = false;
+        }
+        ASSERT_EQ(dialogs.Shown().size(), 2u);
+        const QString texto = dialogs.Shown()[0].text;
+        EXPECT_TRUE(texto.startsWith("Erro: O banco de dados \"" + QFileInfo(banco).absolutePath() + "/KVD.MDB\" não "
+                                     "pode ser gravado: "))
+            << texto.toStdString();
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(c.motivo))) << texto.toStdString();
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), antes);
+        f.close();
+    }
+    chmod(dirBanco.constData(), 0755);
+    chmod(QFile::encodeName(banco).constData(), 0644);
 }
 
 TEST_F(Inicio, ActivationWithoutConnectionOffersTheBaseDirectoryAndRetries)

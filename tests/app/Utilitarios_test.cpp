@@ -87,6 +87,15 @@ TEST(Utilitarios, DatabaseErrorTexts)
          "primary key, or relationship.",
          "Houve violação de chave primária"},
         {"disk I/O error", "disk I/O error\rOperação não realizada! "},
+        {"attempt to write a readonly database",
+         "O banco de dados não pode ser gravado: o arquivo ou o diretório em que ele está não permite gravação."
+         "\rOperação não realizada! "},
+        {"attempt to write a readonly database: the file that records a write cannot be created beside "
+         "'/dados/KVD.MDB' (unable to open database file)",
+         "O banco de dados não pode ser gravado: o arquivo ou o diretório em que ele está não permite gravação."
+         "\rOperação não realizada! "},
+        {"database or disk is full", "O banco de dados não pode ser gravado: o disco está cheio.\rOperação não "
+                                     "realizada! "},
     };
     for (const auto& c : cases)
         EXPECT_EQ(TraduzErroBanco(QString::fromUtf8(c.error)), QString::fromUtf8(c.message)) << c.error;

@@ -5,9 +5,16 @@
 #include "platform/rtl/Exceptions.h"
 
 #include <QCryptographicHash>
+#include <functional>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#define SQLITE_HAS_CODEC 1
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -77,6 +84,140 @@ TEST(Connection, RefusesMissingForeignOrWronglyKeyedFiles)
     con.SetPassword(kKey);
     EXPECT_NO_THROW(con.Open());
     EXPECT_THROW(TConnection::CreateDatabase(good, kKey, kScript), EDatabaseError);
+}
+
+namespace {
+
+QByteArray Bytes(const QString& file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+void Write(const QString& file, const QByteArray& bytes)
+{
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+QString ErrorOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const EDatabaseError& e) {
+        return e.Message();
+    }
+    return QStringLiteral("<no error>");
+}
+
+// File permissions bind only an unprivileged identity: a test run by root
+// takes another one while it looks.
+class AsAnotherUser {
+public:
+    AsAnotherUser() : root_(geteuid() == 0)
+    {
+        if (root_) {
+            EXPECT_EQ(seteuid(65534), 0);
+        }
+    }
+    ~AsAnotherUser()
+    {
+        if (root_) {
+            EXPECT_EQ(seteuid(0), 0);
+        }
+    }
+    AsAnotherUser(const AsAnotherUser&) = delete;
+    AsAnotherUser& operator=(const AsAnotherUser&) = delete;
+
+private:
+    bool root_;
+};
+
+}  // namespace
+
+TEST(Connection, FilesThatAreNotOursFailAndStayByteForByte)
+{
+    QTemporaryDir dir;
+    // A plain database of the engine, not keyed.
+    const QString plain = dir.filePath(QStringLiteral("plain.db"));
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(plain).constData(), &db,
+                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
+                  SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE T (A); INSERT INTO T VALUES (1)", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    // Keyed with our key, but without a single table.
+    const QString bare = dir.filePath(QStringLiteral("bare.db"));
+    TConnection::CreateDatabase(bare, kKey, QStringLiteral("CREATE TABLE X (A); DROP TABLE X;"));
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } made[] = {{"empty.db", {}}, {"one.db", "x"}, {"text.db", "Operadora;CNPJ\r\n000019;11222333000181\r\n"},
+                {"zeros.db", QByteArray(4096, '\0')}};
+    QStringList files{plain, bare};
+    for (const auto& m : made) {
+        files << dir.filePath(QString::fromLatin1(m.name));
+        Write(files.last(), m.bytes);
+    }
+    for (const QString& file : files) {
+        SCOPED_TRACE(file.toStdString());
+        const QByteArray before = Bytes(file);
+        TConnection con;
+        con.SetDatabaseName(file);
+        con.SetPassword(kKey);
+        EXPECT_TRUE(ErrorOf([&] { con.Open(); }).startsWith(QStringLiteral("Unrecognized database format '") + file))
+            << ErrorOf([&] { con.Open(); }).toStdString();
+        EXPECT_FALSE(con.Connected());
+        EXPECT_THROW(TConnection::CompactDatabase(file, kKey), EDatabaseError);
+        EXPECT_EQ(Bytes(file), before);
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), files.size()) << "no journal or copy left";
+}
+
+TEST(Connection, FileOrDirectoryThatCannotBeWrittenIsRefusedWithTheReason)
+{
+    QTemporaryDir base;
+    ASSERT_EQ(chmod(QFile::encodeName(base.path()).constData(), 0755), 0);
+    const struct {
+        const char* name;
+        mode_t dirMode, fileMode;
+        const char* reason;
+    } cases[] = {
+        {"file", 0777, 0444, "o arquivo está protegido contra gravação (somente leitura)"},
+        {"folder", 0555, 0666, "não há permissão de gravação no diretório"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString dir = base.filePath(QString::fromLatin1(c.name));
+        ASSERT_TRUE(QDir().mkpath(dir));
+        const QString file = dir + QStringLiteral("/KVD.MDB");
+        TConnection::CreateDatabase(file, kKey, kScript);
+        ASSERT_EQ(chmod(QFile::encodeName(file).constData(), c.fileMode), 0);
+        ASSERT_EQ(chmod(QFile::encodeName(dir).constData(), c.dirMode), 0);
+        const QByteArray before = Bytes(file);
+        QString opening, compacting;
+        {
+            AsAnotherUser other;
+            TConnection con;
+            con.SetDatabaseName(file);
+            con.SetPassword(kKey);
+            opening = ErrorOf([&] { con.Open(); });
+            EXPECT_FALSE(con.Connected());
+            compacting = ErrorOf([&] { TConnection::CompactDatabase(file, kKey); });
+        }
+        for (const QString& m : {opening, compacting}) {
+            EXPECT_TRUE(m.startsWith(QStringLiteral("O banco de dados \"") + file + QStringLiteral("\" não pode ser "
+                                                                                               "gravado: ")))
+                << m.toStdString();
+            EXPECT_TRUE(m.contains(QString::fromUtf8(c.reason))) << m.toStdString();
+        }
+        EXPECT_EQ(Bytes(file), before);
+        chmod(QFile::encodeName(dir).constData(), 0755);
+    }
 }
 
 TEST_F(DataAccess, QueryBindsNamedParametersWhateverTheirCase)
@@ -311,4 +452,38 @@ TEST_F(DataAccess, CompactionKeepsDataAndRefusesADamagedFile)
     EXPECT_THROW(TConnection::CompactDatabase(file, kKey), EDatabaseError);
     EXPECT_EQ(Digest(file), before);
     EXPECT_THROW(TConnection::CompactDatabase(dir.filePath(QStringLiteral("none.db")), kKey), EDatabaseError);
+}
+
+TEST(Connection, DamagedFileIsReportedInAFewLinesAndLeftAsItWas)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("t.db"));
+    TConnection::CreateDatabase(file, kKey, kScript);
+    {
+        TConnection con;
+        con.SetDatabaseName(file);
+        con.SetPassword(kKey);
+        con.Open();
+        con.BeginTrans();
+        for (int i = 0; i < 3000; ++i)
+            con.Execute(QStringLiteral("INSERT INTO T_COM (COD, DT, SEQ, JUST) VALUES (?, '2004-01-31', ?, ?)"),
+                        {QStringLiteral("%1").arg(i % 100, 6, 10, QLatin1Char('0')), i, QString(200, QLatin1Char('j'))});
+        con.CommitTrans();
+    }
+    // One flipped byte in the middle of the tree makes the check find about
+    // a hundred problems; the box that shows them must fit on the screen.
+    QByteArray bytes = Bytes(file);
+    const qsizetype at = bytes.size() / 2 + 100;
+    bytes[at] = char(bytes[at] ^ 0x40);
+    Write(file, bytes);
+    const QString message = ErrorOf([&] { TConnection::CompactDatabase(file, kKey); });
+    const QStringList lines = message.split(QLatin1Char('\r'));
+    ASSERT_EQ(lines.size(), 5) << message.toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("O arquivo do banco de dados \"%1\" está danificado:").arg(file));
+    for (const QString& problem : lines.mid(1, 3))
+        EXPECT_TRUE(problem.startsWith(QStringLiteral("Page ")) && !problem.contains(QLatin1Char('\n')))
+            << problem.toStdString();
+    EXPECT_TRUE(lines[4].startsWith(QStringLiteral("(e mais ")) && lines[4].endsWith(QStringLiteral(" problemas)")))
+        << lines[4].toStdString();
+    EXPECT_EQ(Bytes(file), bytes) << "a damaged file is not rebuilt";
 }
