@@ -91,10 +91,57 @@ qsizetype FindKey(const QStringList& lines, const Range& r, const QString& ident
     return -1;
 }
 
-QString Decode(const QByteArray& bytes)
+// How the file was written, so that a write keeps it: a file is never turned
+// into a mixture of two encodings.
+enum class Encoding { Ansi, Utf8Bom, Utf16Le, Utf16Be, Unknown };
+
+struct Text {
+    QString text;
+    Encoding encoding = Encoding::Ansi;
+    bool bom = false;
+};
+
+bool DecodeUtf16(const QByteArray& bytes, QStringDecoder::Encoding e, QString& out)
 {
-    if (bytes.startsWith(kUtf8Bom))
-        return QString::fromUtf8(bytes.mid(kUtf8Bom.size()));
+    if (bytes.size() % 2 != 0)
+        return false;
+    QStringDecoder d(e, QStringDecoder::Flag::Stateless);
+    out = d(bytes);
+    return !d.hasError();
+}
+
+// Windows editors save "Unicode" text as UTF-16 with a byte-order mark; one
+// without the mark shows itself by the zero byte of every ASCII character.
+// Any other file holding zero bytes is not text and is not understood.
+Text Decode(const QByteArray& bytes)
+{
+    Text t;
+    if (bytes.startsWith(kUtf8Bom)) {
+        t.text = QString::fromUtf8(bytes.mid(kUtf8Bom.size()));
+        t.encoding = Encoding::Utf8Bom;
+        t.bom = true;
+        return t;
+    }
+    const bool le = bytes.startsWith("\xFF\xFE"), be = bytes.startsWith("\xFE\xFF");
+    qsizetype zerosEven = 0, zerosOdd = 0;
+    if (!le && !be)
+        for (qsizetype i = 0; i < bytes.size(); ++i)
+            if (bytes[i] == '\0')
+                ++(i % 2 == 0 ? zerosEven : zerosOdd);
+    if (le || be || zerosEven + zerosOdd > 0) {
+        const bool little = le || (!be && zerosOdd > 0 && zerosEven == 0);
+        const bool big = be || (!le && zerosEven > 0 && zerosOdd == 0);
+        t.bom = le || be;
+        const QByteArray body = t.bom ? bytes.mid(2) : bytes;
+        if ((little || big) && DecodeUtf16(body, little ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE, t.text) &&
+            !t.text.contains(QChar(u'\0'))) {
+            t.encoding = little ? Encoding::Utf16Le : Encoding::Utf16Be;
+            return t;
+        }
+        t.text.clear();
+        t.encoding = Encoding::Unknown;
+        return t;
+    }
     bool ascii = true;
     for (char c : bytes)
         if (static_cast<unsigned char>(c) >= 0x80) {
@@ -104,18 +151,34 @@ QString Decode(const QByteArray& bytes)
     if (!ascii) {
         QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         const QString s = utf8(bytes);
-        if (!utf8.hasError())
-            return s;
+        if (!utf8.hasError()) {
+            t.text = s;
+            return t;
+        }
     }
-    return Win1252::Decode(bytes);
+    t.text = Win1252::Decode(bytes);
+    return t;
 }
 
-QByteArray Encode(const QString& text)
+QByteArray Encode(const QString& text, Encoding encoding, bool bom)
 {
-    for (QChar c : text)
-        if (!Win1252::CanEncode(c))
-            return kUtf8Bom + text.toUtf8();
-    return Win1252::Encode(text);
+    switch (encoding) {
+    case Encoding::Utf16Le:
+    case Encoding::Utf16Be: {
+        QStringEncoder e(encoding == Encoding::Utf16Le ? QStringEncoder::Utf16LE : QStringEncoder::Utf16BE);
+        QByteArray out = bom ? (encoding == Encoding::Utf16Le ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF"))
+                             : QByteArray();
+        out += QByteArray(e(text));
+        return out;
+    }
+    case Encoding::Utf8Bom:
+        return kUtf8Bom + text.toUtf8();
+    default:
+        for (QChar c : text)
+            if (!Win1252::CanEncode(c))
+                return kUtf8Bom + text.toUtf8();
+        return Win1252::Encode(text);
+    }
 }
 
 QString OneLine(QString s)
@@ -131,7 +194,13 @@ QString OneLine(QString s)
     throw EInOutError(QStringLiteral("Unable to write to %1").arg(fileName));
 }
 
-QStringList ReadLines(const QString& fileName, bool forWrite)
+struct Lines {
+    QStringList lines;
+    Encoding encoding = Encoding::Ansi;
+    bool bom = false;
+};
+
+Lines ReadLines(const QString& fileName, bool forWrite)
 {
     const QFileInfo fi(fileName);
     if (!fi.exists())
@@ -146,11 +215,31 @@ QStringList ReadLines(const QString& fileName, bool forWrite)
     const QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError && forWrite)
         WriteFailure(fileName);
+    const Text t = Decode(bytes);
+    if (t.encoding == Encoding::Unknown) {
+        // Read as empty; a write would replace what could not be read.
+        if (forWrite)
+            throw EInOutError(QStringLiteral("O arquivo de configuração \"%1\" não está num formato de texto "
+                                             "reconhecido e não foi alterado.")
+                                  .arg(fileName));
+        return {};
+    }
     static const QRegularExpression eol(QStringLiteral("\r\n|\n|\r"));
-    QStringList lines = Decode(bytes).split(eol);
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
+    Lines out{t.text.split(eol), t.encoding, t.bom};
+    if (!out.lines.isEmpty() && out.lines.last().isEmpty())
+        out.lines.removeLast();
+    return out;
+}
+
+void SaveLines(const QString& fileName, const Lines& file)
+{
+    QString text;
+    for (const QString& l : file.lines) {
+        text += l;
+        text += QStringLiteral("\r\n");
+    }
+    if (fileName.isEmpty() || !WriteFileAtomically(fileName, Encode(text, file.encoding, file.bom)))
+        WriteFailure(fileName);
 }
 
 } // namespace
@@ -159,18 +248,7 @@ TIniFile::TIniFile(const QString& fileName) : fileName_(fileName) {}
 
 QStringList TIniFile::Load() const
 {
-    return ReadLines(fileName_, false);
-}
-
-void TIniFile::Save(const QStringList& lines) const
-{
-    QString text;
-    for (const QString& l : lines) {
-        text += l;
-        text += QStringLiteral("\r\n");
-    }
-    if (fileName_.isEmpty() || !WriteFileAtomically(fileName_, Encode(text)))
-        WriteFailure(fileName_);
+    return ReadLines(fileName_, false).lines;
 }
 
 QString TIniFile::ReadString(const QString& section, const QString& ident, const QString& def) const
@@ -197,7 +275,8 @@ bool TIniFile::ReadBool(const QString& section, const QString& ident, bool def) 
 
 void TIniFile::WriteString(const QString& section, const QString& ident, const QString& value)
 {
-    QStringList lines = ReadLines(fileName_, true);
+    Lines file = ReadLines(fileName_, true);
+    QStringList& lines = file.lines;
     const Range r = FindSection(lines, section);
     const QString v = OneLine(value);
     if (r.header < 0) {
@@ -213,7 +292,7 @@ void TIniFile::WriteString(const QString& section, const QString& ident, const Q
                 at = j + 1;
         lines.insert(at, OneLine(ident) + u'=' + v);
     }
-    Save(lines);
+    SaveLines(fileName_, file);
 }
 
 void TIniFile::WriteInteger(const QString& section, const QString& ident, int value)
@@ -267,20 +346,22 @@ QStringList TIniFile::ReadSections() const
 
 void TIniFile::EraseSection(const QString& section)
 {
-    QStringList lines = ReadLines(fileName_, true);
+    Lines file = ReadLines(fileName_, true);
+    QStringList& lines = file.lines;
     const Range r = FindSection(lines, section);
     if (r.header < 0)
         return;
     lines.erase(lines.begin() + r.header, lines.begin() + r.last);
-    Save(lines);
+    SaveLines(fileName_, file);
 }
 
 void TIniFile::DeleteKey(const QString& section, const QString& ident)
 {
-    QStringList lines = ReadLines(fileName_, true);
+    Lines file = ReadLines(fileName_, true);
+    QStringList& lines = file.lines;
     const qsizetype i = FindKey(lines, FindSection(lines, section), ident);
     if (i < 0)
         return;
     lines.removeAt(i);
-    Save(lines);
+    SaveLines(fileName_, file);
 }

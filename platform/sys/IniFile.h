@@ -5,7 +5,9 @@
 // dropped). The file is read at every call and each write saves it at once, whole
 // or not at all. It is written in Windows-1252 with CR LF (UTF-8 only when a value
 // holds a character that code page lacks); either encoding and either line end is
-// read. A missing file reads as empty.
+// read, and so is UTF-16 as Windows editors save it, which a write keeps. A
+// missing file reads as empty; a file that is not text (zero bytes that are not
+// UTF-16) reads as empty and is never written over.
 #include <QString>
 #include <QStringList>
 
@@ -43,7 +45,6 @@ public:
 
 private:
     QStringList Load() const;
-    void Save(const QStringList& lines) const;
 
     QString fileName_;
 };

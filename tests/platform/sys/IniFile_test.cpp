@@ -130,3 +130,60 @@ TEST_F(IniFileTest, ValuesStayOnOneLineAndForeignLettersSurvive)
 }
 
 } // namespace
+
+namespace {
+
+QByteArray Utf16(const QString& text, bool littleEndian, bool bom)
+{
+    QByteArray out = bom ? QByteArray(littleEndian ? "\xFF\xFE" : "\xFE\xFF") : QByteArray();
+    for (QChar c : text) {
+        const char lo = char(c.unicode() & 0xFF), hi = char(c.unicode() >> 8);
+        out += littleEndian ? QByteArray{&lo, 1} + QByteArray{&hi, 1} : QByteArray{&hi, 1} + QByteArray{&lo, 1};
+    }
+    return out;
+}
+
+TEST_F(IniFileTest, Utf16FromAWindowsEditorIsReadAndStaysUtf16)
+{
+    const QString antes = QStringLiteral("[Defaults]\r\nDiretorioBase=C:\\Ação\r\nOperadora=000019\r\n");
+    const QString depois = QStringLiteral("[Defaults]\r\nDiretorioBase=C:\\Ação\r\nOperadora=123456\r\nNovo=Łódź\r\n");
+    const struct {
+        const char* nome;
+        bool little, bom;
+    } casos[] = {{"LE with mark", true, true}, {"BE with mark", false, true}, {"LE without mark", true, false}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Put(Utf16(antes, c.little, c.bom));
+        TIniFile ini(path);
+        EXPECT_EQ(ini.ReadString(QStringLiteral("Defaults"), QStringLiteral("DiretorioBase"), QString()),
+                  QStringLiteral("C:\\Ação"));
+        EXPECT_TRUE(ini.ValueExists(QStringLiteral("Defaults"), QStringLiteral("Operadora")));
+        ini.WriteString(QStringLiteral("Defaults"), QStringLiteral("Operadora"), QStringLiteral("123456"));
+        ini.WriteString(QStringLiteral("Defaults"), QStringLiteral("Novo"), QStringLiteral("Łódź"));
+        // Changed in place, in its own encoding: no second section, no mixture.
+        EXPECT_EQ(Bytes(), Utf16(depois, c.little, c.bom));
+        EXPECT_EQ(ini.ReadSections(), QStringList{QStringLiteral("Defaults")});
+    }
+}
+
+TEST_F(IniFileTest, FileThatIsNotTextReadsEmptyAndIsNeverWrittenOver)
+{
+    static const char bytes[] = "\x01\x00\x00\x7F[Defaults]\x00\x01\x02 lixo \x00";
+    const QByteArray binario(bytes, sizeof bytes - 1);
+    Put(binario);
+    TIniFile ini(path);
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Defaults"), QStringLiteral("Operadora"), QStringLiteral("def")),
+              QStringLiteral("def"));
+    EXPECT_FALSE(ini.ValueExists(QStringLiteral("Defaults"), QStringLiteral("Operadora")));
+    try {
+        ini.WriteString(QStringLiteral("Defaults"), QStringLiteral("Operadora"), QStringLiteral("000019"));
+        FAIL() << "no exception";
+    } catch (const EInOutError& e) {
+        EXPECT_TRUE(e.Message().contains(path)) << e.what();
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("não foi alterado"))) << e.what();
+    }
+    EXPECT_THROW(ini.DeleteKey(QStringLiteral("Defaults"), QStringLiteral("x")), EInOutError);
+    EXPECT_EQ(Bytes(), binario);
+}
+
+} // namespace
