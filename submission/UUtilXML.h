@@ -1,16 +1,28 @@
 #pragma once
 // Reads the transmitter's protocol file: the text under every element of a tag.
-#include <QDomDocument>
-#include <QDomNodeList>
+//
+// The document is read in one pass, without recursion, into the list of its
+// text nodes and the list of its elements (each one the range of text nodes
+// it holds), so that neither reading nor searching depends on how deeply the
+// elements nest. A protocol is a few hundred bytes three or four levels deep;
+// a file larger or deeper than the limits below is refused at once, as any
+// other unreadable protocol.
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
+#include <vector>
 
 class TUtilXML {
 public:
+    // Limits of a protocol file.
+    static constexpr qint64 TamanhoMaximo = 1024 * 1024;
+    static constexpr int ProfundidadeMaxima = 64;
+
     TUtilXML() = default;
 
-    // Loads the file. A file that cannot be read or is not well-formed XML
-    // raises Exception naming the file (and, for a bad document, where it fails);
-    // the previous document is then left empty.
+    // Loads the file. A file that cannot be read, is not well-formed XML, or
+    // goes beyond the limits raises Exception naming the file (and, for a bad
+    // document, where it fails); the previous document is then left empty.
     void CarregaArquivo(const QString& arquivo);
     // The same from bytes already in memory; `origem` names them in the message.
     void CarregaTexto(const QByteArray& conteudo, const QString& origem);
@@ -18,8 +30,17 @@ public:
     // Appends to `texto` every text node below every element named `tag`, in
     // document order, joined by ";". A missing tag leaves `texto` unchanged.
     void TextoNo(const QString& tag, QString& texto) const;
-    void ProcuraNo(const QDomNodeList& nos, QString& texto) const;
+    // Appends the text nodes of the element of that index (document order).
+    void ProcuraNo(int elemento, QString& texto) const;
 
 private:
-    QDomDocument doc_;
+    struct Elemento {
+        QString nome;
+        int primeiroTexto = 0;  // [primeiroTexto, fimTexto) of textos_
+        int fimTexto = 0;
+    };
+    void Limpa();
+
+    QStringList textos_;
+    std::vector<Elemento> elementos_;
 };

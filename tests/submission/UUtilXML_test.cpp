@@ -71,3 +71,82 @@ TEST(UUtilXML, UnreadableOrMalformedFileIsReportedAndLeavesNothing)
         EXPECT_EQ(texto, QString()) << "the previous document must not survive a failed load";
     }
 }
+
+TEST(UUtilXML, NestedAndInterruptedTextsKeepTheTreeOrder)
+{
+    struct Caso {
+        const char* xml;
+        const char* tag;
+        QString esperado;
+    };
+    const Caso casos[] = {
+        // Each occurrence gives all its texts; an inner one of the same tag again.
+        {"<a>1<a>2</a>3</a>", "a", QStringLiteral("1;2;3;2")},
+        // Markup between texts makes two text nodes; spaces-only nodes are dropped.
+        {"<r><a>1<!-- c -->2</a></r>", "a", QStringLiteral("1;2")},
+        {"<r><a>\n  <b>x</b>\n</a></r>", "a", QStringLiteral("x")},
+        {"<r><a>1<![CDATA[c]]>2</a></r>", "a", QStringLiteral("1;2")},
+        {"<r><p:a xmlns:p=\"u\">1</p:a><a>2</a></r>", "p:a", QStringLiteral("1")},
+    };
+    for (const Caso& c : casos) {
+        TUtilXML xml;
+        xml.CarregaTexto(c.xml, QStringLiteral("teste"));
+        QString texto;
+        xml.TextoNo(QString::fromUtf8(c.tag), texto);
+        EXPECT_EQ(texto, c.esperado) << c.xml;
+    }
+}
+
+TEST(UUtilXML, ProtocolBeyondItsSizeOrDepthIsRefusedAndLeftInPlace)
+{
+    QTemporaryDir dir;
+    auto grava = [&](const QString& nome, const QByteArray& dados) {
+        QFile f(dir.filePath(nome));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        EXPECT_EQ(f.write(dados), dados.size());
+        return f.fileName();
+    };
+    auto aninhado = [](int niveis) {
+        QByteArray xml;
+        xml.reserve(niveis * 7 + 64);
+        for (int i = 0; i < niveis; ++i)
+            xml += "<a>";
+        xml += "<protocoloTX>#1##</protocoloTX>";
+        for (int i = 0; i < niveis; ++i)
+            xml += "</a>";
+        return xml;
+    };
+    // The deepest accepted: the limit counts the innermost element too.
+    {
+        TUtilXML xml;
+        xml.CarregaArquivo(grava(QStringLiteral("fundo.xml"), aninhado(TUtilXML::ProfundidadeMaxima - 1)));
+        QString texto;
+        xml.TextoNo(QStringLiteral("protocoloTX"), texto);
+        EXPECT_EQ(texto, QStringLiteral("#1##"));
+    }
+    // 100,000 levels (700 KB) and a file over the size limit: refused, the
+    // file untouched, nothing of it kept.
+    QByteArray largo = "<r>";
+    while (largo.size() <= TUtilXML::TamanhoMaximo)
+        largo += "<protocoloTX>#1##</protocoloTX>";
+    largo += "</r>";
+    const std::pair<QString, QString> casos[] = {
+        {grava(QStringLiteral("profundo.xml"), aninhado(100000)), QStringLiteral("aninhados")},
+        {grava(QStringLiteral("largo.xml"), largo), QStringLiteral("grande demais")},
+    };
+    for (const auto& [nome, motivo] : casos) {
+        TUtilXML xml;
+        xml.CarregaTexto("<r><protocoloTX>antes</protocoloTX></r>", QStringLiteral("anterior"));
+        QString mensagem;
+        try {
+            xml.CarregaArquivo(nome);
+        } catch (const Exception& e) {
+            mensagem = e.Message();
+        }
+        EXPECT_TRUE(mensagem.contains(nome) && mensagem.contains(motivo)) << mensagem.toStdString();
+        QString texto;
+        xml.TextoNo(QStringLiteral("protocoloTX"), texto);
+        EXPECT_EQ(texto, QString());
+        EXPECT_TRUE(QFile::exists(nome));
+    }
+}
