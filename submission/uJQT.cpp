@@ -17,8 +17,15 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include <functional>
+
+#include <QRegularExpression>
+
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 struct TJQT::Campos {
@@ -50,10 +57,13 @@ QString MotivoErro(int erro)
     throw Exception(cabeca + u'"' + nome + QStringLiteral("\". \r") + MotivoErro(erro));
 }
 
-// Removes the parameter file when the run leaves, however it leaves.
+// Removes the parameter file when the run leaves, however it leaves, then
+// lets go of its lock.
 class ArquivoTemporario {
 public:
-    explicit ArquivoTemporario(QString nome) : nome_(std::move(nome)) {}
+    ArquivoTemporario(QString nome, std::function<void()> libera) : nome_(std::move(nome)), libera_(std::move(libera))
+    {
+    }
     ~ArquivoTemporario() { Remove(); }
     ArquivoTemporario(const ArquivoTemporario&) = delete;
     ArquivoTemporario& operator=(const ArquivoTemporario&) = delete;
@@ -62,10 +72,14 @@ public:
         if (!nome_.isEmpty())
             QFile::remove(nome_);
         nome_.clear();
+        if (libera_)
+            libera_();
+        libera_ = nullptr;
     }
 
 private:
     QString nome_;
+    std::function<void()> libera_;
 };
 
 // While the transmitter runs: the window disabled (still painted) and every
@@ -159,13 +173,94 @@ QString TJQT::DiretorioProtocolos() const
     return QFileInfo(CaminhoJQT()).absolutePath() + QStringLiteral("/Protocolos/");
 }
 
-QString TJQT::GravaArquivoParametros(const QString& Operadora, const QString& Parametros)
+QString TJQT::DiretorioBaseParametros() const
 {
     // Qt answers an empty path when the temporary folder named by the
     // environment does not exist.
     const QString temporario = QDir::tempPath();
-    const QString diretorio = IncludeTrailingPathDelimiter(
+    return IncludeTrailingPathDelimiter(
         !temporario.isEmpty() && DirectoryExists(temporario) ? temporario : QFileInfo(CaminhoJQT()).absolutePath());
+}
+
+QString TJQT::NomePastaParametros()
+{
+    return QStringLiteral("KVD-JQT-") + QString::number(geteuid());
+}
+
+QString TJQT::PreparaPastaParametros(const QString& base)
+{
+    // The parameter file holds the password, enciphered with a key every copy
+    // of the program carries: it lives in a folder only its owner can enter,
+    // never one that someone else made or points elsewhere.
+    const QString pasta = base + NomePastaParametros();
+    const QByteArray caminho = QFile::encodeName(pasta);
+    auto falha = [&pasta](int erro) { ErroTemporario(QStringLiteral("Erro ao criar arquivo temporário "), pasta, erro); };
+    if (::mkdir(caminho.constData(), 0700) != 0 && errno != EEXIST)
+        falha(errno);
+    struct stat st {};
+    if (::lstat(caminho.constData(), &st) != 0)
+        falha(errno);
+    if (!S_ISDIR(st.st_mode) || st.st_uid != geteuid())
+        falha(EACCES);
+    if ((st.st_mode & 077) != 0 && ::chmod(caminho.constData(), 0700) != 0)
+        falha(errno);
+    return IncludeTrailingPathDelimiter(pasta);
+}
+
+int TJQT::ApagaParametrosAntigos(const QString& base)
+{
+    static const QRegularExpression nossos(QStringLiteral("^[^/]*-[0-9]+-0000[01]\\.par$"));
+    const QString pasta = IncludeTrailingPathDelimiter(base) + NomePastaParametros();
+    const QByteArray caminho = QFile::encodeName(pasta);
+    struct stat st {};
+    if (::lstat(caminho.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid())
+        return 0;
+    int apagados = 0;
+    for (const QString& nome : QDir(pasta).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!nossos.match(nome).hasMatch())
+            continue;
+        const QByteArray arquivo = QFile::encodeName(pasta + u'/' + nome);
+        const int fd = ::open(arquivo.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0)
+            continue;
+        // A run in progress holds a lock on its file: that one is not stale.
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(arquivo.constData()) == 0)
+            ++apagados;
+        ::close(fd);
+    }
+    return apagados;
+}
+
+int TJQT::ApagaParametrosAntigos()
+{
+    int apagados = 0;
+    const QString temporario = QDir::tempPath();
+    if (!temporario.isEmpty() && DirectoryExists(temporario))
+        apagados += ApagaParametrosAntigos(temporario);
+    try {
+        apagados += ApagaParametrosAntigos(QFileInfo(TJQT().CaminhoJQT()).absolutePath());
+    } catch (const Exception&) {
+        // Not installed: nothing of ours beside it.
+    }
+    return apagados;
+}
+
+void TJQT::LiberaParametros()
+{
+    if (fdParametros_ >= 0)
+        ::close(fdParametros_);
+    fdParametros_ = -1;
+}
+
+TJQT::~TJQT()
+{
+    LiberaParametros();
+}
+
+QString TJQT::GravaArquivoParametros(const QString& Operadora, const QString& Parametros)
+{
+    LiberaParametros();
+    const QString diretorio = PreparaPastaParametros(DiretorioBaseParametros());
 
     const QByteArray conteudo = BlowfishJQT::CifraParametros(Parametros).toLatin1();
 
@@ -182,6 +277,9 @@ QString TJQT::GravaArquivoParametros(const QString& Operadora, const QString& Pa
             ErroTemporario(QStringLiteral("Erro ao criar arquivo temporário "), nome, erro);
         QThread::msleep(1);
     }
+    // Held until the run ends, so that another copy of the program clearing
+    // stale files leaves this one alone.
+    ::flock(fd, LOCK_SH);
 
     const char* p = conteudo.constData();
     qsizetype falta = conteudo.size();
@@ -197,12 +295,12 @@ QString TJQT::GravaArquivoParametros(const QString& Operadora, const QString& Pa
         p += n;
         falta -= n;
     }
-    if (::close(fd) != 0 && erro == 0)
-        erro = errno;
     if (erro != 0) {
+        ::close(fd);
         QFile::remove(nome);
         ErroTemporario(QStringLiteral("Erro ao gravar dados no arquivo temporário "), nome, erro);
     }
+    fdParametros_ = fd;
     return nome;
 }
 
@@ -228,8 +326,10 @@ int TJQT::Executa(const QString& Operadora, const QString& Senha, const QString&
     const QString texto = QStringList{QStringLiteral("1"), Operadora, Senha, Arquivo, Protocolo, Sistema,
                                       Versao, Descricao, Crc, Handle, Extra}
                               .join(u'|');
+    // Files left by a run that was killed still hold a password.
+    ApagaParametrosAntigos();
     const QString nomeParametros = GravaArquivoParametros(Operadora, texto);
-    ArquivoTemporario parametros(nomeParametros);
+    ArquivoTemporario parametros(nomeParametros, [this] { LiberaParametros(); });
 
     const QString programa = CaminhoJQT();
     TProcessRunner processo;

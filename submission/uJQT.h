@@ -3,8 +3,10 @@
 // back the protocol it leaves.
 //
 // The transmitter gets one argument: a parameter file holding the enciphered
-// parameter text. It is written owner-only with an exclusive create and removed
-// as soon as the transmitter has ended, or when the run fails after writing it.
+// parameter text. It is written owner-only with an exclusive create, in an
+// owner-only folder of ours, and removed as soon as the transmitter has ended,
+// or when the run fails after writing it; one left by a killed run is removed
+// at the next start and before the next transmission.
 // While the transmitter runs the window stays painted but disabled, and no
 // window can be closed, so the handler that started the run cannot be entered
 // again or have its window destroyed under it.
@@ -36,6 +38,7 @@ public:
     static constexpr int TamanhoNumeroProtocolo = 30;
 
     explicit TJQT(QObject* parent = nullptr);
+    ~TJQT() override;
 
     QString VersaoComponente() const { return QStringLiteral("1.0"); }
     QString DataComponente() const { return QStringLiteral("11/05/2006 17:26"); }
@@ -77,8 +80,19 @@ public:
     QString CaminhoJQT() const;
     // The transmitter's protocol directory, ending with a separator.
     QString DiretorioProtocolos() const;
-    // Writes the enciphered parameter text; returns the file's full name.
+    // Writes the enciphered parameter text; returns the file's full name. The
+    // file goes to an owner-only folder of ours (NomePastaParametros) in the
+    // temporary folder, or beside the transmitter when there is none; it stays
+    // locked by this object until the next one is written or the run ends.
     QString GravaArquivoParametros(const QString& Operadora, const QString& Parametros);
+    // Deletes parameter files of ours left by runs that did not end (killed):
+    // only names of the parameter-file pattern, in our own folder, not locked
+    // by a run in progress. At start-up and before each transmission. Returns
+    // how many were deleted.
+    static int ApagaParametrosAntigos();
+    static int ApagaParametrosAntigos(const QString& base);
+    // The name of our folder inside the temporary folder.
+    static QString NomePastaParametros();
     // The parameter file's bare name for a tick count.
     static QString NomeArquivoParametros(const QString& Operadora, quint32 tick);
 
@@ -98,6 +112,9 @@ public:
     void MsgXMLGravado();
 
 private:
+    QString DiretorioBaseParametros() const;
+    static QString PreparaPastaParametros(const QString& base);
+    void LiberaParametros();
     struct Campos;
     Campos LeCampos(const QString& caminho) const;
     void Carrega(const QString& nome, bool pendente);
@@ -109,4 +126,5 @@ private:
     TDateTime dataComunicado_ = 0;
     int sequenciaComunicado_ = 0;
     QPointer<QWidget> janela_;
+    int fdParametros_ = -1;
 };

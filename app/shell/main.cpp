@@ -28,6 +28,8 @@ int main(int argc, char* argv[])
     auto* jqt = new TJQT(dm.get());
     jqt->setObjectName(QStringLiteral("JQT1"));
     dm->SetLeitorProtocolo(jqt);
+    // A parameter file left by a transmission that was killed holds a password.
+    TJQT::ApagaParametrosAntigos();
     auto principal = std::make_unique<TfrmPrincipal>();
     frmPrincipal = principal.get();
     principal->SetSplash(splash);

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sys/file.h>
 #include <sys/resource.h>
 
 namespace {
@@ -117,7 +118,12 @@ protected:
     }
 
     QSettings Recebido() const { return QSettings(jqtDir + QStringLiteral("/recebido.ini"), QSettings::IniFormat); }
-    QStringList ArquivosTemporarios() const { return QDir(tmpDir).entryList(QDir::Files | QDir::Hidden); }
+    // Our own folder inside the temporary folder.
+    QString Pasta() const { return tmpDir + u'/' + TJQT::NomePastaParametros(); }
+    QStringList ArquivosTemporarios() const
+    {
+        return QDir(tmpDir).entryList(QDir::Files | QDir::Hidden) + QDir(Pasta()).entryList(QDir::Files | QDir::Hidden);
+    }
     QStringList Protocolos() const
     {
         return QDir(jqtDir + QStringLiteral("/Protocolos")).entryList(QDir::Files | QDir::Hidden, QDir::Name);
@@ -159,7 +165,10 @@ TEST_F(JQTTest, TransmitterReceivesTheElevenFieldsOwnerOnly)
     EXPECT_EQ(r.value(QStringLiteral("modoPar")).toString(), QStringLiteral("600"));
     const QStringList args = r.value(QStringLiteral("argumentos")).toStringList();
     ASSERT_EQ(args.size(), 1);
-    EXPECT_EQ(QFileInfo(args[0]).absolutePath(), QFileInfo(tmpDir).absoluteFilePath());
+    EXPECT_EQ(QFileInfo(args[0]).absolutePath(), QFileInfo(Pasta()).absoluteFilePath());
+    EXPECT_EQ(QFile::permissions(Pasta()), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser |
+                                               QFile::WriteUser | QFile::ExeUser)
+        << "only its owner may enter the folder of the parameter files";
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^000123-\\d+-0000[01]\\.par$"))
                     .match(QFileInfo(args[0]).fileName())
                     .hasMatch())
@@ -206,6 +215,9 @@ TEST_F(JQTTest, ProtocolThatCannotBeStoredAfterSuccessIsRefusedAndKeptAside)
         {ProtocoloXml(QStringLiteral("##"), {}), false},                    // no number
         {ProtocoloXml(QStringLiteral("#   ##"), {}), false},
         {"<protocolo/>", false},
+        // 100,000 nested elements: refused at once, not read level by level.
+        {QByteArray("<a>").repeated(100000) + "<protocoloTX>#1##</protocoloTX>" + QByteArray("</a>").repeated(100000),
+         false},
         {ProtocoloXml(u'#' + trinta + QStringLiteral("##"), {}), true}, // exactly the column
     };
     int n = 0;
@@ -301,7 +313,8 @@ TEST_F(JQTTest, WithoutTemporaryFolderTheParameterFileGoesBesideTheTransmitter)
     Configura({{QStringLiteral("saida"), 0}});
     EXPECT_EQ(Executa(), 1);
     const QString par = Recebido().value(QStringLiteral("argumentos")).toStringList().value(0);
-    EXPECT_EQ(QFileInfo(par).absolutePath(), QFileInfo(jqtDir).absoluteFilePath());
+    EXPECT_EQ(QFileInfo(par).absolutePath(),
+              QFileInfo(jqtDir).absoluteFilePath() + u'/' + TJQT::NomePastaParametros());
     EXPECT_FALSE(QFile::exists(par));
 }
 
@@ -323,7 +336,7 @@ TEST_F(JQTTest, ParameterFileFailuresExplainThemselvesAndLeaveNothing)
     const QString gravar = Mensagem([&] { jqt.GravaArquivoParametros(QStringLiteral("000123"), QStringLiteral("1|2")); });
     setrlimit(RLIMIT_FSIZE, &antes);
     std::signal(SIGXFSZ, sinalAntes);
-    EXPECT_TRUE(gravar.startsWith(QStringLiteral("Erro ao gravar dados no arquivo temporário \"") + tmpDir +
+    EXPECT_TRUE(gravar.startsWith(QStringLiteral("Erro ao gravar dados no arquivo temporário \"") + Pasta() +
                                   QStringLiteral("/000123-")))
         << gravar.toStdString();
     EXPECT_TRUE(gravar.endsWith(QStringLiteral(".par\". \rO Windows reportou o erro de número: 27"))) << gravar.toStdString();
@@ -335,6 +348,59 @@ TEST_F(JQTTest, ParameterFileFailuresExplainThemselvesAndLeaveNothing)
     QFile f(par);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromLatin1(f.readAll()), BlowfishJQT::CifraParametros(QStringLiteral("1|2")));
+}
+
+TEST_F(JQTTest, StaleParameterFilesGoAtStartAndBeforeTheNextTransmission)
+{
+    // What a killed run leaves, beside what is not ours to delete.
+    ASSERT_TRUE(QDir().mkpath(Pasta()));
+    QFile(Pasta()).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                  QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+    const QString velho = Pasta() + QStringLiteral("/000123-4242-00000.par");
+    const QString emUso = Pasta() + QStringLiteral("/000123-4343-00001.par");
+    const QString alheio = Pasta() + QStringLiteral("/anotacoes.txt");
+    const QString foraDaPasta = tmpDir + QStringLiteral("/000123-4444-00000.par");
+    for (const QString& nome : {velho, emUso, alheio, foraDaPasta})
+        Grava(nome, "ABCDEFGHIJKLMNOP");
+    // A run in progress elsewhere holds its file.
+    QFile trava(emUso);
+    ASSERT_TRUE(trava.open(QIODevice::ReadOnly));
+    ASSERT_EQ(flock(trava.handle(), LOCK_SH), 0);
+
+    // Start-up.
+    EXPECT_EQ(TJQT::ApagaParametrosAntigos(), 1);
+    EXPECT_FALSE(QFile::exists(velho));
+    for (const QString& nome : {emUso, alheio, foraDaPasta})
+        EXPECT_TRUE(QFile::exists(nome)) << nome.toStdString();
+
+    // Before the next transmission.
+    Grava(velho, "ABCDEFGHIJKLMNOP");
+    Configura({{QStringLiteral("saida"), 0}});
+    EXPECT_EQ(Executa(), 1);
+    EXPECT_FALSE(QFile::exists(velho));
+    EXPECT_TRUE(QFile::exists(emUso));
+    EXPECT_EQ(QFile::permissions(Pasta()) & (QFile::ReadOther | QFile::ExeOther | QFile::ReadGroup), 0)
+        << "the folder is made owner-only again";
+
+    // Once that run has ended its file is stale too.
+    trava.close();
+    EXPECT_EQ(TJQT::ApagaParametrosAntigos(), 1);
+    EXPECT_EQ(QDir(Pasta()).entryList(QDir::Files), QStringList{QStringLiteral("anotacoes.txt")});
+}
+
+TEST_F(JQTTest, FolderOfTheSameNameThatIsNotOursIsNeverUsed)
+{
+    // A link planted where our folder would be.
+    const QString alvo = raiz.filePath(QStringLiteral("alvo"));
+    ASSERT_TRUE(QDir().mkpath(alvo));
+    Grava(alvo + QStringLiteral("/000123-1-00000.par"), "x");
+    ASSERT_TRUE(QFile::link(alvo, Pasta()));
+    const QString msg = Mensagem([&] { Executa(); });
+    EXPECT_TRUE(msg.startsWith(QStringLiteral("Erro ao criar arquivo temporário \"") + Pasta())) << msg.toStdString();
+    EXPECT_TRUE(msg.endsWith(QStringLiteral("O Windows informa que o acesso foi negado."))) << msg.toStdString();
+    EXPECT_EQ(TJQT::ApagaParametrosAntigos(), 0);
+    EXPECT_EQ(QDir(alvo).entryList(QDir::Files), QStringList{QStringLiteral("000123-1-00000.par")});
+    EXPECT_FALSE(QFile::exists(jqtDir + QStringLiteral("/recebido.ini")));
 }
 
 TEST_F(JQTTest, WindowIsDisabledAndCannotCloseWhileTheTransmitterRuns)
