@@ -20,7 +20,11 @@
 
 #include <QFile>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -78,6 +82,40 @@ QString Zeros(const QString& valor, int largura)
     return Utilitarios::CompletaZeros(SemQuebras(valor), largura);
 }
 
+// The characters of a text that the agency's code page cannot hold, each
+// once, a pair of surrogates as one character.
+QStringList ForaDoCodigo(const QString& texto)
+{
+    QStringList fora;
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const QChar c = texto[i];
+        if (Win1252::CanEncode(c) && !c.isSurrogate())
+            continue;
+        QString caractere(c);
+        if (c.isHighSurrogate() && i + 1 < texto.size() && texto[i + 1].isLowSurrogate())
+            caractere += texto[++i];
+        if (!fora.contains(caractere))
+            fora << caractere;
+    }
+    return fora;
+}
+
+// "Erro: O campo "<campo>"<onde> contém caracteres que não podem ser gravados
+// no arquivo: "x", "y"" — empty when the text can be written as typed.
+QString ErroCodigo(const QString& texto, const QString& campo, const QString& onde = QString())
+{
+    const QStringList fora = ForaDoCodigo(texto);
+    if (fora.isEmpty())
+        return QString();
+    QStringList mostrados;
+    for (const QString& c : fora.mid(0, 5))
+        mostrados << u'"' + c + u'"';
+    if (fora.size() > 5)
+        mostrados << QStringLiteral("...");
+    return QStringLiteral("Erro: O campo \"%1\"%2 contém caracteres que não podem ser gravados no arquivo: %3")
+        .arg(campo, onde, mostrados.join(QStringLiteral(", ")));
+}
+
 void Informa(const QString& texto)
 {
     MessageDlg(texto, mtInformation, {mbOK});
@@ -114,17 +152,51 @@ private:
     QStringList arquivos_;
 };
 
+// Why a file could not be written, in the user's words.
+QString MotivoFalha(int erro)
+{
+    switch (erro) {
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("o disco está cheio");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("o acesso foi negado");
+    case EROFS:
+        return QStringLiteral("o disco só permite leitura");
+    case EFBIG:
+        return QStringLiteral("o arquivo excede o tamanho que o disco permite");
+    case EIO:
+        return QStringLiteral("houve um erro de leitura ou gravação no disco");
+    case ENOENT:
+    case ENOTDIR:
+        return QStringLiteral("o diretório não existe");
+    default:
+        return QStringLiteral("o sistema reportou o erro de número %1 (%2)")
+            .arg(erro)
+            .arg(QString::fromLocal8Bit(std::strerror(erro)));
+    }
+}
+
 // The lines of the temporary file, as bytes; in manual mode each line is
-// scrambled, its CR LF is not.
+// scrambled, its CR LF is not. Written straight to the file descriptor so
+// that a failure keeps the system's own reason.
 class ArquivoTexto {
 public:
-    ArquivoTexto(const QString& nome, bool embaralha) : arquivo_(nome), embaralha_(embaralha)
+    ArquivoTexto(const QString& nome, bool embaralha) : nome_(nome), embaralha_(embaralha)
     {
-        if (!arquivo_.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw EInOutError(QStringLiteral("Não foi possível criar o arquivo \"%1\": %2")
-                                  .arg(nome, arquivo_.errorString()));
+        fd_ = ::open(QFile::encodeName(nome).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (fd_ < 0)
+            throw EInOutError(QStringLiteral("Não foi possível criar o arquivo \"%1\": %2.").arg(nome, MotivoFalha(errno)));
         buffer_.reserve(kBloco + 1024);
     }
+    ~ArquivoTexto()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    ArquivoTexto(const ArquivoTexto&) = delete;
+    ArquivoTexto& operator=(const ArquivoTexto&) = delete;
     void Escreve(const QString& linha)
     {
         const QByteArray bytes = Win1252::Encode(linha);
@@ -136,26 +208,37 @@ public:
     void Fecha()
     {
         Descarrega();
-        if (!arquivo_.flush())
-            Falha();
-        arquivo_.close();
+        const int fd = fd_;
+        fd_ = -1;
+        // A network share may report a full disk only here.
+        if (::close(fd) != 0)
+            Falha(errno);
     }
 
 private:
     void Descarrega()
     {
-        if (!buffer_.isEmpty() && arquivo_.write(buffer_) != buffer_.size())
-            Falha();
+        const char* p = buffer_.constData();
+        qsizetype falta = buffer_.size();
+        while (falta > 0) {
+            const ssize_t n = ::write(fd_, p, size_t(falta));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                Falha(n < 0 ? errno : ENOSPC);
+            p += n;
+            falta -= n;
+        }
         buffer_.clear();
     }
-    [[noreturn]] void Falha()
+    [[noreturn]] void Falha(int erro)
     {
-        throw EInOutError(QStringLiteral("Erro ao gravar o arquivo \"%1\": %2")
-                              .arg(arquivo_.fileName(), arquivo_.errorString()));
+        throw EInOutError(QStringLiteral("Erro ao gravar o arquivo \"%1\": %2.").arg(nome_, MotivoFalha(erro)));
     }
 
-    QFile arquivo_;
+    QString nome_;
     bool embaralha_;
+    int fd_ = -1;
     QByteArray buffer_;
 };
 
@@ -379,6 +462,17 @@ bool TGravaReajuste::ValidaGravacao()
         UtilKWS::IncluiMensagemGrade(grade, erroOperadora, false, QString(), QString());
         valido = false;
     }
+    // What the file cannot hold would reach the agency as "?", unlike what the
+    // user sees and prints.
+    static const std::pair<const char*, const char*> camposOperadora[] = {
+        {"NR_REGS_OPER", "Código da operadora"}, {"CD_CNPJ_OPER", "CNPJ"}, {"NM_RAZAO_SOCIAL", "Razão social"}};
+    for (const auto& [coluna, rotulo] : camposOperadora) {
+        const QString erro = ErroCodigo(Campo(oper, coluna), QString::fromUtf8(rotulo), QStringLiteral(" da operadora"));
+        if (!erro.isEmpty()) {
+            UtilKWS::IncluiMensagemGrade(grade, erro, false, QString(), QString());
+            valido = false;
+        }
+    }
 
     const int sequencia = StrToInt(Trim(sequencia_));
     QString nomeAnterior, contratoAnterior;
@@ -403,10 +497,77 @@ bool TGravaReajuste::ValidaGravacao()
         contratoAnterior = contrato;
         if (!UtilKWS::ValidaDadosReajuste(grade, nomeAnterior, contratoAnterior))
             valido = false;
+        if (!ValidaTextosArquivo(nome, contrato))
+            valido = false;
         const int plano = Inteiro(r, "SEQ_PLANO");
         if (plano != planoAnterior) {
             UtilKWS::VerificaContratosDuplicados(grade, operadora, data_, sequencia, planoAnterior);
             planoAnterior = plano;
+        }
+    }
+    return valido;
+}
+
+bool TGravaReajuste::ValidaTextosArquivo(const QString& nome, const QString& contrato)
+{
+    TExtStringGrid& grade = *grade_;
+    TQuery& r = *dm_.qryReajContr;
+    bool valido = true;
+    auto erro = [&](const QString& mensagem) {
+        UtilKWS::IncluiMensagemGrade(grade, mensagem, true, nome, contrato);
+        valido = false;
+    };
+    static const std::pair<const char*, const char*> campos[] = {
+        {"NR_REG_PLANO", "Número de registro do plano"},
+        {"NM_PLANO", "Nome do plano"},
+        {"NR_CONTRATO", "Número do contrato"},
+        {"SG_UF_CONTRATO_REAJ", "UF do contrato"},
+        {"CD_UF_CONTRATO_MAJO", "Dispersão dos beneficiários"},
+        {"LG_REAJUSTE_LINEAR", "Reajuste é linear?"},
+        {"LG_INT_FRANQ_COPART", "Alteração de franquia/co-participação"},
+        {"CD_PLANO_OPER", "Código do plano na operadora"},
+        {"TX_JUST_TECN", "Justificativa técnica"},
+    };
+    for (const auto& [coluna, rotulo] : campos)
+        if (const QString e = ErroCodigo(Campo(r, coluna), QString::fromUtf8(rotulo)); !e.isEmpty())
+            erro(e);
+
+    // A line number of more than three digits would break the records the
+    // agency counts. Each line holds at most 100 characters, so only a very
+    // long text needs to be cut to be counted.
+    const QString justificativa = Campo(r, "TX_JUST_TECN");
+    if (justificativa.size() >= qsizetype(MaximoLinhasC3) * 100) {
+        const qsizetype linhas = LinhasC3(justificativa).size();
+        if (linhas > MaximoLinhasC3)
+            erro(QStringLiteral("Erro: A justificativa técnica ocupa %1 linhas no arquivo; o máximo é %2.")
+                     .arg(linhas)
+                     .arg(MaximoLinhasC3));
+    }
+
+    if (Campo(r, "LG_INT_FRANQ_COPART") == QStringLiteral("S")) {
+        // The record checks have usually just read this row's items.
+        TClientDataSet& itens = *dm_.cdsItemDespReaj;
+        auto daLinha = [&] {
+            if (!itens.Active() || itens.IsEmpty())
+                return false;
+            itens.First();
+            for (const char* chave : {"NR_REGS_OPER", "DT_INIC_VIGN", "SEQ_COMUNICADO", "SEQ_PLANO", "SEQ_REAJUSTE"})
+                if (Campo(itens, chave) != Campo(r, chave))
+                    return false;
+            return true;
+        };
+        if (!daLinha())
+            dm_.AbreItensDespReaj(Campo(r, "NR_REGS_OPER"), r.FieldByName(QStringLiteral("DT_INIC_VIGN")).AsDateTime(),
+                                  Inteiro(r, "SEQ_COMUNICADO"), Inteiro(r, "SEQ_PLANO"), Inteiro(r, "SEQ_REAJUSTE"));
+        for (itens.First(); !itens.Eof(); itens.Next()) {
+            const int codigo = Inteiro(itens, "CD_ITEM_DESP_ASST");
+            if (ItemOmitido(codigo))
+                continue;
+            const QString e = ErroCodigo(Campo(itens, "TX_OBSERVACAO"), QStringLiteral("Observação"),
+                                         QStringLiteral(" do item de cobertura ") +
+                                             Utilitarios::FormataInteiro(codigo, 3));
+            if (!e.isEmpty())
+                erro(e);
         }
     }
     return valido;

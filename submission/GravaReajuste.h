@@ -92,6 +92,9 @@ public:
     // row per problem. True when nothing failed (warnings do not fail).
     bool ValidaGravacao();
 
+    // The most C3 lines one row may have: their number has three digits.
+    static constexpr int MaximoLinhasC3 = 999;
+
     // ---- file names ---------------------------------------------------------------
     // folder/C<operator>_<yyyymmdd>_<nnn>.rst
     static QString NomeArquivoTemporario(const QString& destino, const QString& operadora, TDateTime data,
@@ -124,6 +127,10 @@ public:
     static QString Centesimos(double valor, int largura);
 
 private:
+    // Of the current row: texts the file's code page cannot hold, a
+    // justification of more lines than its number can count. One grid row per
+    // problem, naming the plan and the contract; true when none.
+    bool ValidaTextosArquivo(const QString& nome, const QString& contrato);
     TResultado Escreve(const QString& operadora, const QString& temporario, int sequencia);
     void MarcaTransmitido(const QString& protocolo);
     TJQT& Transmissor() const;

@@ -682,3 +682,94 @@ TEST_F(TransmissaoTest, DescriptionDoesNotDependOnTheLengthOfTheOperatorCode)
     EXPECT_EQ(QFileInfo(campos[3]).fileName(), "C12343_20040131_001.KVD");
     EXPECT_EQ(campos[7], "Comunicado: 31/01/2004 - Sequencial: 001");
 }
+
+TEST_F(GravaReajusteTest, TextTheFileCannotHoldOrCountIsRefusedNamingWhereItIs)
+{
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");  // outside the code page, two UTF-16 units
+    const QString cheia = QString(99900, u'J');                  // exactly 999 lines of 100
+    struct Caso {
+        const char* nome;
+        QVariantMap linha;
+        const char* tabela;  // another table to change first, when not empty
+        QString sql;
+        QString mensagem;
+        QString plano, contrato;  // the row the message names
+    };
+    const Caso casos[] = {
+        {"justification of 1,000 lines", {{"TX_JUST_TECN", cheia + QString(100, u'K')}}, "", {},
+         "Erro: A justificativa técnica ocupa 1000 linhas no arquivo; o máximo é 999.", "Plano Registrado", "CT-100"},
+        {"emoji in the justification", {{"TX_JUST_TECN", "Custos " + emoji + " subiram"}}, "", {},
+         "Erro: O campo \"Justificativa técnica\" contém caracteres que não podem ser gravados no arquivo: \"" + emoji +
+             "\"",
+         "Plano Registrado", "CT-100"},
+        {"letters of other alphabets in the contract", {{"NR_CONTRATO", "CT-1Łó-中"}}, "", {},
+         "Erro: O campo \"Número do contrato\" contém caracteres que não podem ser gravados no arquivo: \"Ł\", \"中\"",
+         "Plano Registrado", "CT-1Łó-中"},
+        {"plan name", {}, "TB_PLANO_REAJUSTE", "UPDATE TB_PLANO_REAJUSTE SET NM_PLANO = 'Plano Ω' WHERE SEQ_PLANO = 1",
+         "Erro: O campo \"Nome do plano\" contém caracteres que não podem ser gravados no arquivo: \"Ω\"", "Plano Ω",
+         "CT-100"},
+        {"operator name", {}, "TB_OPERADORA", "UPDATE TB_OPERADORA SET NM_RAZAO_SOCIAL = 'Operadora Ł'",
+         "Erro: O campo \"Razão social\" da operadora contém caracteres que não podem ser gravados no arquivo: \"Ł\"",
+         "", ""},
+        {"item observation",
+         {{"LG_INT_FRANQ_COPART", "S"}, {"PC_REAJ_COPART_FRANQ", 20}},
+         "TB_ITEM_DESP_REAJUSTE",
+         {},
+         "Erro: O campo \"Observação\" do item de cobertura 006 contém caracteres que não podem ser gravados no "
+         "arquivo: \"" + emoji + "\"",
+         "Plano Registrado", "CT-100"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Executa("DELETE FROM TB_REAJUSTE");
+        Executa("DELETE FROM TB_ITEM_DESP_REAJUSTE");
+        Executa("UPDATE TB_PLANO_REAJUSTE SET NM_PLANO = 'Plano Registrado' WHERE SEQ_PLANO = 1");
+        Executa("UPDATE TB_OPERADORA SET NM_RAZAO_SOCIAL = 'Operadora Saúde Ltda'");
+        Grava(c.linha);
+        if (QLatin1String(c.tabela) == QLatin1String("TB_ITEM_DESP_REAJUSTE"))
+            GravaItens({{6, 10, 12, 0, 0, QStringLiteral("Consulta ") + emoji}});
+        else if (!c.sql.isEmpty())
+            Executa(c.sql);
+        dm_->tblOper->Close();
+        dm_->tblOper->Open();
+        ScriptedDialogs caixas;
+        caixas.Expect("Foram encontrados erros de Validação!\rO arquivo não foi gerado.!", IDOK);
+        EXPECT_EQ(gravador_->Grava(), TGravaReajuste::TResultado::ErrosValidacao);
+        EXPECT_EQ(MensagensGrade(), QStringList{c.mensagem});
+        EXPECT_EQ(grade_.Cells(2, 1), c.plano);
+        EXPECT_EQ(grade_.Cells(3, 1), c.contrato);
+        EXPECT_TRUE(ArquivosDestino().isEmpty());
+        EXPECT_EQ(Valor("SELECT IN_TRANSMITIDO FROM TB_COMUNICADO").toInt(), 0);
+    }
+
+    // 999 lines fit the number's three digits: written, the last one numbered 999.
+    Executa("DELETE FROM TB_REAJUSTE");
+    Executa("UPDATE TB_PLANO_REAJUSTE SET NM_PLANO = 'Plano Registrado' WHERE SEQ_PLANO = 1");
+    Grava({{"TX_JUST_TECN", cheia}});
+    ScriptedDialogs caixas;
+    caixas.Expect("foi gerado com sucesso!", IDOK);
+    ASSERT_EQ(gravador_->Grava(), TGravaReajuste::TResultado::Gravado);
+    const QStringList linhas = LinhasClaras(Descomprime(Temporario(".kvd")).dados);
+    ASSERT_EQ(linhas.size(), 1 + 1 + 999 + 1);
+    EXPECT_EQ(Em(linhas[1000], 1, 5), "C3999");
+    EXPECT_EQ(Em(linhas.last(), 1, 29), "C9" + QStringLiteral("00001002") + "000001" + "000999" + "0000000");
+}
+
+TEST_F(GravaReajusteTest, FullDiskWhileWritingNamesTheCauseAndLeavesNothing)
+{
+    if (!QFileInfo::exists(QStringLiteral("/dev/full")))
+        GTEST_SKIP() << "no device that is always full";
+    Grava();
+    // The temporary file's name leads to a device on which every write finds the disk full.
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), Temporario(".rst")));
+    ScriptedDialogs caixas;
+    QString mensagem;
+    try {
+        gravador_->Grava();
+    } catch (const EInOutError& e) {
+        mensagem = e.Message();
+    }
+    EXPECT_EQ(mensagem, "Erro ao gravar o arquivo \"" + Temporario(".rst") + "\": o disco está cheio.");
+    EXPECT_TRUE(ArquivosDestino().isEmpty());
+    EXPECT_EQ(Valor("SELECT IN_TRANSMITIDO FROM TB_COMUNICADO").toInt(), 0);
+}

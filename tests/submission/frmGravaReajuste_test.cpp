@@ -15,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QTest>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -387,4 +389,37 @@ TEST_F(frmGravaReajusteTest, ModalRunEndsWithCancelAfterFailedChecks)
     });
     EXPECT_EQ(w.ShowModal(), mrCancel);
     EXPECT_EQ(grade_.Cells(4, 1), "Erro: CNPJ inválido");
+}
+
+TEST_F(frmGravaReajusteTest, WriteButtonRefusesWhatTheFileCannotHoldAndWritesNothing)
+{
+    Comunicado("2004-01-31", 1);
+    // 100,000 characters would need a C3 line numbered 1000.
+    Reajuste(1, {{"TX_JUST_TECN", QString(100000, u'J')}, {"NR_CONTRATO", "CT-7 Ł"}});
+    TfrmGravaReajuste& w = Abre();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    // On the button's circle: the rest of its width does not take clicks.
+    QTest::mouseClick(Modo(1), Qt::LeftButton, {}, QPoint(8, Modo(1)->height() / 2));
+    ASSERT_EQ(w.Modo(), 1);
+    const QString destino = raiz_.filePath(QStringLiteral("destino"));
+    w.diredDestino->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), destino);
+    ASSERT_EQ(w.diredDestino->text(), destino);
+
+    ScriptedDialogs caixas;
+    caixas.Expect("Foram encontrados erros de Validação!\rO arquivo não foi gerado.!", IDOK);
+    QTest::mouseClick(w.btnCria, Qt::LeftButton);
+    EXPECT_FALSE(w.isVisible());
+    QStringList mensagens;
+    for (int l = 1; l < grade_.RowCount(); ++l) {
+        mensagens << grade_.Cells(4, l);
+        EXPECT_EQ(grade_.Cells(3, l), "CT-7 Ł") << "the row names its contract";
+    }
+    EXPECT_EQ(mensagens, (QStringList{"Erro: O campo \"Número do contrato\" contém caracteres que não podem ser "
+                                      "gravados no arquivo: \"Ł\"",
+                                      "Erro: A justificativa técnica ocupa 1000 linhas no arquivo; o máximo é 999."}));
+    EXPECT_TRUE(QDir(destino).isEmpty());
+    EXPECT_EQ(Valor("SELECT IN_TRANSMITIDO FROM TB_COMUNICADO").toInt(), 0);
 }
