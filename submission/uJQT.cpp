@@ -15,15 +15,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QThread>
 
-#include <functional>
-
-#include <QRegularExpression>
-
 #include <cerrno>
-#include <dirent.h>
 #include <fcntl.h>
+#include <functional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -207,14 +204,13 @@ QString TJQT::PreparaPastaParametros(const QString& base)
     return IncludeTrailingPathDelimiter(pasta);
 }
 
-int TJQT::ApagaParametrosAntigos(const QString& base)
+namespace {
+
+// Deletes the files of the parameter-file pattern in a folder that are ours
+// and not locked by a run in progress; returns how many.
+int ApagaParametrosDaPasta(const QString& pasta)
 {
     static const QRegularExpression nossos(QStringLiteral("^[^/]*-[0-9]+-0000[01]\\.par$"));
-    const QString pasta = IncludeTrailingPathDelimiter(base) + NomePastaParametros();
-    const QByteArray caminho = QFile::encodeName(pasta);
-    struct stat st {};
-    if (::lstat(caminho.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid())
-        return 0;
     int apagados = 0;
     for (const QString& nome : QDir(pasta).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
         if (!nossos.match(nome).hasMatch())
@@ -223,11 +219,26 @@ int TJQT::ApagaParametrosAntigos(const QString& base)
         const int fd = ::open(arquivo.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
         if (fd < 0)
             continue;
+        struct stat st {};
         // A run in progress holds a lock on its file: that one is not stale.
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(arquivo.constData()) == 0)
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(arquivo.constData()) == 0)
             ++apagados;
         ::close(fd);
     }
+    return apagados;
+}
+
+} // namespace
+
+int TJQT::ApagaParametrosAntigos(const QString& base)
+{
+    // Earlier versions wrote the file straight into the folder itself.
+    int apagados = ApagaParametrosDaPasta(base);
+    const QString pasta = IncludeTrailingPathDelimiter(base) + NomePastaParametros();
+    struct stat st {};
+    if (::lstat(QFile::encodeName(pasta).constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid())
+        apagados += ApagaParametrosDaPasta(pasta);
     return apagados;
 }
 

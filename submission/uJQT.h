@@ -86,9 +86,10 @@ public:
     // locked by this object until the next one is written or the run ends.
     QString GravaArquivoParametros(const QString& Operadora, const QString& Parametros);
     // Deletes parameter files of ours left by runs that did not end (killed):
-    // only names of the parameter-file pattern, in our own folder, not locked
-    // by a run in progress. At start-up and before each transmission. Returns
-    // how many were deleted.
+    // only our own files with names of the parameter-file pattern, in our
+    // folder or (written by earlier versions) straight in the temporary folder,
+    // not locked by a run in progress. At start-up and before each
+    // transmission. Returns how many were deleted.
     static int ApagaParametrosAntigos();
     static int ApagaParametrosAntigos(const QString& base);
     // The name of our folder inside the temporary folder.

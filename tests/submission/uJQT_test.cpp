@@ -22,6 +22,7 @@
 #include <csignal>
 #include <sys/file.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -359,19 +360,29 @@ TEST_F(JQTTest, StaleParameterFilesGoAtStartAndBeforeTheNextTransmission)
     const QString velho = Pasta() + QStringLiteral("/000123-4242-00000.par");
     const QString emUso = Pasta() + QStringLiteral("/000123-4343-00001.par");
     const QString alheio = Pasta() + QStringLiteral("/anotacoes.txt");
-    const QString foraDaPasta = tmpDir + QStringLiteral("/000123-4444-00000.par");
-    for (const QString& nome : {velho, emUso, alheio, foraDaPasta})
+    // Earlier versions wrote straight into the temporary folder.
+    const QString versaoAnterior = tmpDir + QStringLiteral("/000123-4444-00000.par");
+    const QString outroNome = tmpDir + QStringLiteral("/000123-4444-00000.par.bak");
+    for (const QString& nome : {velho, emUso, alheio, versaoAnterior, outroNome})
         Grava(nome, "ABCDEFGHIJKLMNOP");
+    // Another user's file of the same pattern (only root can make one here).
+    const QString deOutroUsuario = tmpDir + QStringLiteral("/000999-4545-00000.par");
+    if (geteuid() == 0) {
+        Grava(deOutroUsuario, "ABCDEFGHIJKLMNOP");
+        ASSERT_EQ(chown(QFile::encodeName(deOutroUsuario).constData(), 65534, 65534), 0);
+    }
     // A run in progress elsewhere holds its file.
     QFile trava(emUso);
     ASSERT_TRUE(trava.open(QIODevice::ReadOnly));
     ASSERT_EQ(flock(trava.handle(), LOCK_SH), 0);
 
     // Start-up.
-    EXPECT_EQ(TJQT::ApagaParametrosAntigos(), 1);
+    EXPECT_EQ(TJQT::ApagaParametrosAntigos(), 2);
     EXPECT_FALSE(QFile::exists(velho));
-    for (const QString& nome : {emUso, alheio, foraDaPasta})
+    EXPECT_FALSE(QFile::exists(versaoAnterior));
+    for (const QString& nome : {emUso, alheio, outroNome})
         EXPECT_TRUE(QFile::exists(nome)) << nome.toStdString();
+    EXPECT_EQ(QFile::exists(deOutroUsuario), geteuid() == 0);
 
     // Before the next transmission.
     Grava(velho, "ABCDEFGHIJKLMNOP");
