@@ -18,6 +18,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QTest>
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -116,6 +117,71 @@ void BM_StableSortKeys(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kSortRows);
 }
 BENCHMARK(BM_StableSortKeys)->Unit(benchmark::kMillisecond);
+
+// A header click on a text column of 100,000 rows (BM_SortText) against
+// std::stable_sort of the same strings with the same byte-wise comparison
+// (BM_StableSortStrings): the grid stays within 2 times of it. The grid keeps
+// its defaults (style detected per comparison, ties broken to the right).
+std::vector<QString> SortTexts(int rows)
+{
+    std::vector<QString> texts;
+    texts.reserve(static_cast<size_t>(rows));
+    quint32 seed = 12345;
+    for (int r = 0; r < rows; ++r) {
+        QString t(10, Qt::Uninitialized);
+        for (auto& ch : t) {
+            seed = seed * 1664525u + 1013904223u;
+            const int k = static_cast<int>((seed >> 16) % 52);
+            ch = QChar(k < 26 ? u'A' + k : u'a' + k - 26);
+        }
+        texts.push_back(t);
+    }
+    return texts;
+}
+
+void BM_SortText(benchmark::State& state)
+{
+    const int rows = static_cast<int>(state.range(0));
+    const std::vector<QString> texts = SortTexts(rows);
+    TExtStringGrid grid;
+    grid.resize(400, 300);
+    grid.SetColCount(4);
+    grid.SetRowCount(rows + 1);
+    grid.SetSortShow(true);
+    for (int r = 1; r <= rows; ++r) {
+        grid.SetCells(2, r, QStringLiteral("x"));
+        grid.SetCells(3, r, QString::number(r % 7));
+    }
+    grid.show();
+    const QPoint header = grid.CellRect(1, 0).center();
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int r = 1; r <= rows; ++r)
+            grid.SetCells(1, r, texts[static_cast<size_t>(r - 1)]);
+        grid.SetSortColumn(2); // the click on column 1 starts ascending
+        state.ResumeTiming();
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, header);
+    }
+    if (grid.SortColumn() != 1 || grid.Cells(1, 1) > grid.Cells(1, rows))
+        state.SkipWithError("the click did not sort");
+    state.SetItemsProcessed(state.iterations() * rows);
+}
+BENCHMARK(BM_SortText)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_StableSortStrings(benchmark::State& state)
+{
+    const int rows = static_cast<int>(state.range(0));
+    const std::vector<QString> texts = SortTexts(rows);
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<QString> keys = texts;
+        state.ResumeTiming();
+        std::stable_sort(keys.begin(), keys.end(), [](const QString& a, const QString& b) { return a.compare(b) < 0; });
+        benchmark::DoNotOptimize(keys.data());
+    }
+    state.SetItemsProcessed(state.iterations() * rows);
+}
+BENCHMARK(BM_StableSortStrings)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // ---- extended grid cells -------------------------------------------------------
 

@@ -750,6 +750,23 @@ bool TExtStringGrid::CellValidate(const QString& Value)
     return session_.CellValidate(*this, Value);
 }
 
+bool TExtStringGrid::EndPendingEdit()
+{
+    if (destroying_)
+        return true;
+    if (session_.SpecialEditor()) {
+        HideCellEditor();
+        if (session_.SpecialEditor())
+            return false;
+    }
+    if (session_.EditPending() &&
+        !CellValidate(Cells(RemapColInv(session_.EditCol()), session_.EditRow())))
+        return false;
+    if (EditorMode())
+        HideEditor();
+    return true;
+}
+
 QString TExtStringGrid::HostCellText(int col, int row) const
 {
     return Cells(RemapColInv(col), row);
@@ -1026,7 +1043,20 @@ void TExtStringGrid::wheelEvent(QWheelEvent* e)
         e->ignore();
         return;
     }
-    TStringGrid::wheelEvent(e);
+    // The wheel scrolls the view; the current cell stays where it is, so no
+    // row is left, validated or entered on the way.
+    const QPoint delta = e->angleDelta();
+    const bool vertical = delta.y() != 0;
+    wheelRest_ += vertical ? delta.y() : delta.x();
+    const int notches = wheelRest_ / 120;
+    wheelRest_ -= notches * 120;
+    if (notches != 0) {
+        if (vertical)
+            SetTopRow(TopRow() - notches * std::max(1, QApplication::wheelScrollLines()));
+        else
+            SetLeftCol(LeftCol() - notches);
+    }
+    e->accept();
 }
 
 namespace {
@@ -1307,8 +1337,11 @@ void TExtStringGrid::SwapRows(int ARow1, int ARow2)
         SetRowHeights(a, hb);
         SetRowHeights(b, ha);
     }
-    InvalidateRow(a);
-    InvalidateRow(b);
+    // While painting is suspended (a sort) the whole grid repaints at the end.
+    if (updateCount_ == 0) {
+        InvalidateRow(a);
+        InvalidateRow(b);
+    }
 }
 
 void TExtStringGrid::ClearRect(int ACol1, int ARow1, int ACol2, int ARow2)

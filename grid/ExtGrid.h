@@ -814,6 +814,11 @@ private:
     void HostReopen(int col, int row) override;
 
     void ShowCellEditor();
+    // Ends the edit in progress as leaving its cell would, before an
+    // operation that moves rows under it: a special editor hands back its
+    // value, a text edit goes through CellValidate and closes. False when the
+    // value was refused (the user is back in the cell's editor).
+    bool EndPendingEdit();
     // The value a special editor hands back (table by editor number); false
     // for the editors that write nothing.
     bool SpecialEditorValue(QString& value) const;
@@ -872,17 +877,26 @@ private:
 
     // Sorting: the quicksort's recursion with the comparison it uses.
     void QSortRows(int ACol, int Left, int Right, int D, bool indexed);
-    // Runs a sort of the normal rows with spare rows added (see QSort).
+    // Runs a sort of the normal rows with painting suspended (see QSort).
     template <class F>
-    void RunSort(F&& sortBody);
+    void RunSort(int keyCol, F&& sortBody);
     // The sort style of a column for a comparison with the ARow1 text.
-    int SortStyleFor(int ACol, const QString& text1, QString& prefix, QString& suffix);
+    int SortStyleFor(int ACol, QStringView text1, QString& prefix, QString& suffix);
+    // The style of a text whose column asked for automatic detection.
+    static int DetectSortStyle(QStringView text1);
+    // While a sort on one column runs: that column's texts by row, as views
+    // of the cells that move with the rows, so that a comparison reaches the
+    // characters without going through the row records.
+    std::vector<QStringView> sortKeys_;
+    int sortKeyCol_ = -1;
+    void SortSwap(int ARow1, int ARow2);
+    // CompareCells for the styles other than the byte-wise one.
+    int CompareStyled(int style, int ACol, int ARow1, int ARow2, const QString& prefix, const QString& suffix);
     // Press position of a possible header click.
     int sortPressCol_ = -1;
     int sortPressRow_ = -1;
     qint64 sortTime_ = 0;
     int updateCount_ = 0;
-    int pivotRow_ = -1;
 
     // Painting helpers.
     // TextLeft and TextWidth: where the header's text lies, for the
@@ -934,6 +948,8 @@ private:
     int zoomLevel_ = 0;
     int zoomStep_ = 1;
     bool wheelZoom_ = false;
+    // Wheel turns short of a notch (high-resolution wheels).
+    int wheelRest_ = 0;
     int blinkTimer_ = 0;
     int panTimer_ = 0;
     bool panning_ = false;

@@ -130,6 +130,10 @@ void TExtStringGrid::KeyDown(int& Key, Qt::KeyboardModifiers Shift)
             if (keyRow + 1 < RowCount())
                 SetRow(keyRow + 1);
         } else {
+            // The row being edited moves down: what was typed stays in it and
+            // is judged there first; a refused value keeps the user in it.
+            if (!EndPendingEdit() || destroying_)
+                return;
             InsertRows(keyRow, 1);
             if (OnAutoInsertRow)
                 OnAutoInsertRow(this, keyRow);

@@ -37,7 +37,6 @@ void TExtStringGrid::AutoSizeCol(int ACol, bool GrowOnly)
 {
     if (ACol < 0 || ACol >= ColCount())
         return;
-    const int real = RemapCol(ACol);
     QFont normal = font();
     QFont fixed = FixedFont();
     if (zoomLevel_ != 0) {
@@ -48,7 +47,9 @@ void TExtStringGrid::AutoSizeCol(int ACol, bool GrowOnly)
     const QFontMetrics fmFixed(fixed);
     int widest = 0;
     for (int r = 0; r < RowCount(); ++r) {
-        QString t = Cells(real, r);
+        // Cells are kept in display order (hidden ones parked at the end):
+        // the display index is the cell the user sees.
+        QString t = Cells(ACol, r);
         if (t.isEmpty())
             continue;
         if (ExtUtil::TextKind(t, EnableHTML()) == ExtUtil::tkMarkup)
@@ -73,7 +74,7 @@ void TExtStringGrid::AutoSizeRow(int ARow)
     QPixmap scratch(1, 1);
     QPainter p(&scratch);
     for (int c = 0; c < ColCount(); ++c) {
-        const QString t = Cells(RemapCol(c), ARow);
+        const QString t = Cells(c, ARow);
         if (t.isEmpty())
             continue;
         const bool isFixed = ARow < TStringGrid::FixedRows() || c < TStringGrid::FixedCols();
@@ -119,7 +120,7 @@ int TExtStringGrid::RowLineCount(int ARow)
         return 1;
     int lines = 1;
     for (int c = 0; c < ColCount(); ++c) {
-        QString t = Cells(RemapCol(c), ARow);
+        QString t = Cells(c, ARow);
         t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
         lines = std::max(lines, static_cast<int>(t.count(u'\n')) + 1);
     }
@@ -272,7 +273,7 @@ bool TExtStringGrid::CellHint(int X, int Y, QString& Hint, QPoint& Pos)
         return false;
     hintCol_ = col;
     hintRow_ = row;
-    const QString text = Cells(RemapCol(col), row);
+    const QString text = Cells(col, row);
     Hint.clear();
     if (AnchorHint() && ExtUtil::TextKind(text, EnableHTML()) == ExtUtil::tkMarkup) {
         QString anchor = AnchorAt(col, row, X, Y);

@@ -29,12 +29,15 @@ constexpr int kRaw = 12;
 constexpr int kPlainOfMarkup = 13;
 constexpr int kGraphicIndex = 14;
 
+// How many rows ahead of a partition scan its texts are fetched.
+constexpr int kAhead = 8;
+
 int Sign(double v) { return v > 0 ? 1 : v < 0 ? -1 : 0; }
 int Sign(int v) { return v > 0 ? 1 : v < 0 ? -1 : 0; }
 
 // A date written as d/m/y: a "/" at the 2nd or 3rd character, not last, with
 // digits on both sides.
-bool LooksLikeDate(const QString& s)
+bool LooksLikeDate(QStringView s)
 {
     for (int at : {1, 2}) {
         if (at + 1 >= s.size() || s[at] != u'/')
@@ -45,9 +48,28 @@ bool LooksLikeDate(const QString& s)
     return false;
 }
 
+// A text of digits only (an optional leading "-"), short enough to be exact
+// as a double: the common numeric cell, read without any conversion.
+bool PlainInteger(const QString& s, double& v)
+{
+    const qsizetype n = s.size();
+    qsizetype i = n > 0 && s.front() == u'-' ? 1 : 0;
+    if (n == i || n - i > 15)
+        return false;
+    qint64 value = 0;
+    for (; i < n; ++i) {
+        const char16_t c = s.at(i).unicode();
+        if (c < u'0' || c > u'9')
+            return false;
+        value = value * 10 + (c - u'0');
+    }
+    v = static_cast<double>(s.front() == u'-' ? -value : value);
+    return true;
+}
+
 } // namespace
 
-int TExtStringGrid::SortStyleFor(int ACol, const QString& text1, QString& prefix, QString& suffix)
+int TExtStringGrid::SortStyleFor(int ACol, QStringView text1, QString& prefix, QString& suffix)
 {
     int style = SortAutoFormat() ? kAuto : 1;
     prefix.clear();
@@ -55,7 +77,21 @@ int TExtStringGrid::SortStyleFor(int ACol, const QString& text1, QString& prefix
     GetCellFormat(ACol, style, prefix, suffix);
     if (style != kAuto)
         return style;
-    if (ExtUtil::NumberKind(text1) != ExtUtil::nkNone) {
+    return DetectSortStyle(text1);
+}
+
+int TExtStringGrid::DetectSortStyle(QStringView text1)
+{
+    if (text1.isEmpty())
+        return 1;
+    // Only a text starting as a number can be one; most texts stop here.
+    const QChar first = text1.front();
+    bool numberStart = (first >= u'0' && first <= u'9') || first == u'-';
+    if (!numberStart && first.unicode() < 0x80 && !first.isLetter()) {
+        const TFormatSettings& fs = FormatSettings();
+        numberStart = first == fs.DecimalSeparator || first == fs.ThousandSeparator;
+    }
+    if (numberStart && ExtUtil::NumberKind(text1.toString()) != ExtUtil::nkNone) {
         // Detected numbers are read as the classifier accepted them, with
         // their thousands separators.
         return kNumericThousands;
@@ -67,18 +103,69 @@ int TExtStringGrid::SortStyleFor(int ACol, const QString& text1, QString& prefix
 
 int TExtStringGrid::CompareCells(int ACol, int ARow1, int ARow2)
 {
-    const QString s1 = Cells(ACol, ARow1);
-    const QString s2 = Cells(ACol, ARow2);
+    // Read in place: a sort compares millions of times and copies nothing.
+    if (ARow1 == ARow2) {
+        // A row against itself (the pivot meets its own row): equal in every
+        // style but the handlers' own, which are asked as always.
+        int style = SortAutoFormat() ? kAuto : 1;
+        QString prefix, suffix;
+        GetCellFormat(ACol, style, prefix, suffix);
+        if (style != kCustom && style != kRaw)
+            return 0;
+        return CompareStyled(style, ACol, ARow1, ARow2, prefix, suffix);
+    }
+    QStringView v1, v2;
+    if (ACol == sortKeyCol_ && std::max(ARow1, ARow2) < static_cast<int>(sortKeys_.size()) &&
+        std::min(ARow1, ARow2) >= 0) {
+        v1 = sortKeys_[static_cast<size_t>(ARow1)];
+        v2 = sortKeys_[static_cast<size_t>(ARow2)];
+    } else {
+        v1 = CellStore().Text(ACol, ARow1);
+        v2 = CellStore().Text(ACol, ARow2);
+    }
+    const bool blank1 = v1.isEmpty();
+    const bool blank2 = v2.isEmpty();
     QString prefix, suffix;
-    const int style = SortStyleFor(ACol, s1, prefix, suffix);
+    const int style = SortStyleFor(ACol, v1, prefix, suffix);
 
+    int res = 0;
+    if (style == 1 || style == 5 || style > kGraphicIndex) {
+        // Byte-wise order of the UTF-16 texts; the first characters settle
+        // most comparisons on their own.
+        if (!blank1 && !blank2 && v1.front() != v2.front())
+            res = v1.front() < v2.front() ? -1 : 1;
+        else
+            res = Sign(v1.compare(v2));
+    } else {
+        res = CompareStyled(style, ACol, ARow1, ARow2, prefix, suffix);
+    }
+
+    if (SortIgnoreBlanks() && blank1 != blank2) {
+        // Blank cells keep their place at the top or bottom in both directions.
+        res = blank1 ? -1 : 1;
+        if (SortBlankPosition() == blLast)
+            res = -res;
+        if (SortDirection() == sdDescending)
+            res = -res;
+    }
+    return res;
+}
+
+int TExtStringGrid::CompareStyled(int style, int ACol, int ARow1, int ARow2, const QString& prefix,
+                                  const QString& suffix)
+{
+    const QString& s1 = CellStore().Text(ACol, ARow1);
+    const QString& s2 = CellStore().Text(ACol, ARow2);
     int res = 0;
     switch (style) {
     case kNumeric:
     case kNumericThousands: {
         const QChar dec = FormatSettings().DecimalSeparator;
         const QChar tho = FormatSettings().ThousandSeparator;
-        auto number = [&](QString t, double& v) {
+        auto number = [&](const QString& text, double& v) {
+            if (prefix.isEmpty() && suffix.isEmpty() && PlainInteger(text, v))
+                return true;
+            QString t = text;
             if (!prefix.isEmpty())
                 if (const int at = t.indexOf(prefix); at >= 0)
                     t.remove(at, prefix.size());
@@ -119,8 +206,9 @@ int TExtStringGrid::CompareCells(int ACol, int ARow1, int ARow2)
         break;
     }
     case kCustom:
+        // Copies: the handler may write cells, which can move the texts.
         if (OnCustomCompare && !Destroying())
-            OnCustomCompare(this, s1, s2, res);
+            OnCustomCompare(this, QString(s1), QString(s2), res);
         res = Sign(res);
         break;
     case kLocale:
@@ -146,15 +234,6 @@ int TExtStringGrid::CompareCells(int ACol, int ARow1, int ARow2)
         break;
     }
     default: res = Sign(s1.compare(s2)); break;
-    }
-
-    if (SortIgnoreBlanks() && s1.isEmpty() != s2.isEmpty()) {
-        // Blank cells keep their place at the top or bottom in both directions.
-        res = s1.isEmpty() ? -1 : 1;
-        if (SortBlankPosition() == blLast)
-            res = -res;
-        if (SortDirection() == sdDescending)
-            res = -res;
     }
     return res;
 }
@@ -188,23 +267,40 @@ void TExtStringGrid::QSortRows(int ACol, int Left, int Right, int D, bool indexe
     // The smaller part recurses, the larger one loops: the depth stays
     // logarithmic whatever the data.
     while (Left < Right) {
-        const int mid = (Left + Right) / 2;
-        CellStore().CopyRow(mid, pivotRow_);
-        if (static_cast<size_t>(mid) < graphics_.size()) {
-            graphics_.resize(std::max<size_t>(graphics_.size(), RowCount()));
-            graphics_[static_cast<size_t>(pivotRow_)] = graphics_[static_cast<size_t>(mid)];
-        }
-        const int pivot = pivotRow_;
+        // The middle row is the pivot. Instead of copying it aside, the
+        // partition follows it as swaps move it: it compares exactly as a
+        // copy would, and no row is copied.
+        int pivot = (Left + Right) / 2;
         int i = Left;
         int j = Right;
+        // The scans walk the rows one by one; rows and texts live apart in
+        // memory, so they are asked for ahead of the comparison that needs them.
+        const TGridCellStore& store = CellStore();
+        const int col = indexed ? RemapColInv(TSortIndexList::Column(sortIndexes_.Items(0))) : ACol;
+        const int keys = static_cast<int>(sortKeys_.size());
+        auto ahead = [&](int row, int step) {
+            if (keys > 0) {
+                const int at = row + step * kAhead;
+                if (at >= 0 && at < keys)
+                    __builtin_prefetch(sortKeys_[static_cast<size_t>(at)].data());
+                return;
+            }
+            store.Prefetch(col, row + 2 * step * kAhead, false);
+            store.Prefetch(col, row + step * kAhead, true);
+        };
         do {
-            while (cmp(pivot, i) == D && i < Right)
+            while ((ahead(i, 1), cmp(pivot, i) == D) && i < Right)
                 ++i;
-            while (cmp(j, pivot) == D && j > Left)
+            while ((ahead(j, -1), cmp(j, pivot) == D) && j > Left)
                 --j;
             if (i <= j) {
-                if (i != j && cmp(i, j) != 0)
-                    SwapRows(i, j);
+                if (i != j && cmp(i, j) != 0) {
+                    SortSwap(i, j);
+                    if (pivot == i)
+                        pivot = j;
+                    else if (pivot == j)
+                        pivot = i;
+                }
                 ++i;
                 --j;
             }
@@ -221,11 +317,18 @@ void TExtStringGrid::QSortRows(int ACol, int Left, int Right, int D, bool indexe
     }
 }
 
-template <class F>
-void TExtStringGrid::RunSort(F&& sortBody)
+void TExtStringGrid::SortSwap(int ARow1, int ARow2)
 {
-    if (EditorMode())
-        SetEditorMode(false);
+    SwapRows(ARow1, ARow2);
+    if (!sortKeys_.empty())
+        std::swap(sortKeys_[static_cast<size_t>(ARow1)], sortKeys_[static_cast<size_t>(ARow2)]);
+}
+
+template <class F>
+void TExtStringGrid::RunSort(int keyCol, F&& sortBody)
+{
+    if (!EndPendingEdit())
+        return;
     const int fixedCols = TStringGrid::FixedCols();
     const bool keepFirstColumn = SortNormalCellsOnly() && fixedCols > 0;
     QStringList firstColumn;
@@ -240,8 +343,9 @@ void TExtStringGrid::RunSort(F&& sortBody)
     const int lastCol = ColCount() - 1;
     const int lastWidth = ColWidths(lastCol);
     auto restore = [&] {
-        TStringGrid::SetRowCount(oldRows);
-        pivotRow_ = -1;
+        sortKeys_.clear();
+        sortKeys_.shrink_to_fit();
+        sortKeyCol_ = -1;
         if (Row() != curRow || Col() != curCol)
             SetSelection(TGridRect{curCol, curRow, curCol, curRow});
         if (ColWidths(lastCol) != lastWidth)
@@ -252,9 +356,18 @@ void TExtStringGrid::RunSort(F&& sortBody)
                     SetCells(0, r, firstColumn[r]);
         EndUpdate();
     };
-    // Three spare rows below the grid; the pivot lives in the second-last.
-    TStringGrid::SetRowCount(oldRows + 3);
-    pivotRow_ = oldRows + 1;
+    if (keyCol >= 0) {
+        // Views stay valid: no cell is written while the rows are sorted
+        // (rows move as whole records).
+        const TGridCellStore& store = CellStore();
+        const int rows = RowCount();
+        sortKeys_.resize(static_cast<size_t>(rows));
+        for (int r = 0; r < rows; ++r) {
+            store.Prefetch(keyCol, r + 2 * kAhead, false);
+            sortKeys_[static_cast<size_t>(r)] = store.Text(keyCol, r);
+        }
+        sortKeyCol_ = keyCol;
+    }
     try {
         sortBody(FixedRows(), oldRows - 1 - fixedFooters_);
     } catch (...) {
@@ -271,7 +384,7 @@ void TExtStringGrid::QSort()
     if (col < 0 || col >= ColCount())
         return;
     const int d = SortDirection() == sdAscending ? 1 : -1;
-    RunSort([&](int first, int last) {
+    RunSort(col, [&](int first, int last) {
         if (first < last)
             QSortRows(col, first, last, d, false);
     });
@@ -283,7 +396,7 @@ void TExtStringGrid::QSortGroup()
     if (col < 0 || col >= ColCount())
         return;
     const int d = SortDirection() == sdAscending ? 1 : -1;
-    RunSort([&](int first, int last) {
+    RunSort(col, [&](int first, int last) {
         for (int r = first; r <= last; ++r) {
             if (!IsNode(r))
                 continue;
@@ -302,7 +415,7 @@ void TExtStringGrid::QSortIndexed()
 {
     if (sortIndexes_.Count() == 0)
         throw EExtGridError(QStringLiteral("No indexes specified for indexed sort"));
-    RunSort([&](int first, int last) {
+    RunSort(-1, [&](int first, int last) {
         if (first < last)
             QSortRows(0, first, last, 1, true);
     });
@@ -427,7 +540,11 @@ void TExtStringGrid::MouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift
     bool doSort = true;
     if (OnCanSort)
         OnCanSort(this, real, doSort);
-    if (!doSort)
+    if (!doSort || destroying_)
+        return;
+    // The rows are about to move under the edit: it ends as leaving the cell
+    // would, and a refused value is no reason to sort.
+    if (!EndPendingEdit() || destroying_)
         return;
 
     QElapsedTimer timer;

@@ -21,7 +21,7 @@ bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 bool IsBlank(QChar c) { return c == u' ' || c == u'\t'; }
 
 // Digits only, at least one.
-bool AllDigits(const QString& s)
+bool AllDigits(QStringView s)
 {
     if (s.isEmpty())
         return false;
@@ -56,7 +56,7 @@ TNumberKind NumberKind(const QString& s)
     const QChar dec = FormatSettings().DecimalSeparator;
     const QChar tho = FormatSettings().ThousandSeparator;
     const int start = s.startsWith(u'-') ? 1 : 0;
-    if (AllDigits(s.mid(start)))
+    if (AllDigits(QStringView(s).mid(start)))
         return nkInteger;
 
     bool digit = false;

@@ -23,6 +23,20 @@ public:
     void SetText(int col, int row, const QString& value);
     void SetObject(int col, int row, QObject* value);
 
+    // A hint for long scans (sorting): brings the row's record of the cell,
+    // or with `text` the cell's characters, towards the processor's cache.
+    // Issue the row a few steps before the text; nothing else changes.
+    void Prefetch(int col, int row, bool text) const {
+        if (row < 0 || row >= RowCount())
+            return;
+        const Row& r = rows_[static_cast<size_t>(row)];
+        if (!text) {
+            __builtin_prefetch(r.data());
+        } else if (col >= 0 && col < static_cast<int>(r.size())) {
+            __builtin_prefetch(r[static_cast<size_t>(col)].text.constData());
+        }
+    }
+
     // The number of columns a row holds data for.
     int RowWidth(int row) const;
     bool RowIsEmpty(int row) const;

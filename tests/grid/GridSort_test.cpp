@@ -257,3 +257,95 @@ TEST(GridSort, TwoRowGridIsNeverSortedByAClick)
     ClickHeader(g, 1);
     EXPECT_FALSE(asked);
 }
+
+namespace {
+
+// The partition sort as the grid has always run it, on plain rows: the
+// middle row copied aside as the pivot, equal rows never swapped. Rows equal
+// in every compared column come out in the order this walk leaves them.
+struct ReferenceSort {
+    std::vector<QStringList> rows; // rows[0] is the header
+    int cols = 0;
+    bool full = true;
+
+    int Cmp(const QStringList& a, const QStringList& b, int col) const
+    {
+        for (;;) {
+            const int c = a[col].compare(b[col]);
+            const int res = c > 0 ? 1 : c < 0 ? -1 : 0;
+            if (res != 0 || !full || col > cols - 2)
+                return res;
+            ++col;
+        }
+    }
+    void Sort(int col, int left, int right, int d)
+    {
+        const QStringList pivot = rows[static_cast<size_t>((left + right) / 2)];
+        int i = left, j = right;
+        do {
+            while (Cmp(pivot, rows[i], col) == d && i < right)
+                ++i;
+            while (Cmp(rows[j], pivot, col) == d && j > left)
+                --j;
+            if (i <= j) {
+                if (i != j && Cmp(rows[i], rows[j], col) != 0)
+                    std::swap(rows[i], rows[j]);
+                ++i;
+                --j;
+            }
+        } while (i <= j);
+        if (left < j)
+            Sort(col, left, j, d);
+        if (i < right)
+            Sort(col, i, right, d);
+    }
+};
+
+} // namespace
+
+TEST(GridSort, HeaderSortKeepsThePartitionOrderOfEqualRows)
+{
+    // Column 0 tells the rows apart but never takes part; columns 1 and 2
+    // repeat, so many rows compare equal and their order shows the walk.
+    constexpr int kRows = 3000;
+    for (bool full : {true, false}) {
+        TExtStringGrid g;
+        g.resize(300, 200);
+        g.SetColCount(3);
+        g.SetRowCount(kRows + 1);
+        g.SetSortShow(true);
+        g.SetSortFull(full);
+        g.SetSortAutoFormat(false);
+        ReferenceSort ref;
+        ref.cols = 3;
+        ref.full = full;
+        ref.rows.push_back({"", "", ""});
+        quint32 seed = 7;
+        for (int r = 1; r <= kRows; ++r) {
+            seed = seed * 1103515245u + 12345u;
+            const QStringList row{QString::number(r), QString(QChar(u'a' + (seed >> 16) % 7)),
+                                  QString(QChar(u'p' + (seed >> 8) % 3))};
+            ref.rows.push_back(row);
+            for (int c = 0; c < 3; ++c)
+                g.SetCells(c, r, row[c]);
+        }
+        g.show();
+        int calls = 0;
+        g.OnGetFormat = [&](QObject*, int ACol, TSortStyle&, QString&, QString&) {
+            ++calls;
+            EXPECT_GE(ACol, 1);
+        };
+        for (int d : {1, -1}) { // the first click sorts ascending, the second descending
+            calls = 0;
+            QTest::mouseClick(g.viewport(), Qt::LeftButton, Qt::NoModifier, g.CellRect(1, 0).center());
+            ref.Sort(1, 1, kRows, d);
+            QStringList got, want;
+            for (int r = 1; r <= kRows; ++r) {
+                got << g.Cells(0, r);
+                want << ref.rows[static_cast<size_t>(r)][0];
+            }
+            ASSERT_EQ(got, want) << "full " << full << " direction " << d;
+            EXPECT_GT(calls, kRows); // asked for every comparison
+        }
+    }
+}
