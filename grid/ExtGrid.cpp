@@ -491,8 +491,7 @@ void TExtStringGrid::LoadSpecialEditor(const QString& text)
             editLink_->SetEditorValue(text);
         break;
     case 26:
-        richEdit_->setPlainText(text);
-        richEdit_->moveCursor(QTextCursor::End);
+        richEdit_->LoadCellText(text);
         break;
     default:
         break;
@@ -661,7 +660,7 @@ bool TExtStringGrid::SpecialEditorValue(QString& value) const
         value = unitEditBtn_->Text() + unitEditBtn_->UnitID();
         return true;
     case 26:
-        value = richEdit_->toPlainText();
+        value = richEdit_->CellText();
         return true;
     default:
         return false; // 5, 9 and 25 write nothing

@@ -167,6 +167,7 @@ void TExtInplaceEdit::KeyPress(QChar& Key)
     c.selLength = SelLength();
     c.lengthLimit = MaxLength();
     c.excelStyleDecimal = grid_->ExcelStyleDecimalSeparator();
+    c.fromKeypadDot = keypadDot_;
     c.advanceOnEnter = grid_->Navigation().AdvanceOnEnter();
     c.lineFeedOnEnter = grid_->Navigation().LineFeedOnEnter();
     const GridEditKind::TCharVerdict v = GridEditKind::FilterChar(c);
@@ -248,6 +249,14 @@ bool TExtInplaceEdit::event(QEvent* e)
         }
     }
     return TInplaceEdit::event(e);
+}
+
+void TExtInplaceEdit::keyPressEvent(QKeyEvent* e)
+{
+    // The keypad's "." is told apart from the main one for the character filter.
+    keypadDot_ = (e->modifiers() & Qt::KeypadModifier) && e->text() == QStringLiteral(".");
+    TInplaceEdit::keyPressEvent(e);
+    keypadDot_ = false;
 }
 
 void TExtInplaceEdit::keyReleaseEvent(QKeyEvent* e)

@@ -34,6 +34,7 @@ protected:
     void Change() override;
     void DoExit() override;
     bool event(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
@@ -51,4 +52,6 @@ private:
     bool properCasePending_ = false;
     bool inChange_ = false;
     bool dropChar_ = false;
+    // The key being handled is the numeric keypad's ".".
+    bool keypadDot_ = false;
 };

@@ -1,6 +1,7 @@
 #include "grid/ExtRichEdit.h"
 
 #include "grid/ExtGrid.h"
+#include "grid/RichTextCodec.h"
 
 #include <QTextDocument>
 #include <QFocusEvent>
@@ -19,6 +20,26 @@ TExtRichEdit::TExtRichEdit(TExtStringGrid* grid) : QTextEdit(grid->viewport()), 
     });
     // The control asks for its text's size whenever the text changes.
     connect(this, &QTextEdit::textChanged, this, [this] { RequestResize(document()->size()); });
+}
+
+void TExtRichEdit::LoadCellText(const QString& text)
+{
+    loading_ = true;
+    if (text.isEmpty())
+        clear();
+    else
+        RichTextCodec::Read(text, document());
+    loading_ = false;
+    loadedText_ = text;
+    document()->setModified(false);
+    moveCursor(QTextCursor::End);
+}
+
+QString TExtRichEdit::CellText() const
+{
+    if (!document()->isModified())
+        return loadedText_;
+    return RichTextCodec::Write(document());
 }
 
 void TExtRichEdit::RequestResize(QSizeF docSize)

@@ -17,6 +17,12 @@ public:
     // nothing in the grid.
     bool Loading() const { return loading_; }
     void SetLoading(bool v) { loading_ = v; }
+    // Loads a cell's text (rich text, or plain text as such) for editing,
+    // the caret after the last character.
+    void LoadCellText(const QString& text);
+    // The content as the cell's rich text; the loaded text itself while
+    // nothing was changed, so that an untouched edit changes nothing.
+    QString CellText() const;
 
 protected:
     void focusOutEvent(QFocusEvent* e) override;
@@ -30,4 +36,5 @@ private:
     int reqWidth_ = 0;
     int reqHeight_ = 0;
     bool loading_ = false;
+    QString loadedText_;
 };
