@@ -906,6 +906,7 @@ void TExtStringGrid::MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shi
         sizingIndex_ = index;
         sizingOld_ = st == gsColSizing ? ColWidths(index) : st == gsRowSizing ? RowHeights(index) : 0;
     }
+    const bool wasEditing = EditorMode();
     TStringGrid::MouseDown(Button, Shift, X, Y);
     if (destroying_)
         return;
@@ -936,6 +937,11 @@ void TExtStringGrid::MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shi
         row >= TStringGrid::FixedRows() && !HasCheckBox(col, row) && X > r.left() + 3 && X < r.right() - 3 &&
         !EditorMode())
         ShowEditor();
+    // An editor this press opened puts its caret where the user clicked
+    // instead of selecting the text.
+    if (!wasEditing && EditorMode() && mouseActions_.CaretPositioning())
+        if (TExtInplaceEdit* e = NormalEdit(); e && e->isVisible())
+            e->PlaceCaretAt(e->mapFrom(viewport(), QPoint(X, Y)));
 }
 
 void TExtStringGrid::DblClick()

@@ -8,6 +8,40 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+
+namespace {
+
+// The text as the multi-line view shows it: each CR LF (or lone CR) one break.
+QString ToLines(QString t)
+{
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(u'\r', u'\n');
+    return t;
+}
+
+bool CrLfAt(const QString& t, qsizetype i) { return i >= 0 && i + 1 < t.size() && t[i] == u'\r' && t[i + 1] == u'\n'; }
+
+// A position in the edit's text as a position in the view's text, and back.
+int ToLinesPos(const QString& t, int pos)
+{
+    int out = pos;
+    for (int i = 0; i + 1 < pos; ++i)
+        if (CrLfAt(t, i))
+            --out;
+    return out;
+}
+
+int FromLinesPos(const QString& t, int pos)
+{
+    int i = 0;
+    for (int v = 0; i < t.size() && v < pos; ++v)
+        i += CrLfAt(t, i) ? 2 : 1;
+    return i;
+}
+
+} // namespace
 
 TExtInplaceEdit::TExtInplaceEdit(TExtStringGrid* grid) : TInplaceEdit(grid), grid_(grid)
 {
@@ -37,6 +71,191 @@ void TExtInplaceEdit::UpdateContents()
     TInplaceEdit::UpdateContents();
     if (MaxLength() == 0 && grid_->MaxEditLength() > 0)
         SetMaxLength(grid_->MaxEditLength());
+    SetMultiLine(grid_->Multilinecells() && !password && !IsMasked());
+}
+
+void TExtInplaceEdit::SetMultiLine(bool on)
+{
+    if (on && !lines_) {
+        lines_ = new QPlainTextEdit(this);
+        lines_->setObjectName(QStringLiteral("ExtInplaceEditLines"));
+        lines_->setFrameStyle(QFrame::NoFrame);
+        lines_->setContextMenuPolicy(Qt::NoContextMenu);
+        lines_->setAcceptDrops(false);
+        // The view moves the caret and selects; every change of the text
+        // goes through the edit's own filters.
+        lines_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        lines_->document()->setDocumentMargin(1);
+        lines_->installEventFilter(this);
+        lines_->viewport()->installEventFilter(this);
+        connect(lines_, &QPlainTextEdit::cursorPositionChanged, this, [this] { TakeFromLines(); });
+        connect(lines_, &QPlainTextEdit::selectionChanged, this, [this] { TakeFromLines(); });
+        connect(this, &QLineEdit::textChanged, this, [this] { ShowInLines(); });
+        connect(this, &QLineEdit::cursorPositionChanged, this, [this] { ShowInLines(); });
+        connect(this, &QLineEdit::selectionChanged, this, [this] { ShowInLines(); });
+    }
+    const bool hadFocus = QApplication::focusWidget() == this || (lines_ && QApplication::focusWidget() == lines_);
+    multiLine_ = on;
+    if (!lines_)
+        return;
+    if (on) {
+        lines_->setGeometry(rect());
+        lines_->setFont(font());
+        lines_->setPalette(palette());
+        lines_->setLineWrapMode(wordWrap_ ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+        lines_->show();
+        setFocusProxy(lines_);
+        ShowInLines();
+        if (hadFocus)
+            lines_->setFocus(Qt::OtherFocusReason);
+    } else {
+        setFocusProxy(nullptr);
+        lines_->hide();
+        if (hadFocus)
+            setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void TExtInplaceEdit::ShowInLines()
+{
+    if (!multiLine_ || !lines_ || syncing_)
+        return;
+    syncing_ = true;
+    const QString t = text();
+    const QString shown = ToLines(t);
+    if (lines_->toPlainText() != shown)
+        lines_->setPlainText(shown);
+    const int cur = cursorPosition();
+    int anchor = cur;
+    if (hasSelectedText()) {
+        const int start = selectionStart();
+        anchor = cur == start ? start + static_cast<int>(selectionLength()) : start;
+    }
+    QTextCursor c = lines_->textCursor();
+    c.setPosition(ToLinesPos(t, anchor));
+    c.setPosition(ToLinesPos(t, cur), QTextCursor::KeepAnchor);
+    lines_->setTextCursor(c);
+    lines_->ensureCursorVisible();
+    syncing_ = false;
+}
+
+void TExtInplaceEdit::TakeFromLines()
+{
+    if (!multiLine_ || !lines_ || syncing_)
+        return;
+    syncing_ = true;
+    const QString t = text();
+    const QTextCursor c = lines_->textCursor();
+    const int pos = FromLinesPos(t, c.position());
+    const int anchor = FromLinesPos(t, c.anchor());
+    if (pos == anchor)
+        setCursorPosition(pos);
+    else
+        setSelection(anchor, pos - anchor);
+    syncing_ = false;
+}
+
+void TExtInplaceEdit::PlaceCaretAt(QPoint pos)
+{
+    if (multiLine_ && lines_) {
+        lines_->setTextCursor(lines_->cursorForPosition(lines_->viewport()->mapFrom(this, pos)));
+        return;
+    }
+    deselect();
+    setCursorPosition(cursorPositionAt(pos));
+}
+
+bool TExtInplaceEdit::LinesKey(QKeyEvent* e)
+{
+    const Qt::KeyboardModifiers mods = e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    bool inView = false;
+    if ((e->key() == Qt::Key_Up || e->key() == Qt::Key_Down) && !mods) {
+        // Between the lines of the text the caret moves; from the first
+        // (last) line the grid does.
+        QTextCursor probe = lines_->textCursor();
+        inView = probe.movePosition(e->key() == Qt::Key_Up ? QTextCursor::Up : QTextCursor::Down);
+    } else if ((e->key() == Qt::Key_Home || e->key() == Qt::Key_End) && !mods) {
+        inView = true; // the start and end of the caret's line
+    }
+    if (inView)
+        return false;
+    // Everything else is the edit's: it filters, validates and navigates.
+    if (e->spontaneous()) {
+        e->ignore(); // passed on to the edit, the view's parent
+        return true;
+    }
+    QCoreApplication::sendEvent(this, e);
+    return true;
+}
+
+bool TExtInplaceEdit::eventFilter(QObject* watched, QEvent* e)
+{
+    if (!lines_ || !multiLine_ || (watched != lines_ && watched != lines_->viewport()))
+        return TInplaceEdit::eventFilter(watched, e);
+    switch (e->type()) {
+    case QEvent::KeyPress:
+        if (watched == lines_)
+            return LinesKey(static_cast<QKeyEvent*>(e));
+        break;
+    case QEvent::KeyRelease:
+        if (watched == lines_) {
+            if (e->spontaneous()) {
+                e->ignore();
+                return true;
+            }
+            QCoreApplication::sendEvent(this, e);
+            return true;
+        }
+        break;
+    case QEvent::ShortcutOverride:
+        // The edit's own editing keys are not the window's short-cuts.
+        if (watched == lines_)
+            QCoreApplication::sendEvent(this, e);
+        break;
+    case QEvent::FocusIn:
+        if (watched == lines_)
+            TInplaceEdit::focusInEvent(static_cast<QFocusEvent*>(e));
+        break;
+    case QEvent::FocusOut:
+        if (watched == lines_)
+            TInplaceEdit::focusOutEvent(static_cast<QFocusEvent*>(e));
+        break;
+    case QEvent::MouseButtonDblClick:
+        if (watched == lines_->viewport() && grid_->OnDblClickCell && !grid_->Destroying())
+            grid_->OnDblClickCell(grid_, grid_->Row(), grid_->RemapCol(grid_->Col()));
+        break;
+    default:
+        break;
+    }
+    return TInplaceEdit::eventFilter(watched, e);
+}
+
+void TExtInplaceEdit::resizeEvent(QResizeEvent* e)
+{
+    TInplaceEdit::resizeEvent(e);
+    if (lines_)
+        lines_->setGeometry(rect());
+}
+
+void TExtInplaceEdit::GrowRowForNewLine()
+{
+    if (!grid_->SizeWhileTyping().Height() || !grid_->Multilinecells())
+        return;
+    const int row = grid_->Row();
+    if (row < 0 || row >= grid_->RowCount())
+        return;
+    // The text as it stands, each line wrapped at the editor's width, and
+    // one line more for the break being typed.
+    const QFontMetrics fm(font());
+    const QRect room(0, 0, std::max(1, width() - 4), 100000);
+    int height = 0;
+    for (const QString& line : ToLines(text()).split(u'\n'))
+        height += fm.boundingRect(room, Qt::TextWordWrap, line.isEmpty() ? QStringLiteral(" ") : line).height();
+    const int wanted = height + fm.lineSpacing() + 4;
+    if (grid_->RowHeights(row) < wanted)
+        grid_->SetRowHeights(row, wanted);
+    else
+        grid_->AutoSizeRow(row);
 }
 
 void TExtInplaceEdit::CopyToClipboard()
@@ -98,14 +317,17 @@ void TExtInplaceEdit::KeyDown(int& Key, Qt::KeyboardModifiers Shift)
         break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (grid_->Navigation().LineFeedOnEnter()) {
-            if (ctrl) {
-                InsertLineBreak();
-                Key = 0;
-                return;
-            }
-            break;
+        // Ctrl+Enter breaks the line where the cell has several lines.
+        if (ctrl && (multiLine_ || grid_->Navigation().LineFeedOnEnter())) {
+            if (multiLine_)
+                GrowRowForNewLine();
+            InsertLineBreak();
+            Key = 0;
+            dropChar_ = true;
+            return;
         }
+        if (grid_->Navigation().LineFeedOnEnter())
+            break;
         if (!grid_->CellValidate(Text())) {
             // Refused: the cell's text is back in the editor and the Enter
             // goes nowhere, its character included.
@@ -113,6 +335,16 @@ void TExtInplaceEdit::KeyDown(int& Key, Qt::KeyboardModifiers Shift)
             Key = 0;
             dropChar_ = true;
             return;
+        }
+        break;
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+        // A line break (CR LF) goes as one character.
+        if (!hasSelectedText() && !ReadOnly() && !IsMasked()) {
+            const int pos = cursorPosition();
+            const int at = Key == Qt::Key_Backspace ? pos - 2 : pos;
+            if (at >= 0 && at + 1 < text().size() && text()[at] == u'\r' && text()[at + 1] == u'\n')
+                setSelection(at, 2);
         }
         break;
     case Qt::Key_Right:
@@ -265,6 +497,8 @@ void TExtInplaceEdit::keyReleaseEvent(QKeyEvent* e)
     if (e->key() == Qt::Key_Left || e->key() == Qt::Key_Right)
         return;
     Complete();
+    if (grid_->SizeWhileTyping().Height() && grid_->WordWrap() && isVisible())
+        grid_->AutoSizeRow(grid_->Row());
     if (grid_->SizeWhileTyping().Width()) {
         // The column grows with what is typed (it never shrinks here).
         const int col = grid_->Col();

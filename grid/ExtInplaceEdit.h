@@ -5,6 +5,7 @@
 // lookup list and walks to the next cell at the text's edges when asked.
 #include "platform/ui/GridInplaceEdit.h"
 
+class QPlainTextEdit;
 class TExtStringGrid;
 
 class TExtInplaceEdit : public TInplaceEdit {
@@ -24,6 +25,15 @@ public:
     void SetLengthLimit(int v) { SetMaxLength(v); }
 
     void UpdateContents() override;
+    // True while the cell is edited on several lines (the grid's
+    // Multilinecells): a multi-line view then lies over the edit and has the
+    // focus; the edit keeps the text (line breaks as CR LF), the caret and
+    // the selection, and every key that is not a move between lines.
+    bool MultiLine() const { return multiLine_; }
+    // The multi-line view (null until first needed).
+    QPlainTextEdit* LinesView() const { return lines_; }
+    // Puts the caret on the character under a point of the editor.
+    void PlaceCaretAt(QPoint pos);
     void CopyToClipboard() override;
     void CutToClipboard() override;
     void PasteFromClipboard() override;
@@ -38,8 +48,18 @@ protected:
     void keyReleaseEvent(QKeyEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    void SetMultiLine(bool on);
+    // The text, caret and selection shown in the view, and back.
+    void ShowInLines();
+    void TakeFromLines();
+    // Ctrl+Enter with SizeWhileTyping.Height: room for one line more.
+    void GrowRowForNewLine();
+    // Keys typed on the view: false leaves the key to the view itself.
+    bool LinesKey(QKeyEvent* e);
     void Complete();
     void InsertLineBreak();
     int SelStart() const;
@@ -54,4 +74,7 @@ private:
     bool dropChar_ = false;
     // The key being handled is the numeric keypad's ".".
     bool keypadDot_ = false;
+    QPlainTextEdit* lines_ = nullptr;
+    bool multiLine_ = false;
+    bool syncing_ = false;
 };

@@ -6,6 +6,7 @@
 #include "grid/RichTextCodec.h"
 
 #include <QApplication>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -119,4 +120,96 @@ TEST_F(GridEditors, RichEditorLoadsAndSavesRichText)
     QTest::keyClicks(Focused(), QStringLiteral("!"));
     Click(1, 1);
     EXPECT_EQ(RichTextCodec::PlainText(grid.Cells(2, 2)), QStringLiteral("simple!"));
+}
+
+TEST_F(GridEditors, MultiLineCellsAreEditedOnSeveralLines)
+{
+    grid.SetMultilinecells(true);
+    grid.SetDefaultRowHeight(40);
+    grid.SetCells(1, 2, QStringLiteral("linha1\r\nlinha2"));
+    grid.SetCol(1);
+    grid.SetRow(2);
+    QTest::keyClick(&grid, Qt::Key_F2);
+    ASSERT_TRUE(grid.NormalEdit()->MultiLine());
+    auto* lines = qobject_cast<QPlainTextEdit*>(QApplication::focusWidget());
+    ASSERT_NE(lines, nullptr);
+    EXPECT_EQ(lines->document()->blockCount(), 2);
+    EXPECT_EQ(lines->toPlainText(), QStringLiteral("linha1\nlinha2"));
+
+    // Up from the second line stays in the text; from the first the grid moves.
+    QTest::keyClick(Focused(), Qt::Key_Up);
+    EXPECT_EQ(grid.Row(), 2);
+    EXPECT_EQ(QApplication::focusWidget(), lines);
+    QTest::keyClick(Focused(), Qt::Key_End);
+    QTest::keyClicks(Focused(), QStringLiteral("a"));
+    EXPECT_EQ(grid.Cells(1, 2), QStringLiteral("linha1a\r\nlinha2"));
+    QTest::keyClick(Focused(), Qt::Key_Down); // to the last line: still here
+    EXPECT_EQ(grid.Row(), 2);
+    QTest::keyClick(Focused(), Qt::Key_Down); // from the last line: the next row
+    EXPECT_EQ(grid.Row(), 3);
+    ASSERT_EQ(validated.size(), 1);
+    EXPECT_EQ(validated[0], QStringLiteral("linha1a\r\nlinha2"));
+
+    // Up from the first line of a new edit leaves at once.
+    grid.SetRow(2);
+    QTest::keyClick(&grid, Qt::Key_F2);
+    QTest::keyClick(Focused(), Qt::Key_Home);
+    QTest::keyClick(Focused(), Qt::Key_Up); // second line -> first
+    QTest::keyClick(Focused(), Qt::Key_Up); // first -> the row above
+    EXPECT_EQ(grid.Row(), 1);
+}
+
+TEST_F(GridEditors, CtrlEnterBreaksTheLineAndGrowsTheRow)
+{
+    grid.SetMultilinecells(true);
+    grid.SizeWhileTyping().SetHeight(true);
+    grid.SetCol(1);
+    grid.SetRow(1);
+    const int before = grid.RowHeights(1);
+    QTest::keyClicks(&grid, QStringLiteral("ab"));
+    QTest::keyClick(Focused(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_GT(grid.RowHeights(1), before);
+    const int grown = grid.RowHeights(1);
+    QTest::keyClicks(Focused(), QStringLiteral("cd"));
+    EXPECT_EQ(grid.NormalEdit()->LinesView()->document()->blockCount(), 2);
+    EXPECT_EQ(grid.NormalEdit()->height(), grown); // the editor follows its row
+
+    // Backspace at the start of a line joins it to the line before.
+    QTest::keyClick(Focused(), Qt::Key_Home);
+    QTest::keyClick(Focused(), Qt::Key_Backspace);
+    EXPECT_EQ(grid.NormalEdit()->text(), QStringLiteral("abcd"));
+    QTest::keyClick(Focused(), Qt::Key_Return, Qt::ControlModifier);
+    QTest::keyClick(Focused(), Qt::Key_Return); // Enter ends the edit
+    EXPECT_EQ(grid.Cells(1, 1), QStringLiteral("ab\r\ncd"));
+    ASSERT_EQ(validated.size(), 1);
+    EXPECT_EQ(validated[0], QStringLiteral("ab\r\ncd"));
+
+    // Without Multilinecells the editor stays on one line and Ctrl+Enter
+    // breaks nothing.
+    grid.SetMultilinecells(false);
+    grid.SetRow(2);
+    QTest::keyClicks(&grid, QStringLiteral("x"));
+    EXPECT_FALSE(grid.NormalEdit()->MultiLine());
+    EXPECT_EQ(QApplication::focusWidget(), grid.NormalEdit());
+    QTest::keyClick(Focused(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(grid.Cells(1, 2), QStringLiteral("x"));
+}
+
+TEST_F(GridEditors, DirectEditPutsTheCaretUnderTheMouse)
+{
+    grid.MouseActions().SetDirectEdit(true);
+    grid.MouseActions().SetCaretPositioning(true);
+    grid.SetCells(1, 1, QStringLiteral("abcdef"));
+    grid.SetCol(1);
+    grid.SetRow(1);
+    const QRect r = grid.CellRect(1, 1);
+    const QFontMetrics fm(grid.font());
+    // Just after "abc" (half-way into "d" would round either way).
+    const QPoint at(r.left() + 2 + fm.horizontalAdvance(QStringLiteral("abc")) + 1, r.center().y());
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    ASSERT_TRUE(grid.NormalEdit()->isVisible());
+    EXPECT_FALSE(grid.NormalEdit()->hasSelectedText());
+    EXPECT_EQ(grid.NormalEdit()->cursorPosition(), 3);
+    QTest::keyClicks(Focused(), QStringLiteral("X"));
+    EXPECT_EQ(grid.Cells(1, 1), QStringLiteral("abcXdef"));
 }
