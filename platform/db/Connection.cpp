@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTemporaryFile>
 
 #define SQLITE_HAS_CODEC 1
@@ -65,12 +66,29 @@ void Exec(sqlite3* db, const char* sql, const QString& file)
     }
 }
 
-// Whether the process may write a path, by its effective identity.
-int WriteError(const QString& path)
+// Why a file cannot be opened for writing (0 when it can), by trying: the
+// permission bits of a network share need not tell.
+int FileWriteError(const QString& file)
 {
-    if (faccessat(AT_FDCWD, QFile::encodeName(path).constData(), W_OK, AT_EACCESS) == 0)
-        return 0;
-    return errno;
+    const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    ::close(fd);
+    return 0;
+}
+
+// Why no file can be created in a directory (0 when one can), by creating and
+// removing one, as the journal of every write will be.
+int DirectoryWriteError(const QString& dir)
+{
+    const QByteArray probe = QFile::encodeName(
+        dir + QStringLiteral("/.KVD.MDB-%1-%2").arg(::getpid()).arg(QRandomGenerator::global()->generate(), 0, 16));
+    const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return errno == EEXIST ? 0 : errno;
+    ::close(fd);
+    ::unlink(probe.constData());
+    return 0;
 }
 
 // Every write of the database creates its journal beside it and writes the
@@ -78,15 +96,16 @@ int WriteError(const QString& path)
 // connection, with the reason, instead of failing every save later.
 void CheckWritable(sqlite3* db, const QString& file)
 {
-    const QString dir = QFileInfo(file).absolutePath();
-    if (sqlite3_db_readonly(db, "main") == 1 || WriteError(file) != 0) {
-        const int e = WriteError(file);
-        const QString why = e == EROFS ? QStringLiteral("o disco ou compartilhamento em que ele está só permite leitura")
-                                       : QStringLiteral("o arquivo está protegido contra gravação (somente leitura)");
+    if (sqlite3_db_readonly(db, "main") == 1) {
+        const QString why = FileWriteError(file) == EROFS
+                                ? QStringLiteral("o disco ou compartilhamento em que ele está só permite leitura")
+                                : QStringLiteral("o arquivo está protegido contra gravação (somente leitura)");
         throw EDatabaseError(QStringLiteral("O banco de dados \"%1\" não pode ser gravado: %2.").arg(file, why),
                              SQLITE_READONLY);
     }
-    if (const int e = WriteError(dir); e != 0) {
+    const QString dir = QFileInfo(file).absolutePath();
+    const int e = DirectoryWriteError(dir);
+    if (e == EACCES || e == EPERM || e == EROFS) {
         const QString why =
             e == EROFS ? QStringLiteral("o disco ou compartilhamento do diretório \"%1\" só permite leitura").arg(dir)
                        : QStringLiteral("não há permissão de gravação no diretório \"%1\", onde cada gravação cria o "
