@@ -272,10 +272,12 @@ bool ValidaDadosReajuste(TExtStringGrid& grade, const QString& nomePlano, const 
         erro(QStringLiteral("Erro: \"Característica do Reajuste\" com preenchimento inválido"));
 
     // A percentage that is missing or does not convert is reported once, as
-    // invalid, and the checks that need its value are left out for this row.
+    // invalid, and the checks that need its value are left out for this row;
+    // the linear-adjustment check does not need it and always runs.
     const QString percentualInvalido = QStringLiteral("Erro: \"Percentual de Reajuste\" inválido.");
     double percentual = 0;
-    if (!Percentual(campo("PC_REAJ"), percentual)) {
+    const bool temPercentual = Percentual(campo("PC_REAJ"), percentual);
+    if (!temPercentual) {
         erro(percentualInvalido);
     } else {
         if (temMotivo && (motivo == 1 || motivo == 2) && percentual == 0)
@@ -285,9 +287,11 @@ bool ValidaDadosReajuste(TExtStringGrid& grade, const QString& nomePlano, const 
         if (temMotivo && motivo == 3 && percentual != 0)
             erro(QStringLiteral("Erro: Se a característica do Reajuste: 3- \"Sem Reajuste\", então o percentual de "
                                 "reajuste deve ser zero "));
-        if (temMotivo && motivo == 3 && linear.AsString() == QLatin1String("N"))
-            erro(QStringLiteral("Erro: Reajuste é Linear?\" não pode ser igual a \"N\" quando \"Característica do "
-                                "Reajuste\" for \"Sem Reajuste\""));
+    }
+    if (temMotivo && motivo == 3 && linear.AsString() == QLatin1String("N"))
+        erro(QStringLiteral("Erro: Reajuste é Linear?\" não pode ser igual a \"N\" quando \"Característica do "
+                            "Reajuste\" for \"Sem Reajuste\""));
+    if (temPercentual) {
         if (percentual < -100)
             erro(percentualInvalido);
         if (percentual > 1000)

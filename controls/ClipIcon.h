@@ -11,3 +11,6 @@ inline QString IconClipboardFormat() { return QStringLiteral("image/vnd.microsof
 void CopyIconToClipboard(const TIcon& icon, QMimeData& data);
 // Loads the icon from the clipboard data; false when no icon is there.
 bool LoadIconFromClipboard(TIcon& icon, const QMimeData& data);
+// Program start: the icon format is registered and bound to TIcon in the
+// picture container; returns the format's number.
+unsigned RegisterIconClipboardFormat();

@@ -43,7 +43,7 @@ private:
 
 bool HasGlyph(const TField* f, bool showGlyphs)
 {
-    return showGlyphs && f && f->DataType() == TFieldType::ftMemo;
+    return showGlyphs && f && !TCtlDBGrid::FieldGlyph(f->DataType()).isEmpty();
 }
 
 bool IsNumeric(const TField* f)
@@ -51,16 +51,27 @@ bool IsNumeric(const TField* f)
     return f && (f->DataType() == TFieldType::ftFloat || IsIntegerType(f->DataType()));
 }
 
-// The memo glyph: a small sheet with text lines.
-void DrawMemoGlyph(QPainter* p, const QRect& cell)
+// The field glyphs, centred in the cell: a sheet with text lines (memo), a
+// sheet of bits (blob) and a small landscape (picture).
+void DrawFieldGlyph(QPainter* p, const QRect& cell, const QString& glyph)
 {
     const QRect r(cell.center().x() - 6, cell.center().y() - 5, 12, 10);
     p->save();
     p->setPen(QColor(0x00, 0x00, 0x80));
     p->setBrush(Qt::white);
     p->drawRect(r);
-    for (int y = r.top() + 3; y < r.bottom(); y += 2)
-        p->drawLine(r.left() + 2, y, r.right() - 2, y);
+    if (glyph == QLatin1String("DBG_MEMO")) {
+        for (int y = r.top() + 3; y < r.bottom(); y += 2)
+            p->drawLine(r.left() + 2, y, r.right() - 2, y);
+    } else if (glyph == QLatin1String("DBG_PICT")) {
+        p->setBrush(QColor(0x00, 0x80, 0x00));
+        p->drawPolygon(QPolygon({QPoint(r.left() + 1, r.bottom() - 1), QPoint(r.left() + 5, r.top() + 3),
+                                 QPoint(r.right() - 1, r.bottom() - 1)}));
+    } else {
+        for (int y = r.top() + 2; y < r.bottom(); y += 3)
+            for (int x = r.left() + 2; x < r.right() - 1; x += 3)
+                p->fillRect(QRect(x, y, 2, 2), QColor(0x00, 0x00, 0x80));
+    }
     p->restore();
 }
 
@@ -371,7 +382,7 @@ public:
         p->fillRect(option.rect, background);
         if (grid_->DefaultDrawing()) {
             if (HasGlyph(f, grid_->ShowGlyphs())) {
-                DrawMemoGlyph(p, option.rect);
+                DrawFieldGlyph(p, option.rect, TCtlDBGrid::FieldGlyph(f->DataType()));
             } else {
                 p->setFont(font.Font);
                 p->setPen(font.Color);
@@ -514,10 +525,10 @@ void TCtlDBGrid::DataSetChanged()
     // Without declared columns, the visible fields of the open dataset.
     std::vector<TColumn> autos;
     if (columns_.empty() && ds && ds->Active())
-        for (int i = 0; i < ds->FieldCount(); ++i)
-            if (ds->Fields(i).Visible()) {
+        for (const TField* f : ds->DisplayFields())
+            if (f->Visible()) {
                 TColumn c;
-                c.FieldName = ds->Fields(i).FieldName();
+                c.FieldName = f->FieldName();
                 autos.push_back(c);
             }
     const bool columnsChanged =
@@ -624,6 +635,16 @@ void TCtlDBGrid::SetFixedCols(int value)
 {
     fixedCols_ = std::max(0, value);
     viewport()->update();
+}
+
+QString TCtlDBGrid::FieldGlyph(TFieldType type)
+{
+    switch (type) {
+    case TFieldType::ftBlob: return QStringLiteral("DBG_BLOB");
+    case TFieldType::ftMemo: return QStringLiteral("DBG_MEMO");
+    case TFieldType::ftGraphic: return QStringLiteral("DBG_PICT");
+    default: return {};
+    }
 }
 
 void TCtlDBGrid::SetShowGlyphs(bool value)

@@ -79,6 +79,8 @@ public:
     bool DefaultDrawing() const { return defaultDrawing_; }
     void SetDefaultDrawing(bool value) { defaultDrawing_ = value; }
     bool ShowGlyphs() const { return showGlyphs_; }
+    // The glyph a field of the type shows instead of its text, empty for text.
+    static QString FieldGlyph(TFieldType type);
     void SetShowGlyphs(bool value);
     bool MultiSelect() const { return multiSelect_; }
     void SetMultiSelect(bool value);

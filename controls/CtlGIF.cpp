@@ -1,6 +1,7 @@
 #include "controls/CtlGIF.h"
 
 #include "controls/AniFile.h"
+#include "controls/Picture.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -10,6 +11,7 @@
 #include <QPainter>
 #include <QtEndian>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -21,7 +23,6 @@ const QString kNoData = QStringLiteral("No GIF Data to write");
 const QString kEncodingError = QStringLiteral("GIF image encoding error");
 
 constexpr std::array<std::uint8_t, 4> kLabels{0xF9, 0x01, 0xFF, 0xFE};
-constexpr qint64 kMaxPixels = 64 * 1024 * 1024;
 
 [[noreturn]] void Fail(const QString& message) { throw EInvalidGraphicOperation(message); }
 
@@ -151,10 +152,12 @@ TExtension ReadExtension(GifReader& r) {
     return e;
 }
 
-// LZW decoding into one index per pixel; returns false when the data were damaged.
-bool DecodeLzw(const QByteArray& zip, int imgWidth, int height, int bits, bool interlaced, std::vector<std::uint8_t>& pixels) {
-    const int width = imgWidth;
-    pixels.assign(static_cast<std::size_t>(width) * height, 0);
+// LZW decoding straight into the zeroed picture (one bit or one byte per pixel),
+// so that no second copy of a frame is ever held; returns false when the data
+// were damaged.
+bool DecodeLzw(const QByteArray& zip, int bits, bool interlaced, QImage& picture) {
+    const int width = picture.width(), height = picture.height();
+    const bool mono = picture.format() == QImage::Format_Mono;
     if (zip.isEmpty() || width <= 0 || height <= 0) return !zip.isEmpty();
     bool damaged = false;
     const int pixelMask = (1 << bits) - 1;
@@ -200,9 +203,19 @@ bool DecodeLzw(const QByteArray& zip, int imgWidth, int height, int bits, bool i
     int x = 0, row = 0, pass = 0;
     static constexpr int kStart[4] = {0, 4, 2, 1};
     static constexpr int kStep[4] = {8, 8, 4, 2};
+    uchar* line = height > 0 ? picture.scanLine(0) : nullptr;
+    int lineOf = 0;
     auto output = [&](int pixel) {
         if (row >= height) return;
-        pixels[static_cast<std::size_t>(row) * width + x] = static_cast<std::uint8_t>(pixel);
+        if (row != lineOf) {
+            line = picture.scanLine(row);
+            lineOf = row;
+        }
+        if (mono) {
+            if (pixel & 1) line[x >> 3] = static_cast<uchar>(line[x >> 3] | (0x80 >> (x & 7)));
+        } else {
+            line[x] = static_cast<uchar>(pixel);
+        }
         if (++x < width) return;
         x = 0;
         if (!interlaced) {
@@ -407,27 +420,47 @@ QList<QByteArray>& TGIFFrame::Comment() {
     return extensions_.back().Data;
 }
 
+namespace {
+
+void FreeRaster(void* data) { std::free(data); }
+
+// A zeroed picture of one bit or one byte per pixel. The memory comes zeroed from
+// the system, so a frame that claims a huge size costs only what its data fill;
+// a size that cannot be had at all fails.
+QImage ZeroedRaster(int width, int height, QImage::Format format) {
+    const int depth = format == QImage::Format_Mono ? 1 : 8;
+    const qint64 stride = ((static_cast<qint64>(width) * depth + 31) / 32) * 4;
+    const qint64 bytes = stride * height;
+    void* data = bytes > 0 ? std::calloc(static_cast<std::size_t>(bytes), 1) : nullptr;
+    if (!data)
+        Fail(QStringLiteral("Memória insuficiente para a imagem GIF de %1 x %2 pontos.").arg(width).arg(height));
+    QImage img(static_cast<uchar*>(data), width, height, static_cast<qsizetype>(stride), format, FreeRaster, data);
+    if (img.isNull()) {
+        std::free(data);
+        Fail(QStringLiteral("Memória insuficiente para a imagem GIF de %1 x %2 pontos.").arg(width).arg(height));
+    }
+    return img;
+}
+
+}  // namespace
+
 void TGIFFrame::Decode() {
     const TGIFItem& it = *item_;
     const int bits = it.BitsPerPixel;
     if (bits < 1 || bits > 8) Fail(kWrongColors);
     const int bitCount = bits == 1 ? 1 : bits <= 4 ? 4 : 8;
-    // A corrupt descriptor may claim a size no memory holds.
-    if (static_cast<qint64>(it.Width) * it.Height > kMaxPixels)
-        Fail(QStringLiteral("Imagem GIF grande demais: %1 x %2 pontos.").arg(it.Width).arg(it.Height));
     if (owner_) owner_->Progress(psStarting, 0);
-    std::vector<std::uint8_t> pixels;
-    const bool ok = DecodeLzw(*it.ZipData, it.Width, it.Height, bits, interlaced_, pixels);
-    if (!ok) damaged_ = true;
-    QImage img(std::max(1, it.Width), std::max(1, it.Height), QImage::Format_Indexed8);
     QList<QRgb> table(1 << bitCount, qRgb(128, 128, 128));
     for (std::uint32_t i = 0; i < it.ColorMap.Count && i < static_cast<std::uint32_t>(table.size()); ++i)
         table[static_cast<int>(i)] = it.ColorMap.Color(i);
+    const QImage::Format format = bitCount == 1 ? QImage::Format_Mono : QImage::Format_Indexed8;
+    // A frame without pixels (a width or height of 0 on a screen of 0) still gives a
+    // picture: one pixel of index 0.
+    const bool empty = it.Width <= 0 || it.Height <= 0;
+    QImage img = ZeroedRaster(empty ? 1 : it.Width, empty ? 1 : it.Height, format);
     img.setColorTable(table);
-    img.fill(0);
-    for (int y = 0; y < it.Height; ++y)
-        std::memcpy(img.scanLine(y), pixels.data() + static_cast<std::size_t>(y) * it.Width, static_cast<std::size_t>(it.Width));
-    picture_ = bitCount == 1 ? img.convertToFormat(QImage::Format_Mono, table) : img;
+    if (!empty && !DecodeLzw(*it.ZipData, bits, interlaced_, img)) damaged_ = true;
+    picture_ = std::move(img);
     if (owner_) owner_->Progress(psEnding, 100);
 }
 
@@ -546,19 +579,32 @@ void TGIFFrame::Assign(const QImage& source) {
         if (source.hasAlphaChannel()) {
             // Transparent pixels become the first colour no opaque pixel uses.
             const QImage argb = source.convertToFormat(QImage::Format_ARGB32);
-            QImage opaque(argb.size(), QImage::Format_RGB32);
+            std::vector<bool> used(1u << 24, false);
             bool any = false;
             for (int y = 0; y < argb.height(); ++y) {
                 const auto* s = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-                auto* t = reinterpret_cast<QRgb*>(opaque.scanLine(y));
                 for (int x = 0; x < argb.width(); ++x) {
-                    any = any || qAlpha(s[x]) < 128;
-                    t[x] = qAlpha(s[x]) < 128 ? qRgb(255, 0, 255) : (s[x] | 0xFF000000u);
+                    if (qAlpha(s[x]) < 128) any = true;
+                    else used[s[x] & 0xFFFFFFu] = true;
                 }
             }
             if (any) {
+                // Magenta when the picture does not use it, else the first free colour.
+                std::uint32_t key = 0xFF00FFu;
+                if (used[key]) {
+                    key = 0;
+                    while (key < used.size() && used[key]) ++key;
+                    if (key == used.size()) key = 0xFF00FFu;  // every colour in use: cannot happen below 2^24 pixels
+                }
+                QImage opaque(argb.size(), QImage::Format_RGB32);
+                for (int y = 0; y < argb.height(); ++y) {
+                    const auto* s = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+                    auto* t = reinterpret_cast<QRgb*>(opaque.scanLine(y));
+                    for (int x = 0; x < argb.width(); ++x)
+                        t[x] = qAlpha(s[x]) < 128 ? (0xFF000000u | key) : (s[x] | 0xFF000000u);
+                }
                 picture_ = opaque;
-                transparent_ = qRgb(255, 0, 255);
+                transparent_ = 0xFF000000u | key;
             }
         }
     }
@@ -993,3 +1039,23 @@ QByteArray TGIFImage::WriteStream(bool withLength) {
     qToLittleEndian(static_cast<std::uint32_t>(out.size()), withLen.data());
     return withLen + out;
 }
+
+unsigned RegisterGIFImage() {
+    const unsigned format = RegisterClipboardFormat(TGIFImage::ClipboardFormat());
+    TPicture::RegisterFileFormat(QStringLiteral("gif"), QStringLiteral("CompuServe GIF Image"), QStringLiteral("TGIFImage"),
+                                 [](const QByteArray& bytes) {
+                                     TGIFImage gif;
+                                     gif.ReadStream(bytes, true);
+                                     return gif.FrameCount() > 0 ? gif.GetBitmap() : QImage();
+                                 });
+    TPicture::RegisterClipboardFormat(format, QStringLiteral("TGIFImage"), [](const QByteArray& bytes) {
+        QMimeData data;
+        data.setData(TGIFImage::ClipboardFormat(), bytes);
+        TGIFImage gif;
+        gif.LoadFromClipboardFormat(data);
+        return gif.FrameCount() > 0 ? gif.GetBitmap() : QImage();
+    });
+    return format;
+}
+
+void UnregisterGIFImage() { TPicture::UnregisterGraphicClass(QStringLiteral("TGIFImage")); }

@@ -207,3 +207,9 @@ private:
     std::uint16_t repeatCount_ = 1;
     bool transparentFlag_ = true;
 };
+
+// Program start: the "GIF Image" clipboard format is registered and, with the
+// "gif" extension ("CompuServe GIF Image"), bound to TGIFImage in the picture
+// container; returns the format's number. Program end: the binding is dropped.
+unsigned RegisterGIFImage();
+void UnregisterGIFImage();

@@ -7,6 +7,7 @@
 #include <QtEndian>
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <numeric>
 #include <vector>
 
@@ -515,6 +516,20 @@ QImage LoadBitmapFromDIB(const QByteArray& dib) {
     const qint64 stride = Stride(w, bits);
     if (offBits > static_cast<std::uint32_t>(dib.size()) || dib.size() - static_cast<qint64>(offBits) < stride * h) throw bad();
     QImage img;
+    if (bits == 1) {
+        // Kept at one bit with its own two colours: a conversion would re-dither them.
+        img = QImage(w, h, QImage::Format_Mono);
+        if (img.isNull()) throw bad();
+        const qint64 palOff = 14 + static_cast<qint64>(hdr);
+        QList<QRgb> table(2, qRgb(128, 128, 128));
+        for (int i = 0; i < 2 && palOff + i * 4 + 3 <= offBits; ++i)
+            table[i] = qRgb(d[palOff + i * 4 + 2], d[palOff + i * 4 + 1], d[palOff + i * 4]);
+        img.setColorTable(table);
+        const qsizetype rowBytes = std::min<qsizetype>(img.bytesPerLine(), stride);
+        for (int y = 0; y < h; ++y)
+            std::memcpy(img.scanLine(y), d + offBits + stride * (hRaw > 0 ? h - 1 - y : y), static_cast<std::size_t>(rowBytes));
+        return img;
+    }
     if (bits <= 8) {
         img = QImage(w, h, QImage::Format_Indexed8);
         const int entries = 1 << bits;
@@ -539,6 +554,5 @@ QImage LoadBitmapFromDIB(const QByteArray& dib) {
             }
         }
     }
-    if (bits == 1) img = img.convertToFormat(QImage::Format_Mono);
     return img;
 }

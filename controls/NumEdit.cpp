@@ -336,8 +336,9 @@ void TCustomNumEdit::KeyPress(QChar& Key)
         return;
     if ((Key == u'.' || Key == u',') && Key != fs.ThousandSeparator)
         Key = fs.DecimalSeparator;
-    bool aceita = Key.isDigit() || Key == u'-' || Key == fs.DecimalSeparator;
-    // Group separators are the control's to place; decimals only where kept.
+    // A typed group separator is taken when the number stays valid without it.
+    bool aceita = Key.isDigit() || Key == u'-' || Key == fs.DecimalSeparator || Key == fs.ThousandSeparator;
+    // Decimals only where kept.
     if (Key == fs.DecimalSeparator && decimalPlaces_ == 0)
         aceita = false;
     if (aceita && (ReadOnly() || !IsValidChar(Key)))

@@ -13,6 +13,8 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScreen>
+#include <QShowEvent>
+#include <QGuiApplication>
 #include <cmath>
 
 namespace {
@@ -777,6 +779,19 @@ bool TSelectDateDlg::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void TSelectDateDlg::showEvent(QShowEvent* event)
+{
+    QScreen* screen = parentWidget() ? parentWidget()->screen() : this->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect frame = frameGeometry();
+        const QPoint shift = pos() - frame.topLeft();
+        move(screen->availableGeometry().center() - QPoint(frame.width() / 2, frame.height() / 2) + shift);
+    }
+    QDialog::showEvent(event);
 }
 
 bool RunDateDialog(TDateTime& date, const QString& caption, TDayOfWeekName startOfWeek, TDaysOfWeek weekends,

@@ -203,6 +203,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Centred on the screen, not on the window that runs it.
+    void showEvent(QShowEvent* event) override;
 };
 
 // Runs the date dialog: true when it was confirmed, with date = the chosen day.

@@ -3,6 +3,7 @@
 #include "controls/BrowseFolderDlg.h"
 #include "controls/DateUtil.h"
 #include "controls/PickDate.h"
+#include "controls/Picture.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Application.h"
@@ -125,22 +126,6 @@ bool DirectoryExists(const QString& dir)
 QString QuotedIfBlank(const QString& name)
 {
     return name.contains(u' ') && !name.startsWith(u'"') ? u'"' + name + u'"' : name;
-}
-
-struct TFileDialogRequestInfo {
-    QString Title;
-    QString Filter;
-    int FilterIndex = 1;
-    QString DefaultExt;
-    QString InitialDir;
-    QString FileName;
-};
-
-bool RunFileDialog(bool save, const TFileDialogRequestInfo& info, QString& chosen)
-{
-    chosen = info.FileName;
-    return save ? SaveFileDialog(chosen, info.Title, info.Filter, info.InitialDir, info.DefaultExt)
-                : OpenFileDialog(chosen, info.Title, info.Filter, info.InitialDir, info.DefaultExt);
 }
 
 bool RunFolderDialog(bool shellBrowser, const QString& prompt, QString& dir)
@@ -746,11 +731,32 @@ bool TFilenameEdit::ValidFileName(const QString& name)
     return true;
 }
 
+QString TFilenameEdit::FirstItem(const QString& text)
+{
+    // Split as a command line: blanks part the items, double quotes group blanks
+    // into an item and are dropped.
+    QString item;
+    bool quoted = false;
+    qsizetype i = 0;
+    while (i < text.size() && text[i].isSpace())
+        ++i;
+    for (; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'"')
+            quoted = !quoted;
+        else if (c.isSpace() && !quoted)
+            break;
+        else
+            item += c;
+    }
+    return item;
+}
+
 QString TFilenameEdit::FileName() const
 {
     if (!text().isEmpty() && QFileInfo(text()).isFile())
         return text();
-    return NormalizeFileName(text());
+    return FirstItem(text());
 }
 
 void TFilenameEdit::SetFileName(const QString& value)
@@ -786,21 +792,31 @@ void TFilenameEdit::ButtonAction()
         OnBeforeDialog(this, name, action);
     if (!action)
         return;
-    TFileDialogRequestInfo info;
-    info.Title = dialogTitle_;
-    info.Filter = filter_;
-    info.FilterIndex = filterIndex_;
-    info.DefaultExt = defaultExt_;
-    info.InitialDir = initialDir_;
+    FileDialogRequest request;
+    request.kind = dialogKind_ == dkSave || dialogKind_ == dkSavePicture ? FileDialogRequest::Kind::Save
+                                                                         : FileDialogRequest::Kind::Open;
+    request.picture = dialogKind_ == dkOpenPicture || dialogKind_ == dkSavePicture;
+    request.caption = dialogTitle_;
+    request.filter = filter_;
+    // A picture dialog left with the default filter offers the picture formats.
+    if (request.picture && filter_ == QLatin1String("All files (*.*)|*.*") && !TPicture::GraphicFilter().isEmpty())
+        request.filter = TPicture::GraphicFilter() + QLatin1Char('|') + filter_;
+    request.filterIndex = filterIndex_;
+    request.defaultExt = defaultExt_;
+    request.initialDir = initialDir_;
+    request.options = dialogOptions_;
+    request.history = historyList_;
+    request.comboBox = fileEditStyle_ == fsComboBox;
     if (ValidFileName(name)) {
         const QString folder = FolderOf(name);
         if (DirectoryExists(folder))
-            info.InitialDir = folder;
+            request.initialDir = folder;
         const QString filePart = QFileInfo(name).fileName();
-        info.FileName = ValidFileName(filePart) ? name : QString();
+        request.fileName = ValidFileName(filePart) ? name : QString();
     }
-    QString chosen;
-    action = RunFileDialog(dialogKind_ == dkSave || dialogKind_ == dkSavePicture, info, chosen);
+    const std::optional<QString> answer = ::RunFileDialog(request);
+    action = answer.has_value() && !answer->isEmpty();
+    const QString chosen = action ? *answer : QString();
     if (action)
         name = chosen;
     if (isEnabled() && isVisible())
@@ -997,13 +1013,42 @@ bool TCustomDateEdit::TextIsEmpty() const
     return true;
 }
 
+bool TCustomDateEdit::TryTextToDate(TDateTime& out) const
+{
+    // A day or month may stand after blanks (" 1/ 3/2004"), but each needs a
+    // digit, and the year needs all its digits: "25/12/202 " is a year still
+    // being typed, not the year 202.
+    const QString t = text();
+    if (t.size() < dateFormat_.size())
+        return false;
+    for (qsizetype i = 0; i < dateFormat_.size();) {
+        const QChar part = dateFormat_[i].toUpper();
+        qsizetype end = i;
+        while (end < dateFormat_.size() && dateFormat_[end].toUpper() == part)
+            ++end;
+        if (part.isLetter()) {
+            qsizetype k = i;
+            if (part != u'Y')
+                while (k < end && (t[k] == u' ' || t[k] == blanksChar_))
+                    ++k;
+            if (k == end)
+                return false;
+            for (; k < end; ++k)
+                if (!t[k].isDigit())
+                    return false;
+        }
+        i = end;
+    }
+    return DateUtil::TryStrToDateFmt(dateFormat_, t, out);
+}
+
 TDateTime TCustomDateEdit::GetDate() const
 {
     const TDateTime fallback = defaultToday_ ? std::trunc(::Date()) : DateUtil::NullDate;
     if (TextIsEmpty())
         return fallback;
     TDateTime d;
-    if (DateUtil::TryStrToDateFmt(dateFormat_, text(), d))
+    if (TryTextToDate(d))
         return d;
     return fallback;
 }
@@ -1037,7 +1082,7 @@ void TCustomDateEdit::CheckValidDate()
     suppressChange_ = true;
     try {
         TDateTime d;
-        if (!DateUtil::TryStrToDateFmt(dateFormat_, text(), d))
+        if (!TryTextToDate(d))
             throw EConvertError(Format(QStringLiteral("'%s' is not a valid date"), {text()}));
         SetDate(d);
     } catch (...) {
@@ -1068,7 +1113,7 @@ void TCustomDateEdit::PassValueToPopup(const QVariant&)
     if (!Popup())
         return;
     TDateTime d;
-    if (TextIsEmpty() || !DateUtil::TryStrToDateFmt(dateFormat_, text(), d))
+    if (TextIsEmpty() || !TryTextToDate(d))
         d = std::trunc(::Date());
     Popup()->WriteValue(d);
 }

@@ -5,6 +5,7 @@
 #include "controls/CtlCtrls.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/MaskEdit.h"
 
 #include <QColor>
@@ -232,6 +233,8 @@ private:
 };
 
 enum TFileDialogKind { dkOpen, dkSave, dkOpenPicture, dkSavePicture };
+// The file dialog's options (a set of FileDialogOption bits).
+using TOpenOptions = int;
 enum TFileEditStyle { fsEdit, fsComboBox };
 
 class TFilenameEdit : public TFileDirEdit {
@@ -258,6 +261,8 @@ public:
     void SetHistoryList(const QStringList& value) { historyList_ = value; }
     QString DialogTitle() const { return dialogTitle_; }
     void SetDialogTitle(const QString& value) { dialogTitle_ = value; }
+    TOpenOptions DialogOptions() const { return dialogOptions_; }
+    void SetDialogOptions(TOpenOptions value) { dialogOptions_ = value; }
     // The names dropped or chosen.
     QStringList DialogFiles() const { return files_; }
 
@@ -267,6 +272,8 @@ public:
     // The text as a file name: blanks around it and one pair of surrounding
     // double quotes removed.
     static QString NormalizeFileName(const QString& text);
+    // The first item of the text split as a command line, without its quotes.
+    static QString FirstItem(const QString& text);
     static bool ValidFileName(const QString& name);
 
 protected:
@@ -281,6 +288,7 @@ private:
     QString initialDir_;
     QStringList historyList_;
     QString dialogTitle_ = QStringLiteral("Browse");
+    TOpenOptions dialogOptions_ = fdoHideReadOnly;
     QStringList files_;
 };
 
@@ -380,6 +388,8 @@ protected:
 
 private:
     void ApplyDate(TDateTime value);
+    // The text read with the date format; false for an empty, partial or wrong text.
+    bool TryTextToDate(TDateTime& out) const;
     void ConfigurePopup();
     void CreatePopup();
 

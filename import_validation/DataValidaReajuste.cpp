@@ -167,12 +167,6 @@ void TfrmDataValidaReajuste::btnConfirmaClick(QObject*)
         dblComboPeriodo->setFocus();
         return;
     }
-    if (Sequencia() <= 0) {
-        // Without a sequence there is no communication to validate.
-        MessageDlg(QStringLiteral("Selecione o número do comunicado"), mtInformation, {mbOK});
-        cbSequencia->setFocus();
-        return;
-    }
     confirmado_ = true;
     SetModalResult(mrOk);
 }

@@ -198,9 +198,8 @@ void TfraValidaReajuste::ValidaOperadora()
         erro = QStringLiteral("Erro: Nº de CNPJ inválido");
     if (erro.isEmpty())
         return;
+    // A message row only: the report lists the contracts that failed.
     UtilKWS::IncluiMensagemGrade(*stgValida, erro, false, QString(), QString());
-    // An operator error blocks the submission as much as a row error does.
-    erros_ = true;
 }
 
 void TfraValidaReajuste::ValidaReajustes()

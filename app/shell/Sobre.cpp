@@ -1,6 +1,7 @@
 #include "app/shell/Sobre.h"
 
 #include "app/Utilitarios.h"
+#include "app/shell/Splash.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -16,7 +17,8 @@ TfrmSobre::TfrmSobre(QWidget* parent) : QDialog(parent)
     setPalette(pal);
 
     auto* picture = new QLabel(this);
-    picture->setPixmap(QPixmap(QStringLiteral(":/kvd/pictures/sobre.png")));
+    picture->setObjectName(QStringLiteral("imgSobre"));
+    picture->setPixmap(FiguraKVD());
     picture->setAlignment(Qt::AlignCenter);
     auto* titulo = new QLabel(QStringLiteral("K V D"), this);
     QFont f = titulo->font();

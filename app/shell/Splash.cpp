@@ -1,6 +1,8 @@
 #include "app/shell/Splash.h"
 
 #include "app/Utilitarios.h"
+#include "controls/ClipIcon.h"
+#include "controls/CtlGIF.h"
 
 #include <QLabel>
 #include <QScreen>
@@ -11,6 +13,31 @@
 void CarregaFigurasShell()
 {
     Q_INIT_RESOURCE(shell);
+}
+
+void RegistraFormatosFiguras()
+{
+    RegisterGIFImage();
+    RegisterIconClipboardFormat();
+}
+
+void RetiraFormatosFiguras()
+{
+    UnregisterGIFImage();
+}
+
+QPixmap FiguraKVD()
+{
+    CarregaFigurasShell();
+    // The picture is a GIF resource, read by the program's own GIF unit; a
+    // damaged one leaves the window without its picture rather than unopened.
+    try {
+        TGIFImage gif;
+        gif.LoadFromFile(QStringLiteral(":/kvd/pictures/kvd.gif"));
+        return QPixmap::fromImage(gif.GetBitmap());
+    } catch (const Exception&) {
+        return {};
+    }
 }
 
 TfrmSplash::TfrmSplash(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
@@ -26,7 +53,7 @@ TfrmSplash::TfrmSplash(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt:
 
     auto* picture = new QLabel(this);
     picture->setObjectName(QStringLiteral("imgSplash"));
-    picture->setPixmap(QPixmap(QStringLiteral(":/kvd/pictures/splash.png")));
+    picture->setPixmap(FiguraKVD());
     picture->setAlignment(Qt::AlignCenter);
 
     auto* titulo = new QLabel(QStringLiteral("K V D"), this);

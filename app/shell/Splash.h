@@ -1,6 +1,7 @@
 #pragma once
 // The window shown while the program starts: name, version and a progress bar
 // that the start-up steps move.
+#include <QPixmap>
 #include <QProgressBar>
 #include <QTimer>
 #include <QWidget>
@@ -9,6 +10,13 @@ class QLabel;
 
 // Registers the pictures of the main window and its start-up windows.
 void CarregaFigurasShell();
+// The program's picture shown by the splash and about windows (empty when it
+// cannot be read).
+QPixmap FiguraKVD();
+// Program start: the GIF and icon picture classes and their clipboard formats
+// join the picture container; program end: the GIF class leaves it.
+void RegistraFormatosFiguras();
+void RetiraFormatosFiguras();
 
 class TfrmSplash : public QWidget {
     Q_OBJECT

@@ -15,6 +15,7 @@ int main(int argc, char* argv[])
     UseProgramFont();
     SetApplicationTitle(QStringLiteral("Quorbel"));
     CarregaFigurasShell();
+    RegistraFormatosFiguras();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/kvd/pictures/kvd.png")));
 
     auto* splash = new TfrmSplash();  // deletes itself when closed
@@ -41,5 +42,6 @@ int main(int argc, char* argv[])
     principal.reset();
     dmKWS = nullptr;
     dm.reset();
+    RetiraFormatosFiguras();
     return rc;
 }

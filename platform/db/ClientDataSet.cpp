@@ -731,7 +731,7 @@ void TClientDataSet::ReadFile(const QString& file, std::vector<TFieldDef>& outDe
         qint32 type = 0, fsize = 0;
         s >> d.name >> type >> fsize >> d.required;
         if (s.status() != QDataStream::Ok || d.name.isEmpty() || type < int(TFieldType::ftUnknown) ||
-            type > int(TFieldType::ftMemo))
+            type > int(TFieldType::ftGraphic))
             throw bad();
         d.type = TFieldType(type);
         d.size = fsize;

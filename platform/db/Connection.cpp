@@ -143,6 +143,11 @@ void BindValue(sqlite3_stmt* stmt, int index, const QVariant& value, int fieldTy
         sqlite3_bind_text(stmt, index, u.constData(), int(u.size()), SQLITE_TRANSIENT);
     };
     switch (value.typeId()) {
+    case QMetaType::QByteArray: {
+        const QByteArray b = value.toByteArray();
+        sqlite3_bind_blob(stmt, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        return;
+    }
     case QMetaType::QDate:
         bindText(DateToIso(FromQDate(value.toDate())));
         return;

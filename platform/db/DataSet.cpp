@@ -105,6 +105,38 @@ QStringList TDataSet::FieldNames() const
     return out;
 }
 
+std::vector<TField*> TDataSet::DisplayFields() const
+{
+    std::vector<TField*> out;
+    for (const QString& name : displayOrder_)
+        if (TField* f = FindField(name); f && std::find(out.begin(), out.end(), f) == out.end())
+            out.push_back(f);
+    for (const auto& f : fields_)
+        if (std::find(out.begin(), out.end(), f.get()) == out.end())
+            out.push_back(f.get());
+    return out;
+}
+
+int TDataSet::DisplayIndex(const TField& field) const
+{
+    const auto all = DisplayFields();
+    const auto it = std::find(all.begin(), all.end(), &field);
+    return it == all.end() ? -1 : int(it - all.begin());
+}
+
+void TDataSet::SetDisplayIndex(TField& field, int index)
+{
+    auto all = DisplayFields();
+    const auto it = std::find(all.begin(), all.end(), &field);
+    if (it == all.end())
+        return;
+    all.erase(it);
+    all.insert(all.begin() + std::clamp(index, 0, int(all.size())), &field);
+    displayOrder_.clear();
+    for (const TField* f : all)
+        displayOrder_ << f->FieldName();
+}
+
 TField& TDataSet::AddField(const QString& name, TFieldType type, int size)
 {
     for (auto& f : fields_) {

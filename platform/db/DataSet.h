@@ -42,6 +42,11 @@ public:
     TField* FindField(const QString& name) const;
     TField& FieldByName(const QString& name) const;
     QStringList FieldNames() const;
+    // The fields in the order grids show them (the dataset's order until a field
+    // is moved); moving one shifts the others, as a list insertion does.
+    std::vector<TField*> DisplayFields() const;
+    int DisplayIndex(const TField& field) const;
+    void SetDisplayIndex(TField& field, int index);
     // Declares a calculated field, filled by OnCalcFields for every row.
     TField& AddCalcField(const QString& name, TFieldType type, int size = 0);
 
@@ -133,6 +138,7 @@ private:
     bool RowMatches(const Record& rec, const std::vector<int>& idx, const QVariantList& values, TLocateOptions opt) const;
 
     std::vector<std::unique_ptr<TField>> fields_;
+    QStringList displayOrder_;  // field names, once a field was moved
     std::vector<Record> records_;
     Record buffer_;
     int cur_ = -1;

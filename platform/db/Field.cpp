@@ -106,6 +106,9 @@ QVariant TField::Coerce(const QVariant& v) const
         if (isText)
             return BoolFromText(v.toString());
         return v.toBool();
+    case TFieldType::ftBlob:
+    case TFieldType::ftGraphic:
+        return v.toByteArray();
     case TFieldType::ftUnknown:
         break;
     }

@@ -7,7 +7,8 @@
 
 class TDataSet;
 
-enum class TFieldType { ftUnknown, ftString, ftSmallint, ftInteger, ftLargeint, ftBoolean, ftFloat, ftDate, ftDateTime, ftMemo };
+enum class TFieldType { ftUnknown, ftString, ftSmallint, ftInteger, ftLargeint, ftBoolean, ftFloat, ftDate, ftDateTime, ftMemo,
+                        ftBlob, ftGraphic };
 enum class TFieldKind { fkData, fkCalculated };
 
 class TField {
@@ -41,6 +42,9 @@ public:
     void SetRequired(bool b) { required_ = b; }
     bool Visible() const { return visible_; }
     void SetVisible(bool b) { visible_ = b; }
+    // Characters a grid column of the field shows: the text size, else 10.
+    int DisplayWidth() const { return displayWidth_ > 0 ? displayWidth_ : size_ > 0 ? size_ : 10; }
+    void SetDisplayWidth(int w) { displayWidth_ = w > 0 ? w : 0; }
 
     // The value of the current record (of the edit buffer while editing).
     // A field of an empty or closed dataset reads as null.
@@ -88,6 +92,7 @@ private:
     QString originTable_, originColumn_;
     QString displayLabel_, editMask_, displayFormat_;
     bool readOnly_ = false, required_ = false, visible_ = true;
+    int displayWidth_ = 0;
 };
 
 bool IsTextType(TFieldType t);

@@ -14,6 +14,10 @@ TFieldType TypeFromDeclared(const QString& declared, int& size)
     const QString d = declared.toUpper();
     if (d.isEmpty())
         return TFieldType::ftUnknown;
+    if (d.contains(QLatin1String("PICTURE")) || d.contains(QLatin1String("GRAPHIC")) || d.contains(QLatin1String("IMAGE")))
+        return TFieldType::ftGraphic;
+    if (d.contains(QLatin1String("BLOB")) || d.contains(QLatin1String("BINARY")))
+        return TFieldType::ftBlob;
     if (d.contains(QLatin1String("MEMO")) || d.contains(QLatin1String("LONGTEXT")) || d.contains(QLatin1String("CLOB")))
         return TFieldType::ftMemo;
     if (d.contains(QLatin1String("CHAR")) || d.contains(QLatin1String("TEXT"))) {
@@ -72,6 +76,9 @@ QVariant ReadColumn(sqlite3_stmt* stmt, int col, TFieldType type)
             return {};
         }
         return sqlite3_column_double(stmt, col);
+    case TFieldType::ftBlob:
+    case TFieldType::ftGraphic:
+        return QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, col)), sqlite3_column_bytes(stmt, col));
     case TFieldType::ftUnknown:
         break;
     }

@@ -6,6 +6,10 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
+#include <QImage>
+#include <QLabel>
+#include <QPixmap>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -342,13 +346,39 @@ std::optional<QString> ShowFileDialog(const FileDialogRequest& r)
         dlg.setDirectory(r.initialDir);
         break;
     case FileDialogRequest::Kind::Open:
-        dlg.setFileMode(QFileDialog::ExistingFile);
+        dlg.setFileMode(r.options & fdoAllowMultiSelect ? QFileDialog::ExistingFiles
+                        : r.options & fdoCreatePrompt && !(r.options & fdoFileMustExist) ? QFileDialog::AnyFile
+                                                                                        : QFileDialog::ExistingFile);
         dlg.setAcceptMode(QFileDialog::AcceptOpen);
         break;
     case FileDialogRequest::Kind::Save:
         dlg.setFileMode(QFileDialog::AnyFile);
         dlg.setAcceptMode(QFileDialog::AcceptSave);
+        dlg.setOption(QFileDialog::DontConfirmOverwrite, !(r.options & fdoOverwritePrompt));
         break;
+    }
+    if (r.options & fdoReadOnly && !(r.options & fdoHideReadOnly))
+        dlg.setOption(QFileDialog::ReadOnly, true);
+    if (!r.history.isEmpty())
+        dlg.setHistory(r.history);
+    QLabel* preview = nullptr;
+    if (r.picture && r.kind != FileDialogRequest::Kind::Directory) {
+        // The preview needs the dialog's own widgets.
+        dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+        if (auto* grid = qobject_cast<QGridLayout*>(dlg.layout())) {
+            preview = new QLabel(&dlg);
+            preview->setObjectName(QStringLiteral("imgPreview"));
+            preview->setFixedSize(160, 160);
+            preview->setAlignment(Qt::AlignCenter);
+            preview->setFrameShape(QFrame::StyledPanel);
+            grid->addWidget(preview, 1, grid->columnCount(), grid->rowCount() - 1, 1);
+            QObject::connect(&dlg, &QFileDialog::currentChanged, preview, [preview](const QString& path) {
+                const QImage img(path);
+                preview->setPixmap(img.isNull() ? QPixmap()
+                                                : QPixmap::fromImage(img.scaled(preview->size(), Qt::KeepAspectRatio,
+                                                                                Qt::SmoothTransformation)));
+            });
+        }
     }
     if (r.kind != FileDialogRequest::Kind::Directory) {
         const QString start = StartDir(r);
@@ -361,8 +391,13 @@ std::optional<QString> ShowFileDialog(const FileDialogRequest& r)
                 dlg.selectFile(fi.fileName());
             }
         }
-        if (!r.filter.isEmpty())
-            dlg.setNameFilter(QtFileFilter(r.filter));
+        if (!r.filter.isEmpty()) {
+            const QString filters = QtFileFilter(r.filter);
+            dlg.setNameFilter(filters);
+            const QStringList list = filters.split(QStringLiteral(";;"));
+            if (r.filterIndex >= 1 && r.filterIndex <= list.size())
+                dlg.selectNameFilter(list[r.filterIndex - 1]);
+        }
         if (!r.defaultExt.isEmpty())
             dlg.setDefaultSuffix(r.defaultExt);
     }
@@ -377,6 +412,15 @@ std::optional<QString> RunFile(const FileDialogRequest& r)
         return responder->AnswerFile(r);
     return ShowFileDialog(r);
 }
+
+} // namespace
+
+std::optional<QString> RunFileDialog(const FileDialogRequest& request)
+{
+    return RunFile(request);
+}
+
+namespace {
 
 bool RunFileInto(FileDialogRequest::Kind kind, QString& fileName, const QString& caption,
                  const QString& filter, const QString& initialDir, const QString& defaultExt)

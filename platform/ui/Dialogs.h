@@ -111,6 +111,23 @@ struct FileDialogRequest {
     QString initialDir;   // the folder the dialog starts in (Directory: the current choice, else the root)
     QString fileName;     // the proposed file name (Open/Save)
     QString defaultExt;   // without the dot
+    int filterIndex = 1;  // the filter shown first, counted from 1
+    int options = 0;      // FileDialogOption bits
+    QStringList history;  // folders offered for quick return
+    bool comboBox = false;  // the name is picked from the history as from a list
+    bool picture = false;   // a picture dialog: picture files and a preview
+};
+
+// What a file dialog allows or asks (Open/Save).
+enum FileDialogOption {
+    fdoReadOnly = 1 << 0,
+    fdoOverwritePrompt = 1 << 1,
+    fdoHideReadOnly = 1 << 2,
+    fdoNoChangeDir = 1 << 3,
+    fdoAllowMultiSelect = 1 << 4,
+    fdoPathMustExist = 1 << 5,
+    fdoFileMustExist = 1 << 6,
+    fdoCreatePrompt = 1 << 7,
 };
 
 // The seam. Answer returns the result of the chosen button; AnswerFile returns the
@@ -158,6 +175,9 @@ bool OpenFileDialog(QString& fileName, const QString& caption = {}, const QStrin
                     const QString& initialDir = {}, const QString& defaultExt = {});
 bool SaveFileDialog(QString& fileName, const QString& caption = {}, const QString& filter = {},
                     const QString& initialDir = {}, const QString& defaultExt = {});
+// The dialog a whole request describes (kind Open or Save); the chosen name, or
+// nothing when cancelled.
+std::optional<QString> RunFileDialog(const FileDialogRequest& request);
 // dir is the current choice on entry (may be empty: root is used) and the chosen
 // folder, without a trailing separator, on return.
 bool SelectDirectory(const QString& caption, const QString& root, QString& dir);

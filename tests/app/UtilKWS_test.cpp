@@ -259,11 +259,13 @@ TEST_F(Validador, StoredRowGivesTheseErrorRows)
         {"percentage -100", {{"PC_REAJ", -100}}, {}},
         {"percentage above 1000", {{"PC_REAJ", 1000.5}}, {msg::percentual}},
         {"percentage 1000", {{"PC_REAJ", 1000}}, {}},
-        // A missing percentage is reported once and the checks after it still run.
+        // A missing percentage is reported once and the checks after it still run;
+        // the linear check does not depend on the percentage.
         {"no percentage", {{"PC_REAJ", nulo}}, {msg::percentual}},
         {"no percentage, no adjustment, not linear, bad franchise flag",
          {{"PC_REAJ", nulo}, {"CD_MOTIVO_REAJUSTE", 3}, {"LG_REAJUSTE_LINEAR", "N"}, {"LG_INT_FRANQ_COPART", "X"}},
-         {msg::percentual, msg::franquia}},
+         {msg::percentual, msg::semReajusteLinear, msg::franquia}},
+        {"no percentage, no adjustment, linear", {{"PC_REAJ", nulo}, {"CD_MOTIVO_REAJUSTE", 3}}, {msg::percentual}},
         {"franchise flag X", {{"LG_INT_FRANQ_COPART", "X"}}, {msg::franquia}},
         {"co-participation percentage without franchise change", {{"PC_REAJ_COPART_FRANQ", 5}},
          {msg::copartSemFranquia}},

@@ -295,3 +295,51 @@ TEST_F(CtlDBGrid, RowsHeightSetsRowsAndTheTitleRow)
 }
 
 }  // namespace
+
+TEST(CtlDBGridGlyphs, BlobMemoAndPictureFieldsShowGlyphsAndRefuseTheEditor)
+{
+    struct Case {
+        TFieldType type;
+        const char* glyph;
+    };
+    const Case table[] = {
+        {TFieldType::ftBlob, "DBG_BLOB"},     {TFieldType::ftMemo, "DBG_MEMO"},   {TFieldType::ftGraphic, "DBG_PICT"},
+        {TFieldType::ftString, ""},           {TFieldType::ftInteger, ""},        {TFieldType::ftFloat, ""},
+        {TFieldType::ftDateTime, ""},         {TFieldType::ftBoolean, ""},
+    };
+    for (const Case& c : table)
+        EXPECT_EQ(TCtlDBGrid::FieldGlyph(c.type), QString::fromLatin1(c.glyph)) << c.glyph;
+
+    TClientDataSet cds;
+    cds.FieldDefs().Add("NOME", TFieldType::ftString, 10);
+    cds.FieldDefs().Add("DADOS", TFieldType::ftBlob);
+    cds.FieldDefs().Add("TEXTO", TFieldType::ftMemo);
+    cds.FieldDefs().Add("FIGURA", TFieldType::ftGraphic);
+    cds.CreateDataSet();
+    cds.Append();
+    cds.FieldByName("NOME").SetAsString("um");
+    cds.FieldByName("DADOS").SetValue(QByteArray("\x01\x02", 2));
+    cds.FieldByName("TEXTO").SetAsString("linhas");
+    cds.Post();
+    TDataSource ds;
+    ds.SetDataSet(&cds);
+    TCtlDBGrid grid;
+    grid.resize(400, 200);
+    grid.SetDataSource(&ds);
+    grid.show();
+    grid.setFocus();
+    QApplication::processEvents();
+    for (bool glyphs : {true, false}) {
+        grid.SetShowGlyphs(glyphs);
+        for (int col = 0; col < 4; ++col) {
+            SCOPED_TRACE(QStringLiteral("glyphs %1, column %2").arg(glyphs).arg(col).toStdString());
+            grid.setCurrentIndex(grid.model()->index(0, col));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+            QWidget* editor = grid.indexWidget(grid.currentIndex());
+            EXPECT_EQ(editor != nullptr, col == 0 || !glyphs);
+            if (editor)
+                QTest::keyClick(editor, Qt::Key_Escape);
+            grid.setFocus();
+        }
+    }
+}

@@ -1,11 +1,20 @@
 #include "controls/CtlGIF.h"
 
+#include "controls/Picture.h"
+
 #include <QBuffer>
+#include <QFile>
 #include <QImageReader>
 #include <QMimeData>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -346,14 +355,6 @@ TEST(CtlGIF, MalformedInputsNeverCrash) {
         } catch (const EInvalidGraphicOperation&) {
         }
     }
-    // A descriptor claiming a huge picture fails cleanly and drops that frame.
-    GifParts huge;
-    huge.width = 60000;
-    huge.height = 60000;
-    huge.raster = RawLzw(5, {1, 2});
-    TGIFImage big;
-    EXPECT_THROW(big.ReadStream(MakeGif(huge), true), EInvalidGraphicOperation);
-    EXPECT_EQ(big.FrameCount(), 0);
     // Sub-blocks that stop before the end code leave the frame damaged, not failed.
     GifParts cut;
     cut.raster = RawLzw(5, {1, 2, 3, 4, 5, 6, 7, 8}).left(4);
@@ -361,4 +362,227 @@ TEST(CtlGIF, MalformedInputsNeverCrash) {
     TGIFImage gif;
     gif.ReadStream(MakeGif(cut), true);
     EXPECT_TRUE(gif.Frame(0).Damaged());
+}
+
+namespace {
+
+QImage ReadWithQtArgb(const QByteArray& bytes) { return ReadWithQt(bytes).convertToFormat(QImage::Format_ARGB32); }
+
+// The GIF a picture is written as, read back by Qt's own GIF reader and by ours.
+struct RoundTrip {
+    QByteArray bytes;
+    QImage qt;
+    QImage ours;
+};
+
+RoundTrip WriteAndReadBack(const QImage& picture) {
+    TGIFImage gif;
+    gif.Assign(picture);
+    RoundTrip r;
+    r.bytes = gif.WriteStream(false);
+    r.qt = ReadWithQtArgb(r.bytes);
+    TGIFImage back;
+    back.ReadStream(r.bytes, true);
+    QImage decoded = back.GetBitmap().convertToFormat(QImage::Format_ARGB32);
+    if (const TOptColor key = back.Frame(0).TransparentColor()) {
+        for (int y = 0; y < decoded.height(); ++y)
+            for (int x = 0; x < decoded.width(); ++x)
+                if ((decoded.pixel(x, y) | 0xFF000000u) == (*key | 0xFF000000u)) decoded.setPixel(x, y, 0);
+    }
+    r.ours = decoded;
+    return r;
+}
+
+}  // namespace
+
+TEST(CtlGIF, PicturesKeepTheirColoursAndTransparencyThroughAnIndependentReader) {
+    ASSERT_TRUE(QImageReader::supportedImageFormats().contains("gif"));
+    // 1 bit per pixel in two colours that are not black and white.
+    QImage twoColours(13, 5, QImage::Format_Mono);
+    twoColours.setColorTable({qRgb(220, 20, 30), qRgb(10, 40, 200)});
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 13; ++x) twoColours.setPixel(x, y, (x * y + x) % 3 == 0);
+    QImage twoColoursLsb = twoColours.convertToFormat(QImage::Format_MonoLSB);
+    // Transparent pixels beside opaque magenta ones, which must stay magenta.
+    QImage magenta(7, 4, QImage::Format_ARGB32);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 7; ++x)
+            magenta.setPixel(x, y, (x + y) % 3 == 0 ? qRgba(0, 0, 0, 0) : (x % 2 ? qRgb(255, 0, 255) : qRgb(0, 128, 0)));
+    // Transparency in a picture without magenta.
+    QImage plain(5, 5, QImage::Format_ARGB32);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 5; ++x) plain.setPixel(x, y, x == y ? qRgba(0, 0, 0, 0) : qRgb(x * 40, y * 40, 90));
+    struct Case {
+        const char* name;
+        QImage picture;
+    };
+    for (const Case& c : {Case{"1-bit coloured", twoColours}, Case{"1-bit coloured LSB", twoColoursLsb},
+                          Case{"magenta with transparency", magenta}, Case{"transparency without magenta", plain}}) {
+        SCOPED_TRACE(c.name);
+        const RoundTrip r = WriteAndReadBack(c.picture);
+        const QImage expected = c.picture.convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(r.qt.size(), expected.size());
+        for (int y = 0; y < expected.height(); ++y)
+            for (int x = 0; x < expected.width(); ++x) {
+                const QRgb want = expected.pixel(x, y);
+                if (qAlpha(want) == 0) {
+                    ASSERT_EQ(qAlpha(r.qt.pixel(x, y)), 0) << x << "," << y;
+                    ASSERT_EQ(qAlpha(r.ours.pixel(x, y)), 0) << x << "," << y;
+                } else {
+                    ASSERT_EQ(r.qt.pixel(x, y), want) << x << "," << y;
+                    ASSERT_EQ(r.ours.pixel(x, y), want) << x << "," << y;
+                }
+            }
+    }
+}
+
+TEST(CtlGIF, OneBitPictureIsWrittenWithItsOwnColourTable) {
+    QImage img(8, 2, QImage::Format_Mono);
+    img.setColorTable({qRgb(1, 2, 3), qRgb(250, 251, 252)});
+    img.fill(1);
+    TGIFImage gif;
+    gif.Assign(img);
+    gif.WriteStream(false);
+    const TGIFColorTable& table = gif.Data().ColorMap;
+    ASSERT_EQ(table.Count, 2u);
+    EXPECT_EQ(table.Color(0), qRgb(1, 2, 3));
+    EXPECT_EQ(table.Color(1), qRgb(250, 251, 252));
+    EXPECT_EQ(static_cast<int>(gif.Frame(0).Item().ZipData->at(0)), 2);
+}
+
+TEST(CtlGIF, HugeDeclaredFramesHoldOneIndexedBitmapOfTheirSize) {
+    struct Case {
+        const char* name;
+        int width, height, tableBits;
+        QImage::Format format;
+    };
+    const Case cases[] = {
+        {"8000 x 8000, 32 colours", 8000, 8000, 5, QImage::Format_Indexed8},
+        {"8000 x 8000, 2 colours", 8000, 8000, 1, QImage::Format_Mono},
+        {"65535 x 1024, 2 colours", 65535, 1024, 1, QImage::Format_Mono},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GifParts p;
+        p.width = c.width;
+        p.height = c.height;
+        p.tableBits = c.tableBits;
+        p.raster = RawLzw(std::max(2, c.tableBits), {1, 0, 1});
+        const QByteArray bytes = MakeGif(p);
+        TGIFImage gif;
+        gif.ReadStream(bytes, true);
+        const QImage& pic = gif.Frame(0).GetBitmap();
+        EXPECT_EQ(pic.format(), c.format);
+        EXPECT_EQ(pic.size(), QSize(c.width, c.height));
+        EXPECT_EQ(pic.pixelIndex(0, 0), 1);
+        EXPECT_EQ(pic.pixelIndex(1, 0), 0);
+        EXPECT_EQ(pic.pixelIndex(2, 0), 1);
+        EXPECT_EQ(pic.pixelIndex(c.width - 1, c.height - 1), 0);
+    }
+}
+
+TEST(CtlGIF, FrameWithoutWidthDecodesWithoutTouchingPixels) {
+    GifParts p;
+    p.width = 0;
+    p.height = 0;
+    p.raster = RawLzw(5, {3});
+    TGIFImage gif;
+    gif.ReadStream(MakeGif(p), true);
+    ASSERT_EQ(gif.FrameCount(), 1);
+    EXPECT_EQ(gif.Frame(0).GetBitmap().size(), QSize(1, 1));
+    EXPECT_EQ(gif.Frame(0).GetBitmap().pixelIndex(0, 0), 0);
+}
+
+#if !defined(__SANITIZE_ADDRESS__)
+namespace {
+
+// Runs body in a child process whose address space may grow by at most budget
+// bytes beyond what it uses now; the child's exit code (-1 when it died).
+int RunWithinMemory(qint64 budget, const std::function<int()>& body) {
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        qint64 vmKb = 0;
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (status.open(QIODevice::ReadOnly))
+            for (const QByteArray& line : status.readAll().split('\n'))
+                if (line.startsWith("VmSize:")) vmKb = line.mid(7).trimmed().split(' ').value(0).toLongLong();
+        const rlim_t limit = static_cast<rlim_t>(vmKb * 1024 + budget);
+        const rlimit rl{limit, limit};
+        if (vmKb == 0 || setrlimit(RLIMIT_AS, &rl) != 0) _exit(90);
+        int rc = 91;
+        try {
+            rc = body();
+        } catch (...) {
+            rc = 92;
+        }
+        _exit(rc);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+TEST(CtlGIF, HugeFramesDecodeWithinOneBitmapOfMemoryOrFailAsInvalid) {
+    // 64 MB of indexed pixels with 24 MB to spare: a 32-bit copy would not fit.
+    GifParts big;
+    big.width = 8000;
+    big.height = 8000;
+    big.raster = RawLzw(5, {1, 2, 3});
+    const QByteArray bigBytes = MakeGif(big);
+    EXPECT_EQ(RunWithinMemory(88ll << 20, [&] {
+                  TGIFImage gif;
+                  gif.ReadStream(bigBytes, true);
+                  const QImage& pic = gif.Frame(0).GetBitmap();
+                  return pic.format() == QImage::Format_Indexed8 && pic.size() == QSize(8000, 8000) ? 0 : 1;
+              }),
+              0);
+    // 4 GB that cannot be had: the invalid-graphic failure, and the frame is dropped.
+    GifParts huge;
+    huge.width = 65535;
+    huge.height = 65535;
+    huge.raster = RawLzw(5, {1, 2});
+    const QByteArray hugeBytes = MakeGif(huge);
+    EXPECT_EQ(RunWithinMemory(256ll << 20, [&] {
+                  TGIFImage gif;
+                  try {
+                      gif.ReadStream(hugeBytes, true);
+                  } catch (const EInvalidGraphicOperation&) {
+                      return gif.FrameCount() == 0 ? 0 : 3;
+                  }
+                  return 4;
+              }),
+              0);
+}
+#endif
+
+TEST(CtlGIF, RegisteredWithThePictureContainerAndTheClipboard) {
+    const unsigned format = RegisterGIFImage();
+    EXPECT_EQ(RegisterClipboardFormat(QStringLiteral("gif image")), format);
+    EXPECT_EQ(ClipboardFormatName(format), QStringLiteral("GIF Image"));
+    EXPECT_EQ(TPicture::FileFormatClass(QStringLiteral("GIF")), QStringLiteral("TGIFImage"));
+    EXPECT_EQ(TPicture::FileFormatDescription(QStringLiteral("gif")), QStringLiteral("CompuServe GIF Image"));
+    EXPECT_EQ(TPicture::ClipboardFormatClass(format), QStringLiteral("TGIFImage"));
+    EXPECT_TRUE(TPicture::GraphicFilter().contains(QStringLiteral("CompuServe GIF Image (*.gif)|*.gif")));
+
+    // A picture file and clipboard data are read by the bound class.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("figura.gif"));
+    TGIFImage gif;
+    gif.Assign(Pattern(9, 4, 20));
+    gif.SaveToFile(file);
+    ExpectSamePixels(TPicture::LoadFromFile(file), Pattern(9, 4, 20));
+    QMimeData mime;
+    gif.SaveToClipboardFormat(mime);
+    ExpectSamePixels(TPicture::LoadFromClipboardFormat(format, mime.data(TGIFImage::ClipboardFormat())), Pattern(9, 4, 20));
+
+    UnregisterGIFImage();
+    EXPECT_TRUE(TPicture::FileFormatClass(QStringLiteral("gif")).isEmpty());
+    EXPECT_TRUE(TPicture::ClipboardFormatClass(format).isEmpty());
+    EXPECT_THROW(TPicture::LoadFromFile(file), EInvalidGraphic);
+    // The clipboard keeps the name's number for the whole run.
+    EXPECT_EQ(RegisterGIFImage(), format);
+    UnregisterGIFImage();
 }

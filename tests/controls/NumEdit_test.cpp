@@ -38,11 +38,12 @@ TEST_F(NumEditFixture, DecimalsAreLimitedToDecimalPlaces)
         QString texto;
     };
     const Caso casos[] = {
-        {0, "12,5", "125"},       // no separator at all with no decimals
-        {0, "12.5", "125"},
+        {0, "12,5", "125"},       // no decimal separator with no decimals
+        {0, "12.5", "12.5"},      // "." is the group separator here: "125" stays a number
         {2, "1,234", "1,23"},     // a third decimal refused
         {2, "1,5", "1,5"},
-        {2, "1.5", "15"},         // "." is the group separator here: never typed
+        {2, "1.5", "1.5"},
+        {2, "1.234,56", "1.234,56"},
         {2, "1a-2", "12"},        // letters and a minus after digits refused
     };
     for (const Caso& c : casos) {
@@ -51,6 +52,18 @@ TEST_F(NumEditFixture, DecimalsAreLimitedToDecimalPlaces)
         Type(c.teclas);
         EXPECT_EQ(edit->EditText(), c.texto) << c.teclas.toStdString();
     }
+}
+
+TEST_F(NumEditFixture, TypedGroupSeparatorsAreTakenAndDroppedFromTheValue)
+{
+    edit->SetDecimalPlaces(2);
+    edit->SetEditText({});
+    Type("1.234,5");
+    EXPECT_EQ(edit->EditText(), "1.234,5");
+    EXPECT_DOUBLE_EQ(edit->Value(), 1234.5);
+    other->setFocus();
+    QApplication::processEvents();
+    EXPECT_DOUBLE_EQ(edit->Value(), 1234.5);
 }
 
 TEST_F(NumEditFixture, RangeClampsAndCheckOnExitRaises)

@@ -1,3 +1,4 @@
+#include "controls/CtlGIF.h"
 #include "controls/PickDate.h"
 #include "controls/ToolEdit.h"
 
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QScreen>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
@@ -502,4 +504,131 @@ TEST(ComboEditLayout, ButtonSitsAtTheRightEdgeAndTooLowAnEditGrowsBack)
     edit.resize(200, 5);
     EXPECT_EQ(edit.height(), edit.MinimumHeight());
     EXPECT_GT(edit.height(), 5);
+}
+
+TEST_F(DateEditFixture, PartlyTypedDatesReadAsTheNullDate)
+{
+    struct Case {
+        const char* typed;
+        const char* text;
+        TDateTime date;
+    };
+    const Case cases[] = {
+        {"2512202", "25/12/202 ", 0},
+        {"25122", "25/12/2   ", 0},
+        {"2512", "25/12/    ", 0},
+        {"25", "25/  /    ", 0},
+        {"25122004", "25/12/2004", D(2004, 12, 25)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        edit->SetDate(0);
+        ASSERT_EQ(QApplication::focusWidget(), edit);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(c.typed));
+        EXPECT_EQ(edit->text(), QString::fromLatin1(c.text));
+        EXPECT_EQ(edit->Date(), c.date);
+    }
+    // Leaving a partly typed date with the check on is an error, not a guess.
+    edit->SetCheckOnExit(true);
+    edit->SetDate(0);
+    QTest::keyClick(edit, Qt::Key_Home);
+    QTest::keyClicks(edit, QStringLiteral("2512202"));
+    EXPECT_THROW(edit->CheckValidDate(), EConvertError);
+    EXPECT_EQ(edit->text(), QStringLiteral("25/12/202 "));
+}
+
+TEST_F(DateEditFixture, DateDialogIsCentredOnTheScreen)
+{
+    window.move(0, 0);
+    edit->SetCalendarStyle(csDialog);
+    QPoint centre, screenCentre;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<TSelectDateDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        centre = dlg->frameGeometry().center();
+        screenCentre = dlg->screen()->availableGeometry().center();
+        QTest::keyClick(dlg->Calendar, Qt::Key_Escape);
+    });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::AltModifier);
+    EXPECT_LE((centre - screenCentre).manhattanLength(), 2) << centre.x() << "," << centre.y();
+}
+
+TEST(FilenameEdit, FileNameIsTheFirstItemOfTheTextWithoutQuotes)
+{
+    QWidget window;
+    auto* edit = new TFilenameEdit(&window);
+    edit->setGeometry(10, 10, 200, 21);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    edit->setFocus();
+    struct Case {
+        const char* typed;
+        const char* fileName;
+    };
+    const Case cases[] = {
+        {"\"/tmp/nao existe/a b.txt\" extra", "/tmp/nao existe/a b.txt"},
+        {"  /tmp/nao-existe.txt outro", "/tmp/nao-existe.txt"},
+        {"/tmp/nao\" \"existe.txt", "/tmp/nao existe.txt"},
+        {"   ", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        edit->clear();
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromUtf8(c.typed));
+        EXPECT_EQ(edit->FileName(), QString::fromUtf8(c.fileName));
+    }
+}
+
+TEST(FilenameEdit, DialogGetsTheEditsOptionsFilterIndexHistoryAndKind)
+{
+    ScriptedDialogs answers;
+    QWidget window;
+    auto* edit = new TFilenameEdit(&window);
+    edit->setGeometry(10, 10, 200, 21);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    edit->setFocus();
+    EXPECT_EQ(edit->DialogOptions(), fdoHideReadOnly);
+
+    edit->SetFilter(QStringLiteral("Textos|*.txt|Todos|*.*"));
+    edit->SetFilterIndex(2);
+    edit->SetDialogOptions(fdoOverwritePrompt | fdoPathMustExist);
+    edit->SetHistoryList({QStringLiteral("/tmp"), QStringLiteral("/var")});
+    edit->SetFileEditStyle(fsComboBox);
+    edit->SetDialogKind(dkSave);
+    answers.ExpectFile(QStringLiteral("/tmp/saida.txt"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::AltModifier);
+    ASSERT_EQ(answers.FilesShown().size(), 1u);
+    const FileDialogRequest& r = answers.FilesShown()[0];
+    EXPECT_EQ(r.kind, FileDialogRequest::Kind::Save);
+    EXPECT_EQ(r.filterIndex, 2);
+    EXPECT_EQ(r.options, fdoOverwritePrompt | fdoPathMustExist);
+    EXPECT_EQ(r.history, (QStringList{QStringLiteral("/tmp"), QStringLiteral("/var")}));
+    EXPECT_TRUE(r.comboBox);
+    EXPECT_FALSE(r.picture);
+    EXPECT_EQ(edit->FileName(), QStringLiteral("/tmp/saida.txt"));
+
+    // The picture kinds ask for a picture dialog; left with the default filter,
+    // it offers the registered picture formats first.
+    RegisterGIFImage();
+    struct Case {
+        TFileDialogKind kind;
+        FileDialogRequest::Kind dialog;
+    };
+    for (const Case c : {Case{dkOpenPicture, FileDialogRequest::Kind::Open}, Case{dkSavePicture, FileDialogRequest::Kind::Save}}) {
+        TFilenameEdit pictures(&window);
+        pictures.SetDialogKind(c.kind);
+        pictures.setGeometry(10, 40, 200, 21);
+        pictures.show();
+        pictures.setFocus();
+        answers.ExpectFile(std::nullopt);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::AltModifier);
+        const FileDialogRequest& p = answers.FilesShown().back();
+        EXPECT_TRUE(p.picture);
+        EXPECT_EQ(p.kind, c.dialog);
+        EXPECT_TRUE(p.filter.startsWith(QStringLiteral("CompuServe GIF Image (*.gif)|*.gif|"))) << p.filter.toStdString();
+        EXPECT_TRUE(p.filter.endsWith(QStringLiteral("All files (*.*)|*.*")));
+    }
+    UnregisterGIFImage();
 }

@@ -56,6 +56,20 @@ TEST_F(DataValidaReajuste, OperatorWithNothingToValidateCannotConfirm)
     EXPECT_EQ(caixas.Pending(), 0u);
 }
 
+TEST_F(DataValidaReajuste, DateWithoutSequenceConfirmsWithoutAnExtraQuestion)
+{
+    TfrmDataValidaReajuste f;
+    f.CarregaListas();
+    f.FormShow(&f);
+    f.cbSequencia->setCurrentIndex(-1);
+    ScriptedDialogs caixas;  // any box would fail the test
+    f.btnConfirmaClick(f.btnConfirma);
+    EXPECT_TRUE(f.Confirmado());
+    // No communication has sequence 0: the page says there is nothing to validate.
+    EXPECT_EQ(f.Sequencia(), 0);
+    EXPECT_TRUE(caixas.Shown().empty());
+}
+
 TEST_F(DataValidaReajuste, ShowFormReturnsTheChosenDateAndSequence)
 {
     QuandoAbrir<TfrmDataValidaReajuste>([](TfrmDataValidaReajuste& f) {

@@ -129,7 +129,7 @@ TEST_F(ValidaReajuste, BlankContractIsReportedOnlyWhenItDiffersFromThePreviousOn
     }
 }
 
-TEST_F(ValidaReajuste, OperatorErrorKeepsItsRowAndCanBePrinted)
+TEST_F(ValidaReajuste, OperatorErrorKeepsItsRowButOnlyContractErrorsArePrinted)
 {
     struct Caso {
         const char* nome;
@@ -151,7 +151,26 @@ TEST_F(ValidaReajuste, OperatorErrorKeepsItsRowAndCanBePrinted)
         Valida(9);
         // Only the first failing check, and the empty communication on a row of its own.
         EXPECT_EQ(Mensagens(), (QStringList{c.mensagem, kVazio}));
+        // The report lists failed contracts: an operator row alone prints nothing.
+        EXPECT_FALSE(BotaoImprime());
+        Executa("DELETE FROM TB_OPERADORA");
+        Executa("INSERT INTO TB_OPERADORA VALUES (?, 'Operadora Teste', '11222333000181', NULL)", {kOper});
+        if (std::string(c.nome) == "registration")
+            continue;  // the communication belongs to the operator's own code
+        Executa(c.sql);
+        dm_->tblOper->Close();
+        dm_->tblOper->Open();
+        // Beside a contract that passes, still nothing to print.
+        GravaReajuste({});
+        Valida(1);
+        EXPECT_EQ(Mensagens().first(), c.mensagem);
+        EXPECT_EQ(Mensagens().last(), kSemErros);
+        EXPECT_FALSE(BotaoImprime());
+        // A contract that fails shows the button.
+        GravaReajuste({{"SEQ_REAJUSTE", 2}, {"NR_CONTRATO", "CT-300"}, {"IN_PATR", 7}});
+        Valida(1);
         EXPECT_TRUE(BotaoImprime());
+        Executa("DELETE FROM TB_REAJUSTE");
         Executa("DELETE FROM TB_OPERADORA");
         Executa("INSERT INTO TB_OPERADORA VALUES (?, 'Operadora Teste', '11222333000181', NULL)", {kOper});
     }
