@@ -63,10 +63,10 @@ bool TfrmDataReajuste::ShowForm(TDateTime& data)
 
 void TfrmDataReajuste::btnConfirmaClick(QObject*)
 {
-    TDateTime data = 0;
-    try {
-        data = StrToDate(medDataReajuste->Text().trimmed());
-    } catch (const EConvertError&) {
+    // The edit's own reading: a partly typed date ("25/12/202 ") is no date,
+    // where a plain conversion would take the year 202.
+    const TDateTime data = medDataReajuste->Date();
+    if (data == 0) {
         MessageDlg(QStringLiteral("Data Inválida"), mtError, {mbOK});
         medDataReajuste->setFocus();
         return;

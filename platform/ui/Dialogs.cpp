@@ -387,7 +387,8 @@ std::optional<QString> ShowFileDialog(const FileDialogRequest& r)
             if (fi.isDir()) {
                 dlg.setDirectory(start);
             } else {
-                dlg.setDirectory(fi.absolutePath());
+                // A name in a folder that does not exist is proposed in the initial folder.
+                dlg.setDirectory(QFileInfo(fi.absolutePath()).isDir() ? fi.absolutePath() : r.initialDir);
                 dlg.selectFile(fi.fileName());
             }
         }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QPushButton>
 #include <QTest>
 
@@ -43,6 +44,30 @@ TEST(DataReajuste, AnInvalidDateKeepsTheDialogOpenUntilAValidOneIsConfirmed)
     EXPECT_TRUE(f.ShowForm(data));
     EXPECT_EQ(data, EncodeDate(2004, 2, 29));
     EXPECT_EQ(boxes.Shown().at(0).icon, DialogIcon::Error);
+}
+
+TEST(DataReajuste, APartlyTypedYearIsAnInvalidDate)
+{
+    ScriptedDialogs boxes;
+    boxes.Expect("Data Inválida", IDOK);
+    TfrmDataReajuste f;
+    QString textoRecusado;
+    QuandoAbrir<TfrmDataReajuste>([&](TfrmDataReajuste& w) {
+        w.medDataReajuste->setFocus();
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("2512202"));
+        textoRecusado = w.medDataReajuste->text();
+        QTest::mouseClick(w.btnConfirma, Qt::LeftButton);
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), w.medDataReajuste);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("25122024"));
+        QTest::mouseClick(w.btnConfirma, Qt::LeftButton);
+    });
+    TDateTime data = -7;
+    EXPECT_TRUE(f.ShowForm(data));
+    EXPECT_EQ(textoRecusado, QStringLiteral("25/12/202 "));
+    EXPECT_EQ(data, EncodeDate(2024, 12, 25));
+    EXPECT_EQ(boxes.Pending(), 0u);
 }
 
 TEST(DataReajuste, CancelAndEscapeLeaveTheDateAlone)

@@ -487,3 +487,26 @@ TEST(Connection, DamagedFileIsReportedInAFewLinesAndLeftAsItWas)
         << lines[4].toStdString();
     EXPECT_EQ(Bytes(file), bytes) << "a damaged file is not rebuilt";
 }
+
+TEST_F(DataAccess, BinaryColumnsRoundTripByteForByte)
+{
+    TQuery ddl;
+    ddl.SetConnection(&con);
+    ddl.SQL() << QStringLiteral("CREATE TABLE T_BIN (ID INTEGER PRIMARY KEY, DADOS BLOB, FIGURA IMAGE)");
+    ddl.ExecSQL();
+    const QByteArray bytes("\x00\x01\xFFGIF\x00;", 8);
+    TQuery ins;
+    ins.SetConnection(&con);
+    ins.SQL() << QStringLiteral("INSERT INTO T_BIN VALUES (1, :d, :f)");
+    ins.ParamByName(QStringLiteral("d")).SetValue(bytes);
+    ins.ParamByName(QStringLiteral("f")).SetValue(QByteArray());
+    ins.ExecSQL();
+    TQuery q;
+    q.SetConnection(&con);
+    q.SQL() << QStringLiteral("SELECT DADOS, FIGURA FROM T_BIN");
+    q.Open();
+    EXPECT_EQ(q.FieldByName(QStringLiteral("DADOS")).DataType(), TFieldType::ftBlob);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("FIGURA")).DataType(), TFieldType::ftGraphic);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("DADOS")).Value().toByteArray(), bytes);
+    EXPECT_TRUE(q.FieldByName(QStringLiteral("FIGURA")).Value().toByteArray().isEmpty());
+}
