@@ -8,7 +8,9 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QImage>
+#include <QCompleter>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -359,8 +361,19 @@ std::optional<QString> ShowFileDialog(const FileDialogRequest& r)
     }
     if (r.options & fdoReadOnly && !(r.options & fdoHideReadOnly))
         dlg.setOption(QFileDialog::ReadOnly, true);
-    if (!r.history.isEmpty())
+    if (!r.history.isEmpty()) {
         dlg.setHistory(r.history);
+        // The name field offers the history as a list of its own.
+        if (r.comboBox && r.kind != FileDialogRequest::Kind::Directory) {
+            dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+            if (auto* name = dlg.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+                auto* list = new QCompleter(r.history, name);
+                list->setObjectName(QStringLiteral("historyList"));
+                list->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
+                name->setCompleter(list);
+            }
+        }
+    }
     QLabel* preview = nullptr;
     if (r.picture && r.kind != FileDialogRequest::Kind::Directory) {
         // The preview needs the dialog's own widgets.

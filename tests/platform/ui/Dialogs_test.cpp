@@ -3,6 +3,8 @@
 #include "tests/support/DialogResponder.h"
 
 #include <QApplication>
+#include <QCompleter>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -199,6 +201,38 @@ int RunRealBox(const QString& text, int flags, int key, QString* shownText)
     const int result = MessageBox(text, QStringLiteral("KVD"), flags);
     SetDialogResponder(saved);
     return result;
+}
+
+TEST(RealFileDialog, TakesTheRequestsFilterIndexOptionsAndHistory)
+{
+    DialogResponder* saved = SetDialogResponder(nullptr);
+    FileDialogRequest r;
+    r.kind = FileDialogRequest::Kind::Save;
+    r.caption = QStringLiteral("Salvar");
+    r.filter = QStringLiteral("Textos|*.txt|Todos|*.*");
+    r.filterIndex = 2;
+    r.options = fdoOverwritePrompt;
+    r.history = {QStringLiteral("/tmp/um.txt"), QStringLiteral("/tmp/dois.txt")};
+    r.comboBox = true;
+    QString filter;
+    bool confirmsOverwrite = false;
+    QStringList history;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dlg)
+            return;
+        filter = dlg->selectedNameFilter();
+        confirmsOverwrite = !dlg->testOption(QFileDialog::DontConfirmOverwrite);
+        if (auto* list = dlg->findChild<QCompleter*>(QStringLiteral("historyList")))
+            for (int i = 0; i < list->model()->rowCount(); ++i)
+                history << list->model()->index(i, 0).data().toString();
+        dlg->reject();
+    });
+    EXPECT_FALSE(RunFileDialog(r).has_value());
+    SetDialogResponder(saved);
+    EXPECT_EQ(filter, QStringLiteral("Todos (*)"));
+    EXPECT_TRUE(confirmsOverwrite);
+    EXPECT_EQ(history, r.history);
 }
 
 TEST(RealMessageBox, DefaultButtonEscapeAndLineBreaks)
