@@ -5,6 +5,15 @@
 // (communication, the plan, adjustments, fifteen items each) written with
 // prepared statements in one transaction. Every contract names the same
 // registered plan, so the plan is found again after the first.
+// Goal: the import at most 2 times its floor.
+//
+// BM_ImportaComunicado50k imports a file of 50,000 contracts and reports the
+// memory it needs: pico_por_byte_arquivo is the growth of the process's peak
+// resident memory during the import divided by the file's size (goal: at most
+// 4). Before each import the freed heap is handed back to the system and the
+// kernel's high-water mark is reset to the current resident size (writing "5"
+// to /proc/self/clear_refs); the growth is VmHWM after the import minus VmRSS
+// before it. The counter is the largest growth of the iterations.
 #include "app/BancoVazio.h"
 #include "app/udmKWS.h"
 #include "controls/ToolEdit.h"
@@ -20,6 +29,7 @@
 #define SQLITE_HAS_CODEC 1
 #include <sqlite3.h>
 
+#include <malloc.h>
 #include <memory>
 
 namespace {
@@ -33,11 +43,11 @@ QString Campo(const QString& s, int largura)
     return s.leftJustified(largura, u' ', true);
 }
 
-QByteArray Arquivo()
+QByteArray Arquivo(int contratos = kContratos)
 {
     QStringList l;
     l << QStringLiteral("C1") + kOper + kCnpj + Campo(QStringLiteral("OPERADORA"), 60) + QStringLiteral("01012006001");
-    for (int i = 1; i <= kContratos; ++i) {
+    for (int i = 1; i <= contratos; ++i) {
         l << QStringLiteral("C2") + QStringLiteral("123456781") + Campo(QStringLiteral("PLANO %1").arg(i % 50), 60) +
                  Campo(QStringLiteral("CT-%1").arg(i), 20) + QStringLiteral("1012005122005012004122004") +
                  QStringLiteral("0000000100P001000SPE1SSP002000") + Campo(QStringLiteral("999999999"), 20);
@@ -49,10 +59,10 @@ QByteArray Arquivo()
                  Campo(QStringLiteral("INTERNACAO"), 150);
     }
     l << QStringLiteral("C9%1%2%3%4")
-             .arg(2 + 5 * kContratos, 8, 10, QChar(u'0'))
-             .arg(kContratos, 6, 10, QChar(u'0'))
-             .arg(2 * kContratos, 6, 10, QChar(u'0'))
-             .arg(2 * kContratos, 7, 10, QChar(u'0'));
+             .arg(2 + 5 * contratos, 8, 10, QChar(u'0'))
+             .arg(contratos, 6, 10, QChar(u'0'))
+             .arg(2 * contratos, 6, 10, QChar(u'0'))
+             .arg(2 * contratos, 7, 10, QChar(u'0'));
     return Win1252::Encode(l.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
 }
 
@@ -110,6 +120,78 @@ void BM_ImportaComunicado(benchmark::State& state)
     SetDialogResponder(anterior);
     dmKWS = nullptr;
     state.SetItemsProcessed(state.iterations() * kContratos);
+}
+
+// A value in kB of /proc/self/status ("VmRSS", "VmHWM"); -1 when absent.
+qint64 StatusKb(const char* campo)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray prefixo = QByteArray(campo) + ':';
+    for (const QByteArray& linha : f.readAll().split('\n'))
+        if (linha.startsWith(prefixo))
+            return linha.mid(prefixo.size()).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+// Makes the high-water mark equal to the current resident size.
+bool ReiniciaPico()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    return f.open(QIODevice::WriteOnly) && f.write("5") == 1 && f.flush();
+}
+
+void BM_ImportaComunicado50k(benchmark::State& state)
+{
+    constexpr int kGrande = 50000;
+    auto db = NovoBanco();
+    QTemporaryDir dir;
+    const QString nome = dir.path() + QStringLiteral("/comunicado.txt");
+    qint64 tamanho = 0;
+    {
+        QFile f(nome);
+        f.open(QIODevice::WriteOnly);
+        tamanho = f.write(Arquivo(kGrande));
+    }
+    VersaoSistema = QStringLiteral("3.1.5");
+    TdmKWS dm;
+    dmKWS = &dm;
+    dm.adoconKWS->SetDatabaseName(db->File());
+    dm.adoconKWS->SetPassword(SenhaBanco());
+    dm.adoconKWS->Open();
+    Responde responde;
+    DialogResponder* anterior = SetDialogResponder(&responde);
+    double pior = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        malloc_trim(0);
+        if (!ReiniciaPico()) {
+            state.SkipWithError("the peak resident size cannot be reset (/proc/self/clear_refs)");
+            break;
+        }
+        const qint64 antes = StatusKb("VmRSS");
+        state.ResumeTiming();
+        {
+            TfrmImportaReajuste frm;
+            frm.SetOperadoraAtiva(kOper, kCnpj);
+            frm.fnArqComunicado->setText(nome);
+            frm.btnCriaClick();
+        }
+        state.PauseTiming();
+        const qint64 pico = StatusKb("VmHWM");
+        state.ResumeTiming();
+        if (responde.falhas) {
+            state.SkipWithError("import failed");
+            break;
+        }
+        pior = std::max(pior, double(pico - antes) * 1024.0 / double(tamanho));
+    }
+    SetDialogResponder(anterior);
+    dmKWS = nullptr;
+    state.counters["pico_por_byte_arquivo"] = pior;
+    state.counters["arquivo_MB"] = double(tamanho) / 1e6;
+    state.SetItemsProcessed(state.iterations() * kGrande);
 }
 
 void BM_LeituraEInsercoesSimples(benchmark::State& state)
@@ -196,6 +278,7 @@ void BM_LeituraEInsercoesSimples(benchmark::State& state)
 
 BENCHMARK(BM_ImportaComunicado)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LeituraEInsercoesSimples)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportaComunicado50k)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 int main(int argc, char** argv)
 {

@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -61,14 +62,6 @@ bool MesAno(const QString& texto, TDateTime& data)
     return true;
 }
 
-void Acrescenta(TClientDataSet* cds, const QVariantList& valores)
-{
-    cds->Append();
-    for (int i = 0; i < valores.size(); ++i)
-        cds->Fields(i).SetValue(valores[i]);
-    cds->Post();
-}
-
 QVariant Data(TDateTime d)
 {
     return DateToIso(std::floor(d));
@@ -82,11 +75,20 @@ public:
     Comando(const Comando&) = delete;
     Comando& operator=(const Comando&) = delete;
 
-    void Executa(const QVariantList& valores)
+    // The values in the order of the statement's "?"; each is bound as its
+    // type (texts as UTF-8), with no variant in between: the store runs this
+    // for every contract and each of its items.
+    template <class... T>
+    void Executa(const T&... valores)
     {
         sqlite3_reset(stmt_);
         sqlite3_clear_bindings(stmt_);
-        con_.Bind(stmt_, valores);
+        if (sqlite3_bind_parameter_count(stmt_) != int(sizeof...(T)))
+            throw EDatabaseError(QStringLiteral("Statement expects %1 values, %2 given")
+                                     .arg(sqlite3_bind_parameter_count(stmt_))
+                                     .arg(sizeof...(T)));
+        int indice = 0;
+        (Liga(++indice, valores), ...);
         const int rc = sqlite3_step(stmt_);
         if (rc != SQLITE_DONE && rc != SQLITE_ROW)
             con_.RaiseError(rc);
@@ -95,6 +97,15 @@ public:
     }
 
 private:
+    void Liga(int i, int v) { sqlite3_bind_int64(stmt_, i, v); }
+    void Liga(int i, double v) { sqlite3_bind_double(stmt_, i, v); }
+    void Liga(int i, const QString& v)
+    {
+        const QByteArray u = v.toUtf8();
+        sqlite3_bind_text(stmt_, i, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+    }
+    void Liga(int i, const QVariant& v) { BindValue(stmt_, i, v, int(TFieldType::ftUnknown)); }
+
     TConnection& con_;
     sqlite3_stmt* stmt_;
 };
@@ -196,8 +207,7 @@ void TfrmImportaReajuste::FormCreate()
     codigosItem_.clear();
     for (int i = 1; i <= 18; ++i)
         codigosItem_ << FormatFloat(QStringLiteral("000"), i);
-    itens_.clear();
-    itensPorId_.clear();
+    LiberaLinhas();
 }
 
 void TfrmImportaReajuste::FormActivate()
@@ -228,8 +238,7 @@ void TfrmImportaReajuste::FormClose(TCloseAction& /*action*/)
 void TfrmImportaReajuste::FormDestroy()
 {
     codigosItem_.clear();
-    itens_.clear();
-    itensPorId_.clear();
+    LiberaLinhas();
     delete dtmImportaReajuste;
     dtmImportaReajuste = nullptr;
 }
@@ -253,35 +262,138 @@ void TfrmImportaReajuste::btnCancelaClick()
     Close();
 }
 
-bool TfrmImportaReajuste::LeLinhas(const QString& arquivo, QStringList& linhas)
+bool TfrmImportaReajuste::LeLinhas(const QString& arquivo)
 {
+    LiberaLinhas();
     QFile f(arquivo);
     if (!f.open(QIODevice::ReadOnly)) {
         MessageDlg(Txt("Não foi possível ler o arquivo ") + arquivo + Txt(": ") + f.errorString(), mtError, {mbOK});
         return false;
     }
-    const QString texto = Win1252::Decode(f.readAll());
-    linhas.clear();
+    dados_ = f.readAll();
+    // Each byte is one character of the code page, so the line ends (CR, LF
+    // or CR LF) are found in the bytes themselves.
+    const char* d = dados_.constData();
+    const qsizetype n = dados_.size();
     qsizetype inicio = 0;
-    const qsizetype n = texto.size();
     for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = texto.at(i);
-        if (c != u'\r' && c != u'\n')
+        const char c = d[i];
+        if (c != '\r' && c != '\n')
             continue;
-        linhas << texto.mid(inicio, i - inicio);
-        if (c == u'\r' && i + 1 < n && texto.at(i + 1) == u'\n')
+        linhas_.push_back({inicio, int(i - inicio)});
+        if (c == '\r' && i + 1 < n && d[i + 1] == '\n')
             ++i;
         inicio = i + 1;
     }
     if (inicio < n)
-        linhas << texto.mid(inicio);
+        linhas_.push_back({inicio, int(n - inicio)});
     return true;
+}
+
+void TfrmImportaReajuste::LiberaLinhas()
+{
+    dados_ = QByteArray();
+    for (auto* v : {&indicesC1_, &indicesC2_, &indicesC9_, &armazenados_})
+        std::vector<int>().swap(*v);
+    std::vector<Trecho>().swap(linhas_);
+    std::vector<unsigned char>().swap(tipos_);
+    linhasC3_ = linhasC4_ = 0;
+    cabecalho_ = LinhaC1{};
+    c2Atual_ = LinhaC2{};
+    ufs_.reset();
+    motivos_.reset();
+}
+
+QString TfrmImportaReajuste::Linha(int indice) const
+{
+    const Trecho& t = linhas_[size_t(indice)];
+    return AnsiUpperCase(Win1252::Decode(QByteArray::fromRawData(dados_.constData() + t.inicio, t.tamanho)));
+}
+
+TfrmImportaReajuste::LinhaC1 TfrmImportaReajuste::C1(int indice) const
+{
+    const QString linha = Linha(indice);
+    auto campo = [&linha](int pos, int largura) { return linha.mid(pos - 1, largura); };
+    return LinhaC1{campo(3, 6), campo(9, 14), campo(23, 60), campo(83, 8), indice + 1};
+}
+
+TfrmImportaReajuste::LinhaC2 TfrmImportaReajuste::C2(int ordem) const
+{
+    const int indice = indicesC2_[size_t(ordem)];
+    const QString linha = Linha(indice);
+    auto campo = [&linha](int pos, int largura) { return linha.mid(pos - 1, largura); };
+    LinhaC2 c;
+    c.id = ordem + 1;
+    c.registro = campo(3, 9);
+    c.nome = campo(12, 60);
+    c.contrato = campo(72, 20);
+    c.contratacao = campo(92, 1);
+    c.dtIniReajuste = campo(93, 6);
+    c.dtFimReajuste = campo(99, 6);
+    c.dtIniAnalise = campo(105, 6);
+    c.dtFimAnalise = campo(111, 6);
+    c.nrBeneficiario = campo(117, 10);
+    c.sinalPercent = campo(127, 1);
+    c.percentualReajuste = campo(128, 6);
+    c.uf = campo(134, 2);
+    c.majoExcl = campo(136, 1);
+    c.caractReajuste = campo(137, 1);
+    c.reajusteLinear = campo(138, 1);
+    c.franqCopart = campo(139, 1);
+    c.sinalPercentFranqCopart = campo(140, 1);
+    c.percentFranqCopart = campo(141, 6);
+    c.codigoPlanoOperadora = campo(147, 20);
+    c.linha = indice + 1;
+    return c;
+}
+
+TfrmImportaReajuste::LinhaC3 TfrmImportaReajuste::C3(int indice) const
+{
+    const QString linha = Linha(indice);
+    return LinhaC3{linha.mid(2, 3), linha.mid(5, 100), indice + 1};
+}
+
+TfrmImportaReajuste::LinhaC4 TfrmImportaReajuste::C4(int indice) const
+{
+    const QString linha = Linha(indice);
+    auto campo = [&linha](int pos, int largura) { return linha.mid(pos - 1, largura); };
+    return LinhaC4{campo(3, 3), campo(6, 15), campo(21, 15), campo(36, 6), campo(42, 6), campo(48, 150), indice + 1};
+}
+
+TfrmImportaReajuste::LinhaC9 TfrmImportaReajuste::C9(int indice) const
+{
+    const QString linha = Linha(indice);
+    LinhaC9 c;
+    c.linha = indice + 1;
+    // A total that does not convert ends the conversions and leaves the "C4"
+    // total at 0; the totals before it keep their values.
+    const int pos[4][2] = {{3, 8}, {11, 6}, {17, 6}, {23, 7}};
+    for (int i = 0; i < 4; ++i) {
+        int v = 0;
+        if (!TryStrToInt(linha.mid(pos[i][0] - 1, pos[i][1]), v)) {
+            c.totais[3] = 0;
+            break;
+        }
+        c.totais[size_t(i)] = v;
+    }
+    return c;
+}
+
+std::vector<int> TfrmImportaReajuste::LinhasDoContrato(int id, TipoLinha tipo) const
+{
+    std::vector<int> r;
+    if (id < 1 || id > int(indicesC2_.size()))
+        return r;
+    const int fim = id < int(indicesC2_.size()) ? indicesC2_[size_t(id)] : int(linhas_.size());
+    for (int i = indicesC2_[size_t(id - 1)] + 1; i < fim; ++i)
+        if (tipos_[size_t(i)] == tipo)
+            r.push_back(i);
+    return r;
 }
 
 void TfrmImportaReajuste::btnCriaClick()
 {
-    itens_.clear();
-    itensPorId_.clear();
+    LiberaLinhas();
     stgValida->ClearRows(1, stgValida->RowCount() - 1);
     stgValida->SetRowCount(2);
     if (dtmImportaReajuste->cdsImportacao->Active())
@@ -305,12 +417,12 @@ void TfrmImportaReajuste::btnCriaClick()
         return;
     arquivo_ = nome;
 
-    QStringList linhas;
-    if (!LeLinhas(nome, linhas))
+    if (!LeLinhas(nome))
         return;
     linhaAtual_ = 1;
     qtdC1_ = 0;
-    if (linhas.size() <= 1) {
+    if (linhas_.size() <= 1) {
+        LiberaLinhas();
         IncluiErro(Txt("Arquivo não contém informações de reajuste!"), false);
         MessageDlg(Txt("Foram encontrados erros na importação!"), mtError, {mbOK});
         MostraErros(Txt("Erros na importação de arquivo"));
@@ -319,7 +431,7 @@ void TfrmImportaReajuste::btnCriaClick()
 
     {
         BusyCursorGuard ampulheta;
-        LeArquivo(linhas);
+        LeArquivo();
         ValidaArquivo();
     }
     if (qtdC2_ == 0) {
@@ -341,12 +453,13 @@ void TfrmImportaReajuste::btnCriaClick()
         GravaComunicado();
         errosGravacao = erro_;
     }
+    LiberaLinhas();
     Finaliza(errosGravacao);
 }
 
 // ---- reading -----------------------------------------------------------------------
 
-void TfrmImportaReajuste::LeArquivo(const QStringList& linhas)
+void TfrmImportaReajuste::LeArquivo()
 {
     BusyCursorGuard ampulheta;
     erroArquivo_ = false;
@@ -357,95 +470,39 @@ void TfrmImportaReajuste::LeArquivo(const QStringList& linhas)
         else
             c->CreateDataSet();
     }
-    c1_.clear();
-    c2_.clear();
-    c3_.clear();
-    c4_.clear();
-    c9_.clear();
-    itens_.clear();
-    itensPorId_.clear();
+    for (auto* v : {&indicesC1_, &indicesC2_, &indicesC9_, &armazenados_})
+        v->clear();
+    linhasC3_ = linhasC4_ = 0;
+    tipos_.assign(linhas_.size(), tlOutra);
 
-    int n = 0;
-    int id = 0;
-    for (const QString& original : linhas) {
-        ++n;
-        const QString linha = AnsiUpperCase(original);
-        const QString tipo = linha.left(2);
-        auto campo = [&linha](int pos, int largura) { return linha.mid(pos - 1, largura); };
+    // Only the kind of each line is kept here; its fields are read from the
+    // file's bytes by the checks that need them. Upper case maps character by
+    // character, so the kind is that of the line's first two characters.
+    for (size_t i = 0; i < linhas_.size(); ++i) {
+        const Trecho& t = linhas_[i];
+        const QString tipo =
+            AnsiUpperCase(Win1252::Decode(QByteArray::fromRawData(dados_.constData() + t.inicio,
+                                                                  std::min(t.tamanho, 2))))
+                .left(2);
+        const int indice = int(i);
         if (tipo == QLatin1String("C1")) {
-            LinhaC1 c{campo(3, 6), campo(9, 14), campo(23, 60), campo(83, 8), n};
-            Acrescenta(dtm.cdsC1, {c.registro, c.cnpj, c.razao, c.dtCadastro, QVariant(), n});
-            c1_.push_back(c);
+            tipos_[i] = tlC1;
+            indicesC1_.push_back(indice);
         } else if (tipo == QLatin1String("C2")) {
-            ++id;
-            LinhaC2 c;
-            c.id = id;
-            c.registro = campo(3, 9);
-            c.nome = campo(12, 60);
-            c.contrato = campo(72, 20);
-            c.contratacao = campo(92, 1);
-            c.dtIniReajuste = campo(93, 6);
-            c.dtFimReajuste = campo(99, 6);
-            c.dtIniAnalise = campo(105, 6);
-            c.dtFimAnalise = campo(111, 6);
-            c.nrBeneficiario = campo(117, 10);
-            c.sinalPercent = campo(127, 1);
-            c.percentualReajuste = campo(128, 6);
-            c.uf = campo(134, 2);
-            c.majoExcl = campo(136, 1);
-            c.caractReajuste = campo(137, 1);
-            c.reajusteLinear = campo(138, 1);
-            c.franqCopart = campo(139, 1);
-            c.sinalPercentFranqCopart = campo(140, 1);
-            c.percentFranqCopart = campo(141, 6);
-            c.codigoPlanoOperadora = campo(147, 20);
-            c.linha = n;
-            Acrescenta(dtm.cdsC2, {id, c.registro, c.nome, c.contrato, c.contratacao, c.dtIniReajuste,
-                                   c.dtFimReajuste, c.dtIniAnalise, c.dtFimAnalise, c.nrBeneficiario,
-                                   c.sinalPercent, c.percentualReajuste, c.uf, c.majoExcl, c.caractReajuste,
-                                   c.reajusteLinear, c.franqCopart, c.sinalPercentFranqCopart,
-                                   c.percentFranqCopart, c.codigoPlanoOperadora, n});
-            c2_.push_back(c);
+            tipos_[i] = tlC2;
+            indicesC2_.push_back(indice);
         } else if (tipo == QLatin1String("C3")) {
-            LinhaC3 c{campo(3, 3), campo(6, 100), n};
-            Acrescenta(dtm.cdsC3, {id, c.nrSeqLinha, c.justificativa, n});
-            c3_[id].push_back(c);
+            tipos_[i] = tlC3;
+            ++linhasC3_;
         } else if (tipo == QLatin1String("C4")) {
-            LinhaC4 c{campo(3, 3), campo(6, 15), campo(21, 15), campo(36, 6), campo(42, 6), campo(48, 150), n};
-            Acrescenta(dtm.cdsC4, {id, c.codigo, c.valorAntes, c.valorApos, c.percentualAntes, c.percentualApos,
-                                   c.observacao, n});
-            c4_[id].push_back(c);
-            // An item whose numbers do not convert stays out of the group rules;
-            // its own line checks report it.
-            TRegistroC4 r;
-            if (Centesimos(c.valorAntes, r.ValorAntes) && Centesimos(c.valorApos, r.ValorApos) &&
-                Centesimos(c.percentualAntes, r.PercentualAntes) && Centesimos(c.percentualApos, r.PercentualApos)) {
-                r.ID = id;
-                r.CodigoItem = c.codigo;
-                r.ObservacaoInformada = !Trim(c.observacao).isEmpty();
-                r.LinhaArquivo = n;
-                itensPorId_[id].push_back(itens_.size());
-                itens_.push_back(r);
-            }
+            tipos_[i] = tlC4;
+            ++linhasC4_;
         } else if (tipo == QLatin1String("C9")) {
-            LinhaC9 c;
-            c.linha = n;
-            const int pos[4][2] = {{3, 8}, {11, 6}, {17, 6}, {23, 7}};
-            QVariantList valores{QVariant(), QVariant(), QVariant(), QVariant(), n};
-            for (int i = 0; i < 4; ++i) {
-                int v = 0;
-                if (!TryStrToInt(campo(pos[i][0], pos[i][1]), v)) {
-                    c.totais[3] = 0;
-                    valores[3] = 0;
-                    break;
-                }
-                c.totais[size_t(i)] = v;
-                valores[i] = v;
-            }
-            Acrescenta(dtm.cdsC9, valores);
-            c9_.push_back(c);
+            tipos_[i] = tlC9;
+            indicesC9_.push_back(indice);
         } else {
-            IncluiErro(Txt("Linha ") + QString::number(n) + Txt(": Está diferente do padrão definido no layout do KVD"),
+            IncluiErro(Txt("Linha ") + QString::number(indice + 1) +
+                           Txt(": Está diferente do padrão definido no layout do KVD"),
                        false);
             erroArquivo_ = true;
         }
@@ -472,26 +529,35 @@ void TfrmImportaReajuste::Falha(const QString& mensagem)
     erroArquivo_ = true;
 }
 
+namespace {
+
+// A reference list read once per import (the checks of every contract look
+// into the same rows); Locate keeps the comparison of a single look-up.
+std::unique_ptr<TQuery> Lista(TdtmImportaReajuste& dtm, const QString& sql)
+{
+    TQuery* modelo = dtm.qryValidaDados;
+    auto q = std::make_unique<TQuery>();
+    q->setObjectName(modelo->objectName());
+    q->SetConnection(modelo->Connection());
+    q->SetSQL(sql);
+    q->Open();
+    return q;
+}
+
+}  // namespace
+
 bool TfrmImportaReajuste::ValidaUF(const QString& uf)
 {
-    TQuery* q = dtmImportaReajuste->qryValidaDados;
-    q->Close();
-    q->SetSQL(QStringLiteral("SELECT UF FROM TB_UF"));
-    q->Open();
-    const bool achou = q->Locate(QStringLiteral("UF"), uf);
-    q->Close();
-    return achou;
+    if (!ufs_)
+        ufs_ = Lista(*dtmImportaReajuste, QStringLiteral("SELECT UF FROM TB_UF"));
+    return ufs_->Locate(QStringLiteral("UF"), uf);
 }
 
 bool TfrmImportaReajuste::ValidaMotivoReajuste(int codigo)
 {
-    TQuery* q = dtmImportaReajuste->qryValidaDados;
-    q->Close();
-    q->SetSQL(QStringLiteral("SELECT CD_MOTIVO_REAJUSTE FROM TA_MOTIVO_REAJUSTE"));
-    q->Open();
-    const bool achou = q->Locate(QStringLiteral("CD_MOTIVO_REAJUSTE"), codigo);
-    q->Close();
-    return achou;
+    if (!motivos_)
+        motivos_ = Lista(*dtmImportaReajuste, QStringLiteral("SELECT CD_MOTIVO_REAJUSTE FROM TA_MOTIVO_REAJUSTE"));
+    return motivos_->Locate(QStringLiteral("CD_MOTIVO_REAJUSTE"), codigo);
 }
 
 bool TfrmImportaReajuste::ProcuraCodigoItem(const QStringList& lista, const QString& codigo, int& indice) const
@@ -519,15 +585,18 @@ int TfrmImportaReajuste::IndiceItemDespesa(int tipo)
 
 void TfrmImportaReajuste::ValidaArquivo()
 {
+    // Read once: asking the clock costs more than the rest of a contract's checks.
+    hoje_ = Date();
     linhaAtual_ = 1;
-    if (c1_.empty()) {
+    if (indicesC1_.empty()) {
         IncluiErro(Txt("Arquivo não contém a linha de identificação da operadora (header)"), true);
         erro_ = true;
     } else {
-        qtdC1_ = int(c1_.size());
+        qtdC1_ = int(indicesC1_.size());
         // With several header lines the first one is the header; the others
         // are only counted.
-        const LinhaC1& h = c1_.front();
+        cabecalho_ = C1(indicesC1_.front());
+        const LinhaC1& h = cabecalho_;
         auto erro = [this](const char* m) {
             IncluiErro(Txt(m), true);
             erro_ = true;
@@ -549,17 +618,14 @@ void TfrmImportaReajuste::ValidaArquivo()
     }
 
     linhaAtual_ = 2;
-    qtdC2_ = int(c2_.size());
-    qtdC3_ = 0;
-    for (const auto& v : std::as_const(c3_))
-        qtdC3_ += int(v.size());
-    qtdC4_ = 0;
-    for (const auto& v : std::as_const(c4_))
-        qtdC4_ += int(v.size());
-    qtdC9_ = int(c9_.size());
+    qtdC2_ = int(indicesC2_.size());
+    qtdC3_ = linhasC3_;
+    qtdC4_ = linhasC4_;
+    qtdC9_ = int(indicesC9_.size());
 
-    for (atual_ = 0; atual_ < int(c2_.size()); ++atual_) {
-        const LinhaC2& c2 = c2_[size_t(atual_)];
+    for (atual_ = 0; atual_ < int(indicesC2_.size()); ++atual_) {
+        c2Atual_ = C2(atual_);
+        const LinhaC2& c2 = c2Atual_;
         bool falhou = false;
         seqJustificativaAnterior_ = 0;
         if (!ValidaLinha(QStringLiteral("C2")))
@@ -575,19 +641,20 @@ void TfrmImportaReajuste::ValidaArquivo()
             Armazena(c2);
     }
     atual_ = -1;
+    c2Atual_ = LinhaC2{};
     if (!ValidaLinha(QStringLiteral("C9")))
         erro_ = true;
 }
 
 bool TfrmImportaReajuste::ValidaLinha(const QString& tipo)
 {
-    const bool temC2 = atual_ >= 0 && atual_ < int(c2_.size());
+    const bool temC2 = atual_ >= 0 && atual_ < int(indicesC2_.size()) && c2Atual_.id == atual_ + 1;
     if (tipo == QLatin1String("C2") && temC2)
-        ValidaC2(c2_[size_t(atual_)]);
+        ValidaC2(c2Atual_);
     else if (tipo == QLatin1String("C3") && temC2)
-        ValidaC3(c2_[size_t(atual_)].id);
+        ValidaC3(c2Atual_.id);
     else if (tipo == QLatin1String("C4") && temC2)
-        ValidaC4(c2_[size_t(atual_)].id);
+        ValidaC4(c2Atual_.id);
     else if (tipo == QLatin1String("C9"))
         ValidaC9();
     return !erroArquivo_;
@@ -607,7 +674,7 @@ void TfrmImportaReajuste::ValidaC2(const LinhaC2& c2)
     planoOperadora_ = c2.codigoPlanoOperadora;
     auto falha = [this](const char* m) { Falha(Txt(m)); };
 
-    if (c3_.value(c2.id).empty())
+    if (LinhasDoContrato(c2.id, tlC3).empty())
         falha("Não foram informados dados da Justificativa Técnica do contrato");
 
     const QString registro = Trim(registroPlano_);
@@ -705,7 +772,7 @@ void TfrmImportaReajuste::ValidaC2(const LinhaC2& c2)
         falha("\"Reajuste Linear?\" não pode ser igual a (N) quando a \"Característica do reajuste\" for Sem "
               "Reajuste");
 
-    if (iniAplicacao_ > Date())
+    if (iniAplicacao_ > hoje_)
         falha("Mês/Ano de início da aplicação não pode ser maior que a data atual");
 
     if (iniAnalise_ > fimAnalise_)
@@ -723,7 +790,8 @@ void TfrmImportaReajuste::ValidaC2(const LinhaC2& c2)
 
 void TfrmImportaReajuste::ValidaC3(int id)
 {
-    for (const LinhaC3& c3 : c3_.value(id)) {
+    for (int indice : LinhasDoContrato(id, tlC3)) {
+        const LinhaC3 c3 = C3(indice);
         linhaAtual_ = c3.linha;
         int seq = 0;
         if (TryStrToInt(c3.nrSeqLinha, seq))
@@ -745,10 +813,12 @@ void TfrmImportaReajuste::ValidaC3(int id)
 
 void TfrmImportaReajuste::ValidaC4(int id)
 {
-    const std::vector<LinhaC4> linhas = c4_.value(id);
+    std::vector<LinhaC4> linhas;
+    for (int indice : LinhasDoContrato(id, tlC4))
+        linhas.push_back(C4(indice));
     if (!linhas.empty())
         linhaAtual_ = linhas.front().linha;
-    if (c3_.value(id).empty())
+    if (LinhasDoContrato(id, tlC3).empty())
         Falha(Txt("Não foram informados dados da Justificativa Técnica do contrato"));
     auto falha = [this](const char* m) { Falha(Txt(m)); };
     for (const LinhaC4& c4 : linhas) {
@@ -815,8 +885,18 @@ bool TfrmImportaReajuste::ValidaItensCobertura(int id)
     double somaValores = 0, somaPercentuais = 0;
     QHash<QString, int> contagem;
     bool consolidado002 = false, consolidado005 = false;
-    for (size_t i : itensPorId_.value(id)) {
-        const TRegistroC4& r = itens_[i];
+    for (int linha : LinhasDoContrato(id, tlC4)) {
+        // An item whose numbers do not convert stays out of the group rules;
+        // its own line checks report it.
+        const LinhaC4 c4 = C4(linha);
+        TRegistroC4 r;
+        if (!Centesimos(c4.valorAntes, r.ValorAntes) || !Centesimos(c4.valorApos, r.ValorApos) ||
+            !Centesimos(c4.percentualAntes, r.PercentualAntes) || !Centesimos(c4.percentualApos, r.PercentualApos))
+            continue;
+        r.ID = id;
+        r.CodigoItem = c4.codigo;
+        r.ObservacaoInformada = !Trim(c4.observacao).isEmpty();
+        r.LinhaArquivo = c4.linha;
         linhaAtual_ = r.LinhaArquivo;
         const double va = r.ValorAntes, vd = r.ValorApos, pa = r.PercentualAntes, pd = r.PercentualApos;
         somaValores += va + vd;
@@ -826,9 +906,9 @@ bool TfrmImportaReajuste::ValidaItensCobertura(int id)
             erro(Txt("Valor e Percentual (%) não podem ser preenchidos ao mesmo tempo"), true);
         else if (((va != 0 && vd != 0) || (pa != 0 && pd != 0)) && !r.ObservacaoInformada)
             erro(Txt("Observação deve ser preenchida quando o Valor ou Percentual(%) forem informados"), true);
-        int indice = 0;
+        int posicao = 0;
         // A code of the list without an item type could not be stored.
-        if (!ProcuraCodigoItem(codigosItem_, r.CodigoItem, indice) || TipoItemArquivo(r.CodigoItem) == 0)
+        if (!ProcuraCodigoItem(codigosItem_, r.CodigoItem, posicao) || TipoItemArquivo(r.CodigoItem) == 0)
             erro(Txt("Código do item de cobertura inválido"), true);
         else
             ++contagem[r.CodigoItem];
@@ -857,17 +937,18 @@ bool TfrmImportaReajuste::ValidaItensCobertura(int id)
 
 void TfrmImportaReajuste::ValidaC9()
 {
-    if (c9_.empty()) {
+    const LinhaC9 c9 = indicesC9_.empty() ? LinhaC9{} : C9(indicesC9_.front());
+    if (indicesC9_.empty()) {
         IncluiErro(Txt("Não foi informada a linha Trailler"), false);
         erroArquivo_ = true;
     } else {
-        linhaAtual_ = c9_.front().linha;
-        if (c9_.size() > 1) {
+        linhaAtual_ = c9.linha;
+        if (indicesC9_.size() > 1) {
             IncluiErro(Txt("Existe mais de uma linha Trailler"), false);
             erroArquivo_ = true;
         }
     }
-    const std::array<int, 4> t = c9_.empty() ? std::array<int, 4>{} : c9_.front().totais;
+    const std::array<int, 4> t = c9.totais;
     if (t[1] != qtdC2_)
         Falha(Txt("Total de linhas do tipo \"C2\" informado não confere com o total encontrado"));
     if (t[2] != qtdC3_)
@@ -882,49 +963,15 @@ void TfrmImportaReajuste::ValidaC9()
 
 void TfrmImportaReajuste::Armazena(const LinhaC2& c2)
 {
-    TClientDataSet* cds = dtmImportaReajuste->cdsImportacao;
-    cds->Append();
-    auto campo = [cds](const char* nome) -> TField& { return cds->FieldByName(QString::fromLatin1(nome)); };
-    // Fixed-width texts lose the blanks that fill them, so names and codes
-    // match what was typed in the entry pages.
-    campo("IdPlano").SetAsInteger(c2.id);
-    campo("nr_plano").SetAsString(TrimRight(registroPlano_));
-    campo("nr_contrato").SetAsString(TrimRight(contrato_));
-    campo("nm_plano").SetAsString(TrimRight(nomePlano_));
-    campo("dt_inicanl").SetAsDateTime(iniAnalise_);
-    campo("dt_fimanl").SetAsDateTime(fimAnalise_);
-    campo("dt_iniaplic").SetAsDateTime(iniAplicacao_);
-    campo("dt_fimaplic").SetAsDateTime(fimAplicacao_);
-    campo("modalidade").SetAsInteger(modalidade_ == 1 ? 2 : 3);
-    campo("nr_benef").SetAsInteger(beneficiarios_);
-    campo("percreaj").SetAsFloat(percentual_);
-    campo("seq_comunicado").SetAsInteger(0);
-    campo("ufcontrato").SetAsString(uf_);
-    campo("contratomajo").SetAsString(dispersao_);
-    campo("motivoreajuste").SetAsInteger(motivo_);
-    campo("reajustelinear").SetAsString(linear_);
-    campo("franqcopart").SetAsString(franquia_);
-    campo("reajcopartfranq").SetAsFloat(percentualFranquia_);
-    campo("planooper").SetAsString(TrimRight(planoOperadora_));
-    campo("justificativa").SetAsString(justificativa_);
-    cds->Post();
-
-    if (c2.franqCopart != QLatin1String("S"))
-        return;
-    TClientDataSet* itens = dtmImportaReajuste->cdsItemDespReaj;
-    for (const LinhaC4& c4 : c4_.value(c2.id)) {
-        double va = 0, vd = 0, pa = 0, pd = 0;
-        Centesimos(c4.valorAntes, va);
-        Centesimos(c4.valorApos, vd);
-        Centesimos(c4.percentualAntes, pa);
-        Centesimos(c4.percentualApos, pd);
-        Acrescenta(itens, {c2.id, TipoItemArquivo(c4.codigo), va, vd, pa, pd, TrimRight(c4.observacao)});
-    }
+    // A staged contract is stored from its lines again (GravaComunicado): its
+    // values are those its checks have just converted, since every check of
+    // a stored communication passed.
+    armazenados_.push_back(c2.id);
 }
 
 void TfrmImportaReajuste::AtualizaOperadora(TdmKWS& dm)
 {
-    const LinhaC1& h = c1_.front();
+    const LinhaC1& h = cabecalho_;
     TConnection& con = *dm.adoconKWS;
     const int alteradas =
         con.Execute(QStringLiteral("UPDATE TB_OPERADORA SET CD_CNPJ_OPER = ?, NM_RAZAO_SOCIAL = ? WHERE NR_REGS_OPER = ?"),
@@ -939,7 +986,7 @@ void TfrmImportaReajuste::GravaComunicado()
 {
     TdmKWS& dm = *dmKWS;
     TConnection& con = *dm.adoconKWS;
-    const QString operadora = c1_.front().registro;
+    const QString operadora = cabecalho_.registro;
     const QVariant data = Data(dataComunicado_);
     bool erroContrato = false;
     try {
@@ -995,18 +1042,6 @@ void TfrmImportaReajuste::GravaComunicado()
         int maiorPlano = dm.qryMaiorNumPlano->FieldByName(QStringLiteral("MAX_SEQ_PLANO")).AsInteger();
         dm.qryMaiorNumPlano->Close();
 
-        // The staged items of each contract, in file order.
-        QHash<int, std::vector<std::array<QVariant, 6>>> itensContrato;
-        TClientDataSet* itens = dtmImportaReajuste->cdsItemDespReaj;
-        for (itens->First(); !itens->Eof(); itens->Next())
-            itensContrato[itens->FieldByName(QStringLiteral("IdPlano")).AsInteger()].push_back(
-                {itens->FieldByName(QStringLiteral("CD_ITEM_DESP_ASST")).Value(),
-                 itens->FieldByName(QStringLiteral("VL_FRANQUIA_ITEM_ANTES")).Value(),
-                 itens->FieldByName(QStringLiteral("VL_FRANQUIA_ITEM_APOS")).Value(),
-                 itens->FieldByName(QStringLiteral("PC_FRANQUIA_ITEM_ANTES")).Value(),
-                 itens->FieldByName(QStringLiteral("PC_FRANQUIA_ITEM_APOS")).Value(),
-                 itens->FieldByName(QStringLiteral("TX_OBSERVACAO")).AsString()});
-
         QHash<int, int> maiorReajuste;  // by plan, within this communication
         Comando insereReajuste(
             con, QStringLiteral(
@@ -1022,11 +1057,14 @@ void TfrmImportaReajuste::GravaComunicado()
                                                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
         Comando atualizaPlano(con, QStringLiteral("UPDATE TB_PLANO_REAJUSTE SET NM_PLANO = ? "
                                                   "WHERE NR_REGS_OPER = ? AND SEQ_PLANO = ?"));
-        TClientDataSet* cds = dtmImportaReajuste->cdsImportacao;
-        for (cds->First(); !cds->Eof() && !erroContrato; cds->Next()) {
-            auto campo = [cds](const char* nome) -> TField& { return cds->FieldByName(QString::fromLatin1(nome)); };
-            const QString nrPlano = campo("nr_plano").AsString();
-            const QString nmPlano = campo("nm_plano").AsString();
+        for (const int id : armazenados_) {
+            if (erroContrato)
+                break;
+            const LinhaC2 c2 = C2(id - 1);
+            // Fixed-width texts lose the blanks that fill them, so names and
+            // codes match what was typed in the entry pages.
+            const QString nrPlano = TrimRight(c2.registro);
+            const QString nmPlano = TrimRight(c2.nome);
             const QString k = chave(nrPlano, nmPlano);
             int plano = 0;
             if (!planos.contains(k)) {
@@ -1045,7 +1083,7 @@ void TfrmImportaReajuste::GravaComunicado()
             } else {
                 plano = planos.value(k);
                 try {
-                    atualizaPlano.Executa({nmPlano, operadora, plano});
+                    atualizaPlano.Executa(nmPlano, operadora, plano);
                 } catch (const Exception& e) {
                     erroContrato = true;
                     IncluiErro(Format(Txt("Erro na Atualização do plano \"%s\" na Operadora. Mensagem: \"%s\""),
@@ -1078,16 +1116,34 @@ void TfrmImportaReajuste::GravaComunicado()
             }
             maiorReajuste[plano] = reajuste;
 
+            // The conversions of the checks, which all succeeded for a
+            // contract that is stored.
+            TDateTime iniAnalise = 0, fimAnalise = 0, iniAplicacao = 0, fimAplicacao = 0;
+            MesAno(c2.dtIniAnalise, iniAnalise);
+            MesAno(c2.dtFimAnalise, fimAnalise);
+            MesAno(c2.dtIniReajuste, iniAplicacao);
+            MesAno(c2.dtFimReajuste, fimAplicacao);
+            int modalidade = 0, beneficiarios = 0, motivo = 0;
+            TryStrToInt(c2.contratacao, modalidade);
+            TryStrToInt(c2.nrBeneficiario, beneficiarios);
+            TryStrToInt(c2.caractReajuste, motivo);
+            double percentual = 0, percentualFranquia = 0;
+            Centesimos(c2.percentualReajuste, percentual);
+            if (c2.sinalPercent == QLatin1String("N"))
+                percentual = -percentual;
+            Centesimos(c2.percentFranqCopart, percentualFranquia);
+            if (c2.sinalPercentFranqCopart == QLatin1String("N"))
+                percentualFranquia = -percentualFranquia;
+            QString justificativa;
+            for (int indice : LinhasDoContrato(id, tlC3))
+                justificativa += Trim(C3(indice).justificativa);
+
             try {
-                insereReajuste.Executa(
-                    {operadora, data, plano, campo("nr_contrato").AsString(), Data(campo("dt_inicanl").AsDateTime()),
-                     Data(campo("dt_fimanl").AsDateTime()), Data(campo("dt_iniaplic").AsDateTime()),
-                     Data(campo("dt_fimaplic").AsDateTime()), campo("modalidade").AsInteger(),
-                     campo("nr_benef").AsInteger(), campo("percreaj").AsFloat(), campo("justificativa").AsString(),
-                     reajuste, sequencia, campo("ufcontrato").AsString(), campo("contratomajo").AsString(),
-                     campo("motivoreajuste").AsInteger(), campo("reajustelinear").AsString(),
-                     campo("franqcopart").AsString(), campo("reajcopartfranq").AsFloat(),
-                     campo("planooper").AsString()});
+                insereReajuste.Executa(operadora, data, plano, TrimRight(c2.contrato), Data(iniAnalise),
+                                       Data(fimAnalise), Data(iniAplicacao), Data(fimAplicacao),
+                                       modalidade == 1 ? 2 : 3, beneficiarios, percentual, justificativa, reajuste,
+                                       sequencia, c2.uf, c2.majoExcl, motivo, c2.reajusteLinear, c2.franqCopart,
+                                       percentualFranquia, TrimRight(c2.codigoPlanoOperadora));
             } catch (const Exception& e) {
                 erroContrato = true;
                 IncluiErro(Txt("Erro na gravação das informações de Reajuste no banco de dados!") + e.Message(), false);
@@ -1096,17 +1152,28 @@ void TfrmImportaReajuste::GravaComunicado()
 
             try {
                 std::array<bool, 15> gravado{};
-                for (const auto& it : itensContrato.value(campo("IdPlano").AsInteger())) {
-                    insereItem.Executa(
-                        {operadora, data, sequencia, plano, reajuste, it[0], it[1], it[2], it[3], it[4], it[5]});
-                    const int pos = IndiceItemDespesa(it[0].toInt());
+                // The items of the file, in its order, only when the contract
+                // says its franchise changed.
+                const std::vector<int> linhasItens =
+                    c2.franqCopart == QLatin1String("S") ? LinhasDoContrato(id, tlC4) : std::vector<int>();
+                for (int indice : linhasItens) {
+                    const LinhaC4 c4 = C4(indice);
+                    double va = 0, vd = 0, pa = 0, pd = 0;
+                    Centesimos(c4.valorAntes, va);
+                    Centesimos(c4.valorApos, vd);
+                    Centesimos(c4.percentualAntes, pa);
+                    Centesimos(c4.percentualApos, pd);
+                    const int tipo = TipoItemArquivo(c4.codigo);
+                    insereItem.Executa(operadora, data, sequencia, plano, reajuste, tipo, va, vd, pa, pd,
+                                       TrimRight(c4.observacao));
+                    const int pos = IndiceItemDespesa(tipo);
                     if (pos > 0)
                         gravado[size_t(pos - 1)] = true;
                 }
                 for (size_t i = 0; i < kTiposItem.size(); ++i)
                     if (!gravado[i])
-                        insereItem.Executa({operadora, data, sequencia, plano, reajuste, kTiposItem[i], 0.0, 0.0,
-                                            0.0, 0.0, QString()});
+                        insereItem.Executa(operadora, data, sequencia, plano, reajuste, kTiposItem[i], 0.0, 0.0,
+                                           0.0, 0.0, QString());
             } catch (const Exception&) {
                 erroContrato = true;
                 IncluiErro(Txt("Erro na gravação das informações do Fator Moderador!"), false);
@@ -1166,10 +1233,11 @@ void TfrmImportaReajuste::Finaliza(bool errosGravacao)
         MessageDlg(Txt("Importação concluída!"), mtInformation, {mbOK});
     }
     if (dm) {
-        for (TQuery* q : {dm->qryReajusteIncl, dm->qryReajusteDespesaIncl, dm->qryPlanoIncl}) {
+        // These read whole tables: left closed, whoever needs them next reads
+        // them as they are now, and the rows of a large communication are not
+        // held for the rest of the run.
+        for (TQuery* q : {dm->qryReajusteIncl, dm->qryReajusteDespesaIncl, dm->qryPlanoIncl})
             q->Close();
-            q->Open();
-        }
         // The rows were written past these datasets: whatever they hold is old.
         for (TClientDataSet* c : {dm->cdsPlanoInc, dm->cdsReajusteIncl, dm->cdsReajusteDespesaIncl})
             if (c->Active()) {

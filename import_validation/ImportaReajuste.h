@@ -8,15 +8,19 @@
 // written or nothing is.
 //
 // The file is read as Windows-1252 bytes; any content, however malformed,
-// ends in error rows, never in a crash.
+// ends in error rows, never in a crash. Its bytes are the one copy of its
+// lines that the import keeps: each check decodes the lines it needs when it
+// needs them, and the store reads the contracts from them again, so a large
+// file costs little more memory than its own size.
 #include "platform/rtl/DateTime.h"
 #include "platform/ui/Form.h"
 
-#include <QHash>
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QLabel;
@@ -25,6 +29,7 @@ class QPushButton;
 class QTableView;
 class TExtStringGrid;
 class TFilenameEdit;
+class TQuery;
 class TdmKWS;
 class TdtmImportaReajuste;
 
@@ -91,7 +96,8 @@ public:
     void btnCancelaClick();
 
     // ---- reading and checks ---------------------------------------------------
-    void LeArquivo(const QStringList& linhas);
+    // Indexes the lines of the file read by the confirm button.
+    void LeArquivo();
     void ValidaArquivo();
     bool ValidaLinha(const QString& tipo);
     bool ValidaItensCobertura(int id);
@@ -130,8 +136,25 @@ private:
         int linha = 0;
     };
 
-    // Reads the file's lines; false (after its message) when it cannot be read.
-    bool LeLinhas(const QString& arquivo, QStringList& linhas);
+    // Where a line lies in the file's bytes.
+    struct Trecho {
+        qsizetype inicio = 0;
+        int tamanho = 0;
+    };
+    enum TipoLinha : unsigned char { tlOutra, tlC1, tlC2, tlC3, tlC4, tlC9 };
+
+    // Reads the file's bytes; false (after its message) when it cannot be read.
+    bool LeLinhas(const QString& arquivo);
+    // The line (0-based index) decoded and in upper case, as the checks read it.
+    QString Linha(int indice) const;
+    LinhaC1 C1(int indice) const;
+    LinhaC2 C2(int ordem) const;  // the ordem-th "C2" line (0-based); its id is ordem + 1
+    LinhaC3 C3(int indice) const;
+    LinhaC4 C4(int indice) const;
+    LinhaC9 C9(int indice) const;
+    // The lines of a kind that belong to the "C2" of the id: those between it
+    // and the next "C2", in file order (line indices).
+    std::vector<int> LinhasDoContrato(int id, TipoLinha tipo) const;
     void ValidaC2(const LinhaC2& c2);
     void ValidaC3(int id);
     void ValidaC4(int id);
@@ -142,15 +165,19 @@ private:
     void GravaComunicado();
     void Finaliza(bool errosGravacao);
     void MostraErros(const QString& titulo);
+    // Forgets the lines and the look-up lists of the last import.
+    void LiberaLinhas();
 
     QStringList codigosItem_;
-    std::vector<TRegistroC4> itens_;
-    QHash<int, std::vector<size_t>> itensPorId_;
-    std::vector<LinhaC1> c1_;
-    std::vector<LinhaC2> c2_;
-    QHash<int, std::vector<LinhaC3>> c3_;
-    QHash<int, std::vector<LinhaC4>> c4_;
-    std::vector<LinhaC9> c9_;
+    QByteArray dados_;                    // the bytes of the file being imported
+    std::vector<Trecho> linhas_;          // every line of it
+    std::vector<unsigned char> tipos_;    // the kind of each line (TipoLinha)
+    std::vector<int> indicesC1_, indicesC2_, indicesC9_;
+    int linhasC3_ = 0, linhasC4_ = 0;
+    std::vector<int> armazenados_;        // ids of the staged contracts, in file order
+    LinhaC1 cabecalho_;
+    // The states and reasons of the line checks, read once per import.
+    std::unique_ptr<TQuery> ufs_, motivos_;
     int qtdC1_ = 0, qtdC2_ = 0, qtdC3_ = 0, qtdC4_ = 0, qtdC9_ = 0;
     int seqJustificativa_ = 0, seqJustificativaAnterior_ = 0;
     bool imprimindoErros_ = false;
@@ -170,4 +197,6 @@ private:
     int linhaAtual_ = 0;
     int linhaC2_ = 0;
     int atual_ = -1;  // the C2 line being checked
+    LinhaC2 c2Atual_; // and its fields
+    TDateTime hoje_ = 0;  // the date the checks of the file compare with
 };

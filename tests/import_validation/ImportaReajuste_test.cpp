@@ -343,6 +343,76 @@ TEST_F(ImportaReajusteTest, EachFaultIsReportedAtItsLineAndNothingIsStored)
     }
 }
 
+// Lines belong to the contract of the last "C2" above them, whatever stands
+// between: a header after the contracts, a trailer in the middle, items
+// before any contract (counted, never checked or stored), kinds in lower case.
+TEST_F(ImportaReajusteTest, LinesAnywhereInTheFileKeepTheirContractAndTheirLineNumbers)
+{
+    Contrato a;
+    a.franq = QStringLiteral("S");
+    a.percF = QStringLiteral("002000");
+    Contrato b;
+    b.registro = QStringLiteral("999999999");
+    b.nome = QStringLiteral("Plano b");
+    b.contrato = QStringLiteral("CT-2");
+    b.planoOper = QStringLiteral("COD-B");
+    const QString orfao =
+        C4(QStringLiteral("001"), QStringLiteral("700"), QStringLiteral("800"), QStringLiteral("ORFAO")).toLower();
+    const QString item1 =
+        C4(QStringLiteral("001"), QStringLiteral("1000"), QStringLiteral("1200"), QStringLiteral("CONSULTA"));
+    const QString item9 =
+        C4(QStringLiteral("009"), QStringLiteral("5000"), QStringLiteral("6000"), QStringLiteral("INTERNACAO"));
+
+    // With faults: each row at its own line, in the order of the file.
+    {
+        const QStringList linhas{orfao,
+                                 C3(QStringLiteral("001"), QStringLiteral("SEM CONTRATO")),
+                                 a.Linha(),
+                                 C3(QStringLiteral("001"), QStringLiteral("CUSTOS")),
+                                 QStringLiteral("XX"),
+                                 item1,
+                                 C1(),
+                                 item9,
+                                 b.Linha().toLower(),
+                                 C9(10, 2, 3, 3),
+                                 C1()};
+        auto frm = Janela();
+        EXPECT_EQ(Importa(*frm, linhas, kErros),
+                  (QStringList{QStringLiteral("Linha 5: Está diferente do padrão definido no layout do KVD"),
+                               QStringLiteral("Linha 9: Não foram informados dados da Justificativa Técnica do "
+                                              "contrato"),
+                               QStringLiteral("Linha 10: Total de linhas do tipo \"C3\" informado não confere com o "
+                                              "total encontrado")}));
+        EXPECT_EQ(Conta("TB_COMUNICADO"), 0);
+    }
+    // Without them: stored, each contract with its own justification and items.
+    {
+        const QStringList linhas{orfao,
+                                 a.Linha(),
+                                 C3(QStringLiteral("001"), QStringLiteral("CUSTOS ")),
+                                 C9(10, 2, 3, 3),
+                                 item1,
+                                 C3(QStringLiteral("002"), QStringLiteral("  MEDICOS")),
+                                 item9,
+                                 b.Linha().toLower(),
+                                 C3(QStringLiteral("001"), QStringLiteral("SEM ITENS")),
+                                 C1()};
+        auto frm = Janela();
+        EXPECT_EQ(Importa(*frm, linhas, kConcluida), QStringList());
+        EXPECT_EQ(db_.Scalar("SELECT GROUP_CONCAT(R, '|') FROM (SELECT NR_CONTRATO || ',' || TX_JUST_TECN || ',' || "
+                             "LG_INT_FRANQ_COPART AS R FROM TB_REAJUSTE ORDER BY NR_CONTRATO)")
+                      .toString(),
+                  QStringLiteral("CT-1,CUSTOSMEDICOS,S|CT-2,SEM ITENS,N"));
+        EXPECT_EQ(db_.Scalar("SELECT GROUP_CONCAT(R, '|') FROM (SELECT R.NR_CONTRATO || ',' || I.CD_ITEM_DESP_ASST || "
+                             "',' || I.VL_FRANQUIA_ITEM_ANTES || ',' || I.TX_OBSERVACAO AS R FROM "
+                             "TB_ITEM_DESP_REAJUSTE I JOIN TB_REAJUSTE R ON R.SEQ_PLANO = I.SEQ_PLANO AND "
+                             "R.SEQ_REAJUSTE = I.SEQ_REAJUSTE WHERE I.TX_OBSERVACAO <> '' ORDER BY 1)")
+                      .toString(),
+                  QStringLiteral("CT-1,20,50.0,INTERNACAO|CT-1,6,10.0,CONSULTA"));
+        EXPECT_EQ(Conta("TB_ITEM_DESP_REAJUSTE"), 30);
+    }
+}
+
 TEST_F(ImportaReajusteTest, EmptyOneLineAndGarbageFilesEndInErrorRows)
 {
     for (const QByteArray& bytes : {QByteArray(), QByteArray("C1123455\r\n")}) {
