@@ -3,13 +3,18 @@
 #include "app/udmKWS.h"
 #include "grid/ExtGrid.h"
 #include "platform/db/ClientDataSet.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Query.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/sys/Files.h"
 #include "platform/ui/Application.h"
 
+#include <cmath>
 #include <memory>
+#define SQLITE_HAS_CODEC 1
+#include <sqlite3.h>
 #include <utility>
 #include <vector>
 
@@ -85,31 +90,17 @@ struct ItensFatorModerador {
     bool observacaoFalta = false, observacaoIndevida = false;
 };
 
-ItensFatorModerador VerificaItens(const QString& operadora, TDateTime data, int sequencia, int plano, int reajuste)
+ItensFatorModerador AvaliaItens(const std::vector<TLoteValidacao::Item>& itens, const std::vector<QString>& catalogo)
 {
-    TdmKWS& dm = *dmKWS;
-    dm.AbreItensDespReaj(operadora, data, sequencia, plano, reajuste);
-    dm.AbreItensDespesa();
-
-    // The catalogue of the communication's layout, in the order the items are read.
-    std::vector<QString> catalogo;
-    TQuery& cat = *dm.qryItemDespesa;
-    for (cat.First(); !cat.Eof(); cat.Next())
-        catalogo.push_back(cat.FieldByName(QStringLiteral("CD_ITEM_DESP_ASST")).AsString());
-
     ItensFatorModerador r;
-    TClientDataSet& itens = *dm.cdsItemDespReaj;
     size_t posicao = 0;
-    for (itens.First(); !itens.Eof(); itens.Next(), ++posicao) {
-        const TField& codigo = itens.FieldByName(QStringLiteral("CD_ITEM_DESP_ASST"));
-        const double VA = itens.FieldByName(QStringLiteral("VL_FRANQUIA_ITEM_ANTES")).AsFloat();
-        const double VD = itens.FieldByName(QStringLiteral("VL_FRANQUIA_ITEM_APOS")).AsFloat();
-        const double PA = itens.FieldByName(QStringLiteral("PC_FRANQUIA_ITEM_ANTES")).AsFloat();
-        const double PD = itens.FieldByName(QStringLiteral("PC_FRANQUIA_ITEM_APOS")).AsFloat();
-        const bool temObservacao = !Trim(itens.FieldByName(QStringLiteral("TX_OBSERVACAO")).AsString()).isEmpty();
+    for (const TLoteValidacao::Item& item : itens) {
+        const double VA = item.va, VD = item.vd, PA = item.pa, PD = item.pd;
+        const bool temObservacao = item.temObservacao;
 
-        if (posicao >= catalogo.size() || codigo.AsString() != catalogo[posicao])
+        if (posicao >= catalogo.size() || item.codigo != catalogo[posicao])
             r.incompleto = true;
+        ++posicao;
         r.vaNegativo |= VA < 0;
         r.vdNegativo |= VD < 0;
         r.paNegativo |= PA < 0;
@@ -123,14 +114,147 @@ ItensFatorModerador VerificaItens(const QString& operadora, TDateTime data, int 
         r.vdFalta |= VA > 0 && VD == 0;
         r.paFalta |= PD > 0 && PA == 0;
         r.pdFalta |= PA > 0 && PD == 0;
-        r.internacao |= Trim(codigo.AsString()) == QLatin1String("5") && (PA > 0 || PD > 0);
+        r.internacao |= Trim(item.codigo) == QLatin1String("5") && (PA > 0 || PD > 0);
         r.observacaoFalta |= ((VA != 0 && VD != 0) || (PA != 0 && PD != 0)) && !temObservacao;
         r.observacaoIndevida |= VA == 0 && VD == 0 && PA == 0 && PD == 0 && temObservacao;
     }
     return r;
 }
 
+// The catalogue of the communication's layout, in the order the items are read.
+std::vector<QString> LeCatalogo(TdmKWS& dm)
+{
+    dm.AbreItensDespesa();
+    std::vector<QString> catalogo;
+    TQuery& cat = *dm.qryItemDespesa;
+    const TField* codigo = cat.IsEmpty() ? nullptr : &cat.FieldByName(QStringLiteral("CD_ITEM_DESP_ASST"));
+    for (cat.First(); !cat.Eof(); cat.Next())
+        catalogo.push_back(codigo->AsString());
+    return catalogo;
+}
+
+ItensFatorModerador VerificaItens(const QString& operadora, TDateTime data, int sequencia, int plano, int reajuste)
+{
+    TdmKWS& dm = *dmKWS;
+    dm.AbreItensDespReaj(operadora, data, sequencia, plano, reajuste);
+    const std::vector<QString> catalogo = LeCatalogo(dm);
+
+    std::vector<TLoteValidacao::Item> itens;
+    TClientDataSet& cds = *dm.cdsItemDespReaj;
+    if (!cds.IsEmpty()) {
+        const TField& codigo = cds.FieldByName(QStringLiteral("CD_ITEM_DESP_ASST"));
+        const TField& va = cds.FieldByName(QStringLiteral("VL_FRANQUIA_ITEM_ANTES"));
+        const TField& vd = cds.FieldByName(QStringLiteral("VL_FRANQUIA_ITEM_APOS"));
+        const TField& pa = cds.FieldByName(QStringLiteral("PC_FRANQUIA_ITEM_ANTES"));
+        const TField& pd = cds.FieldByName(QStringLiteral("PC_FRANQUIA_ITEM_APOS"));
+        const TField& obs = cds.FieldByName(QStringLiteral("TX_OBSERVACAO"));
+        for (cds.First(); !cds.Eof(); cds.Next())
+            itens.push_back({codigo.AsString(), va.AsFloat(), vd.AsFloat(), pa.AsFloat(), pd.AsFloat(),
+                             !Trim(obs.AsString()).isEmpty()});
+    }
+    return AvaliaItens(itens, catalogo);
+}
+
 }  // namespace
+
+TLoteValidacao::TLoteValidacao(const QString& operadora, TDateTime data, int sequencia)
+    : operadora_(operadora), data_(std::floor(data)), sequencia_(sequencia)
+{
+    TdmKWS& dm = *dmKWS;
+    {
+        TQuery q;
+        q.setObjectName(QStringLiteral("qryValidaUF"));
+        q.SetConnection(dm.adoconKWS);
+        q.SQL() << QStringLiteral("select uf from tb_uf");
+        q.Open();
+        for (q.First(); !q.Eof(); q.Next())
+            if (!q.Fields(0).IsNull())
+                ufs_.insert(q.Fields(0).AsString());
+    }
+    catalogo_ = LeCatalogo(dm);
+
+    const QString dataIso = DateToIso(data_);
+    {
+        TQuery q;
+        q.setObjectName(QStringLiteral("qryExisteItemDesp"));
+        q.SetConnection(dm.adoconKWS);
+        q.SQL() << QStringLiteral("SELECT SEQ_PLANO, SEQ_REAJUSTE, SUM(VL_FRANQUIA_ITEM_antes +")
+                << QStringLiteral("VL_FRANQUIA_ITEM_APOS + PC_FRANQUIA_ITEM_ANTES +PC_FRANQUIA_ITEM_APOS) AS VALOR")
+                << QStringLiteral("FROM TB_ITEM_DESP_REAJUSTE")
+                << QStringLiteral("WHERE NR_REGS_OPER = :NR_REGS_OPER")
+                << QStringLiteral("  AND DT_INIC_VIGN = :DT_INIC_VIGN")
+                << QStringLiteral("  AND SEQ_COMUNICADO = :SEQ_COMUNICADO")
+                << QStringLiteral("GROUP BY SEQ_PLANO, SEQ_REAJUSTE");
+        q.ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(operadora_);
+        q.ParamByName(QStringLiteral("DT_INIC_VIGN")).SetAsString(dataIso);
+        q.ParamByName(QStringLiteral("SEQ_COMUNICADO")).SetAsInteger(sequencia_);
+        q.Open();
+        for (q.First(); !q.Eof(); q.Next())
+            valores_.insert({q.Fields(0).AsInteger(), q.Fields(1).AsInteger()}, q.Fields(2).AsFloat());
+    }
+
+    // The items as the item dataset reads them for one row, for every row at
+    // once: joined with the layout's catalogue and in its order. Read straight
+    // from the statement, each value converted as the dataset's field would.
+    const bool layoutAtual = VersaoComunicado >= QLatin1String("3.0.0");
+    const QString sql =
+        QStringLiteral("SELECT ID.SEQ_PLANO, ID.SEQ_REAJUSTE, ID.CD_ITEM_DESP_ASST, ID.VL_FRANQUIA_ITEM_ANTES, "
+                       "ID.VL_FRANQUIA_ITEM_APOS, ID.PC_FRANQUIA_ITEM_ANTES, ID.PC_FRANQUIA_ITEM_APOS, "
+                       "ID.TX_OBSERVACAO "
+                       "FROM TB_ITEM_DESP_REAJUSTE AS ID, TA_TIPO_ITEM_DESP_ASSISTENCIAL I, "
+                       "RL_TIPO_OPER_ITEM_DESP_ASST TI "
+                       "WHERE ID.NR_REGS_OPER = ? AND ID.DT_INIC_VIGN = ? AND ID.SEQ_COMUNICADO = ? "
+                       "AND ID.CD_ITEM_DESP_ASST = I.CD_ITEM_DESP_ASST AND ID.CD_ITEM_DESP_ASST = TI.CD_ITEM_DESP_ASST "
+                       "AND TI.CD_QUADRO ") +
+        (layoutAtual ? QStringLiteral("= ?") : QStringLiteral("<> ?")) +
+        QStringLiteral(" ORDER BY ID.SEQ_PLANO, ID.SEQ_REAJUSTE, TI.CD_QUADRO DESC, TI.NR_ORDE_ITEM");
+    TConnection& con = *dm.adoconKWS;
+    struct Comando {
+        sqlite3_stmt* s;
+        ~Comando() { sqlite3_finalize(s); }
+    } c{con.Prepare(sql)};
+    con.Bind(c.s, QVariantList{operadora_, dataIso, sequencia_, QStringLiteral("3")});
+    auto texto = [&c](int col) {
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(c.s, col)),
+                                 sqlite3_column_bytes(c.s, col));
+    };
+    auto numero = [&c](int col) {
+        return sqlite3_column_type(c.s, col) == SQLITE_NULL ? 0.0 : sqlite3_column_double(c.s, col);
+    };
+    int rc;
+    while ((rc = sqlite3_step(c.s)) == SQLITE_ROW) {
+        Item item;
+        switch (sqlite3_column_type(c.s, 2)) {
+        case SQLITE_NULL: break;
+        case SQLITE_TEXT: {
+            bool ok = false;
+            const qint64 v = texto(2).trimmed().toLongLong(&ok);
+            item.codigo = ok ? QString::number(v) : texto(2);
+            break;
+        }
+        default: item.codigo = QString::number(sqlite3_column_int64(c.s, 2)); break;
+        }
+        item.va = numero(3);
+        item.vd = numero(4);
+        item.pa = numero(5);
+        item.pd = numero(6);
+        item.temObservacao = sqlite3_column_type(c.s, 7) != SQLITE_NULL && !Trim(texto(7)).isEmpty();
+        itens_[{int(sqlite3_column_int64(c.s, 0)), int(sqlite3_column_int64(c.s, 1))}].push_back(std::move(item));
+    }
+    if (rc != SQLITE_DONE)
+        con.RaiseError(rc);
+}
+
+bool TLoteValidacao::Cobre(const QString& operadora, TDateTime data, int sequencia) const
+{
+    return operadora == operadora_ && std::floor(data) == data_ && sequencia == sequencia_;
+}
+
+const std::vector<TLoteValidacao::Item>& TLoteValidacao::Itens(int plano, int reajuste) const
+{
+    const auto it = itens_.constFind({plano, reajuste});
+    return it == itens_.cend() ? nenhum_ : *it;
+}
 
 bool ValidaRegistroPlano(const QString& registro)
 {
@@ -198,7 +322,8 @@ void IncluiMensagemGrade(TExtStringGrid& grade, const QString& mensagem, bool co
     grade.SetCells(4, linha, mensagem);
 }
 
-bool ValidaDadosReajuste(TExtStringGrid& grade, const QString& nomePlano, const QString& contrato)
+bool ValidaDadosReajuste(TExtStringGrid& grade, const QString& nomePlano, const QString& contrato,
+                         const TLoteValidacao* lote)
 {
     const TQuery& q = *dmKWS->qryReajContr;
     auto campo = [&q](const char* nome) -> const TField& { return q.FieldByName(QString::fromLatin1(nome)); };
@@ -254,7 +379,7 @@ bool ValidaDadosReajuste(TExtStringGrid& grade, const QString& nomePlano, const 
         erro(QStringLiteral("Erro: Período de Aplicação não pode ser superior a 12 meses"));
 
     const TField& uf = campo("SG_UF_CONTRATO_REAJ");
-    if (!uf.IsNull() && !ExisteUF(uf.AsString()))
+    if (!uf.IsNull() && !(lote ? lote->ExisteUF(uf.AsString()) : ExisteUF(uf.AsString())))
         erro(QStringLiteral("Erro: Campo \"UF do contrato\" com preenchimento inválido"));
 
     const TField& dispersao = campo("CD_UF_CONTRATO_MAJO");
@@ -334,10 +459,13 @@ bool ValidaDadosReajuste(TExtStringGrid& grade, const QString& nomePlano, const 
         const int sequencia = campo("SEQ_COMUNICADO").AsInteger();
         const int plano = campo("SEQ_PLANO").AsInteger();
         const int reajuste = campo("SEQ_REAJUSTE").AsInteger();
-        if (!dmKWS->TotalizaItensDespReaj(operadora, data, sequencia, plano, reajuste)) {
+        const bool doLote = lote && lote->Cobre(operadora, data, sequencia);
+        if (!(doLote ? lote->TemValor(plano, reajuste)
+                     : dmKWS->TotalizaItensDespReaj(operadora, data, sequencia, plano, reajuste))) {
             erro(QStringLiteral("Erro:Tabela de Fator Moderador não preenchida para este comunicado"));
         } else {
-            const ItensFatorModerador f = VerificaItens(operadora, data, sequencia, plano, reajuste);
+            const ItensFatorModerador f = doLote ? AvaliaItens(lote->Itens(plano, reajuste), lote->Catalogo())
+                                                 : VerificaItens(operadora, data, sequencia, plano, reajuste);
             const std::pair<bool, const char*> linhas[] = {
                 {f.incompleto, "Erro: Tabela de Fator Moderador incompleta ou inválida"},
                 {f.vaNegativo, "Erro: Fator Moderador - Valor Antes da Alteração de Franquia/Co-participação não "

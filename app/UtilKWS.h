@@ -7,12 +7,49 @@
 // join (dmKWS->qryReajContr), which the caller positions; it never moves it.
 #include "platform/rtl/DateTime.h"
 
+#include <QHash>
+#include <QSet>
 #include <QString>
+#include <utility>
+#include <vector>
 
 class TClientDataSet;
 class TExtStringGrid;
 
 namespace UtilKWS {
+
+// The reads that the record validator makes alike for every row of one
+// communication, made once for all of them: the states, the item catalogue
+// of the layout being handled, and every row's franchise items and their
+// total. A page that checks all the rows of a communication builds one and
+// hands it to each call; a row of another communication is read on its own.
+class TLoteValidacao {
+public:
+    TLoteValidacao(const QString& operadora, TDateTime data, int sequencia);
+
+    struct Item {
+        QString codigo;
+        double va = 0, vd = 0, pa = 0, pd = 0;
+        bool temObservacao = false;
+    };
+
+    bool Cobre(const QString& operadora, TDateTime data, int sequencia) const;
+    bool ExisteUF(const QString& uf) const { return ufs_.contains(uf); }
+    // The total of the row's item values is above zero.
+    bool TemValor(int plano, int reajuste) const { return valores_.value({plano, reajuste}, 0.0) > 0; }
+    const std::vector<Item>& Itens(int plano, int reajuste) const;
+    const std::vector<QString>& Catalogo() const { return catalogo_; }
+
+private:
+    QString operadora_;
+    TDateTime data_;
+    int sequencia_;
+    QSet<QString> ufs_;
+    std::vector<QString> catalogo_;
+    QHash<std::pair<int, int>, double> valores_;
+    QHash<std::pair<int, int>, std::vector<Item>> itens_;
+    std::vector<Item> nenhum_;
+};
 
 // Check digit of a plan registration number: nine digits (more characters may
 // follow). Anything that does not convert gives false.
@@ -42,7 +79,8 @@ void IncluiMensagemGrade(TExtStringGrid& grade, const QString& mensagem, bool co
 // Checks the current qryReajContr row and its franchise items, adding one
 // error-grid row per problem found; true when it added none. Database errors
 // propagate after the rows already added.
-bool ValidaDadosReajuste(TExtStringGrid& grade, const QString& nomePlano, const QString& contrato);
+bool ValidaDadosReajuste(TExtStringGrid& grade, const QString& nomePlano, const QString& contrato,
+                         const TLoteValidacao* lote = nullptr);
 
 // One warning row for each contract entered more than once with the same
 // modality in the plan of the communication.

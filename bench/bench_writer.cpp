@@ -1,11 +1,11 @@
 // The write button in manual mode over a communication of 5,000 contracts
 // (one in five with its 15 franchise items, every justification four lines
 // long): checks, lines, scrambling, gzip file and the transmitted mark,
-// against the floor of the same lines built by bare byte appends from values
-// already in memory, scrambled and raw-deflated into memory at the same level.
-// Goal: the writer at most 20 times its floor. Nearly half of the run is the
-// record validator over every row and a third the item reads of the rows with
-// changed items, work the floor does not do.
+// against the floor of the same work done bare: the rows of the communication
+// and the items of the rows with changed items read from the same database
+// file with prepared statements, their lines built by byte appends, scrambled
+// and raw-deflated into memory at the same level.
+// Goal: the writer at most 4 times its floor.
 #include "app/BancoVazio.h"
 #include "app/udmKWS.h"
 #include "grid/ExtGrid.h"
@@ -21,6 +21,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <zlib.h>
+#define SQLITE_HAS_CODEC 1
+#include <sqlite3.h>
 
 #include <memory>
 #include <vector>
@@ -151,13 +153,90 @@ QByteArray Zeros(qint64 v, int largura)
     return QByteArray::number(v).rightJustified(largura, '0', false);
 }
 
+// The index of each named column of a statement.
+int Coluna(sqlite3_stmt* s, const char* nome)
+{
+    for (int c = 0; c < sqlite3_column_count(s); ++c)
+        if (qstricmp(sqlite3_column_name(s, c), nome) == 0)
+            return c;
+    return -1;
+}
+
+QByteArray Texto(sqlite3_stmt* s, int c)
+{
+    return QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(s, c)), sqlite3_column_bytes(s, c));
+}
+
+struct Item {
+    int codigo;
+    double va, vd;
+    QByteArray obs;
+};
+
+struct Lida {
+    Valores v;
+    std::vector<Item> itens;
+};
+
 void BM_PisoLinhasDeflate(benchmark::State& state)
 {
-    std::vector<Valores> linhas;
-    linhas.reserve(kLinhas);
-    for (int i = 0; i < kLinhas; ++i)
-        linhas.push_back(Linha(i));
+    Comunicado com;
+    const QByteArray path = com.db.File().toLocal8Bit();
+    const QByteArray key = SenhaBanco().toUtf8();
+    sqlite3* h = nullptr;
+    sqlite3_open_v2(path.constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_key(h, key.constData(), int(key.size()));
     for (auto _ : state) {
+        // The rows and their items, as the writer reads them.
+        std::vector<Lida> linhas;
+        linhas.reserve(kLinhas);
+        sqlite3_stmt* reajustes = nullptr;
+        sqlite3_prepare_v2(h,
+                           "SELECT P.NM_PLANO, P.NR_REG_PLANO, R.* FROM TB_PLANO_REAJUSTE P, TB_REAJUSTE R "
+                           "WHERE P.SEQ_PLANO = R.SEQ_PLANO AND P.NR_REGS_OPER = R.NR_REGS_OPER "
+                           "AND R.NR_REGS_OPER = ? AND R.DT_INIC_VIGN = ? AND R.SEQ_COMUNICADO = ? "
+                           "ORDER BY R.SEQ_PLANO, R.SEQ_REAJUSTE",
+                           -1, &reajustes, nullptr);
+        sqlite3_stmt* itens = nullptr;
+        sqlite3_prepare_v2(h,
+                           "SELECT CD_ITEM_DESP_ASST, VL_FRANQUIA_ITEM_ANTES, VL_FRANQUIA_ITEM_APOS, "
+                           "PC_FRANQUIA_ITEM_ANTES, PC_FRANQUIA_ITEM_APOS, TX_OBSERVACAO FROM TB_ITEM_DESP_REAJUSTE "
+                           "WHERE NR_REGS_OPER = ? AND DT_INIC_VIGN = ? AND SEQ_COMUNICADO = ? AND SEQ_PLANO = ? "
+                           "AND SEQ_REAJUSTE = ? ORDER BY CD_ITEM_DESP_ASST",
+                           -1, &itens, nullptr);
+        for (sqlite3_stmt* s : {reajustes, itens}) {
+            sqlite3_bind_text(s, 1, "000019", -1, SQLITE_STATIC);
+            sqlite3_bind_text(s, 2, "2004-01-31", -1, SQLITE_STATIC);
+            sqlite3_bind_int(s, 3, 1);
+        }
+        const int cContrato = Coluna(reajustes, "NR_CONTRATO"), cJust = Coluna(reajustes, "TX_JUST_TECN"),
+                  cBene = Coluna(reajustes, "NR_BENE"), cPc = Coluna(reajustes, "PC_REAJ"),
+                  cFranq = Coluna(reajustes, "LG_INT_FRANQ_COPART"), cPlano = Coluna(reajustes, "SEQ_PLANO"),
+                  cReaj = Coluna(reajustes, "SEQ_REAJUSTE");
+        while (sqlite3_step(reajustes) == SQLITE_ROW) {
+            Lida l;
+            l.v.contrato = Texto(reajustes, cContrato);
+            l.v.justificativa = Texto(reajustes, cJust);
+            l.v.bene = sqlite3_column_int(reajustes, cBene);
+            l.v.pc = sqlite3_column_double(reajustes, cPc);
+            l.v.itens = Texto(reajustes, cFranq) == "S";
+            if (l.v.itens) {
+                sqlite3_bind_int(itens, 4, sqlite3_column_int(reajustes, cPlano));
+                sqlite3_bind_int(itens, 5, sqlite3_column_int(reajustes, cReaj));
+                while (sqlite3_step(itens) == SQLITE_ROW)
+                    l.itens.push_back({sqlite3_column_int(itens, 0), sqlite3_column_double(itens, 1),
+                                       sqlite3_column_double(itens, 2), Texto(itens, 5)});
+                sqlite3_reset(itens);
+            }
+            linhas.push_back(std::move(l));
+        }
+        sqlite3_finalize(reajustes);
+        sqlite3_finalize(itens);
+        if (linhas.size() != size_t(kLinhas)) {
+            state.SkipWithError("the rows were not all read");
+            break;
+        }
+
         QByteArray arquivo;
         auto escreve = [&arquivo](QByteArray l) {
             for (char& c : l)
@@ -168,7 +247,8 @@ void BM_PisoLinhasDeflate(benchmark::State& state)
         escreve("C1000019" + QByteArray("11222333000181") + Ajusta("Operadora de Saúde", 60) + "31012004001" +
                 Ajusta("3.1.5", 20) + Ajusta("3.1.5", 20));
         int c3 = 0, c4 = 0;
-        for (const Valores& v : linhas) {
+        for (const Lida& l : linhas) {
+            const Valores& v = l.v;
             escreve("C2123456781" + Ajusta("Plano Empresarial", 60) + Ajusta(v.contrato, 20) +
                     "1052003042004052002042003" + Zeros(v.bene, 10) + 'P' + Zeros(qRound64(v.pc * 100), 6) + "SPE1S" +
                     (v.itens ? "S" : "N") + 'P' + (v.itens ? Zeros(qRound64((v.pc + 10) * 100), 6) : "000000") +
@@ -179,10 +259,9 @@ void BM_PisoLinhasDeflate(benchmark::State& state)
             }
             if (!v.itens)
                 continue;
-            for (int codigo : kItens) {
-                escreve("C4" + Zeros(codigo, 3) + Zeros(codigo == 6 ? 10000 : 0, 15) +
-                        Zeros(codigo == 6 ? 15000 : 0, 15) + "000000000000" +
-                        Ajusta(codigo == 6 ? "Consulta" : "", 150));
+            for (const Item& it : l.itens) {
+                escreve("C4" + Zeros(it.codigo, 3) + Zeros(qRound64(it.va * 100), 15) +
+                        Zeros(qRound64(it.vd * 100), 15) + "000000000000" + Ajusta(it.obs, 150));
                 ++c4;
             }
         }
@@ -200,6 +279,7 @@ void BM_PisoLinhasDeflate(benchmark::State& state)
         benchmark::DoNotOptimize(crc32(0, reinterpret_cast<const Bytef*>(arquivo.constData()), uInt(arquivo.size())));
         benchmark::DoNotOptimize(saida.data());
     }
+    sqlite3_close(h);
     state.SetItemsProcessed(state.iterations() * kLinhas);
 }
 

@@ -6,6 +6,7 @@
 #include "grid/ExtGrid.h"
 #include "import_validation/DataValidaReajuste.h"
 #include "import_validation/RelValidaReajuste.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/report/ReportLabel.h"
 #include "platform/rtl/SysUtils.h"
@@ -226,10 +227,35 @@ void TfraValidaReajuste::ValidaReajustes()
         UtilKWS::IncluiMensagemGrade(*stgValida, texto, false, QString(), QString());
     };
     bool encontrouReajuste = false;
+    // One read transaction for the whole run: every look-up of every row
+    // would otherwise start one of its own, reading and deciphering the
+    // file's first page again to see whether the cached pages still hold.
+    TConnection& con = *dmKWS->adoconKWS;
+    con.BeginTrans();
+    try {
+        ValidaLinhas(*q, encontrouReajuste);
+    } catch (...) {
+        if (con.InTransaction())
+            con.RollbackTrans();
+        throw;
+    }
+    con.CommitTrans();
+    // Takes a row of its own when an operator error already fills row 1.
+    if (!encontrouReajuste)
+        mensagem(QStringLiteral("Comunicado não preenchido ou já transmitido"));
+}
+
+void TfraValidaReajuste::ValidaLinhas(TQuery& comunicados, bool& encontrouReajuste)
+{
+    TQuery* q = &comunicados;
+    auto mensagem = [this](const QString& texto) {
+        UtilKWS::IncluiMensagemGrade(*stgValida, texto, false, QString(), QString());
+    };
     for (q->First(); !q->Eof(); q->Next()) {
         const QString codigo = Campo(*q, "NR_REGS_OPER");
         const TDateTime data = q->FieldByName(QStringLiteral("DT_INIC_VIGN")).AsDateTime();
         dmKWS->AbreReajustesComunicado(codigo, data, sequencia_);
+        const UtilKWS::TLoteValidacao lote(codigo, data, sequencia_);
         int planoAnterior = 0;
         QString contratoAnterior;
         TQuery* r = dmKWS->qryReajContr;
@@ -255,7 +281,7 @@ void TfraValidaReajuste::ValidaReajustes()
                 comErro = true;
             }
             contratoAnterior = contrato;
-            if (!UtilKWS::ValidaDadosReajuste(*stgValida, nome, contrato))
+            if (!UtilKWS::ValidaDadosReajuste(*stgValida, nome, contrato, &lote))
                 comErro = true;
             const int plano = r->FieldByName(QStringLiteral("SEQ_PLANO")).AsInteger();
             if (plano != planoAnterior) {
@@ -275,9 +301,6 @@ void TfraValidaReajuste::ValidaReajustes()
             stgValida->SetCells(4, linha, QStringLiteral("Comunicado sem erros de preenchimento"));
         }
     }
-    // Takes a row of its own when an operator error already fills row 1.
-    if (!encontrouReajuste)
-        mensagem(QStringLiteral("Comunicado não preenchido ou já transmitido"));
 }
 
 void TfraValidaReajuste::MostraResultado()

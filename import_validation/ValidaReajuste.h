@@ -15,6 +15,7 @@ class QLabel;
 class QToolButton;
 class QWidget;
 class TExtStringGrid;
+class TQuery;
 
 class TfraValidaReajuste : public TfraModeloQuadroGeral {
     Q_OBJECT
@@ -58,6 +59,8 @@ public:
 private:
     void ValidaOperadora();
     void ValidaReajustes();
+    // The adjustment rows of each communication of the query.
+    void ValidaLinhas(TQuery& comunicados, bool& encontrouReajuste);
     void MostraResultado();
 
     TDateTime data_ = 0;

@@ -477,6 +477,8 @@ bool TGravaReajuste::ValidaGravacao()
     const int sequencia = StrToInt(Trim(sequencia_));
     QString nomeAnterior, contratoAnterior;
     int planoAnterior = 0;
+    // What the checks of every row read alike, read once for the communication.
+    const UtilKWS::TLoteValidacao lote(operadora, data_, sequencia);
     TQuery& r = *dm_.qryReajContr;
     for (r.First(); !r.Eof(); r.Next()) {
         ProcessMessages();
@@ -495,7 +497,7 @@ bool TGravaReajuste::ValidaGravacao()
             erro("Erro: Número do contrato não informado");
         nomeAnterior = nome;
         contratoAnterior = contrato;
-        if (!UtilKWS::ValidaDadosReajuste(grade, nomeAnterior, contratoAnterior))
+        if (!UtilKWS::ValidaDadosReajuste(grade, nomeAnterior, contratoAnterior, &lote))
             valido = false;
         if (!ValidaTextosArquivo(nome, contrato))
             valido = false;

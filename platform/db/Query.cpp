@@ -24,19 +24,53 @@ TParams& TQuery::Params()
     return params_;
 }
 
-namespace {
-struct Stmt {
-    sqlite3_stmt* s;
-    ~Stmt() { sqlite3_finalize(s); }
-};
-}  // namespace
+TQuery::~TQuery()
+{
+    LiberaComando();
+}
+
+void TQuery::LiberaComando()
+{
+    sqlite3_finalize(comando_);
+    comando_ = nullptr;
+    banco_ = nullptr;
+    textoComando_.clear();
+}
 
 void TQuery::DoOpen()
 {
     TConnection& c = Conn();
-    Stmt st{c.Prepare(SQLText())};
-    c.Bind(st.s, Params());
-    LoadFrom(st.s);
+    const QString texto = SQLText();
+    // Pages that reopen the same query for every row pay the preparation once.
+    if (!comando_ || banco_ != c.Handle() || texto != textoComando_) {
+        LiberaComando();
+        comando_ = c.Prepare(texto);
+        banco_ = c.Handle();
+        textoComando_ = texto;
+        if (vigia_ != &c) {
+            if (vigia_)
+                disconnect(vigia_, nullptr, this, nullptr);
+            vigia_ = &c;
+            // Closing leaves the handle waiting for its statements; a reopened
+            // connection may get the same address back.
+            connect(&c, &TConnection::connectionChanged, this, [this] { LiberaComando(); });
+            connect(&c, &QObject::destroyed, this, [this] {
+                LiberaComando();
+                vigia_ = nullptr;
+            });
+        }
+    }
+    sqlite3_reset(comando_);
+    sqlite3_clear_bindings(comando_);
+    try {
+        c.Bind(comando_, Params());
+        LoadFrom(comando_);
+    } catch (...) {
+        sqlite3_reset(comando_);
+        throw;
+    }
+    // Nothing stays active between calls.
+    sqlite3_reset(comando_);
 }
 
 int TQuery::ExecSQL()

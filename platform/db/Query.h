@@ -1,15 +1,23 @@
 #pragma once
 // A query on the connection. Its SQL is kept as lines, as callers rebuild it
 // line by line; parameters (":name") are re-read from the text before each use.
+// The statement prepared for the text is kept while the text and the
+// connection stay the same, reset after every open (it holds no lock between
+// calls) and finalized when the text changes, the connection closes or
+// reopens, or the query goes.
 #include "platform/db/Params.h"
 #include "platform/db/SqlDataSet.h"
 
 #include <QStringList>
 
+struct sqlite3;
+struct sqlite3_stmt;
+
 class TQuery : public TSqlDataSet {
     Q_OBJECT
 public:
     explicit TQuery(QObject* parent = nullptr) : TSqlDataSet(parent) {}
+    ~TQuery() override;
 
     QStringList& SQL() { return sql_; }
     const QStringList& SQL() const { return sql_; }
@@ -31,6 +39,12 @@ protected:
     void DoOpen() override;
 
 private:
+    void LiberaComando();
+
+    sqlite3_stmt* comando_ = nullptr;  // prepared for textoComando_ on banco_
+    QString textoComando_;
+    sqlite3* banco_ = nullptr;
+    QObject* vigia_ = nullptr;         // the connection whose close or reopen frees it
     QStringList sql_;
     QString parsedFor_;
     TParams params_;

@@ -96,6 +96,10 @@ TConnection& TSqlDataSet::Conn() const
 
 void TSqlDataSet::LoadFrom(sqlite3_stmt* stmt)
 {
+    // The first step comes before the columns are read: a statement kept from
+    // an earlier open is prepared again there when the schema changed since
+    // (a column added to a "SELECT *"), and only then shows its columns.
+    int rc = sqlite3_step(stmt);
     const int n = sqlite3_column_count(stmt);
     std::vector<TFieldType> types(size_t(n), TFieldType::ftUnknown);
     std::vector<int> sizes(size_t(n), 0);
@@ -111,8 +115,7 @@ void TSqlDataSet::LoadFrom(sqlite3_stmt* stmt)
     for (int i = 0; i < FieldCount(); ++i)
         if (Fields(i).Calculated())
             ++width;
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt)) {
         std::vector<QVariant> row;
         row.reserve(width);
         row.resize(size_t(n));

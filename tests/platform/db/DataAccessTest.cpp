@@ -329,6 +329,57 @@ TEST_F(DataAccess, DuplicateKeyAndLockCarryTheTextsTheTranslationLooksFor)
     other.RollbackTrans();
 }
 
+// A query opened again with the same text reuses its statement: between opens
+// it must hold no lock, see the schema as it is now, and not outlive the
+// handle it was made on.
+TEST_F(DataAccess, AQueryOpenedAgainSeesNewColumnsHoldsNoLockAndFollowsTheConnection)
+{
+    TQuery q;
+    q.SetConnection(&con);
+    q.SetSQL(QStringLiteral("SELECT * FROM T_OPER WHERE COD >= :DESDE ORDER BY COD"));
+    q.ParamByName(QStringLiteral("DESDE")).SetAsString(QStringLiteral("000000"));
+    q.Open();
+    EXPECT_EQ(q.RecordCount(), 3);
+
+    TConnection other;
+    other.SetDatabaseName(file);
+    other.SetPassword(kKey);
+    other.Open();
+    other.Execute(QStringLiteral("PRAGMA busy_timeout = 10"));
+    other.BeginTrans();
+    EXPECT_NO_THROW(other.Execute(QStringLiteral("INSERT INTO T_OPER (COD, NOME) VALUES ('000041', 'Delta')")));
+    EXPECT_NO_THROW(other.CommitTrans()) << "the open query holds a lock";
+    other.Close();
+
+    q.Close();
+    q.ParamByName(QStringLiteral("DESDE")).SetAsString(QStringLiteral("000021"));
+    q.Open();
+    EXPECT_EQ(q.RecordCount(), 3);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("COD")).AsString(), QStringLiteral("000021"));
+
+    con.Execute(QStringLiteral("ALTER TABLE T_OPER ADD COLUMN FONE TEXT(20)"));
+    q.Close();
+    q.Open();
+    EXPECT_NE(q.FindField(QStringLiteral("FONE")), nullptr);
+
+    // Closed and opened again: the statement of the old handle is gone, and
+    // the file can be rebuilt meanwhile.
+    q.Close();
+    con.Close();
+    EXPECT_NO_THROW(TConnection::CompactDatabase(file, kKey));
+    con.Open();
+    q.Open();
+    EXPECT_EQ(q.RecordCount(), 3);
+    EXPECT_NE(q.FindField(QStringLiteral("FONE")), nullptr);
+
+    q.Close();
+    q.SetSQL(QStringLiteral("SELECT NOME FROM T_OPER WHERE COD = :C"));
+    q.ParamByName(QStringLiteral("C")).SetAsString(QStringLiteral("000041"));
+    q.Open();
+    EXPECT_EQ(q.FieldCount(), 1);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("NOME")).AsString(), QStringLiteral("Delta"));
+}
+
 TEST_F(DataAccess, TableOrdersLocatesAndTruncatesToFieldSize)
 {
     TTable t;
