@@ -5,6 +5,7 @@
 #include "app/udmKWS.h"
 #include "grid/ExtGrid.h"
 #include "platform/db/ClientDataSet.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/rtl/Codec.h"
@@ -242,6 +243,23 @@ private:
     QByteArray buffer_;
 };
 
+// Runs the reads of one step in one read transaction: each look-up would
+// otherwise open its own, and decipher the file's first page again.
+template <class F>
+auto EmUmaLeitura(TConnection& con, F&& passo)
+{
+    const int nivel = con.BeginTrans();
+    try {
+        auto resultado = passo();
+        con.CommitTrans();
+        return resultado;
+    } catch (...) {
+        if (con.Connected() && con.TransactionLevel() >= nivel)
+            con.RollbackTrans();
+        throw;
+    }
+}
+
 }  // namespace
 
 TGravaReajuste::TGravaReajuste(TdmKWS& dm, QObject* parent) : QObject(parent), dm_(dm)
@@ -322,7 +340,7 @@ TGravaReajuste::TResultado TGravaReajuste::Grava()
         Informa(QStringLiteral("Comunicado não preenchido!\rO arquivo não foi gerado.!"));
         return TResultado::Interrompido;
     }
-    if (!ValidaGravacao()) {
+    if (!EmUmaLeitura(*dm_.adoconKWS, [this] { return ValidaGravacao(); })) {
         Informa(QStringLiteral("Foram encontrados erros de Validação!\rO arquivo não foi gerado.!"));
         ValidacaoPeloMenu = false;
         ErrosNaGravacao = true;
@@ -346,24 +364,27 @@ TGravaReajuste::TResultado TGravaReajuste::Escreve(const QString& operadora, con
         int c2 = 0, c3 = 0, c4 = 0;
         TQuery& r = *dm_.qryReajContr;
         TClientDataSet& itens = *dm_.cdsItemDespReaj;
-        for (r.First(); !r.Eof(); r.Next()) {
-            texto.Escreve(LinhaC2(r));
-            for (const QString& linha : LinhasC3(Campo(r, "TX_JUST_TECN"))) {
-                texto.Escreve(linha);
-                ++c3;
-            }
-            if (Campo(r, "LG_INT_FRANQ_COPART") == QStringLiteral("S")) {
-                dm_.AbreItensDespReaj(Campo(r, "NR_REGS_OPER"), r.FieldByName(QStringLiteral("DT_INIC_VIGN")).AsDateTime(),
-                                      Inteiro(r, "SEQ_COMUNICADO"), Inteiro(r, "SEQ_PLANO"), Inteiro(r, "SEQ_REAJUSTE"));
-                for (itens.First(); !itens.Eof(); itens.Next()) {
-                    if (ItemOmitido(Inteiro(itens, "CD_ITEM_DESP_ASST")))
-                        continue;
-                    texto.Escreve(LinhaC4(itens));
-                    ++c4;
+        EmUmaLeitura(*dm_.adoconKWS, [&] {
+            for (r.First(); !r.Eof(); r.Next()) {
+                texto.Escreve(LinhaC2(r));
+                for (const QString& linha : LinhasC3(Campo(r, "TX_JUST_TECN"))) {
+                    texto.Escreve(linha);
+                    ++c3;
                 }
+                if (Campo(r, "LG_INT_FRANQ_COPART") == QStringLiteral("S")) {
+                    dm_.AbreItensDespReaj(Campo(r, "NR_REGS_OPER"), r.FieldByName(QStringLiteral("DT_INIC_VIGN")).AsDateTime(),
+                                          Inteiro(r, "SEQ_COMUNICADO"), Inteiro(r, "SEQ_PLANO"), Inteiro(r, "SEQ_REAJUSTE"));
+                    for (itens.First(); !itens.Eof(); itens.Next()) {
+                        if (ItemOmitido(Inteiro(itens, "CD_ITEM_DESP_ASST")))
+                            continue;
+                        texto.Escreve(LinhaC4(itens));
+                        ++c4;
+                    }
+                }
+                ++c2;
             }
-            ++c2;
-        }
+            return 0;
+        });
         texto.Escreve(LinhaC9(c2, c3, c4));
         texto.Fecha();
     }

@@ -84,8 +84,11 @@ void TDataSet::Refresh()
 
 TField* TDataSet::FindField(const QString& name) const
 {
+    // Case folds one code unit to one, so names of other lengths never match:
+    // the cheap test first, as pages look fields up by name for every row.
     for (const auto& f : fields_)
-        if ((f->index_ >= 0 || f->Calculated()) && f->FieldName().compare(name, Qt::CaseInsensitive) == 0)
+        if ((f->index_ >= 0 || f->Calculated()) && f->FieldName().size() == name.size() &&
+            f->FieldName().compare(name, Qt::CaseInsensitive) == 0)
             return f.get();
     return nullptr;
 }

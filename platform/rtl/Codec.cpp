@@ -51,19 +51,26 @@ QString Decode(const QByteArray& bytes)
 
 QByteArray Encode(const QString& s)
 {
-    QByteArray r;
-    r.reserve(s.size());
+    // At most one byte per code unit: written in place, cut to size at the end.
+    QByteArray r(s.size(), Qt::Uninitialized);
+    char* out = r.data();
+    qsizetype n = 0;
     for (qsizetype i = 0; i < s.size(); ++i) {
         const char16_t c = s.at(i).unicode();
+        if (c < 0x80) {
+            out[n++] = char(c);
+            continue;
+        }
         // A character outside the basic plane is one character: one "?".
         if (QChar::isHighSurrogate(c) && i + 1 < s.size() && QChar::isLowSurrogate(s.at(i + 1).unicode())) {
-            r.append('?');
+            out[n++] = '?';
             ++i;
             continue;
         }
         const int b = ByteOf(c);
-        r.append(b >= 0 ? char(b) : '?');
+        out[n++] = b >= 0 ? char(b) : '?';
     }
+    r.truncate(n);
     return r;
 }
 
