@@ -11,6 +11,7 @@
 #include "platform/sys/Files.h"
 #include "platform/ui/Application.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #define SQLITE_HAS_CODEC 1
@@ -173,47 +174,72 @@ TLoteValidacao::TLoteValidacao(const QString& operadora, TDateTime data, int seq
     }
     catalogo_ = LeCatalogo(dm);
 
-    const QString dataIso = DateToIso(data_);
-    {
-        TQuery q;
-        q.setObjectName(QStringLiteral("qryExisteItemDesp"));
-        q.SetConnection(dm.adoconKWS);
-        q.SQL() << QStringLiteral("SELECT SEQ_PLANO, SEQ_REAJUSTE, SUM(VL_FRANQUIA_ITEM_antes +")
-                << QStringLiteral("VL_FRANQUIA_ITEM_APOS + PC_FRANQUIA_ITEM_ANTES +PC_FRANQUIA_ITEM_APOS) AS VALOR")
-                << QStringLiteral("FROM TB_ITEM_DESP_REAJUSTE")
-                << QStringLiteral("WHERE NR_REGS_OPER = :NR_REGS_OPER")
-                << QStringLiteral("  AND DT_INIC_VIGN = :DT_INIC_VIGN")
-                << QStringLiteral("  AND SEQ_COMUNICADO = :SEQ_COMUNICADO")
-                << QStringLiteral("GROUP BY SEQ_PLANO, SEQ_REAJUSTE");
-        q.ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(operadora_);
-        q.ParamByName(QStringLiteral("DT_INIC_VIGN")).SetAsString(dataIso);
-        q.ParamByName(QStringLiteral("SEQ_COMUNICADO")).SetAsInteger(sequencia_);
-        q.Open();
-        for (q.First(); !q.Eof(); q.Next())
-            valores_.insert({q.Fields(0).AsInteger(), q.Fields(1).AsInteger()}, q.Fields(2).AsFloat());
-    }
-
-    // The items as the item dataset reads them for one row, for every row at
-    // once: joined with the layout's catalogue and in its order. Read straight
-    // from the statement, each value converted as the dataset's field would.
-    const bool layoutAtual = VersaoComunicado >= QLatin1String("3.0.0");
-    const QString sql =
-        QStringLiteral("SELECT ID.SEQ_PLANO, ID.SEQ_REAJUSTE, ID.CD_ITEM_DESP_ASST, ID.VL_FRANQUIA_ITEM_ANTES, "
-                       "ID.VL_FRANQUIA_ITEM_APOS, ID.PC_FRANQUIA_ITEM_ANTES, ID.PC_FRANQUIA_ITEM_APOS, "
-                       "ID.TX_OBSERVACAO "
-                       "FROM TB_ITEM_DESP_REAJUSTE AS ID, TA_TIPO_ITEM_DESP_ASSISTENCIAL I, "
-                       "RL_TIPO_OPER_ITEM_DESP_ASST TI "
-                       "WHERE ID.NR_REGS_OPER = ? AND ID.DT_INIC_VIGN = ? AND ID.SEQ_COMUNICADO = ? "
-                       "AND ID.CD_ITEM_DESP_ASST = I.CD_ITEM_DESP_ASST AND ID.CD_ITEM_DESP_ASST = TI.CD_ITEM_DESP_ASST "
-                       "AND TI.CD_QUADRO ") +
-        (layoutAtual ? QStringLiteral("= ?") : QStringLiteral("<> ?")) +
-        QStringLiteral(" ORDER BY ID.SEQ_PLANO, ID.SEQ_REAJUSTE, TI.CD_QUADRO DESC, TI.NR_ORDE_ITEM");
     TConnection& con = *dm.adoconKWS;
     struct Comando {
         sqlite3_stmt* s;
         ~Comando() { sqlite3_finalize(s); }
-    } c{con.Prepare(sql)};
-    con.Bind(c.s, QVariantList{operadora_, dataIso, sequencia_, QStringLiteral("3")});
+    };
+    // A value as the database compares it in a join: by storage class, then value.
+    auto chave = [](sqlite3_stmt* s, int col) {
+        switch (sqlite3_column_type(s, col)) {
+        case SQLITE_INTEGER: return QByteArray("i") + QByteArray::number(sqlite3_column_int64(s, col));
+        case SQLITE_FLOAT: return QByteArray("r") + QByteArray::number(sqlite3_column_double(s, col), 'g', 17);
+        case SQLITE_NULL: return QByteArray();
+        default:
+            return QByteArray("t") + QByteArray(reinterpret_cast<const char*>(sqlite3_column_blob(s, col)),
+                                                sqlite3_column_bytes(s, col));
+        }
+    };
+
+    // The item types of the layout with their place in it: the joins of the
+    // item dataset, made here once.
+    struct Lugar {
+        QByteArray quadro;
+        int classeOrdem;  // as the database orders: null, number, text
+        double ordem;
+        QByteArray ordemTexto;
+    };
+    QHash<QByteArray, std::vector<Lugar>> lugares;
+    const bool layoutAtual = VersaoComunicado >= QLatin1String("3.0.0");
+    {
+        Comando c{con.Prepare(QStringLiteral("SELECT TI.CD_ITEM_DESP_ASST, TI.CD_QUADRO, TI.NR_ORDE_ITEM "
+                                             "FROM TA_TIPO_ITEM_DESP_ASSISTENCIAL I, RL_TIPO_OPER_ITEM_DESP_ASST TI "
+                                             "WHERE I.CD_ITEM_DESP_ASST = TI.CD_ITEM_DESP_ASST AND TI.CD_QUADRO ") +
+                              (layoutAtual ? QStringLiteral("= ?") : QStringLiteral("<> ?")))};
+        con.Bind(c.s, QVariantList{QStringLiteral("3")});
+        int rc;
+        while ((rc = sqlite3_step(c.s)) == SQLITE_ROW) {
+            Lugar l;
+            l.quadro = QByteArray(reinterpret_cast<const char*>(sqlite3_column_blob(c.s, 1)), sqlite3_column_bytes(c.s, 1));
+            const int tipo = sqlite3_column_type(c.s, 2);
+            l.classeOrdem = tipo == SQLITE_NULL ? 0 : (tipo == SQLITE_INTEGER || tipo == SQLITE_FLOAT) ? 1 : 2;
+            l.ordem = sqlite3_column_double(c.s, 2);
+            if (l.classeOrdem == 2)
+                l.ordemTexto = QByteArray(reinterpret_cast<const char*>(sqlite3_column_blob(c.s, 2)),
+                                          sqlite3_column_bytes(c.s, 2));
+            lugares[chave(c.s, 0)].push_back(l);
+        }
+        if (rc != SQLITE_DONE)
+            con.RaiseError(rc);
+    }
+    // The item dataset's order: type of table descending, then place ascending.
+    auto antes = [](const Lugar& a, const Lugar& b) {
+        if (a.quadro != b.quadro)
+            return a.quadro > b.quadro;
+        if (a.classeOrdem != b.classeOrdem)
+            return a.classeOrdem < b.classeOrdem;
+        return a.classeOrdem == 2 ? a.ordemTexto < b.ordemTexto : a.ordem < b.ordem;
+    };
+
+    // Every item of the communication, once, in key order: each row's total
+    // summed as the total query sums it (in key order, an item with a missing
+    // value left out), and its items of the layout in the dataset's order.
+    Comando c{con.Prepare(QStringLiteral(
+        "SELECT SEQ_PLANO, SEQ_REAJUSTE, CD_ITEM_DESP_ASST, VL_FRANQUIA_ITEM_ANTES, VL_FRANQUIA_ITEM_APOS, "
+        "PC_FRANQUIA_ITEM_ANTES, PC_FRANQUIA_ITEM_APOS, TX_OBSERVACAO FROM TB_ITEM_DESP_REAJUSTE "
+        "WHERE NR_REGS_OPER = ? AND DT_INIC_VIGN = ? AND SEQ_COMUNICADO = ? "
+        "ORDER BY SEQ_PLANO, SEQ_REAJUSTE, CD_ITEM_DESP_ASST"))};
+    con.Bind(c.s, QVariantList{operadora_, DateToIso(data_), sequencia_});
     auto texto = [&c](int col) {
         return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(c.s, col)),
                                  sqlite3_column_bytes(c.s, col));
@@ -221,8 +247,41 @@ TLoteValidacao::TLoteValidacao(const QString& operadora, TDateTime data, int seq
     auto numero = [&c](int col) {
         return sqlite3_column_type(c.s, col) == SQLITE_NULL ? 0.0 : sqlite3_column_double(c.s, col);
     };
+    std::pair<int, int> grupo{0, 0};
+    bool temGrupo = false, somou = false;
+    double soma = 0;
+    std::vector<std::pair<Lugar, Item>> doGrupo;
+    auto fechaGrupo = [&] {
+        if (!temGrupo)
+            return;
+        if (somou)
+            valores_.insert(grupo, soma);
+        std::stable_sort(doGrupo.begin(), doGrupo.end(),
+                         [&antes](const auto& a, const auto& b) { return antes(a.first, b.first); });
+        std::vector<Item>& itens = itens_[grupo];
+        for (auto& par : doGrupo)
+            itens.push_back(std::move(par.second));
+        doGrupo.clear();
+        soma = 0;
+        somou = false;
+    };
     int rc;
     while ((rc = sqlite3_step(c.s)) == SQLITE_ROW) {
+        const std::pair<int, int> este{int(sqlite3_column_int64(c.s, 0)), int(sqlite3_column_int64(c.s, 1))};
+        if (!temGrupo || este != grupo) {
+            fechaGrupo();
+            grupo = este;
+            temGrupo = true;
+        }
+        if (sqlite3_column_type(c.s, 3) != SQLITE_NULL && sqlite3_column_type(c.s, 4) != SQLITE_NULL &&
+            sqlite3_column_type(c.s, 5) != SQLITE_NULL && sqlite3_column_type(c.s, 6) != SQLITE_NULL) {
+            soma += sqlite3_column_double(c.s, 3) + sqlite3_column_double(c.s, 4) + sqlite3_column_double(c.s, 5) +
+                    sqlite3_column_double(c.s, 6);
+            somou = true;
+        }
+        const auto l = lugares.constFind(chave(c.s, 2));
+        if (l == lugares.cend())
+            continue;
         Item item;
         switch (sqlite3_column_type(c.s, 2)) {
         case SQLITE_NULL: break;
@@ -239,10 +298,12 @@ TLoteValidacao::TLoteValidacao(const QString& operadora, TDateTime data, int seq
         item.pa = numero(5);
         item.pd = numero(6);
         item.temObservacao = sqlite3_column_type(c.s, 7) != SQLITE_NULL && !Trim(texto(7)).isEmpty();
-        itens_[{int(sqlite3_column_int64(c.s, 0)), int(sqlite3_column_int64(c.s, 1))}].push_back(std::move(item));
+        for (const Lugar& lugar : *l)
+            doGrupo.emplace_back(lugar, item);
     }
     if (rc != SQLITE_DONE)
         con.RaiseError(rc);
+    fechaGrupo();
 }
 
 bool TLoteValidacao::Cobre(const QString& operadora, TDateTime data, int sequencia) const

@@ -194,15 +194,38 @@ protected:
         for (int c = 0; c < 5; ++c)
             grade_.SetCells(c, 1, QString());
     }
-    // Validates the first stored row and returns the messages written.
+    // Validates the first stored row and returns the messages written. The
+    // row is checked twice from the same grid: on its own and with the reads
+    // a page shares among all the rows of the communication; both must write
+    // the same rows and give the same answer.
     QStringList Valida(bool* resultado = nullptr)
     {
         dm_->AbreReajustesComunicado(kOper, kData(), 1);
         EXPECT_FALSE(dm_->qryReajContr->IsEmpty());
+        const QList<QStringList> antes = Grade();
         const bool ok = UtilKWS::ValidaDadosReajuste(grade_, "Nome do plano", "Contrato");
+        const QList<QStringList> sozinha = Grade();
+        PoeGrade(antes);
+        const UtilKWS::TLoteValidacao lote(kOper, kData(), 1);
+        EXPECT_EQ(UtilKWS::ValidaDadosReajuste(grade_, "Nome do plano", "Contrato", &lote), ok);
+        EXPECT_EQ(Grade(), sozinha);
         if (resultado)
             *resultado = ok;
         return Mensagens();
+    }
+    QList<QStringList> Grade() const
+    {
+        QList<QStringList> r;
+        for (int l = 0; l < grade_.RowCount(); ++l)
+            r << grade_.Rows(l);
+        return r;
+    }
+    void PoeGrade(const QList<QStringList>& linhas)
+    {
+        grade_.SetRowCount(int(linhas.size()));
+        for (int l = 0; l < int(linhas.size()); ++l)
+            for (int c = 0; c < int(linhas[l].size()); ++c)
+                grade_.SetCells(c, l, linhas[l][c]);
     }
     QStringList Mensagens() const
     {
@@ -336,6 +359,24 @@ TEST_F(Validador, ItemTableGivesOneRowPerFlagInOrder)
         EXPECT_EQ(Valida(&ok), c.esperadas);
         EXPECT_EQ(ok, c.esperadas.isEmpty());
     }
+}
+
+// Each contract is checked against its own items only, whichever way they are read.
+TEST_F(Validador, TheItemsOfAnotherContractAreNotThisOnes)
+{
+    QVariantMap linha = LinhaValida();
+    linha["LG_INT_FRANQ_COPART"] = "S";
+    linha["PC_REAJ_COPART_FRANQ"] = 20;
+    Grava(linha);
+    // Only the next contract has items.
+    GravaItens(TabelaCompleta({{6, 10, 12, 0, 0, "obs"}}), 2);
+    EXPECT_EQ(Valida(), QStringList{msg::semItens});
+
+    Limpa();
+    Grava(linha);
+    GravaItens(TabelaCompleta({{6, 10, 12, 0, 0, "obs"}}), 1);
+    GravaItens({{6, -1, 5, 0, 0, nullptr}, {3, 0, 0, 5, 5, nullptr}}, 2);
+    EXPECT_EQ(Valida(), QStringList());
 }
 
 TEST_F(Validador, RowsCarryTheirContextAndFollowEachOther)
