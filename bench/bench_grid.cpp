@@ -120,8 +120,9 @@ BENCHMARK(BM_StableSortKeys)->Unit(benchmark::kMillisecond);
 
 // A header click on a text column of 100,000 rows (BM_SortText) against
 // std::stable_sort of the same strings with the same byte-wise comparison
-// (BM_StableSortStrings): the grid stays within 2 times of it. The grid keeps
-// its defaults (style detected per comparison, ties broken to the right).
+// (BM_StableSortStrings): the goal is 2 times. The grid keeps its defaults
+// (style detected per comparison, ties broken to the right) and its
+// partition sort, which compares about 1.8 times as often as the merge sort.
 std::vector<QString> SortTexts(int rows)
 {
     std::vector<QString> texts;

@@ -880,8 +880,6 @@ private:
     // Runs a sort of the normal rows with painting suspended (see QSort).
     template <class F>
     void RunSort(int keyCol, F&& sortBody);
-    // The sort style of a column for a comparison with the ARow1 text.
-    int SortStyleFor(int ACol, QStringView text1, QString& prefix, QString& suffix);
     // The style of a text whose column asked for automatic detection.
     static int DetectSortStyle(QStringView text1);
     // While a sort on one column runs: that column's texts by row, as views
@@ -890,6 +888,9 @@ private:
     std::vector<QStringView> sortKeys_;
     int sortKeyCol_ = -1;
     void SortSwap(int ARow1, int ARow2);
+    // CompareCells on texts already read.
+    int CompareTexts(int ACol, int ARow1, int ARow2, QStringView v1, QStringView v2, QString& prefix,
+                     QString& suffix);
     // CompareCells for the styles other than the byte-wise one.
     int CompareStyled(int style, int ACol, int ARow1, int ARow2, const QString& prefix, const QString& suffix);
     // Press position of a possible header click.

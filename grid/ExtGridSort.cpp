@@ -30,7 +30,7 @@ constexpr int kPlainOfMarkup = 13;
 constexpr int kGraphicIndex = 14;
 
 // How many rows ahead of a partition scan its texts are fetched.
-constexpr int kAhead = 8;
+constexpr int kAhead = 16;
 
 int Sign(double v) { return v > 0 ? 1 : v < 0 ? -1 : 0; }
 int Sign(int v) { return v > 0 ? 1 : v < 0 ? -1 : 0; }
@@ -69,17 +69,6 @@ bool PlainInteger(const QString& s, double& v)
 
 } // namespace
 
-int TExtStringGrid::SortStyleFor(int ACol, QStringView text1, QString& prefix, QString& suffix)
-{
-    int style = SortAutoFormat() ? kAuto : 1;
-    prefix.clear();
-    suffix.clear();
-    GetCellFormat(ACol, style, prefix, suffix);
-    if (style != kAuto)
-        return style;
-    return DetectSortStyle(text1);
-}
-
 int TExtStringGrid::DetectSortStyle(QStringView text1)
 {
     if (text1.isEmpty())
@@ -101,32 +90,29 @@ int TExtStringGrid::DetectSortStyle(QStringView text1)
     return 1;
 }
 
-int TExtStringGrid::CompareCells(int ACol, int ARow1, int ARow2)
+// Kept in this unit so that the sort's loops have it inline.
+[[gnu::always_inline]] inline int TExtStringGrid::CompareTexts(int ACol, int ARow1, int ARow2, QStringView v1, QStringView v2,
+                                        QString& prefix, QString& suffix)
 {
-    // Read in place: a sort compares millions of times and copies nothing.
-    if (ARow1 == ARow2) {
+    int style = SortAutoFormat() ? kAuto : 1;
+    prefix.clear();
+    suffix.clear();
+    GetCellFormat(ACol, style, prefix, suffix);
+    if (ARow1 == ARow2 && style != kCustom && style != kRaw) {
         // A row against itself (the pivot meets its own row): equal in every
-        // style but the handlers' own, which are asked as always.
-        int style = SortAutoFormat() ? kAuto : 1;
-        QString prefix, suffix;
-        GetCellFormat(ACol, style, prefix, suffix);
-        if (style != kCustom && style != kRaw)
-            return 0;
-        return CompareStyled(style, ACol, ARow1, ARow2, prefix, suffix);
+        // style but the handlers' own.
+        return 0;
     }
-    QStringView v1, v2;
-    if (ACol == sortKeyCol_ && std::max(ARow1, ARow2) < static_cast<int>(sortKeys_.size()) &&
-        std::min(ARow1, ARow2) >= 0) {
-        v1 = sortKeys_[static_cast<size_t>(ARow1)];
-        v2 = sortKeys_[static_cast<size_t>(ARow2)];
-    } else {
-        v1 = CellStore().Text(ACol, ARow1);
-        v2 = CellStore().Text(ACol, ARow2);
+    if (style == kAuto) {
+        // A text starting with a letter and without a "/" near its start is
+        // plain text: most texts are told so here, the rest by the full test.
+        const char16_t c = v1.isEmpty() ? u'0' : v1.front().unicode();
+        const bool letter = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+        const bool slash = v1.size() > 2 && (v1[1] == u'/' || v1[2] == u'/');
+        style = letter && !slash ? 1 : DetectSortStyle(v1);
     }
     const bool blank1 = v1.isEmpty();
     const bool blank2 = v2.isEmpty();
-    QString prefix, suffix;
-    const int style = SortStyleFor(ACol, v1, prefix, suffix);
 
     int res = 0;
     if (style == 1 || style == 5 || style > kGraphicIndex) {
@@ -149,6 +135,24 @@ int TExtStringGrid::CompareCells(int ACol, int ARow1, int ARow2)
             res = -res;
     }
     return res;
+}
+
+int TExtStringGrid::CompareCells(int ACol, int ARow1, int ARow2)
+{
+    // Read in place: a sort compares millions of times and copies nothing.
+    QStringView v1, v2;
+    if (ARow1 == ARow2) {
+        // A row against itself needs no text (see CompareTexts).
+    } else if (ACol == sortKeyCol_ && std::max(ARow1, ARow2) < static_cast<int>(sortKeys_.size()) &&
+        std::min(ARow1, ARow2) >= 0) {
+        v1 = sortKeys_[static_cast<size_t>(ARow1)];
+        v2 = sortKeys_[static_cast<size_t>(ARow2)];
+    } else {
+        v1 = CellStore().Text(ACol, ARow1);
+        v2 = CellStore().Text(ACol, ARow2);
+    }
+    QString prefix, suffix;
+    return CompareTexts(ACol, ARow1, ARow2, v1, v2, prefix, suffix);
 }
 
 int TExtStringGrid::CompareStyled(int style, int ACol, int ARow1, int ARow2, const QString& prefix,
@@ -263,7 +267,19 @@ int TExtStringGrid::CompareIndexed(int k, int ARow1, int ARow2)
 
 void TExtStringGrid::QSortRows(int ACol, int Left, int Right, int D, bool indexed)
 {
-    auto cmp = [&](int a, int b) { return indexed ? CompareIndexed(0, a, b) : CompareRows(ACol, a, b); };
+    // On the sort's own column the texts come from the keys, and the
+    // comparison runs here without a call per step.
+    const bool keyed = !indexed && ACol == sortKeyCol_ && !sortKeys_.empty();
+    QString prefix, suffix;
+    auto cmp = [&](int a, int b) {
+        if (!keyed)
+            return indexed ? CompareIndexed(0, a, b) : CompareRows(ACol, a, b);
+        const int res = CompareTexts(ACol, a, b, sortKeys_[static_cast<size_t>(a)],
+                                     sortKeys_[static_cast<size_t>(b)], prefix, suffix);
+        if (res != 0 || !SortFull() || ACol > ColCount() - 2)
+            return res;
+        return CompareRows(ACol + 1, a, b);
+    };
     // The smaller part recurses, the larger one loops: the depth stays
     // logarithmic whatever the data.
     while (Left < Right) {

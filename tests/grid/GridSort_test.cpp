@@ -308,14 +308,14 @@ TEST(GridSort, HeaderSortKeepsThePartitionOrderOfEqualRows)
     // Column 0 tells the rows apart but never takes part; columns 1 and 2
     // repeat, so many rows compare equal and their order shows the walk.
     constexpr int kRows = 3000;
-    for (bool full : {true, false}) {
+    for (auto [full, autoFormat] : {std::pair{true, true}, {true, false}, {false, true}}) {
         TExtStringGrid g;
         g.resize(300, 200);
         g.SetColCount(3);
         g.SetRowCount(kRows + 1);
         g.SetSortShow(true);
         g.SetSortFull(full);
-        g.SetSortAutoFormat(false);
+        g.SetSortAutoFormat(autoFormat); // letters: detected as plain text
         ReferenceSort ref;
         ref.cols = 3;
         ref.full = full;
