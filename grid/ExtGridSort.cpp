@@ -48,6 +48,23 @@ bool LooksLikeDate(QStringView s)
     return false;
 }
 
+// The byte-wise order of two texts (UTF-16 code units, then length), as
+// QStringView::compare gives it. Cells are short and differ early: their
+// first characters are compared here, long common starts by the library.
+inline int CompareCodeUnits(QStringView a, QStringView b)
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    const qsizetype head = std::min<qsizetype>(n, 16);
+    const char16_t* pa = a.utf16();
+    const char16_t* pb = b.utf16();
+    for (qsizetype k = 0; k < head; ++k)
+        if (pa[k] != pb[k])
+            return pa[k] < pb[k] ? -1 : 1;
+    if (n > head)
+        return Sign(a.mid(head).compare(b.mid(head)));
+    return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
+}
+
 // A text of digits only (an optional leading "-"), short enough to be exact
 // as a double: the common numeric cell, read without any conversion.
 bool PlainInteger(const QString& s, double& v)
@@ -116,12 +133,7 @@ int TExtStringGrid::DetectSortStyle(QStringView text1)
 
     int res = 0;
     if (style == 1 || style == 5 || style > kGraphicIndex) {
-        // Byte-wise order of the UTF-16 texts; the first characters settle
-        // most comparisons on their own.
-        if (!blank1 && !blank2 && v1.front() != v2.front())
-            res = v1.front() < v2.front() ? -1 : 1;
-        else
-            res = Sign(v1.compare(v2));
+        res = CompareCodeUnits(v1, v2);
     } else {
         res = CompareStyled(style, ACol, ARow1, ARow2, prefix, suffix);
     }

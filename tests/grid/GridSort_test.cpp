@@ -349,3 +349,21 @@ TEST(GridSort, HeaderSortKeepsThePartitionOrderOfEqualRows)
         }
     }
 }
+
+TEST(GridSort, ByteWiseOrderIsTheCodeUnitOrder)
+{
+    // Long common starts, prefixes of each other, case, accents and
+    // characters beyond the first plane.
+    const QString longStart = QStringLiteral("abcdefghijklmnopqrstuvwxyz");
+    QStringList texts{longStart + "2",     longStart + "10", longStart,         longStart.left(16),
+                      longStart.left(17),  "abc",            "abd",             "ab",
+                      "Abc",               QString::fromUtf8("Ábc"), QString::fromUtf8("\xF0\x9F\x98\x80x"),
+                      QString::fromUtf8("\xEF\xBC\xA1"), "b",  longStart + "1"};
+    TExtStringGrid g;
+    Fill(g, Singles(texts));
+    g.SetSortAutoFormat(false);
+    g.SetSortColumn(1);
+    g.QSort();
+    std::sort(texts.begin(), texts.end(), [](const QString& a, const QString& b) { return a.compare(b) < 0; });
+    EXPECT_EQ(Column(g, 1), texts);
+}
