@@ -150,6 +150,25 @@ TEST_F(GridEditors, MultiLineCellsAreEditedOnSeveralLines)
     ASSERT_EQ(validated.size(), 1);
     EXPECT_EQ(validated[0], QStringLiteral("linha1a\r\nlinha2"));
 
+    // Tab leaves for the next cell as on one line.
+    grid.SetOptions(grid.Options() | goTabs);
+    grid.SetRow(2);
+    QTest::keyClick(&grid, Qt::Key_F2);
+    QTest::keyClicks(Focused(), QStringLiteral("b"));
+    QTest::keyClick(Focused(), Qt::Key_Tab);
+    EXPECT_EQ(grid.Col(), 2);
+    EXPECT_EQ(grid.Cells(1, 2), QStringLiteral("linha1a\r\nlinha2b"));
+    ASSERT_EQ(validated.size(), 2);
+    grid.SetCol(1);
+
+    // Escape puts the starting text back, in the cell and in the view.
+    QTest::keyClick(&grid, Qt::Key_F2);
+    QTest::keyClicks(Focused(), QStringLiteral("zz"));
+    QTest::keyClick(Focused(), Qt::Key_Escape);
+    EXPECT_EQ(grid.Cells(1, 2), QStringLiteral("linha1a\r\nlinha2b"));
+    EXPECT_EQ(grid.NormalEdit()->LinesView()->toPlainText(), QStringLiteral("linha1a\nlinha2b"));
+    QTest::keyClick(Focused(), Qt::Key_Escape);
+
     // Up from the first line of a new edit leaves at once.
     grid.SetRow(2);
     QTest::keyClick(&grid, Qt::Key_F2);
