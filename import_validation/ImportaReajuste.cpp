@@ -293,8 +293,9 @@ bool TfrmImportaReajuste::LeLinhas(const QString& arquivo)
 void TfrmImportaReajuste::LiberaLinhas()
 {
     dados_ = QByteArray();
-    for (auto* v : {&indicesC1_, &indicesC2_, &indicesC9_, &armazenados_})
+    for (auto* v : {&indicesC1_, &indicesC2_, &indicesC9_})
         std::vector<int>().swap(*v);
+    std::vector<Convertido>().swap(armazenados_);
     std::vector<Trecho>().swap(linhas_);
     std::vector<unsigned char>().swap(tipos_);
     linhasC3_ = linhasC4_ = 0;
@@ -470,8 +471,9 @@ void TfrmImportaReajuste::LeArquivo()
         else
             c->CreateDataSet();
     }
-    for (auto* v : {&indicesC1_, &indicesC2_, &indicesC9_, &armazenados_})
+    for (auto* v : {&indicesC1_, &indicesC2_, &indicesC9_})
         v->clear();
+    armazenados_.clear();
     linhasC3_ = linhasC4_ = 0;
     tipos_.assign(linhas_.size(), tlOutra);
 
@@ -963,10 +965,10 @@ void TfrmImportaReajuste::ValidaC9()
 
 void TfrmImportaReajuste::Armazena(const LinhaC2& c2)
 {
-    // A staged contract is stored from its lines again (GravaComunicado): its
-    // values are those its checks have just converted, since every check of
-    // a stored communication passed.
-    armazenados_.push_back(c2.id);
+    // The numbers and dates as the checks left them; the texts are read from
+    // the lines again when the contract is stored (GravaComunicado).
+    armazenados_.push_back({c2.id, iniAnalise_, fimAnalise_, iniAplicacao_, fimAplicacao_, modalidade_,
+                            beneficiarios_, motivo_, percentual_, percentualFranquia_});
 }
 
 void TfrmImportaReajuste::AtualizaOperadora(TdmKWS& dm)
@@ -1018,6 +1020,7 @@ void TfrmImportaReajuste::GravaComunicado()
 
         // The operator's plans, first by sequence when a key repeats.
         QHash<QString, int> planos;
+        QHash<int, QString> nomes;  // each plan's name as it stands
         auto chave = [](const QString& registro, const QString& nome) {
             return registro == kSemRegistro ? registro.toUpper() + QChar(0x1f) + nome.toUpper() : registro.toUpper();
         };
@@ -1031,8 +1034,11 @@ void TfrmImportaReajuste::GravaComunicado()
             for (q.First(); !q.Eof(); q.Next()) {
                 const QString k = chave(q.FieldByName(QStringLiteral("NR_REG_PLANO")).AsString(),
                                         q.FieldByName(QStringLiteral("NM_PLANO")).AsString());
+                const int seq = q.FieldByName(QStringLiteral("SEQ_PLANO")).AsInteger();
                 if (!planos.contains(k))
-                    planos.insert(k, q.FieldByName(QStringLiteral("SEQ_PLANO")).AsInteger());
+                    planos.insert(k, seq);
+                if (!q.FieldByName(QStringLiteral("NM_PLANO")).IsNull())
+                    nomes.insert(seq, q.FieldByName(QStringLiteral("NM_PLANO")).AsString());
             }
             q.Close();
         }
@@ -1057,9 +1063,10 @@ void TfrmImportaReajuste::GravaComunicado()
                                                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
         Comando atualizaPlano(con, QStringLiteral("UPDATE TB_PLANO_REAJUSTE SET NM_PLANO = ? "
                                                   "WHERE NR_REGS_OPER = ? AND SEQ_PLANO = ?"));
-        for (const int id : armazenados_) {
+        for (const Convertido& v : armazenados_) {
             if (erroContrato)
                 break;
+            const int id = v.id;
             const LinhaC2 c2 = C2(id - 1);
             // Fixed-width texts lose the blanks that fill them, so names and
             // codes match what was typed in the entry pages.
@@ -1074,6 +1081,7 @@ void TfrmImportaReajuste::GravaComunicado()
                                                "NM_PLANO) VALUES (?, ?, ?, ?)"),
                                 {operadora, plano, nrPlano, nmPlano});
                     planos.insert(k, plano);
+                    nomes.insert(plano, nmPlano);
                 } catch (const Exception& e) {
                     erroContrato = true;
                     IncluiErro(Format(Txt("Erro na Inclusão do plano \"%s\" na Operadora. Mensagem: \"%s\""),
@@ -1083,7 +1091,12 @@ void TfrmImportaReajuste::GravaComunicado()
             } else {
                 plano = planos.value(k);
                 try {
-                    atualizaPlano.Executa(nmPlano, operadora, plano);
+                    // The plan takes the file's name; one that has it already is left alone.
+                    const auto nome = nomes.constFind(plano);
+                    if (nome == nomes.cend() || *nome != nmPlano) {
+                        atualizaPlano.Executa(nmPlano, operadora, plano);
+                        nomes.insert(plano, nmPlano);
+                    }
                 } catch (const Exception& e) {
                     erroContrato = true;
                     IncluiErro(Format(Txt("Erro na Atualização do plano \"%s\" na Operadora. Mensagem: \"%s\""),
@@ -1116,34 +1129,16 @@ void TfrmImportaReajuste::GravaComunicado()
             }
             maiorReajuste[plano] = reajuste;
 
-            // The conversions of the checks, which all succeeded for a
-            // contract that is stored.
-            TDateTime iniAnalise = 0, fimAnalise = 0, iniAplicacao = 0, fimAplicacao = 0;
-            MesAno(c2.dtIniAnalise, iniAnalise);
-            MesAno(c2.dtFimAnalise, fimAnalise);
-            MesAno(c2.dtIniReajuste, iniAplicacao);
-            MesAno(c2.dtFimReajuste, fimAplicacao);
-            int modalidade = 0, beneficiarios = 0, motivo = 0;
-            TryStrToInt(c2.contratacao, modalidade);
-            TryStrToInt(c2.nrBeneficiario, beneficiarios);
-            TryStrToInt(c2.caractReajuste, motivo);
-            double percentual = 0, percentualFranquia = 0;
-            Centesimos(c2.percentualReajuste, percentual);
-            if (c2.sinalPercent == QLatin1String("N"))
-                percentual = -percentual;
-            Centesimos(c2.percentFranqCopart, percentualFranquia);
-            if (c2.sinalPercentFranqCopart == QLatin1String("N"))
-                percentualFranquia = -percentualFranquia;
             QString justificativa;
             for (int indice : LinhasDoContrato(id, tlC3))
                 justificativa += Trim(C3(indice).justificativa);
 
             try {
-                insereReajuste.Executa(operadora, data, plano, TrimRight(c2.contrato), Data(iniAnalise),
-                                       Data(fimAnalise), Data(iniAplicacao), Data(fimAplicacao),
-                                       modalidade == 1 ? 2 : 3, beneficiarios, percentual, justificativa, reajuste,
-                                       sequencia, c2.uf, c2.majoExcl, motivo, c2.reajusteLinear, c2.franqCopart,
-                                       percentualFranquia, TrimRight(c2.codigoPlanoOperadora));
+                insereReajuste.Executa(operadora, data, plano, TrimRight(c2.contrato), Data(v.iniAnalise),
+                                       Data(v.fimAnalise), Data(v.iniAplicacao), Data(v.fimAplicacao),
+                                       v.modalidade == 1 ? 2 : 3, v.beneficiarios, v.percentual, justificativa,
+                                       reajuste, sequencia, c2.uf, c2.majoExcl, v.motivo, c2.reajusteLinear,
+                                       c2.franqCopart, v.percentualFranquia, TrimRight(c2.codigoPlanoOperadora));
             } catch (const Exception& e) {
                 erroContrato = true;
                 IncluiErro(Txt("Erro na gravação das informações de Reajuste no banco de dados!") + e.Message(), false);

@@ -174,7 +174,15 @@ private:
     std::vector<unsigned char> tipos_;    // the kind of each line (TipoLinha)
     std::vector<int> indicesC1_, indicesC2_, indicesC9_;
     int linhasC3_ = 0, linhasC4_ = 0;
-    std::vector<int> armazenados_;        // ids of the staged contracts, in file order
+    // A staged contract: what its checks converted (its texts are read from
+    // its lines again when it is stored).
+    struct Convertido {
+        int id = 0;
+        TDateTime iniAnalise = 0, fimAnalise = 0, iniAplicacao = 0, fimAplicacao = 0;
+        int modalidade = 0, beneficiarios = 0, motivo = 0;
+        double percentual = 0, percentualFranquia = 0;
+    };
+    std::vector<Convertido> armazenados_;  // in file order
     LinhaC1 cabecalho_;
     // The states and reasons of the line checks, read once per import.
     std::unique_ptr<TQuery> ufs_, motivos_;

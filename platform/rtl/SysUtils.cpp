@@ -591,7 +591,8 @@ bool ParseDate(const QString& s, TDateTime& out)
     QString order = DateOrder();
     if (parts.size() == 2)
         order.remove(u'y');
-    int d = 0, m = 0, y = QDate::currentDate().year();
+    int d = 0, m = 0, y = 0;
+    bool hasYear = false;
     for (qsizetype i = 0; i < parts.size(); ++i) {
         const QString p = Trim(parts.at(i));
         if (p.isEmpty() || p.size() > 4)
@@ -611,9 +612,13 @@ bool ParseDate(const QString& s, TDateTime& out)
             break;
         default:
             y = p.size() <= 2 ? ExpandTwoDigitYear(v) : v;
+            hasYear = true;
             break;
         }
     }
+    // Only a date without its year asks the clock (which reads the time zone).
+    if (!hasYear)
+        y = QDate::currentDate().year();
     return TryEncodeDate(y, m, d, out);
 }
 

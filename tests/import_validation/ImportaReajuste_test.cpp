@@ -413,6 +413,35 @@ TEST_F(ImportaReajusteTest, LinesAnywhereInTheFileKeepTheirContractAndTheirLineN
     }
 }
 
+TEST_F(ImportaReajusteTest, AKnownPlanKeepsItsNumberAndTakesTheLastNameTheFileGivesIt)
+{
+    db_.Execute("INSERT INTO TB_PLANO_REAJUSTE VALUES (3, ?, 'NOME ANTIGO', '123456781')", {kOper});
+    Contrato a;
+    Contrato a2;
+    a2.nome = QStringLiteral("PLANO A2");
+    a2.contrato = QStringLiteral("CT-3");
+    Contrato a3;
+    a3.contrato = QStringLiteral("CT-4");
+    const QStringList linhas{C1(),
+                             a.Linha(),
+                             C3(QStringLiteral("001"), QStringLiteral("UM")),
+                             a2.Linha(),
+                             C3(QStringLiteral("001"), QStringLiteral("DOIS")),
+                             a3.Linha(),
+                             C3(QStringLiteral("001"), QStringLiteral("TRES")),
+                             C9(8, 3, 3, 0)};
+    auto frm = Janela();
+    EXPECT_EQ(Importa(*frm, linhas, kConcluida), QStringList());
+    EXPECT_EQ(db_.Scalar("SELECT GROUP_CONCAT(SEQ_PLANO || ':' || NM_PLANO, '|') FROM TB_PLANO_REAJUSTE "
+                         "WHERE NR_REGS_OPER = '123455'")
+                  .toString(),
+              QStringLiteral("3:PLANO A"));
+    EXPECT_EQ(db_.Scalar("SELECT GROUP_CONCAT(SEQ_REAJUSTE || ':' || NR_CONTRATO, '|') FROM (SELECT * FROM "
+                         "TB_REAJUSTE WHERE SEQ_PLANO = 3 ORDER BY SEQ_REAJUSTE)")
+                  .toString(),
+              QStringLiteral("1:CT-1|2:CT-3|3:CT-4"));
+}
+
 TEST_F(ImportaReajusteTest, EmptyOneLineAndGarbageFilesEndInErrorRows)
 {
     for (const QByteArray& bytes : {QByteArray(), QByteArray("C1123455\r\n")}) {
