@@ -174,7 +174,10 @@ void TfrmNovaOperadora::btnConfirmaClick(QObject*)
         return recusa(QStringLiteral("Código da operadora inválido!"), mtError, medCodOper);
     if (cnpj.isEmpty())
         return recusa(QStringLiteral("CNPJ da operadora não informado"), mtError, medCNPJ);
-    if (!Utilitarios::ValidaCNPJ(cnpj, 0))
+    // A position of the mask left unfilled would shift every digit after it when
+    // the check fills the CNPJ from the left: another company's number would be
+    // stored and submitted. Only the full 14 digits are a CNPJ.
+    if (cnpj.size() != 14 || !Utilitarios::ValidaCNPJ(cnpj, 0))
         return recusa(QStringLiteral("CNPJ inválido"), mtError, medCNPJ);
     if (razao.isEmpty())
         return recusa(QStringLiteral("Razão social da operadora não informada"), mtError, edRazao);

@@ -1,5 +1,6 @@
 #include "app/udmKWS.h"
 
+#include "platform/db/Collation.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/SysUtils.h"
@@ -53,6 +54,8 @@ TdmKWS::TdmKWS(QObject* parent) : QObject(parent)
         return t;
     };
     tblOper = table("tblOper", QStringLiteral("TB_OPERADORA"), QStringLiteral("NM_RAZAO_SOCIAL"));
+    // Names in the order a Portuguese reader looks for them.
+    tblOper->SetIndexCollation(QString::fromLatin1(kPortugueseCollation));
     tblComunicado = table("tblComunicado", QStringLiteral("TB_COMUNICADO"), QString());
     tblComSemReajuste = table("tblComSemReajuste", QStringLiteral("TB_COMUNICADO_SEM_REAJUSTE"), QString());
     tb_TaSistemas = table("tb_TaSistemas", QStringLiteral("TA_SISTEMA"), QString());

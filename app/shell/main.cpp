@@ -4,15 +4,23 @@
 #include "app/udmKWS.h"
 #include "submission/uJQT.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/DefaultAnswers.h"
 #include "platform/ui/ProgramFont.h"
+#include "platform/ui/SystemTranslations.h"
 
 #include <QIcon>
+#include <QTimer>
 #include <memory>
 
 int main(int argc, char* argv[])
 {
     KvdApplication app(argc, argv);
     UseProgramFont();
+    LoadSystemTranslations();
+    // Unattended runs answer every box with its default button.
+    TDefaultAnswers respostasPadrao;
+    if (!qEnvironmentVariableIsEmpty(kDefaultAnswersVariable))
+        SetDialogResponder(&respostasPadrao);
     SetApplicationTitle(QStringLiteral("Quorbel"));
     CarregaFigurasShell();
     RegistraFormatosFiguras();
@@ -34,6 +42,10 @@ int main(int argc, char* argv[])
     auto principal = std::make_unique<TfrmPrincipal>();
     frmPrincipal = principal.get();
     principal->SetSplash(splash);
+    // Posted, so that it also ends a run whose event loop has not started yet.
+    principal->EncerraPrograma = [](int codigo) {
+        QTimer::singleShot(0, qApp, [codigo] { QCoreApplication::exit(codigo); });
+    };
     splash->SetProgresso(100);
 
     principal->showMaximized();
@@ -43,5 +55,6 @@ int main(int argc, char* argv[])
     dmKWS = nullptr;
     dm.reset();
     RetiraFormatosFiguras();
+    SetDialogResponder(nullptr);
     return rc;
 }

@@ -27,6 +27,8 @@
 #include "platform/sys/IniFile.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/EditMask.h"
+#include "platform/ui/HintPause.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -56,6 +58,14 @@ const QString kChaveDiretorio = QStringLiteral("DiretorioBase");
 const QString kChaveOperadora = QStringLiteral("Operadora");
 const QString kProduto = QStringLiteral("KVD");
 const QString kDicaCabecalho = QStringLiteral("Clique aqui para selecionar/cadastrar uma operadora");
+// The header shows the operator's code and CNPJ with their columns' edit masks.
+const QString kMascaraCodigo = QStringLiteral("00000\\-0;0;_");
+const QString kMascaraCNPJ = QStringLiteral("00\\.000\\.000\\/0000\\-00;0;_");
+
+QString ComMascara(const QString& mascara, const QString& valor)
+{
+    return valor.isEmpty() ? QString() : TEditMask(mascara).FormatValue(valor);
+}
 
 // A failed write of "KVD.INI" (read-only directory or file) costs only the
 // remembered value; the run goes on without a message of ours.
@@ -166,12 +176,14 @@ TfrmPrincipal::TfrmPrincipal(QWidget* parent) : TMainForm(parent), dirExe_(ExeDi
     OnCreate = [this] { FormCreate(); };
     OnShow = [this] { FormShow(); };
     OnActivate = [this] {
-        // An activation while the first connection runs (its boxes pump events)
-        // is taken up when the connection ends.
-        if (conectando_)
+        // An activation while the connection or another activation runs (their
+        // windows and boxes pump events) is taken up when that ends, as the
+        // return from those windows.
+        if (conectando_ || ativando_) {
             ativacaoPendente_ = true;
-        else
-            FormActivate();
+            return;
+        }
+        Guarded([this] { AtivaRepetindo(); });
     };
     OnClose = [this](TCloseAction& action) { FormClose(action); };
     DoCreate();
@@ -333,7 +345,7 @@ void TfrmPrincipal::CriaNavegacao()
 {
     olbMain = new TNavOutlookBar(this);
     olbMain->setObjectName(QStringLiteral("olbMain"));
-    olbMain->setFixedWidth(180);
+    olbMain->setFixedWidth(150);
     olbReajuste = new TNavOutlookGroup(olbMain);
     olbReajuste->setObjectName(QStringLiteral("olbReajuste"));
     olbReajuste->SetCaption(kProduto);
@@ -450,9 +462,11 @@ void TfrmPrincipal::AtualizaCabecalho()
 {
     TTable* oper = dmKWS ? dmKWS->tblOper : nullptr;
     const bool dados = oper && oper->Active() && !oper->IsEmpty();
-    dbedtCodOper->setText(dados ? oper->FieldByName(QStringLiteral("NR_REGS_OPER")).DisplayText() : QString());
+    dbedtCodOper->setText(
+        dados ? ComMascara(kMascaraCodigo, oper->FieldByName(QStringLiteral("NR_REGS_OPER")).AsString()) : QString());
     dbedtRazao->setText(dados ? oper->FieldByName(QStringLiteral("NM_RAZAO_SOCIAL")).AsString() : QString());
-    DBEdit1->setText(dados ? oper->FieldByName(QStringLiteral("CD_CNPJ_OPER")).DisplayText() : QString());
+    DBEdit1->setText(
+        dados ? ComMascara(kMascaraCNPJ, oper->FieldByName(QStringLiteral("CD_CNPJ_OPER")).AsString()) : QString());
 }
 
 // ---- start-up ------------------------------------------------------------------
@@ -465,6 +479,7 @@ void TfrmPrincipal::FormCreate()
     QPalette dica = QToolTip::palette();
     dica.setColor(QPalette::ToolTipBase, QApplication::palette().color(QPalette::ToolTipBase));
     QToolTip::setPalette(dica);
+    SetHintHidePause(15000);
     if (dmKWS) {
         connect(dmKWS->tblOper, &TDataSet::dataChanged, this, &TfrmPrincipal::AtualizaCabecalho);
         connect(dmKWS->tblOper, &TDataSet::stateChanged, this, &TfrmPrincipal::AtualizaCabecalho);
@@ -593,11 +608,15 @@ void TfrmPrincipal::ConectaBanco()
     EncerraSplash();
     if (abortado_) {
         close();
+        // The program ends here, also when the check ran at the first showing,
+        // before the event loop (where closing the last window quits nothing).
+        if (EncerraPrograma)
+            EncerraPrograma(kSaidaVersaoInvalida);
         return;
     }
-    if (ativacaoPendente_) {
+    if (ativacaoPendente_ && !ativando_) {
         ativacaoPendente_ = false;
-        QTimer::singleShot(0, this, [this] { FormActivate(); });
+        QTimer::singleShot(0, this, [this] { Guarded([this] { AtivaRepetindo(TActivationKind::ReturnFromOwnWindow); }); });
     }
 }
 
@@ -606,6 +625,8 @@ void TfrmPrincipal::AplicaEstadoMenus()
     const bool conectado = dmKWS->adoconKWS->Connected();
     mmReajuste->setEnabled(conectado && TemOperadoras());
     mmSelecionaOperadora->setEnabled(conectado);
+    // The navigation bar follows a new connection at once, not at the next activation.
+    olbMain->setEnabled(TemOperadoras());
     AtualizaCabecalho();
 }
 
@@ -652,11 +673,19 @@ void TfrmPrincipal::FormActivate()
 {
     if (InicioAbortado)
         return;
+    // The offers (base directory, first operator) are not made again on the
+    // return from the very window the user has just cancelled, so that the menu
+    // and "Sair" stay within reach; a return from another application or the
+    // commands bring them back.
+    const bool oferece = !(ActivationKind() == TActivationKind::ReturnFromOwnWindow && ofertaCancelada_);
+    ofertaCancelada_ = false;
     TConnection* con = dmKWS->adoconKWS;
-    if (!con->Connected()) {
+    if (!con->Connected() && oferece) {
         const bool escolheu = SelecionaDiretorio && SelecionaDiretorio(this);
         if (escolheu)
             ConectaBanco();
+        else
+            ofertaCancelada_ = true;
         if (InicioAbortado)
             return;
     }
@@ -670,11 +699,36 @@ void TfrmPrincipal::FormActivate()
             NomesMotivoReajuste[i] = q->FieldByName(QStringLiteral("NM_MOTIVO_REAJUSTE")).AsString();
         q->Close();
     }
-    if (con->Connected() && !TemOperadoras() && !InicioAbortado && CadastraOperadora)
+    if (con->Connected() && !TemOperadoras() && !InicioAbortado && oferece && CadastraOperadora) {
         CadastraOperadora(this);
+        if (!TemOperadoras())
+            ofertaCancelada_ = true;
+    }
     const bool temOperadora = TemOperadoras();
     olbMain->setEnabled(temOperadora);
     mmReajuste->setEnabled(temOperadora);
+}
+
+void TfrmPrincipal::AtivaRepetindo(std::optional<TActivationKind> tipo)
+{
+    struct Ativando {
+        bool& flag;
+        explicit Ativando(bool& f) : flag(f) { flag = true; }
+        ~Ativando() { flag = false; }
+    };
+    tipoPendente_ = tipo;
+    do {
+        ativacaoPendente_ = false;
+        Ativando ativando(ativando_);
+        FormActivate();
+        tipoPendente_ = TActivationKind::ReturnFromOwnWindow;
+    } while (ativacaoPendente_ && isVisible());
+    tipoPendente_.reset();
+}
+
+TActivationKind TfrmPrincipal::ActivationKind() const
+{
+    return tipoPendente_ ? *tipoPendente_ : TMainForm::ActivationKind();
 }
 
 void TfrmPrincipal::FormClose(TCloseAction& action)
@@ -995,6 +1049,7 @@ void TfrmPrincipal::acSobreExecute()
 {
     TfrmSobre sobre(this);
     sobre.exec();
+    ReturnActivation(this);
 }
 
 void TfrmPrincipal::Sair1Click()

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QAction;
 class QFrame;
@@ -94,6 +95,11 @@ public:
     // Where "KVD.INI" lives; the executable's directory unless a test says otherwise.
     const QString& DiretorioExecutavel() const { return dirExe_; }
     void SetDiretorioExecutavel(const QString& dir);
+    // Exit code of a run ended by a database of another version.
+    static constexpr int kSaidaVersaoInvalida = 1;
+    // Ends the process with the code once the window has closed for good (the
+    // program block sets it; tests leave it empty).
+    std::function<void(int codigo)> EncerraPrograma;
     // The pause between the closing window's steps.
     void SetPausaFinaliza(int ms) { pausaFinaliza_ = ms; }
 
@@ -158,6 +164,10 @@ public:
     void Sair1Click();
     void SpeedButton2Click();
 
+    // The kind of the activation being handled (a pending one runs as a return
+    // from the program's own windows).
+    TActivationKind ActivationKind() const;
+
     const QString& Operadora() const { return operadora_; }
     const QString& CNPJOperadora() const { return cnpj_; }
     bool Abortado() const { return abortado_; }
@@ -183,6 +193,8 @@ private:
     void SetProgresso(int posicao);
     void AplicaEstadoMenus();
     void EncerraSplash();
+    // FormActivate, then again for the activations that came while it ran.
+    void AtivaRepetindo(std::optional<TActivationKind> tipo = std::nullopt);
 
     QPointer<TfrmSplash> splash_;
     QString dirExe_;
@@ -191,6 +203,9 @@ private:
     bool fechando_ = false;
     bool conectando_ = false;
     bool ativacaoPendente_ = false;
+    bool ativando_ = false;
+    bool ofertaCancelada_ = false;
+    std::optional<TActivationKind> tipoPendente_;
     int pausaFinaliza_ = 150;
 };
 

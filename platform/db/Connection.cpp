@@ -1,5 +1,6 @@
 #include "platform/db/Connection.h"
 
+#include "platform/db/Collation.h"
 #include "platform/db/Params.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exceptions.h"
@@ -224,6 +225,7 @@ sqlite3* TConnection::OpenHandle(const QString& file, const QString& key)
         CheckWritable(db, file);
         // The base directory may be a network share: a rollback journal, never WAL.
         Exec(db, "PRAGMA journal_mode=DELETE", file);
+        RegisterPortugueseCollation(db);
     } catch (...) {
         sqlite3_close(db);
         throw;

@@ -12,7 +12,8 @@ void TTable::DoOpen()
     QString sql = QStringLiteral("SELECT * FROM %1").arg(TConnection::QuoteIdentifier(table_));
     QStringList order;
     for (const QString& f : index_.split(QLatin1Char(';'), Qt::SkipEmptyParts))
-        order << TConnection::QuoteIdentifier(f.trimmed());
+        order << TConnection::QuoteIdentifier(f.trimmed()) +
+                     (collation_.isEmpty() ? QString() : QStringLiteral(" COLLATE ") + TConnection::QuoteIdentifier(collation_));
     if (!order.isEmpty())
         sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
     TConnection& c = Conn();

@@ -11,10 +11,14 @@ public:
     void SetTableName(const QString& t) { Close(); table_ = t; }
     const QString& IndexFieldNames() const { return index_; }
     void SetIndexFieldNames(const QString& f) { index_ = f; }
+    // The collation the index fields are ordered with (empty: the stored
+    // characters' own order). It affects the order of the rows only.
+    const QString& IndexCollation() const { return collation_; }
+    void SetIndexCollation(const QString& c) { collation_ = c; }
 
 protected:
     void DoOpen() override;
 
 private:
-    QString table_, index_;
+    QString table_, index_, collation_;
 };

@@ -1,6 +1,7 @@
 #include "platform/ui/Dialogs.h"
 
 #include "platform/ui/Application.h"
+#include "platform/ui/Form.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -14,7 +15,9 @@
 #include <QPixmap>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QVariant>
 #include <QWidget>
 
@@ -277,7 +280,10 @@ int Run(const DialogRequest& r)
 {
     if (DialogResponder* responder = Responder())
         return responder->Answer(r);
-    return ShowBox(r);
+    const QPointer<QWidget> under = DialogParent();
+    const int result = ShowBox(r);
+    ReturnActivation(under);
+    return result;
 }
 
 } // namespace
@@ -301,6 +307,21 @@ void ShowMessage(const QString& text)
 
 // ---- file dialogs ------------------------------------------------------------------
 
+namespace {
+
+// The masks a description shows at its end, "Texto (*.txt *.csv)" giving *.txt and
+// *.csv; none when it does not end in parentheses.
+QStringList DescribedMasks(const QString& desc)
+{
+    const QString t = desc.trimmed();
+    const qsizetype open = t.lastIndexOf(u'(');
+    if (!t.endsWith(u')') || open < 0)
+        return {};
+    return t.mid(open + 1, t.size() - open - 2).split(QRegularExpression(QStringLiteral("[\\s;]+")), Qt::SkipEmptyParts);
+}
+
+} // namespace
+
 QString QtFileFilter(const QString& filter)
 {
     if (!filter.contains(u'|'))
@@ -315,10 +336,15 @@ QString QtFileFilter(const QString& filter)
             masks << (t == QLatin1String("*.*") ? QStringLiteral("*") : t);
         }
         const QString list = masks.join(u' ');
-        // The description may already show its masks; Qt takes the last parentheses.
         if (desc.isEmpty())
             desc = list;
-        out << desc + QStringLiteral(" (") + list + u')';
+        // A description that already ends with its own masks in parentheses
+        // ("Texto(*.txt)") is shown as it is: Qt reads the patterns from the last
+        // parentheses, and repeating them would show them twice.
+        if (DescribedMasks(desc) == masks)
+            out << desc;
+        else
+            out << desc + QStringLiteral(" (") + list + u')';
     }
     if (parts.size() % 2 == 1 && !parts.last().trimmed().isEmpty())
         out << parts.last().trimmed();
@@ -424,7 +450,10 @@ std::optional<QString> RunFile(const FileDialogRequest& r)
 {
     if (DialogResponder* responder = Responder())
         return responder->AnswerFile(r);
-    return ShowFileDialog(r);
+    const QPointer<QWidget> under = DialogParent();
+    std::optional<QString> chosen = ShowFileDialog(r);
+    ReturnActivation(under);
+    return chosen;
 }
 
 } // namespace

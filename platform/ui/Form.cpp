@@ -4,6 +4,7 @@
 #include "platform/ui/Dialogs.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
+#include <QTimer>
 #include <QWindow>
 
 // ---- activation ----------------------------------------------------------------------
@@ -21,28 +23,41 @@ void TActivationRule::FocusMoved(bool ours)
     lastFocusOurs_ = ours;
     // The user came back to another of our windows (a modal child, say): the
     // return from outside was that window's, not this one's.
-    if (!ours)
+    if (!ours) {
         leftFromHere_ = false;
+        active_ = false;
+    }
 }
 
 void TActivationRule::ApplicationActive(bool active)
 {
-    if (!active && lastFocusOurs_)
+    if (active)
+        return;
+    if (lastFocusOurs_)
         leftFromHere_ = true;
+    active_ = false;
 }
 
 void TActivationRule::Hidden()
 {
     activatedOnce_ = false;
     leftFromHere_ = false;
+    active_ = false;
 }
 
-bool TActivationRule::Activated()
+TActivationKind TActivationRule::Activated()
 {
-    const bool counts = !activatedOnce_ || leftFromHere_;
+    TActivationKind kind = TActivationKind::None;
+    if (!activatedOnce_)
+        kind = TActivationKind::FirstShowing;
+    else if (leftFromHere_)
+        kind = TActivationKind::ReturnFromOtherApplication;
+    else if (ownReturnsCount_ && !active_)
+        kind = TActivationKind::ReturnFromOwnWindow;
     activatedOnce_ = true;
     leftFromHere_ = false;
-    return counts;
+    active_ = true;
+    return kind;
 }
 
 namespace {
@@ -149,20 +164,27 @@ int TForm::ShowModal()
     setWindowModality(Qt::ApplicationModal);
     inModalRun_ = true;
     QPointer<TForm> self(this);
+    // The window under it gets the activation back, as it did on the old
+    // desktop, whatever the window manager (or none) does with the focus.
+    QPointer<QWidget> under = QApplication::activeWindow();
+    if (!under && parentWidget())
+        under = parentWidget()->window();
     // Also when a handler's exception leaves the run.
     struct Restore {
         QPointer<TForm>& form;
         Qt::WindowModality modality;
+        QPointer<QWidget>& under;
         ~Restore()
         {
-            if (!form)
-                return;
-            form->inModalRun_ = false;
-            if (form->isVisible())
-                form->QDialog::setVisible(false);
-            form->setWindowModality(modality);
+            if (form) {
+                form->inModalRun_ = false;
+                if (form->isVisible())
+                    form->QDialog::setVisible(false);
+                form->setWindowModality(modality);
+            }
+            ReturnActivation(under);
         }
-    } restore{self, oldModality};
+    } restore{self, oldModality, under};
 
     show();
     QEventLoop loop;
@@ -280,7 +302,7 @@ void TForm::setVisible(bool visible)
 bool TForm::event(QEvent* e)
 {
     if (e->type() == QEvent::WindowActivate) {
-        const bool counts = activation_.Activated();
+        const bool counts = activation_.Activated() != TActivationKind::None;
         const bool handled = QDialog::event(e);
         if (counts && OnActivate)
             OnActivate();
@@ -391,20 +413,41 @@ void TMainForm::setVisible(bool visible)
 bool TMainForm::event(QEvent* e)
 {
     if (e->type() == QEvent::WindowActivate) {
-        const bool counts = activation_.Activated();
+        const TActivationKind kind = activation_.Activated();
         const bool handled = QMainWindow::event(e);
-        if (counts && OnActivate)
-            OnActivate();
+        RunActivation(kind);
         return handled;
     }
     return QMainWindow::event(e);
 }
 
+void TMainForm::RunActivation(TActivationKind kind)
+{
+    if (kind == TActivationKind::None || !OnActivate)
+        return;
+    const TActivationKind outer = activationKind_;
+    activationKind_ = kind;
+    struct Restore {
+        TActivationKind& kind;
+        TActivationKind outer;
+        ~Restore() { kind = outer; }
+    } restore{activationKind_, outer};
+    OnActivate();
+}
+
 void TMainForm::showEvent(QShowEvent* e)
 {
     QMainWindow::showEvent(e);
-    if (!e->spontaneous() && OnShow)
+    if (e->spontaneous())
+        return;
+    if (OnShow)
         OnShow();
+    // Without a window manager, or with one that keeps the focus elsewhere, the
+    // platform never activates the window: its first showing still is one.
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible() && activation_.FirstShowingPending())
+            RunActivation(activation_.Activated());
+    });
 }
 
 void TMainForm::hideEvent(QHideEvent* e)
@@ -426,6 +469,17 @@ void TMainForm::closeEvent(QCloseEvent* e)
     e->accept();
     if (action == caFree)
         deleteLater();
+}
+
+// ---- modal returns ---------------------------------------------------------------------
+
+void ReturnActivation(QWidget* window)
+{
+    if (!window || !window->isVisible())
+        return;
+    const QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || modal == window)
+        window->activateWindow();
 }
 
 // ---- keys --------------------------------------------------------------------------------

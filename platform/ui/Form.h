@@ -3,10 +3,12 @@
 // close and destroy events, a modal run that ends when ModalResult is set, Cancel
 // and Default buttons, and placement on show.
 //
-// Activation, for these windows, is their first becoming active after each showing
-// and their becoming active again when the user comes back from another
-// application. Coming back from the program's own modal windows and message boxes
-// is not an activation (Qt reports those too).
+// Activation of a dialog-style window is its first becoming active after each
+// showing and its becoming active again when the user comes back from another
+// application; coming back from the program's own modal windows and message boxes
+// is not one (Qt reports those too). The main window counts those returns as well,
+// and its first showing activates it even when no window manager gives it the
+// focus.
 #include "platform/ui/Dialogs.h"
 
 #include <QAbstractButton>
@@ -25,9 +27,18 @@ enum TPosition {
     poMainFormCenter, poOwnerFormCenter
 };
 
+enum class TActivationKind {
+    None,                       // not an activation
+    FirstShowing,
+    ReturnFromOwnWindow,        // one of the program's modal windows or boxes went away
+    ReturnFromOtherApplication,
+};
+
 // Decides which window activations count. Fed by the platform's notifications.
 class TActivationRule {
 public:
+    // ownReturnsCount: a return from the program's own windows is an activation too.
+    explicit TActivationRule(bool ownReturnsCount = false) : ownReturnsCount_(ownReturnsCount) {}
     // The window became the platform's focus window (ours) or another of the
     // program's windows did (not ours).
     void FocusMoved(bool ours);
@@ -35,13 +46,17 @@ public:
     void ApplicationActive(bool active);
     // The window was hidden: its next showing counts afresh.
     void Hidden();
-    // The window became active; true when that is an activation.
-    bool Activated();
+    // The window became active; what kind of activation that is.
+    TActivationKind Activated();
+    // Shown, but not activated since.
+    bool FirstShowingPending() const { return !activatedOnce_; }
 
 private:
+    bool ownReturnsCount_;
     bool activatedOnce_ = false;
     bool lastFocusOurs_ = false;
     bool leftFromHere_ = false;
+    bool active_ = false;
 };
 
 // The events every window has, with the run-once rule of its create and
@@ -155,6 +170,9 @@ public:
 
     void setVisible(bool visible) override;
 
+    // The kind of the activation OnActivate is running for (None outside one).
+    TActivationKind ActivationKind() const { return activationKind_; }
+
 protected:
     bool event(QEvent* e) override;
     void showEvent(QShowEvent* e) override;
@@ -162,9 +180,16 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    void RunActivation(TActivationKind kind);
+
     TPosition position_ = poDesigned;
-    TActivationRule activation_;
+    TActivationRule activation_{true};
+    TActivationKind activationKind_ = TActivationKind::None;
 };
+
+// Gives the activation back to the window that was under a modal window or box
+// that has just gone (when it is still shown and nothing modal is left above it).
+void ReturnActivation(QWidget* window);
 
 // Queues a key press and release for the widget, as if typed (text: the character
 // the key produces, when any).

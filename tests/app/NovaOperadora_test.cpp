@@ -3,6 +3,7 @@
 #include "app/NovaOperadora.h"
 
 #include "app/BancoVazio.h"
+#include "app/Utilitarios.h"
 #include "app/udmKWS.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Table.h"
@@ -244,4 +245,44 @@ TEST_F(NovaOperadora, ACommitThatFailsAfterThePostLeavesTheTableAsTheFile)
     EXPECT_EQ(dmKWS->tblOper->RecordCount(), 2);
     EXPECT_FALSE(dmKWS->tblOper->Locate("NR_REGS_OPER", "000019"));
     EXPECT_FALSE(dmKWS->adoconKWS->InTransaction());
+}
+
+TEST_F(NovaOperadora, ACnpjWithAnUnfilledPositionIsRefused)
+{
+    // Thirteen digits typed: filled from the left they would make a valid but
+    // different CNPJ, every digit shifted one place.
+    ASSERT_TRUE(Utilitarios::ValidaCNPJ("01234567000195", 0));
+    ScriptedDialogs dialogs;
+    dialogs.Expect("CNPJ inválido", IDOK);
+    TfrmNovaOperadora f;
+    const int r = Executa(f, false, [&](TfrmNovaOperadora& w) {
+        w.medCodOper->setFocus();
+        w.medCodOper->setCursorPosition(0);
+        QTest::keyClicks(w.medCodOper, "19");
+        w.edRazao->setFocus();
+        QTest::keyClicks(w.edRazao, "Nova Planos");
+        w.medCNPJ->setFocus();
+        w.medCNPJ->setCursorPosition(0);
+        QTest::keyClicks(w.medCNPJ, "1234567000195");
+        EXPECT_EQ(w.medCNPJ->EditText(), "12.345.670/0019-5_");
+        QTest::mouseClick(w.btnConfirma, Qt::LeftButton);
+        ASSERT_EQ(dialogs.Shown().size(), 1u);
+        EXPECT_EQ(w.focusWidget(), w.medCNPJ);
+        w.SetModalResult(mrCancel);
+    });
+    EXPECT_EQ(r, mrCancel);
+    EXPECT_EQ(Quantas(), 2);
+}
+
+TEST_F(NovaOperadora, OperatorsAreListedInPortugueseOrder)
+{
+    db_.Execute("DELETE FROM TB_OPERADORA");
+    db_.Execute("INSERT INTO TB_OPERADORA (NR_REGS_OPER, NM_RAZAO_SOCIAL, CD_CNPJ_OPER) VALUES "
+                "('200000', 'Zeta Saúde', '00000000000191'), ('100005', 'bela vida', '11444777000161'), "
+                "('000019', 'Ágil Saúde', '11222333000181')");
+    dmKWS->AtualizaTabelaOperadora();
+    QStringList nomes;
+    for (dmKWS->tblOper->First(); !dmKWS->tblOper->Eof(); dmKWS->tblOper->Next())
+        nomes << dmKWS->tblOper->FieldByName("NM_RAZAO_SOCIAL").AsString();
+    EXPECT_EQ(nomes, (QStringList{"Ágil Saúde", "bela vida", "Zeta Saúde"}));
 }

@@ -4,6 +4,7 @@
 #include "controls/NavOutlookBar.h"
 #include "entry/Quadro6.h"
 #include "grid/ExtGrid.h"
+#include "platform/ui/HintPause.h"
 #include "tests/support/DialogResponder.h"
 #include "tests/support/app/TempDatabase.h"
 
@@ -89,6 +90,9 @@ TEST_F(Principal, CommandsMenusAndNavigationButtons)
     EXPECT_TRUE(p.pgcFrames->tabBar()->isHidden());
     EXPECT_EQ(p.pgcFrames->currentWidget(), p.tbsInicial);
     EXPECT_EQ(p.olbMain->ActiveGroup(), p.olbReajuste);
+    EXPECT_EQ(p.olbMain->minimumWidth(), 150);
+    EXPECT_EQ(p.olbMain->maximumWidth(), 150);
+    EXPECT_EQ(HintHidePause(), 15000);
 }
 
 TEST_F(Principal, LeavingThePageSavesItAndHomeToHomeSavesNothing)
@@ -197,6 +201,9 @@ TEST_F(Principal, HeaderShowsTheCurrentOperator)
     ComOperadora();
     Conecta();
     EXPECT_EQ(p_->dbedtRazao->text(), "Operadora Um");
+    // The code and the CNPJ with their columns' edit masks.
+    EXPECT_EQ(p_->dbedtCodOper->text(), "00000-1");
+    EXPECT_EQ(p_->DBEdit1->text(), "11.222.333/0001-81");
     EXPECT_TRUE(p_->mmReajuste->isEnabled());
 }
 

@@ -1,3 +1,4 @@
+#include "platform/db/Collation.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
@@ -560,4 +561,62 @@ TEST_F(DataAccess, BinaryColumnsRoundTripByteForByte)
     EXPECT_EQ(q.FieldByName(QStringLiteral("FIGURA")).DataType(), TFieldType::ftGraphic);
     EXPECT_EQ(q.FieldByName(QStringLiteral("DADOS")).Value().toByteArray(), bytes);
     EXPECT_TRUE(q.FieldByName(QStringLiteral("FIGURA")).Value().toByteArray().isEmpty());
+}
+
+TEST(PortugueseCollation, LettersFirstThenAccentsThenCase)
+{
+    struct Caso {
+        const char* a;
+        const char* b;
+        int sinal;
+    };
+    const Caso casos[] = {
+        {"Ágil Saúde", "bela vida", -1},   // the accent does not lift "Á" after the ASCII letters
+        {"bela vida", "Zeta Saúde", -1},   // nor the small letter after the capitals
+        {"Acre", "Ágil", -1},              // letters decide before accents
+        {"Agil", "Ágil", -1},              // equal letters: the plain one first
+        {"agil", "Agil", -1},              // equal up to case: the small one first
+        {"Óptica", "óptica", 1},
+        {"Ágil", "Ágil", 0},
+        {"", "a", -1},
+        {"Çaí", "Cai", 1},
+    };
+    for (const Caso& c : casos) {
+        const QString a = QString::fromUtf8(c.a), b = QString::fromUtf8(c.b);
+        const int r = ComparePortuguese(a, b);
+        EXPECT_EQ((r > 0) - (r < 0), c.sinal) << c.a << " / " << c.b;
+        const int inverso = ComparePortuguese(b, a);
+        EXPECT_EQ((inverso > 0) - (inverso < 0), -c.sinal) << c.b << " / " << c.a;
+    }
+}
+
+TEST_F(DataAccess, TableOrderedWithThePortugueseCollationKeepsExactEquality)
+{
+    TQuery ins;
+    ins.SetConnection(&con);
+    ins.SetSQL(QStringLiteral("INSERT INTO T_OPER (COD, NOME) VALUES (:C, :N)"));
+    const std::pair<const char*, const char*> linhas[] = {{"000041", "Zeta"}, {"000051", "Ágil"}, {"000061", "ágil"}};
+    for (const auto& [cod, nome] : linhas) {
+        ins.ParamByName(QStringLiteral("C")).SetValue(QString::fromUtf8(cod));
+        ins.ParamByName(QStringLiteral("N")).SetValue(QString::fromUtf8(nome));
+        ins.ExecSQL();
+    }
+    TTable t;
+    t.SetConnection(&con);
+    t.SetTableName(QStringLiteral("T_OPER"));
+    t.SetIndexFieldNames(QStringLiteral("NOME"));
+    t.SetIndexCollation(QString::fromLatin1(kPortugueseCollation));
+    t.Open();
+    QStringList nomes;
+    for (t.First(); !t.Eof(); t.Next())
+        nomes << t.FieldByName(QStringLiteral("NOME")).AsString();
+    EXPECT_EQ(nomes, (QStringList{QStringLiteral("ágil"), QStringLiteral("Ágil"), QStringLiteral("alfa"),
+                                  QStringLiteral("Beta"), QStringLiteral("Gama"), QStringLiteral("Zeta")}));
+    // Without the collation the stored characters decide (and equality stays exact).
+    TQuery q;
+    q.SetConnection(&con);
+    q.SetSQL(QStringLiteral("SELECT COUNT(*) AS N FROM T_OPER WHERE NOME = :N"));
+    q.ParamByName(QStringLiteral("N")).SetValue(QStringLiteral("Agil"));
+    q.Open();
+    EXPECT_EQ(q.FieldByName(QStringLiteral("N")).AsInteger(), 0);
 }

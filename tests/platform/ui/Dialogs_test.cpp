@@ -1,16 +1,22 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/SystemTranslations.h"
 #include "tests/support/DialogResponder.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QCompleter>
 #include <QFileDialog>
+#include <QLabel>
+#include <QTranslator>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -178,6 +184,10 @@ TEST(FileDialogs, FiltersBecomeQtFilters)
         {QStringLiteral("Texto|*.txt;*.TXT|Todos|*.*"), QStringLiteral("Texto (*.txt *.TXT);;Todos (*)")},
         {QStringLiteral("|*.kvd"), QStringLiteral("*.kvd (*.kvd)")},
         {QStringLiteral("Imagens (*.png *.jpg)"), QStringLiteral("Imagens (*.png *.jpg)")},
+        // A description that already shows its masks is not given them twice.
+        {QStringLiteral("Comunicados de Reajuste(*.txt)|*.txt"), QStringLiteral("Comunicados de Reajuste(*.txt)")},
+        {QStringLiteral("Texto (*.txt;*.csv)|*.txt;*.csv"), QStringLiteral("Texto (*.txt;*.csv)")},
+        {QStringLiteral("Texto (*.txt)|*.csv"), QStringLiteral("Texto (*.txt) (*.csv)")},
         {QString(), QString()},
     };
     for (const auto& [in, out] : cases)
@@ -242,6 +252,47 @@ TEST(RealMessageBox, DefaultButtonEscapeAndLineBreaks)
     EXPECT_EQ(shown, QStringLiteral("um\ndois\ntrês"));
     EXPECT_EQ(RunRealBox(QStringLiteral("x"), MB_YESNO | MB_DEFBUTTON1, Qt::Key_Return, &shown), IDYES);
     EXPECT_EQ(RunRealBox(QStringLiteral("x"), MB_YESNOCANCEL | MB_DEFBUTTON1, Qt::Key_Escape, &shown), IDCANCEL);
+}
+
+
+// The real open dialog, in Portuguese once Qt's translations are loaded, shows the
+// import filter once and gives the activation back to the window under it.
+TEST(RealFileDialog, PortugueseTextsAndTheFilterShownOnce)
+{
+    std::unique_ptr<QTranslator> traducao(LoadSystemTranslations());
+    ASSERT_NE(traducao, nullptr) << "qt6-translations-l10n is not installed";
+    QWidget janela;
+    janela.show();
+    janela.activateWindow();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), &janela);
+
+    DialogResponder* saved = SetDialogResponder(nullptr);
+    QStringList filtros, rotulos;
+    QString botao;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dlg)
+            return;
+        for (QComboBox* c : dlg->findChildren<QComboBox*>(QStringLiteral("fileTypeCombo")))
+            for (int i = 0; i < c->count(); ++i)
+                filtros << c->itemText(i);
+        for (QLabel* l : dlg->findChildren<QLabel*>())
+            rotulos << l->text();
+        QTest::keyClick(dlg, Qt::Key_Escape);
+        if (dlg->isVisible())
+            dlg->reject();
+    });
+    QString nome;
+    EXPECT_FALSE(OpenFileDialog(nome, QStringLiteral("Comunicado"), QStringLiteral("Comunicados de Reajuste(*.txt)|*.txt")));
+    SetDialogResponder(saved);
+    QApplication::processEvents();
+
+    EXPECT_EQ(filtros, QStringList{QStringLiteral("Comunicados de Reajuste(*.txt)")});
+    EXPECT_FALSE(rotulos.contains(QStringLiteral("Look in:")));
+    EXPECT_FALSE(rotulos.contains(QStringLiteral("Files of type:")));
+    EXPECT_TRUE(rotulos.contains(QCoreApplication::translate("QFileDialog", "Look in:")));
+    EXPECT_EQ(QApplication::activeWindow(), &janela);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -194,32 +195,58 @@ TEST(FormEvents, DestroyFiresOnce)
 
 TEST(ActivationRule, OnlyFirstShowingAndReturnFromOutsideCount)
 {
+    using K = TActivationKind;
     TActivationRule r;
-    EXPECT_TRUE(r.Activated());        // first showing
+    EXPECT_EQ(r.Activated(), K::FirstShowing);
     r.FocusMoved(true);
-    EXPECT_FALSE(r.Activated());       // a plain re-activation inside the program
+    EXPECT_EQ(r.Activated(), K::None);       // a plain re-activation inside the program
 
-    r.FocusMoved(false);               // a modal child or message box takes the focus
-    EXPECT_FALSE(r.Activated());       // and the window gets it back
+    r.FocusMoved(false);                     // a modal child or message box takes the focus
+    EXPECT_EQ(r.Activated(), K::None);       // and the window gets it back
 
     r.FocusMoved(true);
-    r.ApplicationActive(false);        // the user leaves for another program from here
+    r.ApplicationActive(false);              // the user leaves for another program from here
     r.ApplicationActive(true);
     r.FocusMoved(true);
-    EXPECT_TRUE(r.Activated());        // and comes back
+    EXPECT_EQ(r.Activated(), K::ReturnFromOtherApplication);
 
-    r.ApplicationActive(false);        // leaves from here, but comes back to a child window
+    r.ApplicationActive(false);              // leaves from here, but comes back to a child window
     r.FocusMoved(false);
     r.ApplicationActive(true);
-    EXPECT_FALSE(r.Activated());       // the return from that child is not an activation
+    EXPECT_EQ(r.Activated(), K::None);       // the return from that child is not an activation
 
-    r.FocusMoved(false);               // the child is up and the user leaves from it
+    r.FocusMoved(false);                     // the child is up and the user leaves from it
     r.ApplicationActive(false);
     r.ApplicationActive(true);
-    EXPECT_FALSE(r.Activated());
+    EXPECT_EQ(r.Activated(), K::None);
 
     r.Hidden();
-    EXPECT_TRUE(r.Activated());        // a new showing
+    EXPECT_TRUE(r.FirstShowingPending());
+    EXPECT_EQ(r.Activated(), K::FirstShowing);  // a new showing
+    EXPECT_FALSE(r.FirstShowingPending());
+}
+
+TEST(ActivationRule, MainWindowAlsoCountsReturnsFromItsOwnWindowsButNotRepeats)
+{
+    using K = TActivationKind;
+    TActivationRule r(true);
+    EXPECT_EQ(r.Activated(), K::FirstShowing);
+    r.FocusMoved(true);
+    EXPECT_EQ(r.Activated(), K::None);          // the platform confirms what already ran
+
+    r.FocusMoved(false);                        // a modal window or box of the program
+    r.FocusMoved(true);
+    EXPECT_EQ(r.Activated(), K::ReturnFromOwnWindow);
+
+    r.ApplicationActive(false);                 // another program, from here
+    r.ApplicationActive(true);
+    EXPECT_EQ(r.Activated(), K::ReturnFromOtherApplication);
+
+    r.FocusMoved(false);                        // from a child to another program and back to the child
+    r.ApplicationActive(false);
+    r.ApplicationActive(true);
+    r.FocusMoved(false);
+    EXPECT_EQ(r.Activated(), K::ReturnFromOwnWindow);  // then the child closes
 }
 
 TEST(FormActivation, ReturnFromOwnModalWindowDoesNotActivate)
@@ -267,6 +294,53 @@ TEST(MainForm, CloseQueryAndFirstActivation)
     allow = true;
     EXPECT_TRUE(w.Close());
     EXPECT_FALSE(w.isVisible());
+}
+
+TEST(MainForm, ReturnFromItsOwnModalWindowIsAnActivation)
+{
+    TMainForm main;
+    main.resize(300, 200);
+    std::vector<TActivationKind> kinds;
+    main.OnActivate = [&] { kinds.push_back(main.ActivationKind()); };
+    main.Show();
+    QApplication::processEvents();
+    ASSERT_EQ(kinds.size(), 1u);
+    EXPECT_EQ(kinds[0], TActivationKind::FirstShowing);
+
+    {
+        OkCancelForm child(&main);
+        Soon([&] { QTest::mouseClick(child.btnConfirma, Qt::LeftButton); });
+        EXPECT_EQ(child.ShowModal(), mrOk);
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), &main);
+    ASSERT_EQ(kinds.size(), 2u);
+    EXPECT_EQ(kinds[1], TActivationKind::ReturnFromOwnWindow);
+    EXPECT_EQ(main.ActivationKind(), TActivationKind::None);
+}
+
+// Swallows the platform's activation, as a desktop without a window manager does.
+class NoActivation : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* e) override { return e->type() == QEvent::WindowActivate; }
+};
+
+TEST(MainForm, FirstShowingActivatesWhenThePlatformGivesNoFocus)
+{
+    TMainForm main;
+    NoActivation filter;
+    main.installEventFilter(&filter);
+    std::vector<TActivationKind> kinds;
+    main.OnActivate = [&] { kinds.push_back(main.ActivationKind()); };
+    main.show();
+    QApplication::processEvents();
+    ASSERT_EQ(kinds.size(), 1u);
+    EXPECT_EQ(kinds[0], TActivationKind::FirstShowing);
+    // The focus that comes later is the same activation.
+    main.removeEventFilter(&filter);
+    main.activateWindow();
+    QApplication::processEvents();
+    EXPECT_EQ(kinds.size(), 1u);
 }
 
 TEST(PostKeyTest, PostedKeysArriveThroughTheEventQueue)

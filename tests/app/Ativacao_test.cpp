@@ -1,0 +1,213 @@
+// The main window's activation on any desktop: its first showing, the return from
+// the program's own windows, the offers a cancel does not repeat at once, and the
+// navigation bar that follows a connection at once.
+#include "app/SelDiretorio.h"
+#include "app/shell/principal.h"
+#include "app/udmKWS.h"
+#include "controls/NavOutlookBar.h"
+#include "controls/ToolEdit.h"
+#include "platform/db/Connection.h"
+#include "platform/sys/IniFile.h"
+#include "tests/support/DialogResponder.h"
+#include "tests/support/app/TempDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+namespace {
+
+// Swallows the platform's activation: a desktop without a window manager, or one
+// that keeps the focus elsewhere at start-up.
+class SemGerenciador : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* e) override { return e->type() == QEvent::WindowActivate; }
+};
+
+// Runs f once the next modal window is up and has the focus.
+void QuandoModal(std::function<void(QWidget*)> f)
+{
+    QTimer::singleShot(0, [f] {
+        QWidget* janela = QApplication::activeModalWidget();
+        if (!janela || QApplication::activeWindow() != janela) {
+            QuandoModal(f);
+            return;
+        }
+        f(janela);
+    });
+}
+
+class Ativacao : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        InicioAbortado = false;
+        PaginaAtual = 0;
+        NomesMotivoReajuste = {};
+        dm_ = std::make_unique<TdmKWS>();
+        dmKWS = dm_.get();
+    }
+    void TearDown() override
+    {
+        if (p_)
+            p_->hide();
+        p_.reset();
+        dmKWS = nullptr;
+        dm_.reset();
+        InicioAbortado = false;
+    }
+    TfrmPrincipal& Principal(const QString& exeDir)
+    {
+        p_ = std::make_unique<TfrmPrincipal>();
+        p_->SetDiretorioExecutavel(exeDir);
+        p_->SetPausaFinaliza(0);
+        return *p_;
+    }
+    void ComOperadora()
+    {
+        db_.Execute("INSERT INTO TB_OPERADORA (NR_REGS_OPER, NM_RAZAO_SOCIAL, CD_CNPJ_OPER) "
+                    "VALUES ('000001', 'Operadora Um', '11222333000181')");
+    }
+    // Opens "Arquivo" with Alt+A and picks the item with its accelerator.
+    void Menu(TfrmPrincipal& p, Qt::Key item)
+    {
+        p.activateWindow();
+        QApplication::processEvents();
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &p, Qt::Key_A, Qt::AltModifier);
+        QApplication::processEvents();
+        QWidget* menu = QApplication::activePopupWidget();
+        ASSERT_NE(menu, nullptr) << "the Arquivo menu did not open";
+        QTest::keyClick(menu, item);
+        QApplication::processEvents();
+    }
+
+    TempDatabase db_;
+    std::unique_ptr<TdmKWS> dm_;
+    std::unique_ptr<TfrmPrincipal> p_;
+};
+
+TEST_F(Ativacao, ReturnFromTheProgramsOwnModalWindowRunsTheActivationWork)
+{
+    ComOperadora();
+    ScriptedDialogs dialogs;
+    TfrmPrincipal& p = Principal(db_.Dir());
+    p.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(dmKWS->adoconKWS->Connected());
+    ASSERT_EQ(NomesMotivoReajuste[3], "Outros");
+
+    // The activation work reads the reasons again: forget them, then open the
+    // base-directory window from the menu and cancel it with Esc.
+    NomesMotivoReajuste = {};
+    bool abriu = false;
+    QuandoModal([&](QWidget* janela) {
+        abriu = qobject_cast<TfrmSelDiretorio*>(janela) != nullptr;
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : janela, Qt::Key_Escape);
+    });
+    Menu(p, Qt::Key_D);
+    QApplication::processEvents();
+    EXPECT_TRUE(abriu);
+    EXPECT_EQ(QApplication::activeWindow(), &p);
+    EXPECT_EQ(NomesMotivoReajuste[0], "Variação de Custos assistenciais");
+    EXPECT_EQ(NomesMotivoReajuste[3], "Outros");
+}
+
+TEST_F(Ativacao, ConnectingThroughTheBaseDirectoryCommandEnablesTheBarAtOnce)
+{
+    ComOperadora();
+    QTemporaryDir exe;
+    const QString dirExe = exe.path() + "/";
+    ScriptedDialogs dialogs;
+    dialogs.Expect("Could not find file", mrOk).Expect("Não foi possível estabelecer conexão", mrOk);
+    TfrmPrincipal& p = Principal(dirExe);
+    int ofertas = 0;
+    auto selecionaReal = p.SelecionaDiretorio;
+    p.SelecionaDiretorio = [&](QWidget* pai) {
+        ++ofertas;
+        return ofertas > 1 && selecionaReal(pai);  // the start-up offer is cancelled
+    };
+    p.show();
+    QApplication::processEvents();
+    ASSERT_FALSE(dmKWS->adoconKWS->Connected());
+    EXPECT_EQ(ofertas, 1);
+    EXPECT_FALSE(p.olbMain->isEnabled());
+
+    // From here the platform's activations are kept from the window: whatever is
+    // enabled comes from the connection itself.
+    SemGerenciador filtro;
+    p.installEventFilter(&filtro);
+    QuandoModal([&](QWidget*) {
+        QWidget* campo = QApplication::focusWidget();
+        ASSERT_NE(qobject_cast<TDirectoryEdit*>(campo), nullptr);
+        QTest::keyClick(campo, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(campo, db_.Dir());
+        auto* janela = qobject_cast<TfrmSelDiretorio*>(QApplication::activeModalWidget());
+        QTest::mouseClick(janela->btnConfirma, Qt::LeftButton);
+    });
+    Menu(p, Qt::Key_D);
+    EXPECT_EQ(ofertas, 2);
+    EXPECT_TRUE(dmKWS->adoconKWS->Connected());
+    EXPECT_TRUE(p.olbMain->isEnabled());
+    EXPECT_TRUE(p.mmReajuste->isEnabled());
+    EXPECT_EQ(p.dbedtRazao->text(), "Operadora Um");
+    p.removeEventFilter(&filtro);
+}
+
+TEST_F(Ativacao, EmptyOperatorTableOpensTheRegistrationAtStartUpWithoutWindowManager)
+{
+    ScriptedDialogs dialogs;
+    TfrmPrincipal& p = Principal(db_.Dir());
+    SemGerenciador filtro;
+    p.installEventFilter(&filtro);
+    int cadastros = 0;
+    p.CadastraOperadora = [&](QWidget*) { ++cadastros; };
+    p.show();
+    QApplication::processEvents();
+    EXPECT_EQ(cadastros, 1);
+    EXPECT_FALSE(p.olbMain->isEnabled());
+    QApplication::processEvents();
+    EXPECT_EQ(cadastros, 1);  // once per activation
+    p.removeEventFilter(&filtro);
+}
+
+TEST_F(Ativacao, ACancelledOfferIsNotRepeatedOnTheReturnFromItsWindow)
+{
+    ScriptedDialogs dialogs;
+    TfrmPrincipal& p = Principal(db_.Dir());
+    int cadastros = 0;
+    // The registration the activation offers: a real modal window, cancelled.
+    p.CadastraOperadora = [&](QWidget* pai) {
+        ++cadastros;
+        TForm janela(pai);
+        auto* cancela = new QPushButton(QStringLiteral("Cancelar"), &janela);
+        janela.SetCancelButton(cancela);
+        QuandoModal([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
+        janela.ShowModal();
+    };
+    p.show();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(cadastros, 1);  // not again on the return from the cancelled window
+    EXPECT_EQ(QApplication::activeWindow(), &p);
+
+    // A return from another application offers it again.
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+    QEvent sai(QEvent::WindowDeactivate);
+    QCoreApplication::sendEvent(&p, &sai);
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    QEvent volta(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(&p, &volta);
+    QApplication::processEvents();
+    EXPECT_EQ(cadastros, 2);
+}
+
+}  // namespace
