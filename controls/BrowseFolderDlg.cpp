@@ -21,7 +21,7 @@ bool TBrowseFolderDlg::Execute()
         OnInitialized(this);
     QPointer<QWidget> active = QApplication::activeWindow();
     QString chosen = kind_ == bfFolders ? folder_ : QString();
-    const bool confirmed = SelectDirectory(title_, RootFolder(), chosen);
+    const bool confirmed = SelectDirectory(title_, RootFolder(), chosen, help_context_);
     if (active)
         active->activateWindow();
     if (!confirmed)

@@ -49,8 +49,12 @@ QWidget* FrozenWindow()
 void FreezeActiveWindow(bool freeze)
 {
     if (QWidget* old = Frozen().data()) {
-        old->setUpdatesEnabled(true);
         SetFrozen(nullptr);
+        old->setUpdatesEnabled(true);
+        // Drawing asked for while frozen (a page shown, the area a closed dialog
+        // uncovered) was put aside by Qt and no later update() brings it back:
+        // paint the whole window now.
+        old->repaint();
     }
     if (!freeze || !qobject_cast<QApplication*>(QCoreApplication::instance()))
         return;

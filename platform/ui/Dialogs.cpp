@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -372,6 +373,16 @@ std::optional<QString> ShowFileDialog(const FileDialogRequest& r)
         dlg.setFileMode(QFileDialog::Directory);
         dlg.setOption(QFileDialog::ShowDirsOnly, true);
         dlg.setDirectory(r.initialDir);
+        if (r.helpContext != 0) {
+            // The help button sits with the dialog's own buttons, in its font;
+            // there is no help file to open, so it closes nothing.
+            dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+            if (auto* botoes = dlg.findChild<QDialogButtonBox*>()) {
+                QPushButton* ajuda = botoes->addButton(QStringLiteral("&Help"), QDialogButtonBox::HelpRole);
+                ajuda->setObjectName(QStringLiteral("btnHelp"));
+                ajuda->setProperty("helpContext", r.helpContext);
+            }
+        }
         break;
     case FileDialogRequest::Kind::Open:
         dlg.setFileMode(r.options & fdoAllowMultiSelect ? QFileDialog::ExistingFiles
@@ -496,11 +507,12 @@ bool SaveFileDialog(QString& fileName, const QString& caption, const QString& fi
     return RunFileInto(FileDialogRequest::Kind::Save, fileName, caption, filter, initialDir, defaultExt);
 }
 
-bool SelectDirectory(const QString& caption, const QString& root, QString& dir)
+bool SelectDirectory(const QString& caption, const QString& root, QString& dir, int helpContext)
 {
     FileDialogRequest r;
     r.kind = FileDialogRequest::Kind::Directory;
     r.caption = caption;
+    r.helpContext = helpContext;
     r.initialDir = dir.isEmpty() ? root : dir;
     const std::optional<QString> chosen = RunFile(r);
     if (!chosen || chosen->isEmpty())

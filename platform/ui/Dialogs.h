@@ -116,6 +116,7 @@ struct FileDialogRequest {
     QStringList history;  // folders offered for quick return
     bool comboBox = false;  // the name is picked from the history as from a list
     bool picture = false;   // a picture dialog: picture files and a preview
+    int helpContext = 0;  // Directory: non-zero adds a help button
 };
 
 // What a file dialog allows or asks (Open/Save).
@@ -180,7 +181,8 @@ bool SaveFileDialog(QString& fileName, const QString& caption = {}, const QStrin
 std::optional<QString> RunFileDialog(const FileDialogRequest& request);
 // dir is the current choice on entry (may be empty: root is used) and the chosen
 // folder, without a trailing separator, on return.
-bool SelectDirectory(const QString& caption, const QString& root, QString& dir);
+// A non-zero help context adds a "&Help" button to the dialog.
+bool SelectDirectory(const QString& caption, const QString& root, QString& dir, int helpContext = 0);
 
 // A filter in Qt's "Desc (*.a *.b);;Desc2 (*)" form.
 QString QtFileFilter(const QString& filter);

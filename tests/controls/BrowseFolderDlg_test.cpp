@@ -1,8 +1,13 @@
 #include "controls/BrowseFolderDlg.h"
 #include "tests/support/DialogResponder.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 TEST(BrowseFolderDlg, OnlyAConfirmedExistingFolderIsTaken)
@@ -69,4 +74,36 @@ TEST(BrowseFolderDlg, ValidDirName)
     EXPECT_TRUE(ValidDirName(QString()));
     for (const char* bad : {"a<b", "a>b", "a\"b", "a[b", "a]b", "a|b"})
         EXPECT_FALSE(ValidDirName(QString::fromLatin1(bad))) << bad;
+}
+
+// A help context adds the help button to the real dialog; without one there is none.
+TEST(BrowseFolderDlg, HelpContextAddsTheHelpButton)
+{
+    for (const int contexto : {0, 7}) {
+        SCOPED_TRACE(contexto);
+        TBrowseFolderDlg dlg;
+        dlg.SetHelpContext(contexto);
+        {
+            ScriptedDialogs dialogs;
+            dialogs.ExpectFile(std::nullopt);
+            EXPECT_FALSE(dlg.Execute());
+            ASSERT_EQ(dialogs.FilesShown().size(), 1u);
+            EXPECT_EQ(dialogs.FilesShown()[0].helpContext, contexto);
+        }
+        DialogResponder* saved = SetDialogResponder(nullptr);
+        QStringList botoes;
+        QTimer::singleShot(0, [&] {
+            QWidget* janela = QApplication::activeModalWidget();
+            if (!janela)
+                return;
+            for (QPushButton* b : janela->findChildren<QPushButton*>())
+                botoes << b->text();
+            QTest::keyClick(janela, Qt::Key_Escape);
+            if (janela->isVisible())
+                static_cast<QDialog*>(janela)->reject();
+        });
+        EXPECT_FALSE(dlg.Execute());
+        SetDialogResponder(saved);
+        EXPECT_EQ(botoes.contains(QStringLiteral("&Help")), contexto != 0) << botoes.join(u',').toStdString();
+    }
 }

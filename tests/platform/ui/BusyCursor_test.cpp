@@ -86,4 +86,51 @@ TEST(BusyCursor, FreezingIsRestoredAndOneWindowAtATime)
     EXPECT_EQ(FrozenWindow(), nullptr);
 }
 
+
+// Counts the paintings of a widget.
+class Pintura : public QWidget {
+public:
+    using QWidget::QWidget;
+    int vezes = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override { ++vezes; }
+};
+
+// What the window was asked to draw while frozen (a page switched to, the area
+// uncovered by a dialog that closed over it) is drawn when the freeze ends, on
+// the window that was frozen even when another one is active by then.
+TEST(BusyCursor, DrawingAskedForWhileFrozenIsDoneWhenTheFreezeEnds)
+{
+    QWidget janela;
+    janela.resize(200, 100);
+    auto* pagina = new Pintura(&janela);
+    pagina->resize(200, 100);
+    janela.show();
+    janela.activateWindow();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), &janela);
+
+    FreezeActiveWindow(true);
+    pagina->vezes = 0;
+    pagina->update();
+    QApplication::processEvents();  // the update request comes while frozen
+    EXPECT_EQ(pagina->vezes, 0);
+
+    QWidget dialogo;  // another window has become the active one meanwhile
+    dialogo.show();
+    dialogo.activateWindow();
+    QApplication::processEvents();
+    FreezeActiveWindow(false);
+    QApplication::processEvents();
+    EXPECT_TRUE(janela.updatesEnabled());
+    EXPECT_GE(pagina->vezes, 1);
+
+    // And an ordinary update after it is drawn too.
+    pagina->vezes = 0;
+    pagina->update();
+    QApplication::processEvents();
+    EXPECT_GE(pagina->vezes, 1);
+}
+
 } // namespace
