@@ -60,7 +60,7 @@ TfraContratoColetivoSem::TfraContratoColetivoSem(QWidget* parent) : TfraModeloQu
         g->SetFixedCols(1);
         g->SetFixedRows(1);
         g->SetDefaultRowHeight(18);
-        const int larguras[] = {10, 204, 80, 120, 96, 60};
+        const int larguras[] = {10, 204, 80, 126, 96, 60};
         for (int c = 0; c < 6; ++c)
             g->SetColWidths(c, larguras[c]);
         const char* titulos[] = {"", "Plano", "Nº Reg. Plano", "Modalidade Contratação", "Contrato / Apólice",
@@ -80,7 +80,9 @@ TfraContratoColetivoSem::TfraContratoColetivoSem(QWidget* parent) : TfraModeloQu
     grade(stgContrato);
     stgContrato->SetOptions(goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goRangeSelect);
     stgContrato->SetDefaultDrawing(false);
-    QFont fonte(QStringLiteral("Tahoma"));
+    // Tahoma at the program's size (a family alone would be 12 points).
+    QFont fonte = stgContrato->font();
+    fonte.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans")});
     stgContrato->setFont(fonte);
     stgContrato->SetSortFull(true);
     stgContrato->SetSortAutoFormat(true);

@@ -86,6 +86,8 @@ TfrmDadosSemReajuste::TfrmDadosSemReajuste(QWidget* parent) : TForm(parent)
     rdgCondicao->setObjectName(QStringLiteral("rdgCondicao"));
     rdgCondicao->setGeometry(12, 102, 300, 46);
     auto* linha = new QHBoxLayout(rdgCondicao);
+    // The style's own margins leave the buttons no height under the title.
+    linha->setContentsMargins(8, 0, 8, 0);
     rbComPatrocinio = new QRadioButton(QStringLiteral("Com Patrocínio"), rdgCondicao);
     rbComPatrocinio->setObjectName(QStringLiteral("rbComPatrocinio"));
     rbSemPatrocinio = new QRadioButton(QStringLiteral("Sem Patrocínio"), rdgCondicao);
