@@ -431,7 +431,8 @@ void TfrmPrincipal::CriaPaginas()
     auto* inicio = new QVBoxLayout(tbsInicial);
     inicio->addStretch(1);
     auto* figura = new QLabel(tbsInicial);
-    figura->setPixmap(QPixmap(QStringLiteral(":/kvd/pictures/splash.png")));
+    // The product's picture, as the splash and about windows show it.
+    figura->setPixmap(FiguraKVD());
     figura->setAlignment(Qt::AlignCenter);
     auto* titulo = new QLabel(QStringLiteral("K V D"), tbsInicial);
     QFont f = titulo->font();

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -93,6 +94,11 @@ TEST_F(Principal, CommandsMenusAndNavigationButtons)
     EXPECT_EQ(p.olbMain->minimumWidth(), 150);
     EXPECT_EQ(p.olbMain->maximumWidth(), 150);
     EXPECT_EQ(HintHidePause(), 15000);
+    // The home sheet shows the product's picture.
+    bool figura = false;
+    for (QLabel* l : p.tbsInicial->findChildren<QLabel*>())
+        figura = figura || !l->pixmap().isNull();
+    EXPECT_TRUE(figura);
 }
 
 TEST_F(Principal, LeavingThePageSavesItAndHomeToHomeSavesNothing)
