@@ -201,8 +201,8 @@ void TRelConferenciaReajuste::MontaGrupo()
         topoTitulos = 28;
     } else if (leiaute_ == leContrato) {
         QRGroup1->SetExpression(QStringLiteral("qryReajContr.NR_CONTRATO"));
-        Rotulo(QRGroup1, QStringLiteral("qrlTituloContrato"), QStringLiteral("Contrato ou Apólice:"), 0, 6, 124, true);
-        auto* contrato = Campo(QRGroup1, QStringLiteral("qrgNR_CONTRATO"), dados, QStringLiteral("NR_CONTRATO"), 126,
+        Rotulo(QRGroup1, QStringLiteral("qrlTituloContrato"), QStringLiteral("Contrato ou Apólice:"), 0, 6, 134, true);
+        auto* contrato = Campo(QRGroup1, QStringLiteral("qrgNR_CONTRATO"), dados, QStringLiteral("NR_CONTRATO"), 136,
                                6, 300, taLeftJustify, true);
         contrato->Font().setPointSize(9);
         topoTitulos = 28;

@@ -7,6 +7,7 @@
 #include "platform/report/ReportLabel.h"
 #include "tests/import_validation/ConferenciaDeTeste.h"
 
+#include <QFontMetricsF>
 #include <memory>
 
 using namespace conferencia_teste;
@@ -223,4 +224,55 @@ TEST(FormataConferencia, CnpjAndOperatorCode)
         EXPECT_EQ(TRelConferenciaReajuste::FormataCNPJ(QString::fromUtf8(entrada)), QString::fromUtf8(saida)) << entrada;
     EXPECT_EQ(TRelConferenciaReajuste::FormataRegistroOperadora(QStringLiteral("123456")), "12345-6");
     EXPECT_EQ(TRelConferenciaReajuste::FormataRegistroOperadora(QStringLiteral("12")), "12");
+}
+
+// With the program's font every text of the three layouts stays inside its own
+// place and no text's ink runs into another's (a percentage into the contracting
+// type, a heading into the next column).
+TEST_F(RelConferencia, TextsKeepToTheirPlaces)
+{
+    for (int leiaute : {0, 1, 2}) {
+        SCOPED_TRACE(leiaute);
+        Imprime(leiaute);
+        ASSERT_FALSE(saida_.paginas.empty());
+        QStringList problemas;
+        for (const TReportPage& p : saida_.paginas) {
+            std::vector<const TReportItem*> textos;
+            for (const TReportItem& i : p.items)
+                if (i.kind == TReportItem::Kind::Text && !i.text.trimmed().isEmpty())
+                    textos.push_back(&i);
+            for (const TReportItem* t : textos) {
+                const QFontMetricsF fm(t->font);
+                for (const QString& linha : t->lines)
+                    if (fm.horizontalAdvance(linha) > t->rect.width() + 0.5)
+                        problemas << QStringLiteral("%1 \"%2\": %3 in %4")
+                                         .arg(t->name, linha)
+                                         .arg(fm.horizontalAdvance(linha))
+                                         .arg(t->rect.width());
+            }
+            // Where the ink of a text lies: its widest line, placed by its alignment.
+            auto tinta = [](const TReportItem* t) {
+                const QFontMetricsF fm(t->font);
+                double largura = 0;
+                for (const QString& linha : t->lines)
+                    largura = std::max(largura, fm.horizontalAdvance(linha));
+                QRectF r = t->rect;
+                if (t->alignment & Qt::AlignRight)
+                    r.setLeft(r.right() - largura);
+                else if (t->alignment & Qt::AlignHCenter)
+                    r = QRectF(r.center().x() - largura / 2, r.top(), largura, r.height());
+                else
+                    r.setWidth(largura);
+                return r;
+            };
+            for (size_t a = 0; a < textos.size(); ++a)
+                for (size_t b = a + 1; b < textos.size(); ++b) {
+                    const QRectF comum = tinta(textos[a]).intersected(tinta(textos[b]));
+                    if (comum.width() > 0.5 && comum.height() > 1)
+                        problemas << QStringLiteral("%1 \"%2\" runs into %3 \"%4\"")
+                                         .arg(textos[a]->name, textos[a]->text, textos[b]->name, textos[b]->text);
+                }
+        }
+        EXPECT_TRUE(problemas.isEmpty()) << problemas.join(u'\n').toStdString();
+    }
 }
