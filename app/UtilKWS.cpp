@@ -5,6 +5,7 @@
 #include "platform/db/ClientDataSet.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
+#include "platform/rtl/Codec.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/SysUtils.h"
@@ -154,6 +155,29 @@ ItensFatorModerador VerificaItens(const QString& operadora, TDateTime data, int 
                              !Trim(obs.AsString()).isEmpty()});
     }
     return AvaliaItens(itens, catalogo);
+}
+
+// The characters of a text that the agency's code page cannot hold, each
+// once, a pair of surrogates as one character.
+QStringList ForaDoCodigo(const QString& texto)
+{
+    QStringList fora;
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const QChar c = texto[i];
+        if (Win1252::CanEncode(c) && !c.isSurrogate())
+            continue;
+        QString caractere(c);
+        if (c.isHighSurrogate() && i + 1 < texto.size() && texto[i + 1].isLowSurrogate())
+            caractere += texto[++i];
+        if (!fora.contains(caractere))
+            fora << caractere;
+    }
+    return fora;
+}
+
+QString Campo(const TDataSet& d, const char* nome)
+{
+    return d.FieldByName(QString::fromLatin1(nome)).AsString();
 }
 
 }  // namespace
@@ -601,6 +625,50 @@ void VerificaContratosDuplicados(TExtStringGrid& grade, const QString& operadora
     duplicados->Close();
     duplicados.reset();
     ProcessMessages();
+}
+
+QString ErroCodigoArquivo(const QString& texto, const QString& campo, const QString& onde)
+{
+    const QStringList fora = ForaDoCodigo(texto);
+    if (fora.isEmpty())
+        return QString();
+    QStringList mostrados;
+    for (const QString& c : fora.mid(0, 5))
+        mostrados << u'"' + c + u'"';
+    if (fora.size() > 5)
+        mostrados << QStringLiteral("...");
+    return QStringLiteral("Erro: O campo \"%1\"%2 contém caracteres que não podem ser gravados no arquivo: %3")
+        .arg(campo, onde, mostrados.join(QStringLiteral(", ")));
+}
+
+QStringList ErrosCodigoOperadora(const TDataSet& operadora)
+{
+    static const std::pair<const char*, const char*> campos[] = {
+        {"NR_REGS_OPER", "Código da operadora"}, {"CD_CNPJ_OPER", "CNPJ"}, {"NM_RAZAO_SOCIAL", "Razão social"}};
+    QStringList erros;
+    for (const auto& [coluna, rotulo] : campos)
+        if (const QString e =
+                ErroCodigoArquivo(Campo(operadora, coluna), QString::fromUtf8(rotulo), QStringLiteral(" da operadora"));
+            !e.isEmpty())
+            erros << e;
+    return erros;
+}
+
+QStringList ErrosCodigoSemReajuste(const TDataSet& contrato)
+{
+    static const std::pair<const char*, const char*> campos[] = {
+        {"NR_REG_PLANO", "Número de registro do plano"},
+        {"NM_PLANO", "Nome do plano"},
+        {"NR_CONTRATO", "Número do contrato"},
+    };
+    const QString onde = QStringLiteral(" do contrato \"%1\" do plano \"%2\"")
+                             .arg(Campo(contrato, "NR_CONTRATO"), Campo(contrato, "NM_PLANO"));
+    QStringList erros;
+    for (const auto& [coluna, rotulo] : campos)
+        if (const QString e = ErroCodigoArquivo(Campo(contrato, coluna), QString::fromUtf8(rotulo), onde);
+            !e.isEmpty())
+            erros << e;
+    return erros;
 }
 
 }  // namespace UtilKWS

@@ -10,10 +10,12 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <utility>
 #include <vector>
 
 class TClientDataSet;
+class TDataSet;
 class TExtStringGrid;
 
 namespace UtilKWS {
@@ -86,5 +88,20 @@ bool ValidaDadosReajuste(TExtStringGrid& grade, const QString& nomePlano, const 
 // modality in the plan of the communication.
 void VerificaContratosDuplicados(TExtStringGrid& grade, const QString& operadora, TDateTime data, int sequencia,
                                  int plano);
+
+// What the submission files can hold: they are written in Windows-1252, and
+// any other character would reach the agency as "?", unlike what the user sees
+// and prints.
+// "Erro: O campo "<campo>"<onde> contém caracteres que não podem ser gravados
+// no arquivo: "x", "y"" (at most five shown, a pair of surrogates as one), or
+// empty when the whole text can be written as typed.
+QString ErroCodigoArquivo(const QString& texto, const QString& campo, const QString& onde = QString());
+// One such message for each field of the operator's row (code, CNPJ, name)
+// that the files cannot hold.
+QStringList ErrosCodigoOperadora(const TDataSet& operadora);
+// One such message for each field of the current no-adjustment contract row
+// (plan registration, plan name, contract) that the file cannot hold, naming
+// the contract and its plan.
+QStringList ErrosCodigoSemReajuste(const TDataSet& contrato);
 
 }  // namespace UtilKWS

@@ -1,5 +1,6 @@
 #include "import_validation/ValidaSemReajustePeriodo.h"
 
+#include "app/UtilKWS.h"
 #include "app/udmKWS.h"
 #include "import_validation/RelValidaSemReajuste.h"
 #include "platform/db/Query.h"
@@ -262,11 +263,21 @@ void TfraValidaSemReajustePeriodo::Valida()
         // left open.
         dmKWS->AbreSemReajustesAno(operadora, q->FieldByName(QStringLiteral("DT_INIC_VIGN")).AsDateTime());
         TQuery* c = dmKWS->qrySemReajContr;
+        // What the file cannot hold would keep it from being written.
+        if (!c->IsEmpty() && dmKWS->tblOper->Active() && !dmKWS->tblOper->IsEmpty())
+            for (const QString& erro : UtilKWS::ErrosCodigoOperadora(*dmKWS->tblOper)) {
+                semErros_ = false;
+                Escreve(erro);
+            }
         for (c->First(); !c->Eof(); c->Next()) {
             encontrouContrato = true;
             if (c->FieldByName(QStringLiteral("NR_BENE")).AsInteger() < 1) {
                 semErros_ = false;
                 Escreve(QStringLiteral("Valor da quantidade de beneficiários tem que ser maior que 0 (zero)"));
+            }
+            for (const QString& erro : UtilKWS::ErrosCodigoSemReajuste(*c)) {
+                semErros_ = false;
+                Escreve(erro);
             }
         }
     }

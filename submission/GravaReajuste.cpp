@@ -83,40 +83,6 @@ QString Zeros(const QString& valor, int largura)
     return Utilitarios::CompletaZeros(SemQuebras(valor), largura);
 }
 
-// The characters of a text that the agency's code page cannot hold, each
-// once, a pair of surrogates as one character.
-QStringList ForaDoCodigo(const QString& texto)
-{
-    QStringList fora;
-    for (qsizetype i = 0; i < texto.size(); ++i) {
-        const QChar c = texto[i];
-        if (Win1252::CanEncode(c) && !c.isSurrogate())
-            continue;
-        QString caractere(c);
-        if (c.isHighSurrogate() && i + 1 < texto.size() && texto[i + 1].isLowSurrogate())
-            caractere += texto[++i];
-        if (!fora.contains(caractere))
-            fora << caractere;
-    }
-    return fora;
-}
-
-// "Erro: O campo "<campo>"<onde> contém caracteres que não podem ser gravados
-// no arquivo: "x", "y"" — empty when the text can be written as typed.
-QString ErroCodigo(const QString& texto, const QString& campo, const QString& onde = QString())
-{
-    const QStringList fora = ForaDoCodigo(texto);
-    if (fora.isEmpty())
-        return QString();
-    QStringList mostrados;
-    for (const QString& c : fora.mid(0, 5))
-        mostrados << u'"' + c + u'"';
-    if (fora.size() > 5)
-        mostrados << QStringLiteral("...");
-    return QStringLiteral("Erro: O campo \"%1\"%2 contém caracteres que não podem ser gravados no arquivo: %3")
-        .arg(campo, onde, mostrados.join(QStringLiteral(", ")));
-}
-
 void Informa(const QString& texto)
 {
     MessageDlg(texto, mtInformation, {mbOK});
@@ -153,32 +119,6 @@ private:
     QStringList arquivos_;
 };
 
-// Why a file could not be written, in the user's words.
-QString MotivoFalha(int erro)
-{
-    switch (erro) {
-    case ENOSPC:
-    case EDQUOT:
-        return QStringLiteral("o disco está cheio");
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("o acesso foi negado");
-    case EROFS:
-        return QStringLiteral("o disco só permite leitura");
-    case EFBIG:
-        return QStringLiteral("o arquivo excede o tamanho que o disco permite");
-    case EIO:
-        return QStringLiteral("houve um erro de leitura ou gravação no disco");
-    case ENOENT:
-    case ENOTDIR:
-        return QStringLiteral("o diretório não existe");
-    default:
-        return QStringLiteral("o sistema reportou o erro de número %1 (%2)")
-            .arg(erro)
-            .arg(QString::fromLocal8Bit(std::strerror(erro)));
-    }
-}
-
 // The lines of the temporary file, as bytes; in manual mode each line is
 // scrambled, its CR LF is not. Written straight to the file descriptor so
 // that a failure keeps the system's own reason.
@@ -188,7 +128,8 @@ public:
     {
         fd_ = ::open(QFile::encodeName(nome).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
         if (fd_ < 0)
-            throw EInOutError(QStringLiteral("Não foi possível criar o arquivo \"%1\": %2.").arg(nome, MotivoFalha(errno)));
+            throw EInOutError(QStringLiteral("Não foi possível criar o arquivo \"%1\": %2.")
+                                  .arg(nome, TGravaReajuste::MotivoFalha(errno)));
         buffer_.reserve(kBloco + 1024);
     }
     ~ArquivoTexto()
@@ -203,6 +144,13 @@ public:
         const QByteArray bytes = Win1252::Encode(linha);
         buffer_ += embaralha_ ? Utilitarios::CodificaTexto(bytes, kChave, 0) : bytes;
         buffer_ += "\r\n";
+        if (buffer_.size() >= kBloco)
+            Descarrega();
+    }
+    // Bytes as they are, never scrambled.
+    void EscreveBytes(const QByteArray& bytes)
+    {
+        buffer_ += bytes;
         if (buffer_.size() >= kBloco)
             Descarrega();
     }
@@ -234,7 +182,8 @@ private:
     }
     [[noreturn]] void Falha(int erro)
     {
-        throw EInOutError(QStringLiteral("Erro ao gravar o arquivo \"%1\": %2.").arg(nome_, MotivoFalha(erro)));
+        throw EInOutError(
+            QStringLiteral("Erro ao gravar o arquivo \"%1\": %2.").arg(nome_, TGravaReajuste::MotivoFalha(erro)));
     }
 
     QString nome_;
@@ -258,6 +207,34 @@ auto EmUmaLeitura(TConnection& con, F&& passo)
             con.RollbackTrans();
         throw;
     }
+}
+
+// The transmitter's copy of the temporary file, written as that file is, so
+// that a failure names its cause as the temporary file's own does.
+void CopiaArquivo(const QString& origem, const QString& destino)
+{
+    const int fd = ::open(QFile::encodeName(origem).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw EInOutError(QStringLiteral("Não foi possível ler o arquivo \"%1\": %2.")
+                              .arg(origem, TGravaReajuste::MotivoFalha(errno)));
+    struct Fecha {
+        int fd;
+        ~Fecha() { ::close(fd); }
+    } fecha{fd};
+    ArquivoTexto copia(destino, false);
+    QByteArray bloco(kBloco, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t n = ::read(fd, bloco.data(), size_t(bloco.size()));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw EInOutError(QStringLiteral("Erro ao ler o arquivo \"%1\": %2.")
+                                  .arg(origem, TGravaReajuste::MotivoFalha(errno)));
+        if (n == 0)
+            break;
+        copia.EscreveBytes(bloco.left(n));
+    }
+    copia.Fecha();
 }
 
 }  // namespace
@@ -411,8 +388,7 @@ TGravaReajuste::TResultado TGravaReajuste::Escreve(const QString& operadora, con
     TJQT& jqt = Transmissor();
     const QString copia = ChangeFileExt(temporario, QStringLiteral(".KVD"));
     arquivos.Inclui(copia);
-    if (!CopyFile(temporario, copia, false))
-        throw EInOutError(QStringLiteral("Não foi possível criar o arquivo \"%1\".").arg(copia));
+    CopiaArquivo(temporario, copia);
     Crc321->SetCrc32FileName(copia);
     const QString crc = Crc321->Crc();
     // The description is built from the communication itself, not cut out of
@@ -485,14 +461,9 @@ bool TGravaReajuste::ValidaGravacao()
     }
     // What the file cannot hold would reach the agency as "?", unlike what the
     // user sees and prints.
-    static const std::pair<const char*, const char*> camposOperadora[] = {
-        {"NR_REGS_OPER", "Código da operadora"}, {"CD_CNPJ_OPER", "CNPJ"}, {"NM_RAZAO_SOCIAL", "Razão social"}};
-    for (const auto& [coluna, rotulo] : camposOperadora) {
-        const QString erro = ErroCodigo(Campo(oper, coluna), QString::fromUtf8(rotulo), QStringLiteral(" da operadora"));
-        if (!erro.isEmpty()) {
-            UtilKWS::IncluiMensagemGrade(grade, erro, false, QString(), QString());
-            valido = false;
-        }
+    for (const QString& erro : UtilKWS::ErrosCodigoOperadora(oper)) {
+        UtilKWS::IncluiMensagemGrade(grade, erro, false, QString(), QString());
+        valido = false;
     }
 
     const int sequencia = StrToInt(Trim(sequencia_));
@@ -552,7 +523,7 @@ bool TGravaReajuste::ValidaTextosArquivo(const QString& nome, const QString& con
         {"TX_JUST_TECN", "Justificativa técnica"},
     };
     for (const auto& [coluna, rotulo] : campos)
-        if (const QString e = ErroCodigo(Campo(r, coluna), QString::fromUtf8(rotulo)); !e.isEmpty())
+        if (const QString e = UtilKWS::ErroCodigoArquivo(Campo(r, coluna), QString::fromUtf8(rotulo)); !e.isEmpty())
             erro(e);
 
     // A line number of more than three digits would break the records the
@@ -586,7 +557,7 @@ bool TGravaReajuste::ValidaTextosArquivo(const QString& nome, const QString& con
             const int codigo = Inteiro(itens, "CD_ITEM_DESP_ASST");
             if (ItemOmitido(codigo))
                 continue;
-            const QString e = ErroCodigo(Campo(itens, "TX_OBSERVACAO"), QStringLiteral("Observação"),
+            const QString e = UtilKWS::ErroCodigoArquivo(Campo(itens, "TX_OBSERVACAO"), QStringLiteral("Observação"),
                                          QStringLiteral(" do item de cobertura ") +
                                              Utilitarios::FormataInteiro(codigo, 3));
             if (!e.isEmpty())
@@ -594,6 +565,31 @@ bool TGravaReajuste::ValidaTextosArquivo(const QString& nome, const QString& con
         }
     }
     return valido;
+}
+
+QString TGravaReajuste::MotivoFalha(int erro)
+{
+    switch (erro) {
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("o disco está cheio");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("o acesso foi negado");
+    case EROFS:
+        return QStringLiteral("o disco só permite leitura");
+    case EFBIG:
+        return QStringLiteral("o arquivo excede o tamanho que o disco permite");
+    case EIO:
+        return QStringLiteral("houve um erro de leitura ou gravação no disco");
+    case ENOENT:
+    case ENOTDIR:
+        return QStringLiteral("o diretório não existe");
+    default:
+        return QStringLiteral("o sistema reportou o erro de número %1 (%2)")
+            .arg(erro)
+            .arg(QString::fromLocal8Bit(std::strerror(erro)));
+    }
 }
 
 // ---- names and lines --------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "submission/GravaSemReajuste.h"
 
+#include "app/UtilKWS.h"
 #include "app/Utilitarios.h"
 #include "app/udmKWS.h"
 #include "controls/ToolEdit.h"
@@ -201,13 +202,23 @@ QString TfrmGravaSemReajuste::LinhaZ3(int contratos)
            Utilitarios::FormataInteiro(contratos, 6);
 }
 
-bool TfrmGravaSemReajuste::ValidaGravacao() const
+bool TfrmGravaSemReajuste::ValidaGravacao(QStringList& erros) const
 {
+    // What the file cannot hold would reach the agency as "?", unlike what the
+    // user sees and prints.
+    erros = UtilKWS::ErrosCodigoOperadora(*dmKWS->tblOper);
+    bool valido = erros.isEmpty();
     TQuery& c = *dmKWS->qrySemReajContr;
-    for (c.First(); !c.Eof(); c.Next())
+    for (c.First(); !c.Eof(); c.Next()) {
         if (Inteiro(c, "NR_BENE") < 1)
-            return false;
-    return true;
+            valido = false;
+        const QStringList doContrato = UtilKWS::ErrosCodigoSemReajuste(c);
+        if (!doContrato.isEmpty()) {
+            erros << doContrato;
+            valido = false;
+        }
+    }
+    return valido;
 }
 
 void TfrmGravaSemReajuste::EscreveArquivo(const QString& temporario, TDateTime data)
@@ -286,8 +297,16 @@ void TfrmGravaSemReajuste::btnCriaClick(QObject*)
         Informa(QStringLiteral("Comunicado não preenchido!\rO arquivo não foi gerado.!"));
         return;
     }
-    if (!ValidaGravacao()) {
-        Informa(QStringLiteral("Foram encontrados erros de Validação!\rO arquivo não foi gerado.!"));
+    QStringList erros;
+    if (!ValidaGravacao(erros)) {
+        QString texto = QStringLiteral("Foram encontrados erros de Validação!\rO arquivo não foi gerado.!");
+        if (!erros.isEmpty()) {
+            // A box taller than the screen would hide its button.
+            texto += QStringLiteral("\r\r") + erros.mid(0, MaximoErrosMostrados).join(u'\r');
+            if (erros.size() > MaximoErrosMostrados)
+                texto += QStringLiteral("\r... e mais %1 erros.").arg(erros.size() - MaximoErrosMostrados);
+        }
+        Informa(texto);
         return;
     }
 

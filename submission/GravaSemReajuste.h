@@ -12,6 +12,7 @@
 #include "platform/ui/Form.h"
 
 #include <QString>
+#include <QStringList>
 
 class QComboBox;
 class QLabel;
@@ -59,9 +60,14 @@ public:
     static QString LinhaB3(const TDataSet& contrato);
     static QString LinhaZ3(int contratos);
 
+    // The most problems one message box lists; the rest are counted.
+    static constexpr int MaximoErrosMostrados = 10;
+
 private:
-    // The contracts of the year may be written: every one has beneficiaries.
-    bool ValidaGravacao() const;
+    // The contracts of the year may be written: every one has beneficiaries
+    // and every text can be written as typed. The texts that cannot are named
+    // in erros, one message each.
+    bool ValidaGravacao(QStringList& erros) const;
     // Writes the temporary file; raises on a file error.
     void EscreveArquivo(const QString& temporario, TDateTime data);
     void MarcaTransmitido();

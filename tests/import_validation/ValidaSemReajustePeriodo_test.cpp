@@ -133,6 +133,27 @@ TEST_F(ValidaSemReajustePeriodoTest, ResultRowsOfAYear)
     EXPECT_TRUE(f_->pnlInicio->isVisibleTo(f_.get()));
 }
 
+TEST_F(ValidaSemReajustePeriodoTest, TextsTheFileCannotHoldAreRowsNamingTheContractAndTheField)
+{
+    const QString fora = QStringLiteral(" contém caracteres que não podem ser gravados no arquivo: ");
+    db_.Execute("UPDATE TB_OPERADORA SET NM_RAZAO_SOCIAL = 'Operadora 中'");
+    db_.Execute("UPDATE TB_PLANO_REAJUSTE SET NM_PLANO = 'Plano Ω'");
+    Contrato("2005-01-01", "CT-Ł", 0);
+    Contrato("2005-01-01", "BOM", 4);
+    dm_->tblOper->Close();
+    dm_->tblOper->Open();
+    ASSERT_TRUE(dm_->tblOper->Locate("NR_REGS_OPER", kOper));
+    f_->Carrega();
+    EXPECT_EQ(Valida("2005"),
+              (QStringList{"Ano: 2005", "Erro: O campo \"Razão social\" da operadora" + fora + "\"中\"",
+                           "Erro: O campo \"Nome do plano\" do contrato \"BOM\" do plano \"Plano Ω\"" + fora + "\"Ω\"",
+                           kBeneficiarios,
+                           "Erro: O campo \"Nome do plano\" do contrato \"CT-Ł\" do plano \"Plano Ω\"" + fora + "\"Ω\"",
+                           "Erro: O campo \"Número do contrato\" do contrato \"CT-Ł\" do plano \"Plano Ω\"" + fora +
+                               "\"Ł\""}));
+    EXPECT_FALSE(f_->SemErros());
+}
+
 TEST_F(ValidaSemReajustePeriodoTest, PrintButtonPreviewsTheMessages)
 {
     Contrato("2005-01-01", "ZERO", 0);

@@ -773,3 +773,25 @@ TEST_F(GravaReajusteTest, FullDiskWhileWritingNamesTheCauseAndLeavesNothing)
     EXPECT_TRUE(ArquivosDestino().isEmpty());
     EXPECT_EQ(Valor("SELECT IN_TRANSMITIDO FROM TB_COMUNICADO").toInt(), 0);
 }
+
+TEST_F(TransmissaoTest, FullDiskWhileCopyingForTheTransmitterNamesTheCauseAndSendsNothing)
+{
+    if (!QFileInfo::exists(QStringLiteral("/dev/full")))
+        GTEST_SKIP() << "no device that is always full";
+    Grava();
+    Configura({{QStringLiteral("protocoloTX"), QStringLiteral("#2004000777##")}});
+    // The copy's name leads to a device on which every write finds the disk full.
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), Temporario(".KVD")));
+    ScriptedDialogs caixas;
+    QString mensagem;
+    try {
+        gravador_->Grava();
+    } catch (const EInOutError& e) {
+        mensagem = e.Message();
+    }
+    EXPECT_EQ(mensagem, "Erro ao gravar o arquivo \"" + Temporario(".KVD") + "\": o disco está cheio.");
+    EXPECT_TRUE(caixas.Texts().isEmpty()) << "the transmitter never ran";
+    EXPECT_TRUE(Campos().isEmpty());
+    EXPECT_TRUE(ArquivosDestino().isEmpty());
+    EXPECT_EQ(Valor("SELECT IN_TRANSMITIDO FROM TB_COMUNICADO").toInt(), 0);
+}

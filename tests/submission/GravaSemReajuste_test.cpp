@@ -16,11 +16,13 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -249,6 +251,121 @@ TEST_F(GravaSemReajusteTest, AFailedCompressionMarksNothing)
     EXPECT_FALSE(Transmitido("2005-01-01"));
     EXPECT_FALSE(QFile::exists(Arquivo(".srj")));
     EXPECT_EQ(frm_->dblcbxData->count(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GravaSemReajusteTest, TextTheFileCannotHoldIsRefusedNamingWhereItIs)
+{
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");  // outside the code page, two UTF-16 units
+    const QString cabecalho = QStringLiteral("Foram encontrados erros de Validação!\rO arquivo não foi gerado.!\r\r");
+    const QString fora = QStringLiteral(" contém caracteres que não podem ser gravados no arquivo: ");
+    struct Caso {
+        const char* nome;
+        std::function<void()> prepara;
+        QString mensagem;
+    };
+    const std::vector<Caso> casos = {
+        {"letters of other alphabets in the contract", [this] { Contrato(2, "CT-1Łó-中", 2, 5); },
+         cabecalho + "Erro: O campo \"Número do contrato\" do contrato \"CT-1Łó-中\" do plano \"Curto\"" + fora +
+             "\"Ł\", \"中\""},
+        {"emoji in the plan name",
+         [&] {
+             Executa("UPDATE TB_PLANO_REAJUSTE SET NM_PLANO = ? WHERE SEQ_PLANO = 2", {"Curto " + emoji});
+             Contrato(2, "CT", 2, 5);
+         },
+         cabecalho + "Erro: O campo \"Nome do plano\" do contrato \"CT\" do plano \"Curto " + emoji + "\"" + fora +
+             "\"" + emoji + "\""},
+        {"plan registration",
+         [this] {
+             Executa("UPDATE TB_PLANO_REAJUSTE SET NR_REG_PLANO = '99999999Ω' WHERE SEQ_PLANO = 2");
+             Contrato(2, "CT", 2, 5);
+         },
+         cabecalho + "Erro: O campo \"Número de registro do plano\" do contrato \"CT\" do plano \"Curto\"" + fora +
+             "\"Ω\""},
+        {"operator name, next to a contract without beneficiaries",
+         [this] {
+             Executa("UPDATE TB_OPERADORA SET NM_RAZAO_SOCIAL = 'Operadora Ł' WHERE NR_REGS_OPER = ?", {kOper});
+             Contrato(2, "ZERO", 2, 0);
+         },
+         cabecalho + "Erro: O campo \"Razão social\" da operadora" + fora + "\"Ł\""},
+        {"more problems than one box shows",
+         [this] {
+             for (int i = 1; i <= TfrmGravaSemReajuste::MaximoErrosMostrados + 2; ++i)
+                 Contrato(2, QStringLiteral("Ł%1").arg(i, 2, 10, QChar(u'0')).toUtf8().constData(), 2, 5);
+         },
+         [&] {
+             QStringList linhas;
+             for (int i = 1; i <= TfrmGravaSemReajuste::MaximoErrosMostrados; ++i)
+                 linhas << "Erro: O campo \"Número do contrato\" do contrato \"" +
+                               QStringLiteral("Ł%1").arg(i, 2, 10, QChar(u'0')) + "\" do plano \"Curto\"" + fora +
+                               "\"Ł\"";
+             return cabecalho + linhas.join(u'\r') + "\r... e mais 2 erros.";
+         }()},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Executa("DELETE FROM TB_SEM_REAJUSTE");
+        Executa("UPDATE TB_COMUNICADO_SEM_REAJUSTE SET IN_TRANSMITIDO = 0 WHERE DT_INIC_VIGN = '2005-01-01'");
+        Executa("UPDATE TB_PLANO_REAJUSTE SET NM_PLANO = 'Curto', NR_REG_PLANO = '999999999' WHERE SEQ_PLANO = 2");
+        Executa("UPDATE TB_OPERADORA SET NM_RAZAO_SOCIAL = 'Operadora Saúde Ltda' WHERE NR_REGS_OPER = ?", {kOper});
+        c.prepara();
+        dm_->tblOper->Close();
+        dm_->tblOper->Open();
+        ASSERT_TRUE(dm_->tblOper->Locate("NR_REGS_OPER", kOper));
+        frm_->FormActivate();
+        Escolhe2005();
+        ScriptedDialogs caixas;
+        caixas.Expect(cabecalho, mrOk);
+        frm_->btnCriaClick(frm_->btnCria);
+        EXPECT_EQ(caixas.Texts(), QStringList{c.mensagem});
+        EXPECT_TRUE(QDir(destino_.path()).isEmpty());
+        EXPECT_FALSE(Transmitido("2005-01-01"));
+    }
+}
+
+TEST_F(GravaSemReajusteTest, TextsOfTheCodePageAreWrittenAsTyped)
+{
+    Contrato(2, "Ação – 10 €", 2, 5);
+    Escolhe2005();
+    {
+        ScriptedDialogs caixas;
+        caixas.Expect(QStringLiteral("foi gerado com sucesso!"), mrOk);
+        frm_->btnCriaClick(frm_->btnCria);
+    }
+    const QByteArray dados = Descomprime(Arquivo(".xog")).dados;
+    const QList<QByteArray> partes = dados.split('\n');
+    ASSERT_GE(partes.size(), 2);
+    const QString b3 = Win1252::Decode(Utilitarios::CodificaTexto(partes[1].chopped(1), 83, 1));
+    EXPECT_EQ(b3.mid(77, 20), QStringLiteral("Ação – 10 €") + QString(9, u' '));
+    EXPECT_TRUE(Transmitido("2005-01-01"));
+}
+
+TEST_F(GravaSemReajusteTest, WriteButtonRefusesWhatTheFileCannotHoldAndWritesNothing)
+{
+    Contrato(1, "CT-7 Ł", 2, 5);
+    frm_->show();
+    frm_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frm_.get()));
+    frm_->FormActivate();
+    // The year is chosen from the keyboard, which shows the write button.
+    frm_->dblcbxData->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    ASSERT_EQ(frm_->dblcbxData->currentText(), QStringLiteral("2005"));
+    ASSERT_TRUE(frm_->btnCria->isVisible());
+
+    ScriptedDialogs caixas;
+    caixas.Expect(QStringLiteral("Foram encontrados erros de Validação!"), mrOk);
+    QTest::mouseClick(frm_->btnCria, Qt::LeftButton);
+    EXPECT_EQ(caixas.Texts(),
+              QStringList{"Foram encontrados erros de Validação!\rO arquivo não foi gerado.!\r\rErro: O campo \"Número do "
+                          "contrato\" do contrato \"CT-7 Ł\" do plano \"" +
+                          kPlanoLongo + "\" contém caracteres que não podem ser gravados no arquivo: \"Ł\""});
+    EXPECT_TRUE(QDir(destino_.path()).isEmpty());
+    EXPECT_FALSE(Transmitido("2005-01-01"));
+    EXPECT_EQ(frm_->dblcbxData->count(), 1) << "the year stays to be written";
 }
 
 }  // namespace
