@@ -152,7 +152,7 @@ ItensFatorModerador VerificaItens(const QString& operadora, TDateTime data, int 
         const TField& obs = cds.FieldByName(QStringLiteral("TX_OBSERVACAO"));
         for (cds.First(); !cds.Eof(); cds.Next())
             itens.push_back({codigo.AsString(), va.AsFloat(), vd.AsFloat(), pa.AsFloat(), pd.AsFloat(),
-                             !Trim(obs.AsString()).isEmpty()});
+                             !Trim(obs.AsString()).isEmpty(), obs.AsString()});
     }
     return AvaliaItens(itens, catalogo);
 }
@@ -321,7 +321,9 @@ TLoteValidacao::TLoteValidacao(const QString& operadora, TDateTime data, int seq
         item.vd = numero(4);
         item.pa = numero(5);
         item.pd = numero(6);
-        item.temObservacao = sqlite3_column_type(c.s, 7) != SQLITE_NULL && !Trim(texto(7)).isEmpty();
+        if (sqlite3_column_type(c.s, 7) != SQLITE_NULL)
+            item.observacao = texto(7);
+        item.temObservacao = !Trim(item.observacao).isEmpty();
         for (const Lugar& lugar : *l)
             doGrupo.emplace_back(lugar, item);
     }

@@ -33,6 +33,7 @@ public:
         QString codigo;
         double va = 0, vd = 0, pa = 0, pd = 0;
         bool temObservacao = false;
+        QString observacao;  // as the dataset's field reads it (null reads empty)
     };
 
     bool Cobre(const QString& operadora, TDateTime data, int sequencia) const;

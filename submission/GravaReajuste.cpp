@@ -273,6 +273,7 @@ TJQT& TGravaReajuste::Transmissor() const
 
 TGravaReajuste::TResultado TGravaReajuste::Grava()
 {
+    lote_.reset();
     const bool transmissao = modo_ == mdTransmissao;
     if (transmissao && Trim(senha_).isEmpty()) {
         MessageDlg(QStringLiteral("Senha não informada"), mtError, {mbOK});
@@ -348,7 +349,16 @@ TGravaReajuste::TResultado TGravaReajuste::Escreve(const QString& operadora, con
                     texto.Escreve(linha);
                     ++c3;
                 }
-                if (Campo(r, "LG_INT_FRANQ_COPART") == QStringLiteral("S")) {
+                if (Campo(r, "LG_INT_FRANQ_COPART") != QStringLiteral("S")) {
+                } else if (const auto* doLote = ItensDoLote(r)) {
+                    for (const UtilKWS::TLoteValidacao::Item& item : *doLote) {
+                        const int codigo = StrToInt(item.codigo);
+                        if (ItemOmitido(codigo))
+                            continue;
+                        texto.Escreve(LinhaC4(codigo, item.va, item.vd, item.pa, item.pd, item.observacao));
+                        ++c4;
+                    }
+                } else {
                     dm_.AbreItensDespReaj(Campo(r, "NR_REGS_OPER"), r.FieldByName(QStringLiteral("DT_INIC_VIGN")).AsDateTime(),
                                           Inteiro(r, "SEQ_COMUNICADO"), Inteiro(r, "SEQ_PLANO"), Inteiro(r, "SEQ_REAJUSTE"));
                     for (itens.First(); !itens.Eof(); itens.Next()) {
@@ -362,6 +372,7 @@ TGravaReajuste::TResultado TGravaReajuste::Escreve(const QString& operadora, con
             }
             return 0;
         });
+        lote_.reset();
         texto.Escreve(LinhaC9(c2, c3, c4));
         texto.Fecha();
     }
@@ -470,7 +481,9 @@ bool TGravaReajuste::ValidaGravacao()
     QString nomeAnterior, contratoAnterior;
     int planoAnterior = 0;
     // What the checks of every row read alike, read once for the communication.
-    const UtilKWS::TLoteValidacao lote(operadora, data_, sequencia);
+    lote_.reset();
+    lote_ = std::make_unique<UtilKWS::TLoteValidacao>(operadora, data_, sequencia);
+    const UtilKWS::TLoteValidacao& lote = *lote_;
     TQuery& r = *dm_.qryReajContr;
     for (r.First(); !r.Eof(); r.Next()) {
         ProcessMessages();
@@ -539,6 +552,19 @@ bool TGravaReajuste::ValidaTextosArquivo(const QString& nome, const QString& con
     }
 
     if (Campo(r, "LG_INT_FRANQ_COPART") == QStringLiteral("S")) {
+        if (const auto* doLote = ItensDoLote(r)) {
+            for (const UtilKWS::TLoteValidacao::Item& item : *doLote) {
+                const int codigo = StrToInt(item.codigo);
+                if (ItemOmitido(codigo))
+                    continue;
+                const QString e = ErroCodigo(item.observacao, QStringLiteral("Observação"),
+                                             QStringLiteral(" do item de cobertura ") +
+                                                 Utilitarios::FormataInteiro(codigo, 3));
+                if (!e.isEmpty())
+                    erro(e);
+            }
+            return valido;
+        }
         // The record checks have usually just read this row's items.
         TClientDataSet& itens = *dm_.cdsItemDespReaj;
         auto daLinha = [&] {
@@ -704,11 +730,25 @@ QStringList TGravaReajuste::LinhasC3(const QString& justificativa)
 
 QString TGravaReajuste::LinhaC4(const TDataSet& item)
 {
-    const QString observacao = Campo(item, "TX_OBSERVACAO");
-    return QStringLiteral("C4") + Utilitarios::FormataInteiro(Inteiro(item, "CD_ITEM_DESP_ASST"), 3) +
-           Centesimos(Numero(item, "VL_FRANQUIA_ITEM_ANTES"), 15) + Centesimos(Numero(item, "VL_FRANQUIA_ITEM_APOS"), 15) +
-           Centesimos(Numero(item, "PC_FRANQUIA_ITEM_ANTES"), 6) + Centesimos(Numero(item, "PC_FRANQUIA_ITEM_APOS"), 6) +
+    return LinhaC4(Inteiro(item, "CD_ITEM_DESP_ASST"), Numero(item, "VL_FRANQUIA_ITEM_ANTES"),
+                   Numero(item, "VL_FRANQUIA_ITEM_APOS"), Numero(item, "PC_FRANQUIA_ITEM_ANTES"),
+                   Numero(item, "PC_FRANQUIA_ITEM_APOS"), Campo(item, "TX_OBSERVACAO"));
+}
+
+QString TGravaReajuste::LinhaC4(int codigo, double valorAntes, double valorApos, double percentualAntes,
+                                double percentualApos, const QString& observacao)
+{
+    return QStringLiteral("C4") + Utilitarios::FormataInteiro(codigo, 3) + Centesimos(valorAntes, 15) +
+           Centesimos(valorApos, 15) + Centesimos(percentualAntes, 6) + Centesimos(percentualApos, 6) +
            Texto(Trim(observacao).isEmpty() ? QString() : observacao, 150);
+}
+
+const std::vector<UtilKWS::TLoteValidacao::Item>* TGravaReajuste::ItensDoLote(const TDataSet& r) const
+{
+    if (!lote_ || !lote_->Cobre(Campo(r, "NR_REGS_OPER"), r.FieldByName(QStringLiteral("DT_INIC_VIGN")).AsDateTime(),
+                                Inteiro(r, "SEQ_COMUNICADO")))
+        return nullptr;
+    return &lote_->Itens(Inteiro(r, "SEQ_PLANO"), Inteiro(r, "SEQ_REAJUSTE"));
 }
 
 QString TGravaReajuste::LinhaC9(int c2, int c3, int c4)

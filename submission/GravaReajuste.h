@@ -16,6 +16,7 @@
 // line's bytes (never the CR LF) are scrambled before they are written. The
 // temporary text file and the transmission copy never outlive a run, also when
 // it fails half-way, and a result file is either complete or absent.
+#include "app/UtilKWS.h"
 #include "app/udmKWS.h"
 #include "platform/rtl/DateTime.h"
 
@@ -23,6 +24,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 class TCrc32;
 class TDataSet;
@@ -112,6 +114,8 @@ public:
     static QStringList LinhasC3(const QString& justificativa);
     // From the current item row.
     static QString LinhaC4(const TDataSet& item);
+    static QString LinhaC4(int codigo, double valorAntes, double valorApos, double percentualAntes,
+                           double percentualApos, const QString& observacao);
     static QString LinhaC9(int c2, int c3, int c4);
     // Items that never go to the file.
     static bool ItemOmitido(int codigo) { return codigo == 199 || codigo == 299; }
@@ -136,10 +140,16 @@ private:
     // problem, naming the plan and the contract; true when none.
     bool ValidaTextosArquivo(const QString& nome, const QString& contrato);
     TResultado Escreve(const QString& operadora, const QString& temporario, int sequencia);
+    // The items of the current row from the batch of the checks, when it
+    // holds that row's communication; null otherwise.
+    const std::vector<UtilKWS::TLoteValidacao::Item>* ItensDoLote(const TDataSet& r) const;
     void MarcaTransmitido(const QString& protocolo);
     TJQT& Transmissor() const;
 
     TdmKWS& dm_;
+    // What the checks of the last validation read for all the rows at once;
+    // the lines of the same run take the items from it too.
+    std::unique_ptr<UtilKWS::TLoteValidacao> lote_;
     TModo modo_ = mdTransmissao;
     QString senha_, destino_, sequencia_, versaoSistema_, versaoBanco_, handle_;
     TDateTime data_ = 0;
