@@ -557,9 +557,9 @@ bool TGravaReajuste::ValidaTextosArquivo(const QString& nome, const QString& con
                 const int codigo = StrToInt(item.codigo);
                 if (ItemOmitido(codigo))
                     continue;
-                const QString e = ErroCodigo(item.observacao, QStringLiteral("Observação"),
-                                             QStringLiteral(" do item de cobertura ") +
-                                                 Utilitarios::FormataInteiro(codigo, 3));
+                const QString e = UtilKWS::ErroCodigoArquivo(item.observacao, QStringLiteral("Observação"),
+                                                             QStringLiteral(" do item de cobertura ") +
+                                                                 Utilitarios::FormataInteiro(codigo, 3));
                 if (!e.isEmpty())
                     erro(e);
             }
