@@ -9,15 +9,19 @@
 #include "entry/ItensDespesaComunicado30.h"
 #include "entry/Plano.h"
 #include "grid/ExtGrid.h"
+#include "grid/GridCombo.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/MaskEdit.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QHash>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +29,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #define SQLITE_HAS_CODEC 1
@@ -83,10 +88,15 @@ bool DataMesAno(const QString& celula, TDateTime& data)
     return TryStrToDate(QStringLiteral("01/") + Trim(celula), data);
 }
 
+// Line breaks of any form become blanks: the submission file takes one
+// line per field, and a bare line feed would glue the words around it.
 QString SemQuebras(const QString& texto)
 {
     QString s = texto;
-    return s.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    s.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    s.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    s.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    return s;
 }
 
 // Text of a declared size, as the table's fields keep it.
@@ -281,8 +291,8 @@ TfraContratoColetivo::TfraContratoColetivo(QWidget* parent) : TfraModeloQuadroCa
             g.SetRow(nova);
             g.SetCol(colContrato);
             carregando_ = false;
-            if (g.RowCount() > 10)
-                g.setFixedWidth(614);
+            voltaParaColuna3_ = true;
+            g.setFixedWidth(g.RowCount() > 10 ? 614 : 597);
             MostraJustificativa(nova);
         });
     });
@@ -305,35 +315,20 @@ TfraContratoColetivo::TfraContratoColetivo(QWidget* parent) : TfraModeloQuadroCa
     });
 
     stgContrato->OnRowChanging = [this](QObject*, int OldRow, int NewRow, bool& Allow) {
-        if (carregando_ || !colunasProntas_ || !LayoutAtual())
-            return;
-        if (OldRow >= 1 && !ExtStrGdUtil::LinhaVazia(*stgContrato, OldRow))
-            Allow = ValidaLinha(*stgContrato, OldRow);
-        if (Allow)
-            MostraJustificativa(NewRow);
+        stgContratoRowChanging(OldRow, NewRow, Allow);
     };
-    stgContrato->OnCanInsertRow = [this](QObject*, int, bool& CanInsert) {
-        if (carregando_ || !LayoutAtual()) {
-            CanInsert = !carregando_ && LayoutAtual();
-            return;
-        }
-        CanInsert = !ExtStrGdUtil::LinhaVazia(*stgContrato, stgContrato->Row()) &&
-                    ValidaLinha(*stgContrato, stgContrato->Row());
+    stgContrato->OnCellChanging = [this](QObject*, int OldRow, int OldCol, int NewRow, int NewCol, bool& Allow) {
+        stgContratoCellChanging(OldRow, OldCol, NewRow, NewCol, Allow);
     };
-    stgContrato->OnAutoInsertRow = [this](QObject*, int ARow) {
-        TExtStringGrid& g = *stgContrato;
-        if (ARow < 1 || ARow >= g.RowCount())
-            return;
-        if (g.Cells(colSeqReajuste, ARow).isEmpty())
-            g.SetCells(colSeqReajuste, ARow, QString::number(ProximoSeqReajuste()));
-        // What most contracts answer, so a new row needs only its own data.
-        for (auto [c, v] : {std::pair{colPercentual, "0"}, {colDispersao, "M"}, {colLinear, "S"}, {colFranquia, "S"},
-                            {colPercentualFranquia, "0"}})
-            g.SetCells(c, ARow, QString::fromLatin1(v));
-        g.SetCol(colContrato);
-        if (g.RowCount() > 10)
-            g.setFixedWidth(614);
-    };
+    stgContrato->OnCanInsertRow = [this](QObject*, int, bool& CanInsert) { stgContratoCanInsertRow(CanInsert); };
+    stgContrato->OnAutoInsertRow = [this](QObject*, int ARow) { stgContratoAutoInsertRow(ARow); };
+    stgContrato->OnCanDeleteRow = [this](QObject*, int, bool& CanDelete) { stgContratoCanDeleteRow(CanDelete); };
+    stgContrato->OnAutoDeleteRow = [this](QObject*, int) { stgContratoAutoDeleteRow(); };
+    stgContrato->OnSelectCell = [this](QObject*, int ACol, int ARow, bool&) { stgContratoSelectCell(ACol, ARow); };
+    stgContrato->OnClickCell = [this](QObject*, int ARow, int ACol) { stgContratoClickCell(ARow, ACol); };
+    stgContrato->OnEnter = [this](QObject*) { stgContratoEnter(); };
+    stgContrato->OnExit = [this](QObject*) { stgContratoExit(); };
+    mmJustif->installEventFilter(this);
     stgContrato->OnCanEditCell = [this](QObject*, int ARow, int ACol, bool& CanEdit) {
         stgContratoCanEditCell(ARow, ACol, CanEdit);
     };
@@ -360,10 +355,7 @@ TfraContratoColetivo::TfraContratoColetivo(QWidget* parent) : TfraModeloQuadroCa
         stgContratoCellValidate(ACol, ARow, Value, Valid);
     };
     stgContrato->OnGridHint = [](QObject*, int, int ACol, QString& hint) { hint = ExtStrGdUtil::DicaColuna(ACol); };
-    stgContrato->OnCellsChanged = [this](QObject*, const TGridRect&) {
-        if (!carregando_)
-            HabilitaFatorModerador(stgContrato->Row());
-    };
+    stgContrato->OnCellsChanged = [this](QObject*, const TGridRect&) { stgContratoCellsChanged(); };
 }
 
 TfraContratoColetivo::~TfraContratoColetivo() = default;
@@ -1522,11 +1514,18 @@ void TfraContratoColetivo::stgContratoGetEditorType(int ACol, int, int& AEditor)
     if (ACol == colBeneficiarios)
         AEditor = 11;
     else if (ACol == colMotivo) {
-        // The reasons are reloaded at every activation of the program.
-        stgContrato->ClearComboItems();
+        // The reasons are reloaded at every activation of the program. The
+        // list is refilled only when they changed: refilling it under an
+        // open list would close it.
+        QStringList nomes;
         for (size_t i = 0; i < nomesMotivo_.size(); ++i) {
             const QString& nome = NomesMotivoReajuste[i].isEmpty() ? nomesMotivo_[i] : NomesMotivoReajuste[i];
             if (!nome.isEmpty())
+                nomes << nome;
+        }
+        if (stgContrato->Combobox()->Items() != nomes) {
+            stgContrato->ClearComboItems();
+            for (const QString& nome : nomes)
                 stgContrato->AddComboItem(nome);
         }
         AEditor = 3;
@@ -1580,16 +1579,46 @@ void TfraContratoColetivo::stgContratoKeyPress(QChar& Key)
 {
     TExtStringGrid& g = *stgContrato;
     const int linha = g.Row();
+    const int coluna = g.Col();
     if (linha >= 1 && Trim(g.Cells(colPercentual, linha)).isEmpty()) {
         const bool antes = carregando_;
         carregando_ = true;
         g.SetCells(colPercentual, linha, Trim(FormatFloat(QStringLiteral("##0.00;;##0.00"), 0)));
         carregando_ = antes;
     }
-    Key = FiltraTecla(g.Col(), Key);
-    if (g.Col() == colCodigoPlano && Key != QChar(0) && Key != QChar(13) && Key != QLatin1Char('&') &&
-        Key != QLatin1Char('('))
+    Key = FiltraTecla(coluna, Key);
+    const bool enter = Key == QChar(13);
+    if (coluna == colModalidade && enter && !g.EditorMode() && linha >= 1) {
+        // Enter toggles between the code and its text.
+        const QString t = g.Cells(colModalidade, linha);
+        QString novo = t;
+        if (t == QLatin1String("1"))
+            novo = kComPatrocinador;
+        else if (t == QLatin1String("2"))
+            novo = kSemPatrocinador;
+        else if (t == kComPatrocinador)
+            novo = QStringLiteral("1");
+        else if (t == kSemPatrocinador)
+            novo = QStringLiteral("2");
+        if (novo != t) {
+            const bool antes = carregando_;
+            carregando_ = true;
+            g.SetCells(colModalidade, linha, novo);
+            carregando_ = antes;
+        }
+    }
+    if (enter && ultimaColunaTecla_ == colCodigoPlano) {
+        // The plan code just typed is kept in view: the cursor stays on it.
+        if (!g.EditorMode() && g.Col() != colCodigoPlano)
+            g.SetCol(colCodigoPlano);
+        ultimaColunaTecla_ = -1;
+        ultimaLinhaTecla_ = -1;
+        return;
+    }
+    if (coluna == colCodigoPlano && Key != QChar(0) && !enter && Key != QLatin1Char('&') && Key != QLatin1Char('('))
         codigoPlanoDigitado_ = true;
+    ultimaColunaTecla_ = g.Col();
+    ultimaLinhaTecla_ = g.Row();
 }
 
 void TfraContratoColetivo::stgContratoKeyDown(int& Key, Qt::KeyboardModifiers Shift)
@@ -1610,6 +1639,30 @@ void TfraContratoColetivo::stgContratoKeyDown(int& Key, Qt::KeyboardModifiers Sh
     }
     if (mods != Qt::NoModifier || !LayoutAtual())
         return;
+    if (Key == Qt::Key_Tab && g.Col() == colCodigoPlano && g.Row() >= 1) {
+        // The justification follows the last column of the row.
+        colunaTab_ = g.Col();
+        linhaTab_ = g.Row();
+        controleDeixado_ = QStringLiteral("stgContrato");
+        if (PodeFocar(mmJustif)) {
+            Key = 0;
+            mmJustif->setFocus(Qt::TabFocusReason);
+        }
+        return;
+    }
+    if (Key == Qt::Key_Tab && g.Col() == colFranquia && g.Row() >= 1 &&
+        Trim(g.Cells(colFranquia, g.Row())).toUpper() == QLatin1String("N")) {
+        // Without a franchise change its percentage is locked at zero: Tab
+        // goes on to the plan code.
+        Key = 0;
+        g.SetCol(colCodigoPlano);
+        return;
+    }
+    if (Key == Qt::Key_Right && g.Col() == colCodigoPlano && !g.EditorMode()) {
+        Key = 0;
+        EnviaTecla(Qt::Key_Tab);
+        return;
+    }
     if ((Key == Qt::Key_Up || Key == Qt::Key_Down) && g.Row() >= 1 && g.RowCount() > 2 &&
         ExtStrGdUtil::LinhaVazia(g, g.Row())) {
         // An empty row is dropped on the way out rather than checked.
@@ -1636,6 +1689,8 @@ void TfraContratoColetivo::stgContratoKeyDown(int& Key, Qt::KeyboardModifiers Sh
         ExtStrGdUtil::ExcluiLinhaAtual(g);
         colunasProntas_ = antes;
         MostraJustificativa(g.Row());
+    } else if (g.Col() == colCodigoPlano && (Key == Qt::Key_Up || Key == Qt::Key_Down)) {
+        codigoPlanoDigitado_ = false;
     }
 }
 
@@ -1652,20 +1707,61 @@ void TfraContratoColetivo::stgContratoCanEditCell(int ARow, int ACol, bool& CanE
         CanEdit = false;
 }
 
-void TfraContratoColetivo::stgContratoColChanging(int OldCol, int NewCol, bool&)
+void TfraContratoColetivo::stgContratoColChanging(int OldCol, int NewCol, bool& Allow)
 {
     TExtStringGrid& g = *stgContrato;
     const int linha = g.Row();
-    if (linha < 1 || carregando_)
+    if (linha < 1 || linha >= g.RowCount() || carregando_)
         return;
-    const bool antes = carregando_;
-    carregando_ = true;
+    auto fixa = [&](int c, const QString& texto) {
+        const bool antes = carregando_;
+        carregando_ = true;
+        g.SetCells(c, linha, texto);
+        carregando_ = antes;
+    };
     if (OldCol == colModalidade)
-        g.SetCells(colModalidade, linha, TextoModalidade(g.Cells(colModalidade, linha)));
-    if (NewCol == colCodigoPlano && !registroPlanoAtual_.isEmpty() && Trim(registroPlanoAtual_) != kSemRegistro)
-        g.SetCells(colCodigoPlano, linha, kSemRegistro);
-    carregando_ = antes;
+        fixa(colModalidade, TextoModalidade(g.Cells(colModalidade, linha)));
+    if (OldCol == colPercentualFranquia && (NewCol == colFranquia || NewCol == colCodigoPlano) &&
+        !ConfirmaZeroFranquia(linha)) {
+        Allow = false;
+        if (PodeFocar(stgContrato))
+            stgContrato->setFocus();
+        return;
+    }
+    // The limit belongs to the editor opened in the new column (the grid
+    // hands it over when it fills the editor there).
     g.SetMaxEditLength(TamanhoMaximo(NewCol));
+    if (NewCol == colCodigoPlano && !registroPlanoAtual_.isEmpty() && Trim(registroPlanoAtual_) != kSemRegistro)
+        fixa(colCodigoPlano, kSemRegistro);
+    if (OldCol == colPercentualFranquia && NewCol == colFranquia &&
+        g.Cells(colFranquia, linha) == QLatin1String("S") &&
+        g.Cells(colPercentualFranquia, linha) == QLatin1String("0,00"))
+        g.SetMaxEditLength(7);
+}
+
+bool TfraContratoColetivo::ConfirmaZeroFranquia(int linha)
+{
+    TExtStringGrid& g = *stgContrato;
+    if (!g.EditorMode() || g.Col() != colPercentualFranquia || g.Cells(colFranquia, linha) != QLatin1String("S"))
+        return true;
+    double p16 = 0, p9 = 0;
+    if (!TryStrToFloat(Trim(Utilitarios::RetiraPontos(g.Cells(colPercentualFranquia, linha))), p16) || p16 != 0)
+        return true;
+    if (!TryStrToFloat(Trim(Utilitarios::RetiraPontos(g.Cells(colPercentual, linha))), p9) || p16 < p9)
+        return true;
+    return MessageBox(QStringLiteral("Confirma o valor \"Zero\" para o Percentual de Reajuste acrescido de\r"
+                                     "Co-participação/Franquia ?"),
+                      QString(), MB_YESNO) == IDYES;
+}
+
+void TfraContratoColetivo::EnviaTecla(int key)
+{
+    QString texto;
+    if (key == Qt::Key_Tab)
+        texto = QStringLiteral("\t");
+    else if (key == Qt::Key_Return)
+        texto = QStringLiteral("\r");
+    QCoreApplication::postEvent(stgContrato, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, texto));
 }
 
 void TfraContratoColetivo::stgContratoCellValidate(int ACol, int ARow, QString& Value, bool& Valid)
@@ -1789,6 +1885,8 @@ void TfraContratoColetivo::stgContratoCellValidate(int ACol, int ARow, QString& 
             return;
         }
         Value = FormatFloat(QStringLiteral("##0.00"), temValor ? p16 : 0.0);
+        if (Trim(g.Cells(colFranquia, ARow)).toUpper() == QLatin1String("N"))
+            EnviaTecla(Qt::Key_Tab);
     }
     HabilitaFatorModerador(ARow);
 }
@@ -1860,4 +1958,271 @@ void TfraContratoColetivo::btCopiaLinhaClick()
     }
     if (PodeFocar(stgContrato))
         stgContrato->setFocus();
+}
+
+// ---- moving between cells and rows, entering and leaving the grid -------------------------------
+
+void TfraContratoColetivo::stgContratoRowChanging(int OldRow, int NewRow, bool& Allow)
+{
+    TExtStringGrid& g = *stgContrato;
+    if (selecionaPrimeiroPlano_ || !colunasProntas_ || carregando_ || !LayoutAtual())
+        return;
+    if (OldRow < 1 || OldRow >= g.RowCount() || OldRow != g.Row())
+        return;
+    if (ExtStrGdUtil::LinhaVazia(g, OldRow)) {
+        // An empty row is dropped on the way out rather than checked. Rows
+        // below it move up, so a target below is reached once it is gone.
+        if (g.RowCount() <= 2)
+            return;
+        if (NewRow < OldRow) {
+            const bool antes = colunasProntas_;
+            colunasProntas_ = false;
+            g.RemoveRows(OldRow, 1);
+            colunasProntas_ = antes;
+            MostraJustificativa(NewRow);
+            HabilitaFatorModerador(NewRow);
+            return;
+        }
+        Allow = false;
+        QTimer::singleShot(0, this, [this, OldRow, NewRow] {
+            Guarded([&] {
+                TExtStringGrid& grade = *stgContrato;
+                if (grade.Row() != OldRow || OldRow >= grade.RowCount() || !ExtStrGdUtil::LinhaVazia(grade, OldRow))
+                    return;
+                const int coluna = colunaPendente_ >= 0 ? colunaPendente_ : grade.Col();
+                const bool antes = colunasProntas_;
+                colunasProntas_ = false;
+                grade.RemoveRows(OldRow, 1);
+                colunasProntas_ = antes;
+                const int alvo = std::min(NewRow - 1, grade.RowCount() - 1);
+                grade.SetRow(alvo);
+                if (coluna >= colContrato && coluna <= colCodigoPlano)
+                    grade.SetCol(coluna);
+                MostraJustificativa(grade.Row());
+                HabilitaFatorModerador(grade.Row());
+            });
+        });
+        return;
+    }
+    Allow = ValidaLinha(g, OldRow);
+    if (!Allow)
+        return;
+    MostraJustificativa(NewRow);
+    HabilitaFatorModerador(NewRow);
+    if (g.EditorMode() && g.Col() == colModalidade) {
+        const bool antes = carregando_;
+        carregando_ = true;
+        g.SetCells(colModalidade, OldRow, TextoModalidade(g.Cells(colModalidade, OldRow)));
+        carregando_ = antes;
+    }
+    if (g.Col() == colPercentualFranquia && !ConfirmaZeroFranquia(OldRow)) {
+        Allow = false;
+        if (PodeFocar(stgContrato))
+            stgContrato->setFocus();
+    }
+}
+
+void TfraContratoColetivo::stgContratoCellChanging(int, int OldCol, int, int NewCol, bool& Allow)
+{
+    colunaPendente_ = NewCol;
+    if (OldCol == colCodigoPlano && NewCol == colContrato && voltaParaColuna3_) {
+        Allow = true;
+        voltaParaColuna3_ = false;
+    }
+}
+
+void TfraContratoColetivo::stgContratoCanInsertRow(bool& CanInsert)
+{
+    if (carregando_ || !LayoutAtual()) {
+        CanInsert = false;
+        return;
+    }
+    TExtStringGrid& g = *stgContrato;
+    // The row is checked (and its first problem told) even when empty.
+    const bool vazia = ExtStrGdUtil::LinhaVazia(g, g.Row());
+    const bool valida = ValidaLinha(g, g.Row());
+    CanInsert = !vazia && valida;
+}
+
+void TfraContratoColetivo::stgContratoAutoInsertRow(int ARow)
+{
+    TExtStringGrid& g = *stgContrato;
+    if (ARow < 1 || ARow >= g.RowCount())
+        return;
+    const bool antes = carregando_;
+    carregando_ = true;
+    if (g.Cells(colSeqReajuste, ARow).isEmpty())
+        g.SetCells(colSeqReajuste, ARow, QString::number(ProximoSeqReajuste()));
+    // What most contracts answer, so a new row needs only its own data.
+    for (auto [c, v] : {std::pair{colPercentual, "0"}, {colDispersao, "M"}, {colLinear, "S"}, {colFranquia, "S"},
+                        {colPercentualFranquia, "0"}})
+        g.SetCells(c, ARow, QString::fromLatin1(v));
+    carregando_ = antes;
+    g.SetCol(colContrato);
+    if (g.RowCount() > 10)
+        g.setFixedWidth(614);
+}
+
+void TfraContratoColetivo::stgContratoCanDeleteRow(bool& CanDelete)
+{
+    QCoreApplication::processEvents();
+    CanDelete = MessageDlg(QStringLiteral("Confirma exclusão do registro?"), mtConfirmation, {mbYes, mbNo}) == mrYes;
+}
+
+void TfraContratoColetivo::stgContratoAutoDeleteRow()
+{
+    const QSignalBlocker b(mmJustif);
+    mmJustif->clear();
+}
+
+void TfraContratoColetivo::stgContratoSelectCell(int, int ARow)
+{
+    if (carregando_ || !colunasProntas_)
+        return;
+    if (stgContrato->RowCount() <= 10)
+        stgContrato->setFixedWidth(597);
+    HabilitaFatorModerador(ARow);
+}
+
+void TfraContratoColetivo::stgContratoClickCell(int, int)
+{
+    if (LayoutAtual())
+        stgContrato->setEnabled(ChavePlano() != -1 && cbxPeriodo->currentIndex() >= 0);
+}
+
+void TfraContratoColetivo::stgContratoCellsChanged()
+{
+    if (!carregando_)
+        HabilitaFatorModerador(stgContrato->Row());
+}
+
+void TfraContratoColetivo::stgContratoEnter()
+{
+    TExtStringGrid& g = *stgContrato;
+    if (carregando_ || !colunasProntas_ || g.Row() < 1)
+        return;
+    if (vindoDoMemo_ && LayoutAtual() && !ExtStrGdUtil::LinhaVazia(g, g.Row())) {
+        vindoDoMemo_ = false;
+        if (g.Row() == g.RowCount() - 1) {
+            if (ValidaLinha(g, g.Row())) {
+                g.InsertRows(g.RowCount(), 1);
+                if (g.RowCount() > 10)
+                    g.setFixedWidth(614);
+                voltaParaColuna3_ = true;
+                g.SetRow(g.RowCount() - 1);
+                g.SetCol(colContrato);
+                voltaParaColuna3_ = true;
+            }
+        } else {
+            voltaParaColuna3_ = true;
+            g.SetRow(g.Row() + 1);
+            g.SetCol(colContrato);
+        }
+    } else {
+        vindoDoMemo_ = false;
+        if (g.Col() != colContrato)
+            g.SetCol(colContrato);
+    }
+    MostraJustificativa(g.Row());
+}
+
+void TfraContratoColetivo::stgContratoExit()
+{
+    TExtStringGrid& g = *stgContrato;
+    if (controleDeixado_ != QLatin1String("stgContrato") || colunaTab_ < 0 || linhaTab_ < 1)
+        return;
+    const int linha = std::min(linhaTab_, g.RowCount() - 1);
+    if (g.Row() != linha)
+        g.SetRow(linha);
+    if (g.Col() != colunaTab_)
+        g.SetCol(colunaTab_);
+}
+
+// ---- the justification memo ------------------------------------------------------------------
+
+void TfraContratoColetivo::mmJustifEnter()
+{
+    // Tab reaches the memo's own key handling instead of moving the focus.
+    mmJustif->setTabChangesFocus(false);
+}
+
+void TfraContratoColetivo::mmJustifExit()
+{
+    mmJustif->setTabChangesFocus(true);
+    controleDeixado_ = QStringLiteral("mmJustif");
+}
+
+void TfraContratoColetivo::mmJustifKeyDown(int& Key, Qt::KeyboardModifiers Shift)
+{
+    const Qt::KeyboardModifiers mods = Shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    if (mods == Qt::NoModifier)
+        mmJustifChange();
+    const bool noFim = mmJustif->textCursor().atEnd() && !mmJustif->textCursor().hasSelection();
+    if ((Key == Qt::Key_Tab && mods == Qt::NoModifier) || (Key == Qt::Key_Right && mods == Qt::NoModifier && noFim)) {
+        vindoDoMemo_ = true;
+        voltaParaColuna3_ = true;
+        Key = 0;
+        if (PodeFocar(stgContrato))
+            stgContrato->setFocus(Qt::TabFocusReason);
+    } else if (Key == Qt::Key_Tab && mods == Qt::ShiftModifier) {
+        // Back to the grid, on the row's contract.
+        Key = 0;
+        if (PodeFocar(stgContrato))
+            stgContrato->setFocus(Qt::BacktabFocusReason);
+    }
+}
+
+void TfraContratoColetivo::mmJustifKeyPress(QChar& Key)
+{
+    // The justification is one paragraph: Enter types no line break.
+    if (Key == QChar(13))
+        Key = QChar();
+}
+
+bool TfraContratoColetivo::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == mmJustif) {
+        switch (event->type()) {
+        case QEvent::FocusIn: {
+            const auto reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                Guarded([this] { mmJustifEnter(); });
+            break;
+        }
+        case QEvent::FocusOut: {
+            const auto reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                Guarded([this] { mmJustifExit(); });
+            break;
+        }
+        case QEvent::KeyPress: {
+            auto* k = static_cast<QKeyEvent*>(event);
+            int key = k->key() == Qt::Key_Backtab ? int(Qt::Key_Tab) : k->key();
+            Qt::KeyboardModifiers mods = k->modifiers();
+            if (k->key() == Qt::Key_Backtab)
+                mods |= Qt::ShiftModifier;
+            bool engolida = false;
+            Guarded([&] {
+                mmJustifKeyDown(key, mods);
+                if (key == 0) {
+                    engolida = true;
+                    return;
+                }
+                QChar ch = KeyChar(k);
+                if (ch.isNull() || (mods & Qt::ControlModifier))
+                    return;
+                mmJustifKeyPress(ch);
+                engolida = ch.isNull();
+            });
+            if (engolida) {
+                event->accept();
+                return true;
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return TfraModeloQuadroCadastro::eventFilter(watched, event);
 }

@@ -129,6 +129,23 @@ public:
     void stgContratoCanEditCell(int ARow, int ACol, bool& CanEdit);
     void stgContratoColChanging(int OldCol, int NewCol, bool& Allow);
     void stgContratoCellValidate(int ACol, int ARow, QString& Value, bool& Valid);
+    void stgContratoRowChanging(int OldRow, int NewRow, bool& Allow);
+    void stgContratoCellChanging(int OldRow, int OldCol, int NewRow, int NewCol, bool& Allow);
+    void stgContratoCanInsertRow(bool& CanInsert);
+    void stgContratoAutoInsertRow(int ARow);
+    void stgContratoCanDeleteRow(bool& CanDelete);
+    void stgContratoAutoDeleteRow();
+    void stgContratoSelectCell(int ACol, int ARow);
+    void stgContratoClickCell(int ARow, int ACol);
+    void stgContratoCellsChanged();
+    void stgContratoEnter();
+    void stgContratoExit();
+    // The justification memo: Tab (or Right at the end of the text) goes back
+    // to the grid; Enter types no line break.
+    void mmJustifEnter();
+    void mmJustifExit();
+    void mmJustifKeyDown(int& Key, Qt::KeyboardModifiers Shift);
+    void mmJustifKeyPress(QChar& Key);
     // Appends a copy of the current row (its items are not copied): the
     // copy row button and the paste of a row copied with Ctrl+C.
     bool CopiaLinha(int origem);
@@ -173,8 +190,15 @@ public:
     static bool ValidaPercentualReajuste(const QString& texto);
     static bool ValidaPercentualCopart(const QString& texto);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QString Cabecalho(int coluna) const;
+    // The "Zero" question of column 16 (true: keep going).
+    bool ConfirmaZeroFranquia(int linha);
+    // A key press delivered to the grid once the current event is done.
+    void EnviaTecla(int key);
     // Shows the refusal, puts the cursor on the column and answers false.
     bool Recusa(TExtStringGrid& grid, const QString& texto, int coluna);
     void FocaCelula(TExtStringGrid& grid, int coluna);
@@ -206,6 +230,18 @@ private:
     int linhaCopiada_ = -1;
     QString justificativaCopiada_;
     bool codigoPlanoDigitado_ = false;
+    // Column and row of the last key press on the grid (-1: none).
+    int ultimaColunaTecla_ = -1;
+    int ultimaLinhaTecla_ = -1;
+    // Where Tab left the grid for the justification.
+    int colunaTab_ = -1;
+    int linhaTab_ = -1;
+    // "stgContrato" or "mmJustif": the control last left.
+    QString controleDeixado_;
+    bool vindoDoMemo_ = false;
+    // The column of the move under way (told by the cell-change event).
+    int colunaPendente_ = -1;
+    bool voltaParaColuna3_ = false;
     std::array<QString, 4> nomesMotivo_;
     // What the combos showed at the last load, to undo a refused change.
     QString textoDataLembrado_;

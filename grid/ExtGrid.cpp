@@ -61,6 +61,7 @@ TExtStringGrid::TExtStringGrid(QWidget* parent) : TStringGrid(parent)
     bold.setBold(true);
     ActiveCellFont_ = bold;
     FixedFont_ = font();
+    widgetFont_ = font();
     SelectionColor_ = palette().highlight().color();
     SelectionTextColor_ = palette().highlightedText().color();
     ScrollWidth_ = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
@@ -328,13 +329,31 @@ void TExtStringGrid::ApplyHeaders()
     }
 }
 
+void TExtStringGrid::changeEvent(QEvent* e)
+{
+    TStringGrid::changeEvent(e);
+    if (e->type() != QEvent::FontChange || font() == widgetFont_)
+        return;
+    QFont bold = widgetFont_;
+    bold.setBold(true);
+    if (FixedFont_ == widgetFont_)
+        FixedFont_ = font();
+    if (ActiveCellFont_ == bold) {
+        ActiveCellFont_ = font();
+        ActiveCellFont_.setBold(true);
+    }
+    widgetFont_ = font();
+    InvalidateGrid();
+}
+
 // ---- editing -----------------------------------------------------------------------------
 
 void TExtStringGrid::SetMaxEditLength(int v)
 {
+    // Taken by the editor when it is filled for a cell: frames set it while
+    // the cursor moves to another column, and the editor still holding the
+    // text of the cell being left must not be cut to the new column's limit.
     maxEditLength_ = std::max(0, v);
-    if (TExtInplaceEdit* e = NormalEdit())
-        e->SetLengthLimit(maxEditLength_);
 }
 
 int TExtStringGrid::GetEditLimit() { return maxEditLength_; }
@@ -722,9 +741,15 @@ bool TExtStringGrid::EndSpecialEdit(int Key, Qt::KeyboardModifiers Shift)
         if (SpecialEditorValue(value) && !CellValidate(value))
             return false; // the cell's text is back in the editor, which stays
     }
+    // The validation may have sent the user elsewhere (a field to explain
+    // the value): the key then ends the edit and goes no further.
+    const QWidget* before = QApplication::focusWidget();
+    const bool focusStays = !before || before == this || isAncestorOf(before);
     HideCellEditor();
     if (session_.SpecialEditor())
         return false;
+    if (!focusStays)
+        return true;
     FocusGrid();
     int k = Key;
     KeyDown(k, Shift);
@@ -856,6 +881,8 @@ bool TExtStringGrid::SelectCell(int ACol, int ARow)
         const int editCol = RemapColInv(session_.EditCol());
         if (!CellValidate(Cells(editCol, session_.EditRow())))
             return false;
+        if (InplaceCol() == editCol && InplaceRow() == session_.EditRow())
+            MarkEditorSynced();
     }
     if (IsFixedCell(ARow, realNew))
         return false;
@@ -932,6 +959,9 @@ void TExtStringGrid::MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shi
         MarkEditCell(col, row);
     if (OnClickCell)
         OnClickCell(this, row, RemapCol(col));
+    // A list cell drops its list at the first click.
+    if (mouseActions_.DirectComboDrop() && !destroying_ && OpenComboList(col, row))
+        return;
     const QRect r = CellRect(col, row);
     if (mouseActions_.DirectEdit() && col == Col() && row == Row() && col >= TStringGrid::FixedCols() &&
         row >= TStringGrid::FixedRows() && !HasCheckBox(col, row) && X > r.left() + 3 && X < r.right() - 3 &&

@@ -792,6 +792,9 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     bool viewportEvent(QEvent* e) override;
     bool event(QEvent* e) override;
+    // The header and active-cell fonts follow the widget's font (the
+    // program's font) until they are set to something else.
+    void changeEvent(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 
@@ -826,6 +829,9 @@ private:
     // Ends a special editor's edit on one of its leaving keys. Enter, Up and
     // Down validate first; a refused value leaves the editor up (false).
     bool EndSpecialEdit(int Key, Qt::KeyboardModifiers Shift);
+    // Opens the list editor of the current cell with its list dropped; false
+    // when the cell has no list editor (or may not be edited).
+    bool OpenComboList(int ACol, int ARow);
     // Makes a special editor's value the cell's text again (Escape).
     void RestoreSpecialEditor();
     QRect EditorRect(int ACol, int ARow) const;
@@ -1008,6 +1014,7 @@ private:
     bool editingSwitchedOff_ = false;
     bool advancing_ = false;
     bool destroying_ = false;
+    QFont widgetFont_;
     bool hidingEditor_ = false;
     bool reopening_ = false;
     // The typed-ahead search text.

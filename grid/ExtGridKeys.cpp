@@ -3,6 +3,7 @@
 #include "grid/CellMarkup.h"
 #include "grid/ExtGrid.h"
 #include "grid/ExtUtil.h"
+#include "grid/GridCombo.h"
 #include "platform/rtl/FormatSettings.h"
 
 #include <QApplication>
@@ -103,6 +104,12 @@ void TExtStringGrid::KeyDown(int& Key, Qt::KeyboardModifiers Shift)
     }
     if (IsNavigationKey(Key))
         searchText_.clear();
+
+    // Alt+Down on a list cell opens its list, as it does on any combo box.
+    if (Key == Qt::Key_Down && alt && !ctrl && OpenComboList(keyCol, keyRow)) {
+        Key = 0;
+        return;
+    }
 
     TStringGrid::KeyDown(Key, Shift);
     if (Key == 0 || destroying_)
@@ -789,4 +796,19 @@ void TExtStringGrid::PanStep()
         SetTopRow(top);
     if (left != LeftCol())
         SetLeftCol(left);
+}
+
+bool TExtStringGrid::OpenComboList(int ACol, int ARow)
+{
+    if (!(Options() & goEditing) || session_.SpecialEditor() || ACol < TStringGrid::FixedCols() ||
+        ARow < TStringGrid::FixedRows() || ACol != Col() || ARow != Row())
+        return false;
+    TEditorType kind = 0;
+    GetCellEditor(RemapCol(ACol), ARow, kind);
+    if (kind != 2 && kind != 3)
+        return false;
+    ShowEditor();
+    if (session_.SpecialEditor() && combo_->isVisible() && !combo_->DroppedDown())
+        combo_->showPopup();
+    return true;
 }

@@ -69,8 +69,6 @@ void TExtInplaceEdit::UpdateContents()
     else
         setStyleSheet(QString());
     TInplaceEdit::UpdateContents();
-    if (MaxLength() == 0 && grid_->MaxEditLength() > 0)
-        SetMaxLength(grid_->MaxEditLength());
     SetMultiLine(grid_->Multilinecells() && !password && !IsMasked());
 }
 
@@ -286,7 +284,7 @@ void TExtInplaceEdit::PasteFromClipboard()
     const QString clip = data->text();
     const int start = SelStart();
     const QString composed = GridEditKind::ComposePaste(text(), start, SelLength(), clip);
-    if (MaxLength() > 0 && composed.size() > MaxLength())
+    if (!IsMasked() && MaxLength() > 0 && composed.size() > MaxLength())
         return;
     bool allow = true;
     if (grid_->OnClipboardPaste && !grid_->Destroying())
@@ -397,7 +395,9 @@ void TExtInplaceEdit::KeyPress(QChar& Key)
     c.text = text();
     c.selStart = SelStart();
     c.selLength = SelLength();
-    c.lengthLimit = MaxLength();
+    // A mask fixes the length itself; its display text always holds every
+    // position (blanks included), so it is never compared with the limit.
+    c.lengthLimit = IsMasked() ? 0 : MaxLength();
     c.excelStyleDecimal = grid_->ExcelStyleDecimalSeparator();
     c.fromKeypadDot = keypadDot_;
     c.advanceOnEnter = grid_->Navigation().AdvanceOnEnter();

@@ -3,6 +3,7 @@
 #include "grid/ExtGrid.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QWheelEvent>
@@ -14,6 +15,31 @@ TGridCombo::TGridCombo(TExtStringGrid* grid) : TGrdComboBox(grid->viewport()), g
     hide();
     setEnabled(false);
     connect(this, QOverload<int>::of(&QComboBox::activated), this, [this](int) { FireChange(); });
+    // Tab in the open list takes the highlighted item and ends the edit,
+    // as it does with the list closed (the list's own handling would send
+    // the focus out of the grid).
+    view()->installEventFilter(this);
+}
+
+bool TGridCombo::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == view() && e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) {
+            const QModelIndex i = view()->currentIndex();
+            if (i.isValid() && i.row() != currentIndex()) {
+                setCurrentIndex(i.row());
+                FireChange();
+            }
+            hidePopup();
+            Qt::KeyboardModifiers mods = k->modifiers();
+            if (k->key() == Qt::Key_Backtab)
+                mods |= Qt::ShiftModifier;
+            grid_->EndSpecialEdit(Qt::Key_Tab, mods);
+            return true;
+        }
+    }
+    return TGrdComboBox::eventFilter(watched, e);
 }
 
 bool TGridCombo::ListOnly() const { return Style() == csDropDownList; }
@@ -104,6 +130,11 @@ void TGridCombo::focusOutEvent(QFocusEvent* e)
 {
     TGrdComboBox::focusOutEvent(e);
     if (e->reason() == Qt::PopupFocusReason || e->reason() == Qt::ActiveWindowFocusReason || !isVisible())
+        return;
+    // Opening the list moves the focus into it (a second focus change, not
+    // marked as the pop-up's): the edit goes on there.
+    const QWidget* f = QApplication::focusWidget();
+    if (f && (isAncestorOf(f) || (view() && f->window() == view()->window())))
         return;
     if (grid_->LookupHistory() && !currentText().isEmpty() && findText(currentText()) < 0)
         addItem(currentText());

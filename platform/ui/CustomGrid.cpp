@@ -1060,6 +1060,8 @@ void TCustomGrid::UpdateEditor() {
     inplaceEdit_->UpdateContents();
     inplaceEdit_->setReadOnly(!canEditModify_);
     editStartText_ = inplaceEdit_->Text();
+    pushedText_ = editStartText_;
+    editorDirty_ = false;
 }
 
 void TCustomGrid::PlaceEditor() {
@@ -1090,12 +1092,26 @@ void TCustomGrid::HideEdit() {
             }
         }
     } close{this};
-    UpdateText();
+    // Every change of the editor reached the cell as it was typed; writing
+    // the same text again would undo what the grid's user did to the cell
+    // since (a value reformatted when the move began, say).
+    if (editorDirty_ || inplaceEdit_->Text() != pushedText_)
+        UpdateText();
+}
+
+void TCustomGrid::MarkEditorSynced() {
+    if (!IsEditorOpen())
+        return;
+    pushedText_ = inplaceEdit_->Text();
+    editorDirty_ = false;
 }
 
 void TCustomGrid::UpdateText() {
-    if (IsEditorOpen())
-        SetEditText(inplaceCol_, inplaceRow_, inplaceEdit_->Text());
+    if (IsEditorOpen()) {
+        editorDirty_ = false;
+        pushedText_ = inplaceEdit_->Text();
+        SetEditText(inplaceCol_, inplaceRow_, pushedText_);
+    }
 }
 
 void TCustomGrid::RestoreEditorText() {

@@ -267,6 +267,9 @@ protected:
     TGridState GridState() const { return gridState_; }
     // Pushes the editor's value into the cell through SetEditText.
     void UpdateText();
+    // The cell's text now stands for the editor's (a validation wrote it):
+    // closing the editor leaves the cell as it is.
+    void MarkEditorSynced();
     // Opens the editor on the current cell when allowed, refilling it when
     // the current cell changed.
     void UpdateEdit();
@@ -352,6 +355,10 @@ private:
     int inplaceCol_ = -1;
     int inplaceRow_ = -1;
     QString editStartText_;
+    QString pushedText_;  // the editor's text as last written to its cell
+    // Typed into without a change of its text (a character typed over the
+    // same one): the editor's value still belongs in the cell.
+    bool editorDirty_ = false;
     bool canEditModify_ = true;
 
     TGridState gridState_ = gsNormal;

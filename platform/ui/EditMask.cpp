@@ -262,6 +262,10 @@ TEditMask::Edit TEditMask::TypeChar(const QString& editText, int cursor, int sel
     // A literal typed where it stands, or where the current group ends,
     // steps over it (a short field is left with its blanks).
     if (!(pos < Length() && At(pos).kind != Kind::Literal && Accepts(pos, c))) {
+        // The caret steps over a literal by itself once the group before it
+        // is full; the separator the user types next is that same literal.
+        if (selLength == 0 && pos > 0 && At(pos - 1).kind == Kind::Literal && At(pos - 1).literal == c)
+            return {s, pos, true};
         int q = pos;
         while (q < Length() && At(q).kind != Kind::Literal)
             ++q;

@@ -21,10 +21,20 @@ void TInplaceEdit::UpdateContents() {
     try {
         const int col = grid_->Col();
         const int row = grid_->Row();
+        // The limit is the one of the cell being edited: a refill of the same
+        // cell (its text changed under the editor while the cursor is on its
+        // way to another column) keeps it, whatever the grid's limit is now.
+        const bool sameCell = col == limitCol_ && row == limitRow_ && isVisible();
         SetText(QString());
+        if (!sameCell)
+            SetMaxLength(0);
         SetEditMask(grid_->GetEditMask(col, row));
         SetText(grid_->GetEditText(col, row));
-        SetMaxLength(std::max(0, grid_->GetEditLimit()));
+        if (!sameCell) {
+            SetMaxLength(std::max(0, grid_->GetEditLimit()));
+            limitCol_ = col;
+            limitRow_ = row;
+        }
     } catch (...) {
         updating_ = wasUpdating;
         throw;
@@ -42,6 +52,19 @@ void TInplaceEdit::PostChar(QChar Ch) {
     KeyPress(Ch);
     if (!Ch.isNull() && (Ch == QChar(8) || Ch >= QLatin1Char(' ')))
         TypeCharacter(Ch);
+    PushTyped();
+}
+
+void TInplaceEdit::keyPressEvent(QKeyEvent* e) {
+    TMaskEdit::keyPressEvent(e);
+    PushTyped();
+}
+
+void TInplaceEdit::PushTyped() {
+    // A character typed over the same one changes no text, yet it is the
+    // user's value: the cell gets it as it would any other.
+    if (grid_ && grid_->editorDirty_ && isVisible())
+        grid_->UpdateText();
 }
 
 void TInplaceEdit::KeyDown(int& Key, Qt::KeyboardModifiers Shift) {
@@ -133,6 +156,8 @@ void TInplaceEdit::KeyPress(QChar& Key) {
             return;
     }
     TMaskEdit::KeyPress(Key);
+    if (grid_ && !Key.isNull() && (Key == QChar(8) || Key >= QLatin1Char(' ')))
+        grid_->editorDirty_ = true;
 }
 
 void TInplaceEdit::Change() {

@@ -31,10 +31,15 @@ protected:
     void DoExit() override;
     void DoEnter() override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
     // Tab stays in the grid when the grid tabs between cells.
     bool event(QEvent* e) override;
 
 private:
+    void PushTyped();
+
     TCustomGrid* grid_;
     bool updating_ = false;
+    int limitCol_ = -1;  // the cell the length limit was taken for
+    int limitRow_ = -1;
 };

@@ -345,7 +345,7 @@ TEST_F(Inicio, ActivationWithoutConnectionOffersTheBaseDirectoryAndRetries)
     EXPECT_EQ(pedidos, 1);
     EXPECT_TRUE(dmKWS->adoconKWS->Connected());
     EXPECT_EQ(NomesMotivoReajuste[0], "Variação de Custos assistenciais");
-    EXPECT_EQ(NomesMotivoReajuste[3], "Outros");
+    EXPECT_EQ(NomesMotivoReajuste[3], "Outra");
     EXPECT_EQ(cadastros, 1);  // an empty operator table asks for the first operator
 }
 
@@ -389,7 +389,7 @@ TEST_F(Inicio, ActivationReadsAtMostFourReasonsAndNeedsAConnection)
     p.CadastraOperadora = [](QWidget*) {};
     p.ConectaBanco();
     p.FormActivate();
-    EXPECT_EQ(NomesMotivoReajuste[3], "Outros");
+    EXPECT_EQ(NomesMotivoReajuste[3], "Outra");
 }
 
 }  // namespace

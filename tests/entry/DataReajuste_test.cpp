@@ -87,3 +87,25 @@ TEST(DataReajuste, CancelAndEscapeLeaveTheDateAlone)
         EXPECT_FALSE(f.Confirmado());
     }
 }
+
+// The date typed as people write it, separators included, or without them.
+TEST(DataReajuste, TypedDatesWithOrWithoutTheirSeparators)
+{
+    for (const char* digitado : {"15/03/2024", "15032024"}) {
+        SCOPED_TRACE(digitado);
+        TfrmDataReajuste f;
+        QuandoAbrir<TfrmDataReajuste>([&](TfrmDataReajuste& w) {
+            QWidget* foco = QApplication::focusWidget();
+            EXPECT_EQ(foco, w.medDataReajuste);
+            if (foco != w.medDataReajuste)
+                foco = w.medDataReajuste; // still closed below, so the dialog never waits
+            QTest::keyClick(foco, Qt::Key_Home);
+            QTest::keyClicks(foco, QString::fromLatin1(digitado));
+            EXPECT_EQ(w.medDataReajuste->EditText(), "15/03/2024");
+            QTest::mouseClick(w.btnConfirma, Qt::LeftButton);
+        });
+        TDateTime data = -7;
+        EXPECT_TRUE(f.ShowForm(data));
+        EXPECT_EQ(data, EncodeDate(2024, 3, 15));
+    }
+}

@@ -92,6 +92,10 @@ TEST(EditMask, TypingOverwritesPositionsAndStepsOverLiterals) {
     const TypingCase cases[] = {
         {"!99\\/9999;1", "032024", "03/2024", 7},
         {"!99/99/9999;1;_", "1/2/2024", "1_/2_/2024", 10},
+        // The separator typed after a full group is the one the caret already stepped over.
+        {"!99\\/9999;1", "03/2024", "03/2024", 7},
+        {"!99/99/9999;1; ", "15/03/2024", "15/03/2024", 10},
+        {"!99/99/9999;1;_", "15//03/2024", "15/03/2024", 10},
         {"99999\\-9;0;_", "1234567", "12345-6", 7},  // the 7th key has no place
         {"AA", "a1!", "a1", 2},
         {">L", "q", "Q", 1},
