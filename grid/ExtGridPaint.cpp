@@ -262,7 +262,10 @@ void TExtStringGrid::DrawCell(int ACol, int ARow, const QRect& ARect, TGridDrawS
             shown.replace(u'\r', u'\n');
         }
         int flags = static_cast<int>(cp.Alignment | VerticalFlag(VAlignment()));
-        flags |= WordWrap() || lines ? Qt::TextWordWrap : Qt::TextSingleLine;
+        // Line breaks of the text start its lines; only WordWrap breaks a
+        // line that is wider than the cell (otherwise it is clipped), so a
+        // header keeps the lines it was written with.
+        flags |= WordWrap() ? Qt::TextWordWrap : lines ? 0 : Qt::TextSingleLine;
         p.save();
         p.setClipRect(ARect, Qt::IntersectClip);
         QRect used;

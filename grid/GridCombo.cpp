@@ -19,10 +19,24 @@ TGridCombo::TGridCombo(TExtStringGrid* grid) : TGrdComboBox(grid->viewport()), g
     // as it does with the list closed (the list's own handling would send
     // the focus out of the grid).
     view()->installEventFilter(this);
+    view()->viewport()->installEventFilter(this);
+}
+
+void TGridCombo::showPopup()
+{
+    TGrdComboBox::showPopup();
+    shownAt_.start();
 }
 
 bool TGridCombo::eventFilter(QObject* watched, QEvent* e)
 {
+    // The second click of the double click that opened the list lands on
+    // it: it neither picks an item nor closes the list.
+    if (watched == view()->viewport() && shownAt_.isValid() &&
+        shownAt_.elapsed() < QApplication::doubleClickInterval() &&
+        (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonRelease ||
+         e->type() == QEvent::MouseButtonDblClick))
+        return true;
     if (watched == view() && e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) {

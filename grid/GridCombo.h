@@ -4,6 +4,8 @@
 // items without running past either end.
 #include "grid/GrdComboBox.h"
 
+#include <QElapsedTimer>
+
 class TExtStringGrid;
 
 class TGridCombo : public TGrdComboBox {
@@ -13,6 +15,7 @@ public:
     TExtStringGrid* Grid() const { return grid_; }
     // The drop-down width fitted to the widest item (never below the control).
     void SizeDropDownWidth();
+    void showPopup() override;
 
 protected:
     bool event(QEvent* e) override;
@@ -28,4 +31,5 @@ private:
     bool ListOnly() const;
 
     TExtStringGrid* grid_;
+    QElapsedTimer shownAt_;
 };

@@ -395,3 +395,81 @@ TEST_F(PrincipalDigitacao, LeavingARowChecksItAndDropsAnEmptyOne)
     ASSERT_EQ(Grade().RowCount(), 2);
     EXPECT_EQ(Grade().Cells(Col::colContrato, 1), "CT-2");
 }
+
+// Ctrl+C on a row and Ctrl+V append a copy of it with its own sequence, the
+// contract left to type.
+TEST_F(PrincipalDigitacao, CtrlCAndCtrlVAppendACopyOfTheRow)
+{
+    GravaLinha(db_, 1, QStringLiteral("CT-1"), 10, QStringLiteral("N"), 0);
+    Prepara(QStringLiteral("999999999"));
+    AbrePagina();
+    Executa({kEnter});  // the click left the editor open: closed, the keys reach the grid
+    ASSERT_FALSE(Grade().EditorMode());
+    Executa({Tecla{Qt::Key_V, Qt::ControlModifier}});
+    EXPECT_EQ(Grade().RowCount(), 2);  // nothing copied yet
+    Executa({Tecla{Qt::Key_C, Qt::ControlModifier}, Tecla{Qt::Key_V, Qt::ControlModifier}});
+    ASSERT_EQ(Grade().RowCount(), 3);
+    EXPECT_EQ(Grade().Row(), 2);
+    EXPECT_EQ(Grade().Col(), Col::colContrato);
+    EXPECT_EQ(Grade().Cells(Col::colContrato, 2), "");
+    EXPECT_EQ(Grade().Cells(Col::colUF, 2), "SP");
+    EXPECT_EQ(Grade().Cells(Col::colSeqReajuste, 2), "2");
+    EXPECT_EQ(Grade().Cells(Col::colJustificativa, 2), "Justificativa");
+}
+
+// Right on the plan code goes to the justification, whose Enter types no
+// line break; Right at its end comes back to a new row.
+TEST_F(PrincipalDigitacao, RightArrowCrossesToTheJustificationAndBack)
+{
+    GravaLinha(db_, 1, QStringLiteral("CT-1"), 10, QStringLiteral("N"), 0);
+    Prepara(QStringLiteral("999999999"));
+    AbrePagina();
+    Clica(Col::colCodigoPlano, 1);
+    Executa({Tecla{Qt::Key_Right}});
+    ASSERT_EQ(QApplication::focusWidget(), Frame().mmJustif);
+    Executa({Tecla{Qt::Key_End, Qt::ControlModifier}, QStringLiteral(" anual"), kEnter, QStringLiteral(" de 2024")});
+    EXPECT_EQ(Frame().mmJustif->toPlainText(), "Justificativa anual de 2024");
+    Executa({Tecla{Qt::Key_Right}});
+    EXPECT_TRUE(Grade().isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == &Grade());
+    ASSERT_EQ(Grade().RowCount(), 3);
+    EXPECT_EQ(Grade().Row(), 2);
+    EXPECT_EQ(Grade().Col(), Col::colContrato);
+    EXPECT_EQ(Grade().Cells(Col::colJustificativa, 1), "Justificativa anual de 2024");
+    // Up on the new empty row drops it.
+    Executa({Tecla{Qt::Key_Up}});
+    EXPECT_EQ(Grade().RowCount(), 2);
+    EXPECT_EQ(Grade().Row(), 1);
+    SaiDaPagina();
+    EXPECT_EQ(Campo("TX_JUST_TECN").toString(), "Justificativa anual de 2024");
+}
+
+// A plan with a registration number: its plan code is filled in on the way
+// and locked, and Tab from it still reaches the justification.
+TEST_F(PrincipalDigitacao, ARegisteredPlanFillsItsPlanCode)
+{
+    Prepara(QStringLiteral("123456789"));
+    AbrePagina();
+    Executa(InicioDaLinha(QStringLiteral("CT-9"), QStringLiteral("1")) +
+            std::vector<Passo>{kF2, kEnter, kTab, QStringLiteral("s"), kTab, QStringLiteral("n"), kTab});
+    EXPECT_EQ(Grade().Col(), Col::colCodigoPlano);
+    EXPECT_EQ(Grade().Cells(Col::colCodigoPlano, 1), "999999999");
+    Executa({QStringLiteral("77")});  // locked
+    EXPECT_EQ(Grade().Cells(Col::colCodigoPlano, 1), "999999999");
+    Executa({kTab});
+    EXPECT_EQ(QApplication::focusWidget(), Frame().mmJustif);
+}
+
+// Leaving a zero co-participation percentage where the franchise changed
+// asks first; No keeps the cursor on it.
+TEST_F(PrincipalDigitacao, AZeroCoParticipationPercentageIsConfirmed)
+{
+    GravaLinha(db_, 1, QStringLiteral("CT-1"), 0, QStringLiteral("S"), 0);
+    Prepara(QStringLiteral("999999999"));
+    AbrePagina();
+    Clica(Col::colPercentualFranquia, 1);
+    ScriptedDialogs dialogs;
+    dialogs.Expect("Confirma o valor \"Zero\" para o Percentual de Reajuste acrescido de", IDNO);
+    Executa({QStringLiteral("0"), kTab});
+    EXPECT_EQ(dialogs.Pending(), 0u);
+    EXPECT_EQ(Grade().Col(), Col::colPercentualFranquia);
+}
