@@ -103,7 +103,7 @@ TEST_F(Ativacao, ReturnFromTheProgramsOwnModalWindowRunsTheActivationWork)
     p.show();
     QApplication::processEvents();
     ASSERT_TRUE(dmKWS->adoconKWS->Connected());
-    ASSERT_EQ(NomesMotivoReajuste[3], "Outros");
+    ASSERT_EQ(NomesMotivoReajuste[3], "Outra");
 
     // The activation work reads the reasons again: forget them, then open the
     // base-directory window from the menu and cancel it with Esc.
@@ -118,7 +118,7 @@ TEST_F(Ativacao, ReturnFromTheProgramsOwnModalWindowRunsTheActivationWork)
     EXPECT_TRUE(abriu);
     EXPECT_EQ(QApplication::activeWindow(), &p);
     EXPECT_EQ(NomesMotivoReajuste[0], "Variação de Custos assistenciais");
-    EXPECT_EQ(NomesMotivoReajuste[3], "Outros");
+    EXPECT_EQ(NomesMotivoReajuste[3], "Outra");
 }
 
 TEST_F(Ativacao, ConnectingThroughTheBaseDirectoryCommandEnablesTheBarAtOnce)
