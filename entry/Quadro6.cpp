@@ -17,6 +17,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MaskEdit.h"
 
+#include <QScopedValueRollback>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGroupBox>
@@ -1358,13 +1359,7 @@ void TfraContratoColetivo::sbtnItemDespClick()
     const int linha = g.Row();
     if (linha < 1)
         return;
-    const bool regraAnterior = regraTabelaItens_;
-    regraTabelaItens_ = false;
-    struct Restaura {
-        bool& regra;
-        bool valor;
-        ~Restaura() { regra = valor; }
-    } restaura{regraTabelaItens_, regraAnterior};
+    const QScopedValueRollback restaura(regraTabelaItens_, false);
     if (LayoutAtual()) {
         if (!ValidaLinha(g, linha) || !sbtnItemDesp->isEnabled())
             return;

@@ -8,6 +8,7 @@
 #include "GridEditKind.h"
 #include "RichTextCodec.h"
 
+#include <QScopedValueRollback>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
@@ -306,12 +307,7 @@ void TExtStringGrid::FinishEditLink()
     }
     {
         // The focus coming back must not reopen the editor.
-        struct Restore {
-            bool& flag;
-            bool old;
-            ~Restore() { flag = old; }
-        } restore{closingEditor_, closingEditor_};
-        closingEditor_ = true;
+        const QScopedValueRollback restore(closingEditor_, true);
         TStringGrid::HideEditor();
         // The grid takes the focus before the link's window goes.
         FocusGrid();

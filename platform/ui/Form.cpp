@@ -3,6 +3,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/ui/Dialogs.h"
 
+#include <QScopedValueRollback>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
@@ -425,13 +426,7 @@ void TMainForm::RunActivation(TActivationKind kind)
 {
     if (kind == TActivationKind::None || !OnActivate)
         return;
-    const TActivationKind outer = activationKind_;
-    activationKind_ = kind;
-    struct Restore {
-        TActivationKind& kind;
-        TActivationKind outer;
-        ~Restore() { kind = outer; }
-    } restore{activationKind_, outer};
+    const QScopedValueRollback restore(activationKind_, kind);
     OnActivate();
 }
 
