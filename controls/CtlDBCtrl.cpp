@@ -1,5 +1,6 @@
 #include "controls/CtlDBCtrl.h"
 
+#include "controls/DBUtils.h"
 #include "controls/Placemnt.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/sys/IniFile.h"
@@ -1010,14 +1011,11 @@ void TCtlDBGrid::RestoreLayout(const QString& section)
         const QString value = ini.ReadString(sec, LayoutKey(i), QString());
         if (value.isEmpty())
             continue;
-        const QStringList parts = value.split(QLatin1Char(','));
-        bool ok = false;
-        const int index = parts.value(0).trimmed().toInt(&ok);
-        if (ok)
-            order.emplace(index, cols[size_t(i)].FieldName);
-        const int width = parts.value(1).trimmed().toInt(&ok);
-        if (ok && width > 0)
-            cols[size_t(i)].Width = width;
+        const TLayoutEntry entry = ParseLayoutEntry(value);
+        if (entry.Index)
+            order.emplace(*entry.Index, cols[size_t(i)].FieldName);
+        if (entry.Width)
+            cols[size_t(i)].Width = *entry.Width;
     }
     // Ascending order, so that each column lands where it was.
     for (const auto& [index, field] : order) {

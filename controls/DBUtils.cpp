@@ -11,6 +11,23 @@ QString FieldKey(const TDataSet& dataSet, const TField& field)
 
 }  // namespace
 
+TLayoutEntry ParseLayoutEntry(const QString& value)
+{
+    const QStringList parts = value.split(QLatin1Char(','));
+    const auto number = [&parts](qsizetype i) -> std::optional<int> {
+        bool ok = false;
+        const int n = parts.value(i).trimmed().toInt(&ok);
+        return ok ? std::optional<int>(n) : std::nullopt;
+    };
+    TLayoutEntry entry;
+    entry.Index = number(0);
+    entry.Width = number(1);
+    if (entry.Width && *entry.Width <= 0)
+        entry.Width.reset();
+    entry.Visible = number(2);
+    return entry;
+}
+
 void SaveFields(const TDataSet& dataSet, TIniFile& ini, const QString& section)
 {
     for (const TField* f : dataSet.DisplayFields())
@@ -25,17 +42,13 @@ void RestoreFields(TDataSet& dataSet, const TIniFile& ini, const QString& sectio
         const QString value = ini.ReadString(section, FieldKey(dataSet, *f), QString());
         if (value.isEmpty())
             continue;
-        const QStringList parts = value.split(QLatin1Char(','));
-        bool ok = false;
-        const int index = parts.value(0).trimmed().toInt(&ok);
-        if (ok)
-            order.emplace(index, f);
-        const int width = parts.value(1).trimmed().toInt(&ok);
-        if (ok && width > 0)
-            f->SetDisplayWidth(width);
-        const int visible = parts.value(2).trimmed().toInt(&ok);
-        if (ok && restoreVisible)
-            f->SetVisible(visible != 0);
+        const TLayoutEntry entry = ParseLayoutEntry(value);
+        if (entry.Index)
+            order.emplace(*entry.Index, f);
+        if (entry.Width)
+            f->SetDisplayWidth(*entry.Width);
+        if (entry.Visible && restoreVisible)
+            f->SetVisible(*entry.Visible != 0);
     }
     for (const auto& [index, field] : order)
         dataSet.SetDisplayIndex(*field, index);

@@ -7,6 +7,18 @@
 
 #include <QString>
 
+#include <optional>
+
+// One stored layout entry "index,width[,visible]". A part that is missing or
+// not a number stays unset, and so does a width that is not positive, so the
+// current value is kept for it.
+struct TLayoutEntry {
+    std::optional<int> Index;
+    std::optional<int> Width;
+    std::optional<int> Visible;
+};
+TLayoutEntry ParseLayoutEntry(const QString& value);
+
 // Writes "index,width,visible" (visible as 0 or 1) for every field.
 void SaveFields(const TDataSet& dataSet, TIniFile& ini, const QString& section);
 // Applies the stored index and width of each field that has a value (missing

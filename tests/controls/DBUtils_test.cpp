@@ -103,3 +103,27 @@ TEST(DBUtils, GridShowsTheRestoredOrderThroughTheFormPlacement)
     EXPECT_EQ(grid.Columns(2).FieldName, "NOME");
     EXPECT_EQ(grid.Columns(3).FieldName, "VALOR");
 }
+
+TEST(DBUtils, LayoutEntryKeepsOnlyTheNumbersItCarries)
+{
+    struct Case {
+        const char* value;
+        std::optional<int> index, width, visible;
+    };
+    const Case cases[] = {
+        {"3,120,1", 3, 120, 1},
+        {" 4 , 50 ", 4, 50, std::nullopt},
+        {"2", 2, std::nullopt, std::nullopt},
+        {"x,80,0", std::nullopt, 80, 0},
+        {"5,0,1", 5, std::nullopt, 1},
+        {"5,-7", 5, std::nullopt, std::nullopt},
+        {"", std::nullopt, std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        const TLayoutEntry e = ParseLayoutEntry(QString::fromLatin1(c.value));
+        EXPECT_EQ(e.Index, c.index);
+        EXPECT_EQ(e.Width, c.width);
+        EXPECT_EQ(e.Visible, c.visible);
+    }
+}
