@@ -2,14 +2,13 @@
 // into the grid, against the same rows written with bare inserts (one
 // prepared statement, one transaction) and read back with a bare select of
 // the plan x adjustment join, every column read.
-#include "app/BancoVazio.h"
 #include "app/udmKWS.h"
+#include "bench/BenchDados.h"
 #include "entry/Quadro6.h"
 #include "grid/ExtGrid.h"
 #include "platform/db/Connection.h"
 #include "tests/support/app/TempDatabase.h"
 
-#include <QApplication>
 #include <benchmark/benchmark.h>
 #define SQLITE_HAS_CODEC 1
 #include <sqlite3.h>
@@ -69,10 +68,7 @@ void BM_GravaCarregaGrade(benchmark::State& state)
     OrdemReajustes = 1;
     DataComunicado = -1.0;
     TdmKWS dm;
-    dmKWS = &dm;
-    dm.adoconKWS->SetDatabaseName(db->File());
-    dm.adoconKWS->SetPassword(SenhaBanco());
-    dm.adoconKWS->Open();
+    AbreModulo(dm, *db);
     dm.tblOper->Open();
     {
         TfraContratoColetivo fra;
@@ -104,11 +100,7 @@ void BM_GravaCarregaGrade(benchmark::State& state)
 void BM_BareInsertSelect(benchmark::State& state)
 {
     auto db = NovoBanco();
-    const QByteArray path = db->File().toLocal8Bit();
-    const QByteArray key = SenhaBanco().toUtf8();
-    sqlite3* h = nullptr;
-    sqlite3_open_v2(path.constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
-    sqlite3_key(h, key.constData(), int(key.size()));
+    sqlite3* h = AbreBruto(db->File());
 
     // The values the page stores, already converted.
     struct Valores {
@@ -181,13 +173,5 @@ BENCHMARK(BM_BareInsertSelect)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     // The page is a widget: it needs an application, and no screen.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RodaBenchmarks(argc, argv);
 }

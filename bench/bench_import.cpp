@@ -14,15 +14,14 @@
 // kernel's high-water mark is reset to the current resident size (writing "5"
 // to /proc/self/clear_refs); the growth is VmHWM after the import minus VmRSS
 // before it. The counter is the largest growth of the iterations.
-#include "app/BancoVazio.h"
 #include "app/udmKWS.h"
+#include "bench/BenchDados.h"
 #include "controls/ToolEdit.h"
 #include "import_validation/ImportaReajuste.h"
 #include "platform/rtl/Codec.h"
 #include "platform/ui/Dialogs.h"
 #include "tests/support/app/TempDatabase.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -101,10 +100,7 @@ void BM_ImportaComunicado(benchmark::State& state)
     f.close();
     VersaoSistema = QStringLiteral("3.1.5");
     TdmKWS dm;
-    dmKWS = &dm;
-    dm.adoconKWS->SetDatabaseName(db->File());
-    dm.adoconKWS->SetPassword(SenhaBanco());
-    dm.adoconKWS->Open();
+    AbreModulo(dm, *db);
     Responde responde;
     DialogResponder* anterior = SetDialogResponder(&responde);
     for (auto _ : state) {
@@ -156,10 +152,7 @@ void BM_ImportaComunicado50k(benchmark::State& state)
     }
     VersaoSistema = QStringLiteral("3.1.5");
     TdmKWS dm;
-    dmKWS = &dm;
-    dm.adoconKWS->SetDatabaseName(db->File());
-    dm.adoconKWS->SetPassword(SenhaBanco());
-    dm.adoconKWS->Open();
+    AbreModulo(dm, *db);
     Responde responde;
     DialogResponder* anterior = SetDialogResponder(&responde);
     double pior = 0;
@@ -203,11 +196,7 @@ void BM_LeituraEInsercoesSimples(benchmark::State& state)
     f.open(QIODevice::WriteOnly);
     f.write(Arquivo());
     f.close();
-    const QByteArray path = db->File().toLocal8Bit();
-    const QByteArray key = SenhaBanco().toUtf8();
-    sqlite3* h = nullptr;
-    sqlite3_open_v2(path.constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
-    sqlite3_key(h, key.constData(), int(key.size()));
+    sqlite3* h = AbreBruto(db->File());
     int seq = 0;
     for (auto _ : state) {
         QFile in(nome);
@@ -283,13 +272,5 @@ BENCHMARK(BM_ImportaComunicado50k)->Unit(benchmark::kMillisecond)->Iterations(2)
 int main(int argc, char** argv)
 {
     // The import window is a widget: it needs an application, and no screen.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RodaBenchmarks(argc, argv);
 }

@@ -4,8 +4,8 @@
 // of the same rows and items read bare: the plan-by-adjustment join and, for
 // each row, its items, through prepared statements stepped to the end with
 // every column read. Goal: the page at most 3 times its floor.
-#include "app/BancoVazio.h"
 #include "app/udmKWS.h"
+#include "bench/BenchDados.h"
 #include "grid/ExtGrid.h"
 #include "import_validation/ValidaReajuste.h"
 #include "platform/db/Connection.h"
@@ -13,7 +13,6 @@
 #include "platform/rtl/DateTime.h"
 #include "tests/support/app/TempDatabase.h"
 
-#include <QApplication>
 #include <benchmark/benchmark.h>
 #define SQLITE_HAS_CODEC 1
 #include <sqlite3.h>
@@ -24,66 +23,36 @@ namespace {
 
 constexpr int kContratos = 10000;
 constexpr int kPlanos = 20;
-constexpr int kItens[] = {6, 3, 4, 2, 5, 37, 34, 16, 20, 21, 22, 38, 23, 35, 7};
 const QString kOper = QStringLiteral("000019");
 const QString kSemErros = QStringLiteral("Comunicado sem erros de preenchimento");
 
-// A fresh database holding the communication, and the data module on it.
-class Comunicado {
-public:
-    Comunicado()
-    {
-        VersaoComunicado = QStringLiteral("3.1.5");
-        OrdemReajustes = 1;
-        dm = std::make_unique<TdmKWS>();
-        dmKWS = dm.get();
-        db.Conecta(*dm->adoconKWS);
-        TConnection& c = *dm->adoconKWS;
-        c.BeginTrans();
-        c.Execute("INSERT INTO TB_OPERADORA (NR_REGS_OPER, NM_RAZAO_SOCIAL, CD_CNPJ_OPER) "
-                  "VALUES (?, 'Operadora de Saúde', '11222333000181')",
-                  {kOper});
-        for (int p = 1; p <= kPlanos; ++p)
-            c.Execute("INSERT INTO TB_PLANO_REAJUSTE (SEQ_PLANO, NR_REGS_OPER, NM_PLANO, NR_REG_PLANO) "
-                      "VALUES (?, ?, ?, '999999999')",
-                      {p, kOper, QStringLiteral("Plano %1").arg(p)});
-        c.Execute("INSERT INTO TB_COMUNICADO (NR_REGS_OPER, DT_INIC_VIGN, SEQ_COMUNICADO, VERSAO_KVD) "
-                  "VALUES (?, '2004-01-31', 1, '3.1.5')",
-                  {kOper});
-        for (int i = 0; i < kContratos; ++i) {
-            const int plano = 1 + i % kPlanos;
-            const int reajuste = 1 + i / kPlanos;
-            c.Execute("INSERT INTO TB_REAJUSTE (NR_REGS_OPER, DT_INIC_VIGN, SEQ_COMUNICADO, SEQ_PLANO, SEQ_REAJUSTE, "
-                      "NR_CONTRATO, IN_PATR, DT_INIC_APLIC_REAJ, DT_FIM_APLIC_REAJ, DT_INIC_ANLS, DT_FIM_ANLS, "
-                      "PC_REAJ, NR_BENE, TX_JUST_TECN, SG_UF_CONTRATO_REAJ, CD_UF_CONTRATO_MAJO, "
-                      "CD_MOTIVO_REAJUSTE, LG_REAJUSTE_LINEAR, LG_INT_FRANQ_COPART, PC_REAJ_COPART_FRANQ, "
-                      "CD_PLANO_OPER) VALUES (?, '2004-01-31', 1, ?, ?, ?, 2, '2003-05-01', '2004-04-01', "
-                      "'2002-05-01', '2003-04-01', ?, ?, ?, 'SP', 'E', 1, 'S', 'S', ?, ?)",
-                      {kOper, plano, reajuste, QStringLiteral("CT-%1").arg(100000 + i), 5 + (i % 97) / 10.0,
-                       10 + i % 500,
-                       QStringLiteral("Reajuste pela variação dos custos assistenciais do contrato %1").arg(i),
-                       15 + (i % 97) / 10.0, QStringLiteral("COD-%1").arg(i % 300)});
-            for (int codigo : kItens)
-                c.Execute("INSERT INTO TB_ITEM_DESP_REAJUSTE (NR_REGS_OPER, DT_INIC_VIGN, SEQ_COMUNICADO, "
-                          "SEQ_PLANO, SEQ_REAJUSTE, CD_ITEM_DESP_ASST, VL_FRANQUIA_ITEM_ANTES, "
-                          "VL_FRANQUIA_ITEM_APOS, PC_FRANQUIA_ITEM_ANTES, PC_FRANQUIA_ITEM_APOS, TX_OBSERVACAO) "
-                          "VALUES (?, '2004-01-31', 1, ?, ?, ?, ?, ?, 0, 0, ?)",
-                          {kOper, plano, reajuste, codigo, codigo == 6 ? 100.0 : 0.0, codigo == 6 ? 150.0 : 0.0,
-                           codigo == 6 ? QVariant("Consulta") : QVariant()});
-        }
-        c.CommitTrans();
-        dm->tblOper->Open();
-        dm->tblOper->Locate(QStringLiteral("NR_REGS_OPER"), kOper);
+// The plans and rows of the communication.
+void PreencheComunicado(TConnection& c)
+{
+    for (int p = 1; p <= kPlanos; ++p)
+        c.Execute("INSERT INTO TB_PLANO_REAJUSTE (SEQ_PLANO, NR_REGS_OPER, NM_PLANO, NR_REG_PLANO) "
+                  "VALUES (?, ?, ?, '999999999')",
+                  {p, kOper, QStringLiteral("Plano %1").arg(p)});
+    for (int i = 0; i < kContratos; ++i) {
+        const int plano = 1 + i % kPlanos;
+        const int reajuste = 1 + i / kPlanos;
+        c.Execute("INSERT INTO TB_REAJUSTE (NR_REGS_OPER, DT_INIC_VIGN, SEQ_COMUNICADO, SEQ_PLANO, SEQ_REAJUSTE, "
+                  "NR_CONTRATO, IN_PATR, DT_INIC_APLIC_REAJ, DT_FIM_APLIC_REAJ, DT_INIC_ANLS, DT_FIM_ANLS, "
+                  "PC_REAJ, NR_BENE, TX_JUST_TECN, SG_UF_CONTRATO_REAJ, CD_UF_CONTRATO_MAJO, "
+                  "CD_MOTIVO_REAJUSTE, LG_REAJUSTE_LINEAR, LG_INT_FRANQ_COPART, PC_REAJ_COPART_FRANQ, "
+                  "CD_PLANO_OPER) VALUES (?, '2004-01-31', 1, ?, ?, ?, 2, '2003-05-01', '2004-04-01', "
+                  "'2002-05-01', '2003-04-01', ?, ?, ?, 'SP', 'E', 1, 'S', 'S', ?, ?)",
+                  {kOper, plano, reajuste, QStringLiteral("CT-%1").arg(100000 + i), 5 + (i % 97) / 10.0,
+                   10 + i % 500,
+                   QStringLiteral("Reajuste pela variação dos custos assistenciais do contrato %1").arg(i),
+                   15 + (i % 97) / 10.0, QStringLiteral("COD-%1").arg(i % 300)});
+        InsereItensFranquia(c, kOper, plano, reajuste);
     }
-    ~Comunicado() { dmKWS = nullptr; }
-
-    TempDatabase db;
-    std::unique_ptr<TdmKWS> dm;
-};
+}
 
 void BM_ValidaReajuste(benchmark::State& state)
 {
-    Comunicado com;
+    ComunicadoBench com(kOper, PreencheComunicado);
     TfraValidaReajuste pagina;
     ValidacaoPeloMenu = true;
     ErrosGravacaoNaGrade = false;
@@ -119,12 +88,8 @@ void LeColunas(sqlite3_stmt* s)
 
 void BM_BareSelectRows(benchmark::State& state)
 {
-    Comunicado com;
-    const QByteArray path = com.db.File().toLocal8Bit();
-    const QByteArray key = SenhaBanco().toUtf8();
-    sqlite3* h = nullptr;
-    sqlite3_open_v2(path.constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
-    sqlite3_key(h, key.constData(), int(key.size()));
+    ComunicadoBench com(kOper, PreencheComunicado);
+    sqlite3* h = AbreBruto(com.db.File());
     for (auto _ : state) {
         sqlite3_stmt* linhas = nullptr;
         sqlite3_prepare_v2(h,
@@ -177,13 +142,5 @@ BENCHMARK(BM_BareSelectRows)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     // The page is a widget: it needs an application, and no screen.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RodaBenchmarks(argc, argv);
 }

@@ -6,8 +6,8 @@
 // file with prepared statements, their lines built by byte appends, scrambled
 // and raw-deflated into memory at the same level.
 // Goal: the writer at most 4 times its floor.
-#include "app/BancoVazio.h"
 #include "app/udmKWS.h"
+#include "bench/BenchDados.h"
 #include "grid/ExtGrid.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Table.h"
@@ -16,7 +16,6 @@
 #include "submission/GravaReajuste.h"
 #include "tests/support/app/TempDatabase.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -30,7 +29,6 @@
 namespace {
 
 constexpr int kLinhas = 5000;
-constexpr int kItens[] = {6, 3, 4, 2, 5, 37, 34, 16, 20, 21, 22, 38, 23, 35, 7};
 const QString kOper = QStringLiteral("000019");
 
 // Every box is answered with its first button.
@@ -59,60 +57,30 @@ Valores Linha(int i)
     return v;
 }
 
-// A fresh database holding the communication, and the data module on it.
-class Comunicado {
-public:
-    Comunicado()
-    {
-        VersaoComunicado = QStringLiteral("3.1.5");
-        OrdemReajustes = 1;
-        dm = std::make_unique<TdmKWS>();
-        dmKWS = dm.get();
-        db.Conecta(*dm->adoconKWS);
-        TConnection& c = *dm->adoconKWS;
-        c.BeginTrans();
-        c.Execute("INSERT INTO TB_OPERADORA (NR_REGS_OPER, NM_RAZAO_SOCIAL, CD_CNPJ_OPER) "
-                  "VALUES (?, 'Operadora de Saúde', '11222333000181')",
-                  {kOper});
-        c.Execute("INSERT INTO TB_PLANO_REAJUSTE (SEQ_PLANO, NR_REGS_OPER, NM_PLANO, NR_REG_PLANO) "
-                  "VALUES (1, ?, 'Plano Empresarial', '123456781')",
-                  {kOper});
-        c.Execute("INSERT INTO TB_COMUNICADO (NR_REGS_OPER, DT_INIC_VIGN, SEQ_COMUNICADO, VERSAO_KVD) "
-                  "VALUES (?, '2004-01-31', 1, '3.1.5')",
-                  {kOper});
-        for (int i = 0; i < kLinhas; ++i) {
-            const Valores v = Linha(i);
-            c.Execute("INSERT INTO TB_REAJUSTE (NR_REGS_OPER, DT_INIC_VIGN, SEQ_COMUNICADO, SEQ_PLANO, SEQ_REAJUSTE, "
-                      "NR_CONTRATO, IN_PATR, DT_INIC_APLIC_REAJ, DT_FIM_APLIC_REAJ, DT_INIC_ANLS, DT_FIM_ANLS, "
-                      "PC_REAJ, NR_BENE, TX_JUST_TECN, SG_UF_CONTRATO_REAJ, CD_UF_CONTRATO_MAJO, "
-                      "CD_MOTIVO_REAJUSTE, LG_REAJUSTE_LINEAR, LG_INT_FRANQ_COPART, PC_REAJ_COPART_FRANQ, "
-                      "CD_PLANO_OPER) VALUES (?, '2004-01-31', 1, 1, ?, ?, 2, '2003-05-01', '2004-04-01', "
-                      "'2002-05-01', '2003-04-01', ?, ?, ?, 'SP', 'E', 1, 'S', ?, ?, '999999999')",
-                      {kOper, i + 1, QString::fromUtf8(v.contrato), v.pc, v.bene, QString::fromUtf8(v.justificativa),
-                       v.itens ? "S" : "N", v.itens ? v.pc + 10 : 0.0});
-            if (!v.itens)
-                continue;
-            for (int codigo : kItens)
-                c.Execute("INSERT INTO TB_ITEM_DESP_REAJUSTE (NR_REGS_OPER, DT_INIC_VIGN, SEQ_COMUNICADO, "
-                          "SEQ_PLANO, SEQ_REAJUSTE, CD_ITEM_DESP_ASST, VL_FRANQUIA_ITEM_ANTES, "
-                          "VL_FRANQUIA_ITEM_APOS, PC_FRANQUIA_ITEM_ANTES, PC_FRANQUIA_ITEM_APOS, TX_OBSERVACAO) "
-                          "VALUES (?, '2004-01-31', 1, 1, ?, ?, ?, ?, 0, 0, ?)",
-                          {kOper, i + 1, codigo, codigo == 6 ? 100.0 : 0.0, codigo == 6 ? 150.0 : 0.0,
-                           codigo == 6 ? QVariant("Consulta") : QVariant()});
-        }
-        c.CommitTrans();
-        dm->tblOper->Open();
-        dm->tblOper->Locate(QStringLiteral("NR_REGS_OPER"), kOper);
+// The plans and rows of the communication.
+void PreencheComunicado(TConnection& c)
+{
+    c.Execute("INSERT INTO TB_PLANO_REAJUSTE (SEQ_PLANO, NR_REGS_OPER, NM_PLANO, NR_REG_PLANO) "
+              "VALUES (1, ?, 'Plano Empresarial', '123456781')",
+              {kOper});
+    for (int i = 0; i < kLinhas; ++i) {
+        const Valores v = Linha(i);
+        c.Execute("INSERT INTO TB_REAJUSTE (NR_REGS_OPER, DT_INIC_VIGN, SEQ_COMUNICADO, SEQ_PLANO, SEQ_REAJUSTE, "
+                  "NR_CONTRATO, IN_PATR, DT_INIC_APLIC_REAJ, DT_FIM_APLIC_REAJ, DT_INIC_ANLS, DT_FIM_ANLS, "
+                  "PC_REAJ, NR_BENE, TX_JUST_TECN, SG_UF_CONTRATO_REAJ, CD_UF_CONTRATO_MAJO, "
+                  "CD_MOTIVO_REAJUSTE, LG_REAJUSTE_LINEAR, LG_INT_FRANQ_COPART, PC_REAJ_COPART_FRANQ, "
+                  "CD_PLANO_OPER) VALUES (?, '2004-01-31', 1, 1, ?, ?, 2, '2003-05-01', '2004-04-01', "
+                  "'2002-05-01', '2003-04-01', ?, ?, ?, 'SP', 'E', 1, 'S', ?, ?, '999999999')",
+                  {kOper, i + 1, QString::fromUtf8(v.contrato), v.pc, v.bene, QString::fromUtf8(v.justificativa),
+                   v.itens ? "S" : "N", v.itens ? v.pc + 10 : 0.0});
+        if (v.itens)
+            InsereItensFranquia(c, kOper, 1, i + 1);
     }
-    ~Comunicado() { dmKWS = nullptr; }
-
-    TempDatabase db;
-    std::unique_ptr<TdmKWS> dm;
-};
+}
 
 void BM_GravaReajusteManual(benchmark::State& state)
 {
-    Comunicado com;
+    ComunicadoBench com(kOper, PreencheComunicado);
     QTemporaryDir destino;
     TExtStringGrid grade;
     grade.SetColCount(5);
@@ -180,12 +148,8 @@ struct Lida {
 
 void BM_PisoLinhasDeflate(benchmark::State& state)
 {
-    Comunicado com;
-    const QByteArray path = com.db.File().toLocal8Bit();
-    const QByteArray key = SenhaBanco().toUtf8();
-    sqlite3* h = nullptr;
-    sqlite3_open_v2(path.constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
-    sqlite3_key(h, key.constData(), int(key.size()));
+    ComunicadoBench com(kOper, PreencheComunicado);
+    sqlite3* h = AbreBruto(com.db.File());
     for (auto _ : state) {
         // The rows and their items, as the writer reads them.
         std::vector<Lida> linhas;
@@ -291,13 +255,5 @@ BENCHMARK(BM_PisoLinhasDeflate)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     // The error grid is a widget: it needs an application, and no screen.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RodaBenchmarks(argc, argv);
 }
