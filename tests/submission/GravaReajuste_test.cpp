@@ -173,6 +173,16 @@ protected:
                 "VALUES (?, '2004-01-31', ?, ?)",
                 {kOper, seq, versao});
     }
+    // The text of the input/output error that ends the write ("" when none does).
+    QString MensagemDeFalhaNaGravacao()
+    {
+        try {
+            gravador_->Grava();
+        } catch (const EInOutError& e) {
+            return e.Message();
+        }
+        return {};
+    }
     void Grava(const QVariantMap& mudancas = {}) const
     {
         QVariantMap linha = LinhaValida();
@@ -763,12 +773,7 @@ TEST_F(GravaReajusteTest, FullDiskWhileWritingNamesTheCauseAndLeavesNothing)
     // The temporary file's name leads to a device on which every write finds the disk full.
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), Temporario(".rst")));
     ScriptedDialogs caixas;
-    QString mensagem;
-    try {
-        gravador_->Grava();
-    } catch (const EInOutError& e) {
-        mensagem = e.Message();
-    }
+    const QString mensagem = MensagemDeFalhaNaGravacao();
     EXPECT_EQ(mensagem, "Erro ao gravar o arquivo \"" + Temporario(".rst") + "\": o disco está cheio.");
     EXPECT_TRUE(ArquivosDestino().isEmpty());
     EXPECT_EQ(Valor("SELECT IN_TRANSMITIDO FROM TB_COMUNICADO").toInt(), 0);
@@ -783,12 +788,7 @@ TEST_F(TransmissaoTest, FullDiskWhileCopyingForTheTransmitterNamesTheCauseAndSen
     // The copy's name leads to a device on which every write finds the disk full.
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), Temporario(".KVD")));
     ScriptedDialogs caixas;
-    QString mensagem;
-    try {
-        gravador_->Grava();
-    } catch (const EInOutError& e) {
-        mensagem = e.Message();
-    }
+    const QString mensagem = MensagemDeFalhaNaGravacao();
     EXPECT_EQ(mensagem, "Erro ao gravar o arquivo \"" + Temporario(".KVD") + "\": o disco está cheio.");
     EXPECT_TRUE(caixas.Texts().isEmpty()) << "the transmitter never ran";
     EXPECT_TRUE(Campos().isEmpty());
