@@ -8,6 +8,7 @@
 #include "controls/ToolEdit.h"
 #include "platform/db/Connection.h"
 #include "platform/sys/IniFile.h"
+#include "tests/app/JanelaPrincipalTeste.h"
 #include "tests/support/DialogResponder.h"
 #include "tests/support/app/TempDatabase.h"
 
@@ -46,31 +47,14 @@ void QuandoModal(std::function<void(QWidget*)> f)
     });
 }
 
-class Ativacao : public ::testing::Test {
+class Ativacao : public JanelaPrincipalTeste {
 protected:
     void SetUp() override
     {
         InicioAbortado = false;
         PaginaAtual = 0;
         NomesMotivoReajuste = {};
-        dm_ = std::make_unique<TdmKWS>();
-        dmKWS = dm_.get();
-    }
-    void TearDown() override
-    {
-        if (p_)
-            p_->hide();
-        p_.reset();
-        dmKWS = nullptr;
-        dm_.reset();
-        InicioAbortado = false;
-    }
-    TfrmPrincipal& Principal(const QString& exeDir)
-    {
-        p_ = std::make_unique<TfrmPrincipal>();
-        p_->SetDiretorioExecutavel(exeDir);
-        p_->SetPausaFinaliza(0);
-        return *p_;
+        CriaModulo();
     }
     void ComOperadora()
     {
@@ -90,9 +74,6 @@ protected:
         QApplication::processEvents();
     }
 
-    TempDatabase db_;
-    std::unique_ptr<TdmKWS> dm_;
-    std::unique_ptr<TfrmPrincipal> p_;
 };
 
 TEST_F(Ativacao, ReturnFromTheProgramsOwnModalWindowRunsTheActivationWork)

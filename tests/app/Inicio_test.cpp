@@ -6,6 +6,7 @@
 #include "app/udmKWS.h"
 #include "platform/db/Connection.h"
 #include "platform/sys/IniFile.h"
+#include "tests/app/JanelaPrincipalTeste.h"
 #include "tests/support/DialogResponder.h"
 #include "tests/support/app/TempDatabase.h"
 
@@ -26,38 +27,20 @@
 
 namespace {
 
-class Inicio : public ::testing::Test {
+class Inicio : public JanelaPrincipalTeste {
 protected:
     void SetUp() override
     {
         InicioAbortado = false;
         VersaoSistema.clear();
         VersaoComunicado.clear();
-        dm_ = std::make_unique<TdmKWS>();
-        dmKWS = dm_.get();
-    }
-    void TearDown() override
-    {
-        principal_.reset();
-        dmKWS = nullptr;
-        dm_.reset();
-        InicioAbortado = false;
-    }
-    TfrmPrincipal& Principal(const QString& exeDir)
-    {
-        principal_ = std::make_unique<TfrmPrincipal>();
-        principal_->SetDiretorioExecutavel(exeDir);
-        principal_->SetPausaFinaliza(0);
-        return *principal_;
+        CriaModulo();
     }
     QString Ini(const QString& dir, const QString& key)
     {
         return TIniFile(dir + QStringLiteral("KVD.INI")).ReadString(QStringLiteral("Defaults"), key, QStringLiteral("<none>"));
     }
 
-    TempDatabase db_;
-    std::unique_ptr<TdmKWS> dm_;
-    std::unique_ptr<TfrmPrincipal> principal_;
 };
 
 TEST_F(Inicio, FirstRunWritesTheIniAndConnects)

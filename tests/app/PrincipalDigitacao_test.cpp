@@ -9,6 +9,7 @@
 #include "grid/ExtGrid.h"
 #include "grid/GridCombo.h"
 #include "platform/ui/GridInplaceEdit.h"
+#include "tests/app/JanelaPrincipalTeste.h"
 #include "tests/support/DialogResponder.h"
 #include "tests/support/app/TempDatabase.h"
 
@@ -74,7 +75,7 @@ void Executa(const std::vector<Passo>& passos)
     }
 }
 
-class PrincipalDigitacao : public ::testing::Test {
+class PrincipalDigitacao : public JanelaPrincipalTeste {
 protected:
     void Prepara(const QString& registroPlano)
     {
@@ -86,11 +87,8 @@ protected:
         db_.Execute("INSERT INTO TB_PLANO_REAJUSTE VALUES (1, '000001', 'Plano A', ?)", {registroPlano});
         db_.Execute("INSERT INTO TB_COMUNICADO (NR_REGS_OPER, DT_INIC_VIGN, SEQ_COMUNICADO, IN_TRANSMITIDO, "
                     "VERSAO_KVD) VALUES ('000001', '2024-06-01', 1, 0, '3.1.5')");
-        dm_ = std::make_unique<TdmKWS>();
-        dmKWS = dm_.get();
-        p_ = std::make_unique<TfrmPrincipal>();
-        p_->SetDiretorioExecutavel(db_.Dir());
-        p_->SetPausaFinaliza(0);
+        CriaModulo();
+        Principal();
         // Leaving through the validation command: the page is saved, the
         // validation itself is not wanted here.
         p_->PreparaValidacao = [](QWidget*) { return false; };
@@ -101,13 +99,6 @@ protected:
         p_->show();
         QApplication::setActiveWindow(p_.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(p_.get()));
-    }
-    void TearDown() override
-    {
-        p_.reset();
-        dmKWS = nullptr;
-        dm_.reset();
-        InicioAbortado = false;
     }
 
     TfraContratoColetivo& Frame() { return *p_->fraContrColetivo; }
@@ -151,9 +142,6 @@ protected:
     }
     int Linhas() { return db_.Scalar(QStringLiteral("SELECT COUNT(*) FROM TB_REAJUSTE")).toInt(); }
 
-    TempDatabase db_;
-    std::unique_ptr<TdmKWS> dm_;
-    std::unique_ptr<TfrmPrincipal> p_;
 };
 
 // The cells of a row typed from the contract to the dispersal, Tab after each.

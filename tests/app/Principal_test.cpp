@@ -5,6 +5,7 @@
 #include "entry/Quadro6.h"
 #include "grid/ExtGrid.h"
 #include "platform/ui/HintPause.h"
+#include "tests/app/JanelaPrincipalTeste.h"
 #include "tests/support/DialogResponder.h"
 #include "tests/support/app/TempDatabase.h"
 
@@ -22,28 +23,18 @@
 
 namespace {
 
-class Principal : public ::testing::Test {
+class Principal : public JanelaPrincipalTeste {
 protected:
     void SetUp() override
     {
         InicioAbortado = false;
         PaginaAtual = 0;
         ComunicadosAntigos = QStringLiteral("N");
-        dm_ = std::make_unique<TdmKWS>();
-        dmKWS = dm_.get();
-        p_ = std::make_unique<TfrmPrincipal>();
-        p_->SetDiretorioExecutavel(db_.Dir());
-        p_->SetPausaFinaliza(0);
+        CriaModulo();
+        JanelaPrincipalTeste::Principal();
         p_->GravaPagina = [this](int pagina) { gravadas_.push_back({pagina, VersaoComunicado}); };
         p_->CarregaPagina = [this](int pagina) { carregadas_.push_back(pagina); };
         p_->PreparaValidacao = [](QWidget*) { return true; };
-    }
-    void TearDown() override
-    {
-        p_.reset();
-        dmKWS = nullptr;
-        dm_.reset();
-        InicioAbortado = false;
     }
     void Conecta()
     {
@@ -57,9 +48,6 @@ protected:
                     "VALUES ('000001', 'Operadora Um', '11222333000181')");
     }
 
-    TempDatabase db_;
-    std::unique_ptr<TdmKWS> dm_;
-    std::unique_ptr<TfrmPrincipal> p_;
     std::vector<std::pair<int, QString>> gravadas_;
     std::vector<int> carregadas_;
 };
@@ -218,7 +206,7 @@ TEST_F(Principal, HeaderShowsTheCurrentOperator)
 namespace {
 
 // The main window with its real contract page.
-class PrincipalComContrato : public ::testing::Test {
+class PrincipalComContrato : public JanelaPrincipalTeste {
 protected:
     void SetUp() override
     {
@@ -230,25 +218,12 @@ protected:
         db_.Execute("INSERT INTO TB_PLANO_REAJUSTE VALUES (1, '000001', 'Plano A', '999999999')");
         db_.Execute("INSERT INTO TB_COMUNICADO (NR_REGS_OPER, DT_INIC_VIGN, SEQ_COMUNICADO, IN_TRANSMITIDO, "
                     "VERSAO_KVD) VALUES ('000001', '2005-06-01', 1, 0, '3.1.5')");
-        dm_ = std::make_unique<TdmKWS>();
-        dmKWS = dm_.get();
-        p_ = std::make_unique<TfrmPrincipal>();
-        p_->SetDiretorioExecutavel(db_.Dir());
-        p_->SetPausaFinaliza(0);
+        CriaModulo();
+        Principal();
         ScriptedDialogs dialogs;
         p_->ConectaBanco();
     }
-    void TearDown() override
-    {
-        p_.reset();
-        dmKWS = nullptr;
-        dm_.reset();
-        InicioAbortado = false;
-    }
 
-    TempDatabase db_;
-    std::unique_ptr<TdmKWS> dm_;
-    std::unique_ptr<TfrmPrincipal> p_;
 };
 
 TEST_F(PrincipalComContrato, ACommandStopsAtAFailingRowWithItsMessage)

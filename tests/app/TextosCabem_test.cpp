@@ -31,6 +31,7 @@
 #include "platform/ui/ProgramFont.h"
 #include "submission/GravaSemReajuste.h"
 #include "submission/frmGravaReajuste.h"
+#include "tests/app/JanelaPrincipalTeste.h"
 #include "tests/support/DialogResponder.h"
 #include "tests/support/app/TempDatabase.h"
 
@@ -163,7 +164,7 @@ QStringList TextosCortados(QWidget* janela)
     return cortados;
 }
 
-class TextosCabem : public ::testing::Test {
+class TextosCabem : public JanelaPrincipalTeste {
 protected:
     void SetUp() override
     {
@@ -178,11 +179,8 @@ protected:
         db_.Execute("INSERT INTO TB_REAJUSTE (NR_REGS_OPER, DT_INIC_VIGN, SEQ_COMUNICADO, SEQ_PLANO, SEQ_REAJUSTE, "
                     "NR_CONTRATO, IN_PATR, PC_REAJ, NR_BENE, LG_INT_FRANQ_COPART) "
                     "VALUES ('000019', '2005-06-01', 1, 1, 1, 'C-1', 2, 12.5, 10, 'N')");
-        dm_ = std::make_unique<TdmKWS>();
-        dmKWS = dm_.get();
-        p_ = std::make_unique<TfrmPrincipal>();
-        p_->SetDiretorioExecutavel(db_.Dir());
-        p_->SetPausaFinaliza(0);
+        CriaModulo();
+        Principal();
         p_->CadastraOperadora = [](QWidget*) {};
         p_->SelecionaDiretorio = [](QWidget*) { return false; };
         ScriptedDialogs dialogs;
@@ -190,18 +188,7 @@ protected:
         p_->show();
         QApplication::processEvents();
     }
-    void TearDown() override
-    {
-        p_->hide();
-        p_.reset();
-        dmKWS = nullptr;
-        dm_.reset();
-        InicioAbortado = false;
-    }
 
-    TempDatabase db_;
-    std::unique_ptr<TdmKWS> dm_;
-    std::unique_ptr<TfrmPrincipal> p_;
 };
 
 TEST_F(TextosCabem, TheProgramRunsWithItsOwnFont)
