@@ -1379,6 +1379,37 @@ void TExtStringGrid::SwapRows(int ARow1, int ARow2)
     }
 }
 
+void TExtStringGrid::PermuteRows(const std::vector<int>& order)
+{
+    CellStore().PermuteRows(order);
+    const size_t n = order.size();
+    auto permute = [&](auto& v) {
+        if (v.empty())
+            return;
+        std::remove_reference_t<decltype(v)> out(std::max(v.size(), n));
+        for (size_t p = 0; p < n; ++p)
+            if (static_cast<size_t>(order[p]) < v.size())
+                out[p] = std::move(v[static_cast<size_t>(order[p])]);
+        for (size_t p = n; p < v.size(); ++p)
+            out[p] = std::move(v[p]);
+        v.swap(out);
+    };
+    permute(rowMarks_);
+    permute(graphics_);
+    std::vector<int> heights(n);
+    bool sameHeights = true;
+    for (size_t r = 0; r < n; ++r) {
+        heights[r] = RowHeights(static_cast<int>(r));
+        sameHeights = sameHeights && heights[r] == heights[0];
+    }
+    if (!sameHeights)
+        for (size_t p = 0; p < n; ++p)
+            if (const int h = heights[static_cast<size_t>(order[p])]; h != heights[p])
+                SetRowHeights(static_cast<int>(p), h);
+    if (updateCount_ == 0)
+        InvalidateGrid();
+}
+
 void TExtStringGrid::ClearRect(int ACol1, int ARow1, int ACol2, int ARow2)
 {
     if (ACol1 > ACol2)

@@ -314,6 +314,9 @@ public:
     virtual void RemoveCols(int ColIndex, int CCount);
     virtual void InsertCols(int ColIndex, int CCount);
     virtual void SwapRows(int ARow1, int ARow2);
+    // Row p receives row order[p] (cells, marks, graphics and heights), as
+    // exchanges by SwapRows would leave it; `order` holds every row once.
+    void PermuteRows(const std::vector<int>& order);
     virtual void ClearRect(int ACol1, int ARow1, int ACol2, int ARow2);
     void ClearRows(int RowIndex, int RCount);
     void ClearCols(int ColIndex, int CCount);
@@ -888,12 +891,22 @@ private:
     void RunSort(int keyCol, F&& sortBody);
     // The style of a text whose column asked for automatic detection.
     static int DetectSortStyle(QStringView text1);
-    // While a sort on one column runs: that column's texts by row, as views
-    // of the cells that move with the rows, so that a comparison reaches the
-    // characters without going through the row records.
-    std::vector<QStringView> sortKeys_;
+    // While a sort runs the rows stay where they are: the quicksort orders
+    // these entries by position, and each row moves once at the end to the
+    // position its entry reached. On the sort's own column an entry carries
+    // its row's text, so that a comparison reaches the characters without
+    // going through the row records.
+    struct TSortEntry {
+        const char16_t* text = nullptr;
+        int size = 0;
+        int row = 0;
+        QStringView Key() const { return QStringView(text, size); }
+    };
+    std::vector<TSortEntry> sortOrder_;
     int sortKeyCol_ = -1;
-    void SortSwap(int ARow1, int ARow2);
+    void SortSwap(int APos1, int APos2);
+    // Moves every row to the position of its entry in sortOrder_.
+    void ApplySortOrder();
     // CompareCells on texts already read.
     int CompareTexts(int ACol, int ARow1, int ARow2, QStringView v1, QStringView v2, QString& prefix,
                      QString& suffix);

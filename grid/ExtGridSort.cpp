@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QLocale>
 #include <algorithm>
+#include <numeric>
 
 namespace {
 
@@ -51,7 +52,7 @@ bool LooksLikeDate(QStringView s)
 // The byte-wise order of two texts (UTF-16 code units, then length), as
 // QStringView::compare gives it. Cells are short and differ early: their
 // first characters are compared here, long common starts by the library.
-inline int CompareCodeUnits(QStringView a, QStringView b)
+[[gnu::always_inline]] inline int CompareCodeUnits(QStringView a, QStringView b)
 {
     const qsizetype n = std::min(a.size(), b.size());
     const qsizetype head = std::min<qsizetype>(n, 16);
@@ -114,7 +115,8 @@ int TExtStringGrid::DetectSortStyle(QStringView text1)
     int style = SortAutoFormat() ? kAuto : 1;
     prefix.clear();
     suffix.clear();
-    GetCellFormat(ACol, style, prefix, suffix);
+    if (OnGetFormat)
+        GetCellFormat(ACol, style, prefix, suffix);
     if (ARow1 == ARow2 && style != kCustom && style != kRaw) {
         // A row against itself (the pivot meets its own row): equal in every
         // style but the handlers' own.
@@ -152,14 +154,9 @@ int TExtStringGrid::DetectSortStyle(QStringView text1)
 int TExtStringGrid::CompareCells(int ACol, int ARow1, int ARow2)
 {
     // Read in place: a sort compares millions of times and copies nothing.
+    // A row against itself needs no text (see CompareTexts).
     QStringView v1, v2;
-    if (ARow1 == ARow2) {
-        // A row against itself needs no text (see CompareTexts).
-    } else if (ACol == sortKeyCol_ && std::max(ARow1, ARow2) < static_cast<int>(sortKeys_.size()) &&
-        std::min(ARow1, ARow2) >= 0) {
-        v1 = sortKeys_[static_cast<size_t>(ARow1)];
-        v2 = sortKeys_[static_cast<size_t>(ARow2)];
-    } else {
+    if (ARow1 != ARow2) {
         v1 = CellStore().Text(ACol, ARow1);
         v2 = CellStore().Text(ACol, ARow2);
     }
@@ -279,43 +276,52 @@ int TExtStringGrid::CompareIndexed(int k, int ARow1, int ARow2)
 
 void TExtStringGrid::QSortRows(int ACol, int Left, int Right, int D, bool indexed)
 {
-    // On the sort's own column the texts come from the keys, and the
-    // comparison runs here without a call per step.
-    const bool keyed = !indexed && ACol == sortKeyCol_ && !sortKeys_.empty();
+    // Left, Right, i, j and the pivot are positions in sortOrder_; the
+    // comparisons read the rows their entries hold. On the sort's own column
+    // the texts come from the entries, and the comparison runs here without
+    // a call per step.
+    TSortEntry* const order = sortOrder_.data();
+    const bool keyed = !indexed && ACol == sortKeyCol_;
     QString prefix, suffix;
-    auto cmp = [&](int a, int b) {
+    auto cmp = [&](int a, int b) __attribute__((always_inline)) {
+        const TSortEntry& ea = order[a];
+        const TSortEntry& eb = order[b];
         if (!keyed)
-            return indexed ? CompareIndexed(0, a, b) : CompareRows(ACol, a, b);
-        const int res = CompareTexts(ACol, a, b, sortKeys_[static_cast<size_t>(a)],
-                                     sortKeys_[static_cast<size_t>(b)], prefix, suffix);
+            return indexed ? CompareIndexed(0, ea.row, eb.row) : CompareRows(ACol, ea.row, eb.row);
+        const int res = CompareTexts(ACol, ea.row, eb.row, ea.Key(), eb.Key(), prefix, suffix);
         if (res != 0 || !SortFull() || ACol > ColCount() - 2)
             return res;
-        return CompareRows(ACol + 1, a, b);
+        return CompareRows(ACol + 1, ea.row, eb.row);
+    };
+    // The scans walk the positions one by one; entries and texts live apart
+    // in memory, so texts are asked for ahead of the comparison that needs
+    // them.
+    const TGridCellStore& store = CellStore();
+    const int col = indexed ? RemapColInv(TSortIndexList::Column(sortIndexes_.Items(0))) : ACol;
+    const int count = static_cast<int>(sortOrder_.size());
+    auto ahead = [&](int pos, int step) {
+        if (keyed) {
+            const int at = pos + step * kAhead;
+            if (at >= 0 && at < count)
+                __builtin_prefetch(order[at].text);
+            return;
+        }
+        const int far = pos + 2 * step * kAhead;
+        const int near = pos + step * kAhead;
+        if (far >= 0 && far < count)
+            store.Prefetch(col, order[far].row, false);
+        if (near >= 0 && near < count)
+            store.Prefetch(col, order[near].row, true);
     };
     // The smaller part recurses, the larger one loops: the depth stays
     // logarithmic whatever the data.
     while (Left < Right) {
-        // The middle row is the pivot. Instead of copying it aside, the
+        // The middle entry is the pivot. Instead of copying it aside, the
         // partition follows it as swaps move it: it compares exactly as a
         // copy would, and no row is copied.
         int pivot = (Left + Right) / 2;
         int i = Left;
         int j = Right;
-        // The scans walk the rows one by one; rows and texts live apart in
-        // memory, so they are asked for ahead of the comparison that needs them.
-        const TGridCellStore& store = CellStore();
-        const int col = indexed ? RemapColInv(TSortIndexList::Column(sortIndexes_.Items(0))) : ACol;
-        const int keys = static_cast<int>(sortKeys_.size());
-        auto ahead = [&](int row, int step) {
-            if (keys > 0) {
-                const int at = row + step * kAhead;
-                if (at >= 0 && at < keys)
-                    __builtin_prefetch(sortKeys_[static_cast<size_t>(at)].data());
-                return;
-            }
-            store.Prefetch(col, row + 2 * step * kAhead, false);
-            store.Prefetch(col, row + step * kAhead, true);
-        };
         do {
             while ((ahead(i, 1), cmp(pivot, i) == D) && i < Right)
                 ++i;
@@ -345,11 +351,23 @@ void TExtStringGrid::QSortRows(int ACol, int Left, int Right, int D, bool indexe
     }
 }
 
-void TExtStringGrid::SortSwap(int ARow1, int ARow2)
+void TExtStringGrid::SortSwap(int APos1, int APos2)
 {
-    SwapRows(ARow1, ARow2);
-    if (!sortKeys_.empty())
-        std::swap(sortKeys_[static_cast<size_t>(ARow1)], sortKeys_[static_cast<size_t>(ARow2)]);
+    std::swap(sortOrder_[static_cast<size_t>(APos1)], sortOrder_[static_cast<size_t>(APos2)]);
+}
+
+void TExtStringGrid::ApplySortOrder()
+{
+    const int rows = std::min(RowCount(), static_cast<int>(sortOrder_.size()));
+    std::vector<int> order(static_cast<size_t>(RowCount()));
+    std::iota(order.begin(), order.end(), 0);
+    bool moved = false;
+    for (int p = 0; p < rows; ++p) {
+        order[static_cast<size_t>(p)] = sortOrder_[static_cast<size_t>(p)].row;
+        moved = moved || order[static_cast<size_t>(p)] != p;
+    }
+    if (moved)
+        PermuteRows(order);
 }
 
 template <class F>
@@ -371,8 +389,8 @@ void TExtStringGrid::RunSort(int keyCol, F&& sortBody)
     const int lastCol = ColCount() - 1;
     const int lastWidth = ColWidths(lastCol);
     auto restore = [&] {
-        sortKeys_.clear();
-        sortKeys_.shrink_to_fit();
+        sortOrder_.clear();
+        sortOrder_.shrink_to_fit();
         sortKeyCol_ = -1;
         if (Row() != curRow || Col() != curCol)
             SetSelection(TGridRect{curCol, curRow, curCol, curRow});
@@ -384,20 +402,25 @@ void TExtStringGrid::RunSort(int keyCol, F&& sortBody)
                     SetCells(0, r, firstColumn[r]);
         EndUpdate();
     };
-    if (keyCol >= 0) {
-        // Views stay valid: no cell is written while the rows are sorted
-        // (rows move as whole records).
-        const TGridCellStore& store = CellStore();
-        const int rows = RowCount();
-        sortKeys_.resize(static_cast<size_t>(rows));
-        for (int r = 0; r < rows; ++r) {
+    // Texts stay valid while the entries hold them: no cell is written, and
+    // no row moves, until the order is applied.
+    const TGridCellStore& store = CellStore();
+    const int rows = RowCount();
+    sortOrder_.resize(static_cast<size_t>(rows));
+    for (int r = 0; r < rows; ++r) {
+        TSortEntry& e = sortOrder_[static_cast<size_t>(r)];
+        e.row = r;
+        if (keyCol >= 0) {
             store.Prefetch(keyCol, r + 2 * kAhead, false);
-            sortKeys_[static_cast<size_t>(r)] = store.Text(keyCol, r);
+            const QString& text = store.Text(keyCol, r);
+            e.text = QStringView(text).utf16();
+            e.size = static_cast<int>(text.size());
         }
-        sortKeyCol_ = keyCol;
     }
+    sortKeyCol_ = keyCol;
     try {
         sortBody(FixedRows(), oldRows - 1 - fixedFooters_);
+        ApplySortOrder();
     } catch (...) {
         restore();
         throw;

@@ -89,6 +89,24 @@ void TGridCellStore::SwapRows(int row1, int row2) {
         rows_[static_cast<size_t>(row1)].swap(rows_[static_cast<size_t>(row2)]);
 }
 
+void TGridCellStore::PermuteRows(const std::vector<int>& order) {
+    // A row named twice would be lost: the order is checked before any move.
+    if (order.size() != rows_.size())
+        throw Exception(QStringLiteral("Grid index out of range"));
+    std::vector<bool> seen(rows_.size());
+    for (int from : order) {
+        CheckRow(from);
+        if (seen[static_cast<size_t>(from)])
+            throw Exception(QStringLiteral("Grid index out of range"));
+        seen[static_cast<size_t>(from)] = true;
+    }
+    std::vector<Row> rows;
+    rows.reserve(rows_.size());
+    for (int from : order)
+        rows.push_back(std::move(rows_[static_cast<size_t>(from)]));
+    rows_.swap(rows);
+}
+
 void TGridCellStore::CopyRow(int from, int to) {
     CheckRow(from);
     CheckRow(to);

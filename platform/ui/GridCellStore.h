@@ -45,6 +45,9 @@ public:
     void MoveRow(int fromIndex, int toIndex);
     // Exchanges two row records in constant time.
     void SwapRows(int row1, int row2);
+    // Row p receives the record of row order[p]; `order` must hold each row
+    // number once (else Exception "Grid index out of range", nothing moved).
+    void PermuteRows(const std::vector<int>& order);
     // Row `to` becomes a copy of row `from` (texts and object references).
     void CopyRow(int from, int to);
     void InsertRows(int index, int count);

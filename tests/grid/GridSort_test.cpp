@@ -181,6 +181,57 @@ TEST(GridSort, CustomAndRawComparisonsAndTheCurrentRow)
     EXPECT_EQ(Column(g, 1), (QStringList{"cc", "b", "aaa"}));
 }
 
+// A row's cells, object, check box, mark and height move together; a
+// comparison that fails half-way leaves every row where it was.
+TEST(GridSort, RowsMoveWholeAndAFailedSortMovesNothing)
+{
+    TExtStringGrid g;
+    g.SetEnableGraphics(true);
+    Fill(g, {{"d", "4"}, {"b", "2"}, {"a", "1"}, {"c", "3"}});
+    QObject tag;
+    g.SetObjects(2, 2, &tag);          // row "b"
+    g.AddCheckBox(2, 4, true);         // row "c"
+    g.SetRowSelected(1, true);         // row "d"
+    g.SetRowHeights(3, 40);            // row "a"
+    g.SetSortColumn(1);
+    g.QSort();
+    EXPECT_EQ(Column(g, 1), (QStringList{"a", "b", "c", "d"}));
+    EXPECT_EQ(Column(g, 2), (QStringList{"1", "2", "3", "4"}));
+    EXPECT_EQ(g.Objects(2, 2), &tag);
+    EXPECT_TRUE(g.HasCheckBox(2, 3));
+    EXPECT_FALSE(g.HasCheckBox(2, 4));
+    EXPECT_TRUE(g.RowSelected(4));
+    EXPECT_FALSE(g.RowSelected(1));
+    EXPECT_EQ(g.RowHeights(1), 40);
+    EXPECT_EQ(g.RowHeights(3), g.DefaultRowHeight());
+
+    // Reversing the rows swaps some of them; the last comparison fails.
+    int calls = 0;
+    int failAt = -1;
+    auto reversed = [&](QObject*, const QString& a, const QString& b, int& res) {
+        if (++calls == failAt)
+            throw Exception(QStringLiteral("comparison failed"));
+        res = -a.compare(b);
+    };
+    auto custom = [](QObject*, int, TSortStyle& s, QString&, QString&) { s = 8; };
+    TExtStringGrid dry;
+    Fill(dry, Singles({"a", "b", "c", "d"}));
+    dry.SetSortColumn(1);
+    dry.OnGetFormat = custom;
+    dry.OnCustomCompare = reversed;
+    dry.QSort();
+    ASSERT_EQ(Column(dry, 1), (QStringList{"d", "c", "b", "a"}));
+    failAt = calls;
+    calls = 0;
+    g.OnGetFormat = custom;
+    g.OnCustomCompare = reversed;
+    EXPECT_THROW(g.QSort(), Exception);
+    EXPECT_EQ(Column(g, 1), (QStringList{"a", "b", "c", "d"}));
+    EXPECT_EQ(Column(g, 0), (QStringList{"3", "2", "4", "1"}));
+    EXPECT_EQ(g.Objects(2, 2), &tag);
+    EXPECT_EQ(g.RowHeights(1), 40);
+}
+
 TEST(GridSort, LargeSortedAndEqualInputs)
 {
     // Already sorted, reversed and all-equal keys must neither recurse deeply

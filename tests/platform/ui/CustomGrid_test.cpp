@@ -358,4 +358,28 @@ TEST(GridCellStore, InsertRemoveAndMoveShiftRows) {
     EXPECT_EQ(s.Text(0, 99), QString());
 }
 
+// A permutation moves each record once; an order that names a row twice (or
+// one that is not there) would lose a row, so it is refused before anything
+// moves.
+TEST(GridCellStore, PermuteRowsMovesEachRecordOnceOrNothing) {
+    TGridCellStore s;
+    s.SetRowCount(4);
+    QObject tag;
+    for (int r = 0; r < 4; ++r)
+        s.SetText(0, r, QString::number(r));
+    s.SetObject(1, 2, &tag);
+    s.PermuteRows({2, 0, 3, 1});
+    EXPECT_EQ(s.Text(0, 0), QStringLiteral("2"));
+    EXPECT_EQ(s.Object(1, 0), &tag);
+    EXPECT_EQ(s.Text(0, 1), QStringLiteral("0"));
+    EXPECT_EQ(s.Text(0, 2), QStringLiteral("3"));
+    EXPECT_EQ(s.Text(0, 3), QStringLiteral("1"));
+    for (const std::vector<int>& bad : {std::vector<int>{0, 0, 1, 2}, std::vector<int>{0, 1, 2},
+                                        std::vector<int>{0, 1, 2, 4}, std::vector<int>{-1, 1, 2, 3}}) {
+        EXPECT_THROW(s.PermuteRows(bad), Exception);
+        EXPECT_EQ(s.Text(0, 0), QStringLiteral("2"));
+        EXPECT_EQ(s.Text(0, 3), QStringLiteral("1"));
+    }
+}
+
 }  // namespace
