@@ -362,6 +362,14 @@ void TForm::keyPressEvent(QKeyEvent* e)
             return;
         case Qt::Key_Return:
         case Qt::Key_Enter:
+            // A focused button is the default one while it has the focus:
+            // Enter presses it, as Space does.
+            if (auto* focused = qobject_cast<QPushButton*>(focusWidget());
+                focused && focused->isEnabled() && focused->isVisible() && isAncestorOf(focused)) {
+                focused->click();
+                e->accept();
+                return;
+            }
             if (defaultButton_ && defaultButton_->isEnabled() && defaultButton_->isVisible()) {
                 defaultButton_->click();
                 e->accept();

@@ -133,6 +133,15 @@ TEST(FormKeys, EscapeClicksCancelAndEnterTheDefaultButton)
         EXPECT_EQ(f.ShowModal(), mrOk);
     }
     {
+        // Enter on a focused button presses that button, not the default one.
+        OkCancelForm f;
+        f.SetDefaultButton(f.btnConfirma);
+        f.btnCancela->setAutoDefault(false);
+        f.SetActiveControl(f.btnCancela);
+        Soon([&] { QTest::keyClick(f.btnCancela, Qt::Key_Return); });
+        EXPECT_EQ(f.ShowModal(), mrCancel);
+    }
+    {
         // Without a Cancel button Esc does nothing.
         TForm f;
         auto* ok = new QPushButton(QStringLiteral("OK"), &f);
