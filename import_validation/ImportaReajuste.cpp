@@ -14,6 +14,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/BusyCursor.h"
+#include "platform/sys/Files.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QCoreApplication>
@@ -266,8 +267,9 @@ bool TfrmImportaReajuste::LeLinhas(const QString& arquivo)
 {
     LiberaLinhas();
     QFile f(arquivo);
-    if (!f.open(QIODevice::ReadOnly)) {
-        MessageDlg(Txt("Não foi possível ler o arquivo ") + arquivo + Txt(": ") + f.errorString(), mtError, {mbOK});
+    QString motivo;
+    if (!OpenForReading(f, &motivo)) {
+        MessageDlg(Txt("Não foi possível ler o arquivo ") + arquivo + Txt(": ") + motivo + Txt("."), mtError, {mbOK});
         return false;
     }
     dados_ = f.readAll();

@@ -7,6 +7,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/BusyCursor.h"
+#include "platform/sys/Files.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QCoreApplication>
@@ -139,9 +140,10 @@ void TfrmImportaSemReajuste::fnArqComunicadoChange()
 bool TfrmImportaSemReajuste::LeLinhas(const QString& arquivo, QStringList& linhas)
 {
     QFile f(arquivo);
-    if (!f.open(QIODevice::ReadOnly)) {
-        MessageDlg(QStringLiteral("Não foi possível ler o arquivo ") + arquivo + QStringLiteral(": ") +
-                       f.errorString(),
+    QString motivo;
+    if (!OpenForReading(f, &motivo)) {
+        MessageDlg(QStringLiteral("Não foi possível ler o arquivo ") + arquivo + QStringLiteral(": ") + motivo +
+                       QStringLiteral("."),
                    mtError, {mbOK});
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include "platform/rtl/Exceptions.h"
 
+#include "platform/sys/Files.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QFile>
@@ -37,9 +38,10 @@ quint32 TCrc32::CalculaCrc()
         return 0;
     }
     QFile arquivo(fileName_);
-    if (!arquivo.open(QIODevice::ReadOnly))
-        throw EInOutError(QStringLiteral("Não foi possível abrir o arquivo \"%1\" para calcular o CRC: %2")
-                              .arg(fileName_, arquivo.errorString()));
+    QString motivo;
+    if (!OpenForReading(arquivo, &motivo))
+        throw EInOutError(QStringLiteral("Não foi possível abrir o arquivo \"%1\" para calcular o CRC: %2.")
+                              .arg(fileName_, motivo));
     quint32 crc = crc32(0, nullptr, 0);
     progress_ = 0;
     if (progressStep_ != 0)

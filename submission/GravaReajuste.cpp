@@ -15,6 +15,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/Dialogs.h"
+#include "submission/ArquivoTexto.h"
 #include "submission/Crc32.h"
 #include "submission/Gzip.h"
 #include "submission/uJQT.h"
@@ -34,9 +35,6 @@ const QString kSistema = QStringLiteral("KVD");
 const QString kVersaoPrograma = QStringLiteral("3.1.5");
 const QString kVersaoAtual = QStringLiteral("3.0.0");
 const QString kSemRegistro = QStringLiteral("999999999");
-constexpr quint16 kChave = 83;
-// Bytes gathered before each write of the temporary file.
-constexpr qsizetype kBloco = 64 * 1024;
 
 QString Campo(const TDataSet& d, const char* nome)
 {
@@ -119,79 +117,6 @@ private:
     QStringList arquivos_;
 };
 
-// The lines of the temporary file, as bytes; in manual mode each line is
-// scrambled, its CR LF is not. Written straight to the file descriptor so
-// that a failure keeps the system's own reason.
-class ArquivoTexto {
-public:
-    ArquivoTexto(const QString& nome, bool embaralha) : nome_(nome), embaralha_(embaralha)
-    {
-        fd_ = ::open(QFile::encodeName(nome).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        if (fd_ < 0)
-            throw EInOutError(QStringLiteral("Não foi possível criar o arquivo \"%1\": %2.")
-                                  .arg(nome, TGravaReajuste::MotivoFalha(errno)));
-        buffer_.reserve(kBloco + 1024);
-    }
-    ~ArquivoTexto()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    ArquivoTexto(const ArquivoTexto&) = delete;
-    ArquivoTexto& operator=(const ArquivoTexto&) = delete;
-    void Escreve(const QString& linha)
-    {
-        const QByteArray bytes = Win1252::Encode(linha);
-        buffer_ += embaralha_ ? Utilitarios::CodificaTexto(bytes, kChave, 0) : bytes;
-        buffer_ += "\r\n";
-        if (buffer_.size() >= kBloco)
-            Descarrega();
-    }
-    // Bytes as they are, never scrambled.
-    void EscreveBytes(const QByteArray& bytes)
-    {
-        buffer_ += bytes;
-        if (buffer_.size() >= kBloco)
-            Descarrega();
-    }
-    void Fecha()
-    {
-        Descarrega();
-        const int fd = fd_;
-        fd_ = -1;
-        // A network share may report a full disk only here.
-        if (::close(fd) != 0)
-            Falha(errno);
-    }
-
-private:
-    void Descarrega()
-    {
-        const char* p = buffer_.constData();
-        qsizetype falta = buffer_.size();
-        while (falta > 0) {
-            const ssize_t n = ::write(fd_, p, size_t(falta));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                Falha(n < 0 ? errno : ENOSPC);
-            p += n;
-            falta -= n;
-        }
-        buffer_.clear();
-    }
-    [[noreturn]] void Falha(int erro)
-    {
-        throw EInOutError(
-            QStringLiteral("Erro ao gravar o arquivo \"%1\": %2.").arg(nome_, TGravaReajuste::MotivoFalha(erro)));
-    }
-
-    QString nome_;
-    bool embaralha_;
-    int fd_ = -1;
-    QByteArray buffer_;
-};
-
 // Runs the reads of one step in one read transaction: each look-up would
 // otherwise open its own, and decipher the file's first page again.
 template <class F>
@@ -216,20 +141,20 @@ void CopiaArquivo(const QString& origem, const QString& destino)
     const int fd = ::open(QFile::encodeName(origem).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         throw EInOutError(QStringLiteral("Não foi possível ler o arquivo \"%1\": %2.")
-                              .arg(origem, TGravaReajuste::MotivoFalha(errno)));
+                              .arg(origem, SystemErrorReason(errno)));
     struct Fecha {
         int fd;
         ~Fecha() { ::close(fd); }
     } fecha{fd};
-    ArquivoTexto copia(destino, false);
-    QByteArray bloco(kBloco, Qt::Uninitialized);
+    TArquivoTexto copia(destino, false);
+    QByteArray bloco(TArquivoTexto::kBloco, Qt::Uninitialized);
     for (;;) {
         const ssize_t n = ::read(fd, bloco.data(), size_t(bloco.size()));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
             throw EInOutError(QStringLiteral("Erro ao ler o arquivo \"%1\": %2.")
-                                  .arg(origem, TGravaReajuste::MotivoFalha(errno)));
+                                  .arg(origem, SystemErrorReason(errno)));
         if (n == 0)
             break;
         copia.EscreveBytes(bloco.left(n));
@@ -336,7 +261,7 @@ TGravaReajuste::TResultado TGravaReajuste::Escreve(const QString& operadora, con
     arquivos.Inclui(temporario);
     {
         BusyCursorGuard ocupado;
-        ArquivoTexto texto(temporario, !transmissao);
+        TArquivoTexto texto(temporario, !transmissao);
         texto.Escreve(LinhaC1(*dm_.tblOper, dm_.qryTxComunicado->FieldByName(QStringLiteral("DT_INIC_VIGN")).AsDateTime(),
                               sequencia_, versaoSistema_, versaoBanco_));
         int c2 = 0, c3 = 0, c4 = 0;
@@ -591,31 +516,6 @@ bool TGravaReajuste::ValidaTextosArquivo(const QString& nome, const QString& con
         }
     }
     return valido;
-}
-
-QString TGravaReajuste::MotivoFalha(int erro)
-{
-    switch (erro) {
-    case ENOSPC:
-    case EDQUOT:
-        return QStringLiteral("o disco está cheio");
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("o acesso foi negado");
-    case EROFS:
-        return QStringLiteral("o disco só permite leitura");
-    case EFBIG:
-        return QStringLiteral("o arquivo excede o tamanho que o disco permite");
-    case EIO:
-        return QStringLiteral("houve um erro de leitura ou gravação no disco");
-    case ENOENT:
-    case ENOTDIR:
-        return QStringLiteral("o diretório não existe");
-    default:
-        return QStringLiteral("o sistema reportou o erro de número %1 (%2)")
-            .arg(erro)
-            .arg(QString::fromLocal8Bit(std::strerror(erro)));
-    }
 }
 
 // ---- names and lines --------------------------------------------------------------

@@ -120,10 +120,6 @@ public:
     // Items that never go to the file.
     static bool ItemOmitido(int codigo) { return codigo == 199 || codigo == 299; }
 
-    // Why a file could not be written, in the user's words, from the system's
-    // error number.
-    static QString MotivoFalha(int erro);
-
     // ---- field formats --------------------------------------------------------------
     // Left-aligned, blanks up to the width, never cut; line breaks become blanks.
     static QString Texto(const QString& valor, int largura);

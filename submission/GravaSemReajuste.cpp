@@ -6,13 +6,13 @@
 #include "controls/ToolEdit.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
-#include "platform/rtl/Codec.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/sys/Files.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/Dialogs.h"
+#include "submission/ArquivoTexto.h"
 #include "submission/GravaReajuste.h"
 #include "submission/Gzip.h"
 
@@ -28,8 +28,6 @@
 #include <cmath>
 
 namespace {
-
-const quint16 kChave = 83;
 
 QString Campo(const TDataSet& d, const char* nome)
 {
@@ -223,26 +221,16 @@ bool TfrmGravaSemReajuste::ValidaGravacao(QStringList& erros) const
 
 void TfrmGravaSemReajuste::EscreveArquivo(const QString& temporario, TDateTime data)
 {
-    QFile arquivo(temporario);
-    if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw EInOutError(QStringLiteral("Não foi possível criar o arquivo \"%1\": %2")
-                              .arg(temporario, arquivo.errorString()));
-    QByteArray bytes;
-    auto escreve = [&bytes](const QString& linha) {
-        bytes += Utilitarios::CodificaTexto(Win1252::Encode(linha), kChave, 0);
-        bytes += "\r\n";
-    };
-    escreve(LinhaA3(*dmKWS->tblOper, data));
+    TArquivoTexto arquivo(temporario, true);
+    arquivo.Escreve(LinhaA3(*dmKWS->tblOper, data));
     int contratos = 0;
     TQuery& c = *dmKWS->qrySemReajContr;
     for (c.First(); !c.Eof(); c.Next()) {
-        escreve(LinhaB3(c));
+        arquivo.Escreve(LinhaB3(c));
         ++contratos;
     }
-    escreve(LinhaZ3(contratos));
-    if (arquivo.write(bytes) != bytes.size() || !arquivo.flush())
-        throw EInOutError(QStringLiteral("Erro ao gravar o arquivo \"%1\": %2").arg(temporario, arquivo.errorString()));
-    arquivo.close();
+    arquivo.Escreve(LinhaZ3(contratos));
+    arquivo.Fecha();
 }
 
 void TfrmGravaSemReajuste::MarcaTransmitido()

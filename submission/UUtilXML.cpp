@@ -1,6 +1,7 @@
 #include "submission/UUtilXML.h"
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/sys/Files.h"
 
 #include <QFile>
 #include <QXmlStreamReader>
@@ -27,9 +28,9 @@ void TUtilXML::CarregaArquivo(const QString& arquivo)
 {
     Limpa();
     QFile f(arquivo);
-    if (!f.open(QIODevice::ReadOnly))
-        throw Exception(QStringLiteral("Não foi possível ler o arquivo XML \"%1\": %2")
-                            .arg(arquivo, f.errorString()));
+    QString motivo;
+    if (!OpenForReading(f, &motivo))
+        throw Exception(QStringLiteral("Não foi possível ler o arquivo XML \"%1\": %2.").arg(arquivo, motivo));
     // Measured before anything is read, so that a huge file costs nothing.
     if (f.size() > TamanhoMaximo)
         throw Exception(QStringLiteral("O arquivo XML \"%1\" é grande demais para um protocolo (%2 bytes; o máximo "

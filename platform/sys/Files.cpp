@@ -10,8 +10,12 @@
 
 #include <chrono>
 
+#include <cerrno>
+#include <cstring>
+
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -168,11 +172,80 @@ bool WriteFileAtomically(const QString& path, const QByteArray& data, QString* e
     return true;
 }
 
+QString SystemErrorReason(int errnum)
+{
+    switch (errnum) {
+    case ENOSPC:
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+        return QStringLiteral("o disco está cheio");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("o acesso foi negado");
+    case EROFS:
+        return QStringLiteral("o disco só permite leitura");
+    case EFBIG:
+        return QStringLiteral("o arquivo excede o tamanho que o disco permite");
+    case EIO:
+        return QStringLiteral("houve um erro de leitura ou gravação no disco");
+    case ENOENT:
+    case ENOTDIR:
+        return QStringLiteral("o arquivo ou o diretório não existe");
+    case EISDIR:
+        return QStringLiteral("o nome é de uma pasta");
+    default:
+        return QStringLiteral("o sistema reportou o erro de número %1 (%2)")
+            .arg(errnum)
+            .arg(QString::fromLocal8Bit(std::strerror(errnum)));
+    }
+}
+
+bool OpenForReading(QFile& file, QString* reason)
+{
+#ifdef Q_OS_UNIX
+    // Opened here so that the reason is the system's own error number.
+    const int fd = ::open(QFile::encodeName(file.fileName()).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (reason)
+            *reason = SystemErrorReason(errno);
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        if (reason)
+            *reason = SystemErrorReason(EISDIR);
+        return false;
+    }
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        if (reason)
+            *reason = file.errorString();
+        return false;
+    }
+    return true;
+#else
+    if (QFileInfo(file.fileName()).isDir()) {
+        if (reason)
+            *reason = QStringLiteral("o nome é de uma pasta");
+        return false;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (reason)
+            *reason = file.errorString();
+        return false;
+    }
+    return true;
+#endif
+}
+
 QByteArray ReadFileBytes(const QString& path)
 {
     QFile f(path);
-    if (QFileInfo(path).isDir() || !f.open(QIODevice::ReadOnly))
-        throw EInOutError(QStringLiteral("Não foi possível abrir o arquivo \"%1\"").arg(path));
+    QString reason;
+    if (!OpenForReading(f, &reason))
+        throw EInOutError(QStringLiteral("Não foi possível abrir o arquivo \"%1\": %2.").arg(path, reason));
     QByteArray data = f.readAll();
     if (f.error() != QFileDevice::NoError)
         throw EInOutError(QStringLiteral("Não foi possível ler o arquivo \"%1\"").arg(path));

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QtGlobal>
 
+class QFile;
+
 inline constexpr QChar PathDelim = u'/';
 
 // The executable's folder and the system's temporary folder, each ending in "/".
@@ -32,8 +34,15 @@ bool DeleteFile(const QString& fileName);
 // On failure returns false (with the reason in *error when given) and leaves the
 // old file untouched.
 bool WriteFileAtomically(const QString& path, const QByteArray& data, QString* error = nullptr);
-// The whole file; raises EInOutError when it cannot be read.
+// The whole file; raises EInOutError, with the reason, when it cannot be read.
 QByteArray ReadFileBytes(const QString& path);
+
+// Why a file could not be opened, read or written, in the user's words, from
+// the system's error number ("o disco está cheio", "o acesso foi negado", ...).
+QString SystemErrorReason(int errnum);
+// Opens the file for reading; when it cannot (a folder cannot either) returns
+// false with SystemErrorReason's words in *reason.
+bool OpenForReading(QFile& file, QString* reason);
 
 QString IncludeTrailingPathDelimiter(const QString& path);
 QString ExcludeTrailingPathDelimiter(const QString& path);

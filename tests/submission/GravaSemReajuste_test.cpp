@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -224,12 +225,34 @@ TEST_F(GravaSemReajusteTest, StopsWithoutWritingOrMarking)
     }
 }
 
-TEST_F(GravaSemReajusteTest, AFolderThatCannotBeWrittenRaisesAndLeavesTheYearOpen)
+// The failure names the file and its cause in the user's words, and the year
+// stays open.
+TEST_F(GravaSemReajusteTest, AFileThatCannotBeWrittenRaisesItsCauseAndLeavesTheYearOpen)
 {
     Contrato(1, "CT", 2, 5);
     Escolhe2005();
-    frm_->diredDestino->SetText(destino_.path() + QStringLiteral("/nao/existe"));
-    EXPECT_THROW(frm_->btnCriaClick(frm_->btnCria), EInOutError);
+    auto falha = [this]() -> QString {
+        try {
+            frm_->btnCriaClick(frm_->btnCria);
+        } catch (const EInOutError& e) {
+            return e.Message();
+        }
+        return QStringLiteral("no failure");
+    };
+    const QString pasta = destino_.path() + QStringLiteral("/nao/existe");
+    frm_->diredDestino->SetText(pasta);
+    EXPECT_EQ(falha(), QStringLiteral("Não foi possível criar o arquivo \"") + pasta +
+                           QStringLiteral("/S123455_20050101.srj\": o diretório não existe."));
+    EXPECT_FALSE(Transmitido("2005-01-01"));
+    EXPECT_TRUE(QDir(destino_.path()).isEmpty());
+
+    if (!QFileInfo::exists(QStringLiteral("/dev/full")))
+        GTEST_SKIP() << "no device that is always full";
+    frm_->diredDestino->SetText(destino_.path());
+    // The temporary file's name leads to a device on which every write finds the disk full.
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), Arquivo(".srj")));
+    EXPECT_EQ(falha(), QStringLiteral("Erro ao gravar o arquivo \"") + Arquivo(".srj") +
+                           QStringLiteral("\": o disco está cheio."));
     EXPECT_FALSE(Transmitido("2005-01-01"));
     EXPECT_TRUE(QDir(destino_.path()).isEmpty());
 }

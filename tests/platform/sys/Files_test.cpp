@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <sys/resource.h>
 
@@ -97,9 +98,46 @@ TEST(FileOperations, CopyRenameDeleteRefuseWhatWindowsRefused)
 TEST(FileOperations, ReadFileBytesRaisesOnAMissingFile)
 {
     QTemporaryDir tmp;
-    EXPECT_THROW(ReadFileBytes(tmp.filePath(QStringLiteral("nada"))), EInOutError);
+    const QString nada = tmp.filePath(QStringLiteral("nada"));
+    try {
+        ReadFileBytes(nada);
+        ADD_FAILURE() << "read a missing file";
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(e.Message(),
+                  QStringLiteral("Não foi possível abrir o arquivo \"%1\": o arquivo ou o diretório não existe.").arg(nada));
+    }
     ASSERT_TRUE(WriteFileAtomically(tmp.filePath(QStringLiteral("b")), QByteArray("\x00\xFF", 2)));
     EXPECT_EQ(ReadFileBytes(tmp.filePath(QStringLiteral("b"))), QByteArray("\x00\xFF", 2));
+}
+
+// The reason a file cannot be opened comes in the user's words, whatever the
+// language of the system's own texts.
+TEST(FileOperations, OpenForReadingGivesTheReason)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(WriteFileAtomically(tmp.filePath(QStringLiteral("a")), QByteArray("abc")));
+    ASSERT_TRUE(QDir(tmp.path()).mkdir(QStringLiteral("pasta")));
+    struct {
+        const char* nome;
+        QString reason;
+    } cases[] = {
+        {"a", QString()},
+        {"nada", QStringLiteral("o arquivo ou o diretório não existe")},
+        {"a/b", QStringLiteral("o arquivo ou o diretório não existe")},
+        {"pasta", QStringLiteral("o nome é de uma pasta")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nome);
+        QFile f(tmp.filePath(QString::fromLatin1(c.nome)));
+        QString reason;
+        EXPECT_EQ(OpenForReading(f, &reason), c.reason.isEmpty());
+        EXPECT_EQ(reason, c.reason);
+        if (c.reason.isEmpty()) {
+            EXPECT_EQ(f.readAll(), QByteArray("abc"));
+        }
+    }
+    EXPECT_EQ(SystemErrorReason(ENOSPC), QStringLiteral("o disco está cheio"));
+    EXPECT_EQ(SystemErrorReason(EACCES), QStringLiteral("o acesso foi negado"));
 }
 
 // A write that fails half-way (the file-size limit stops it) leaves the old file whole
