@@ -203,41 +203,28 @@ QString SystemErrorReason(int errnum)
 
 bool OpenForReading(QFile& file, QString* reason)
 {
+    const QString isFolder = SystemErrorReason(EISDIR);
 #ifdef Q_OS_UNIX
     // Opened here so that the reason is the system's own error number.
     const int fd = ::open(QFile::encodeName(file.fileName()).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (reason)
-            *reason = SystemErrorReason(errno);
-        return false;
-    }
+    if (fd < 0)
+        return Fail(reason, SystemErrorReason(errno));
     struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
         ::close(fd);
-        if (reason)
-            *reason = SystemErrorReason(EISDIR);
-        return false;
+        return Fail(reason, isFolder);
     }
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        if (reason)
-            *reason = file.errorString();
-        return false;
+        return Fail(reason, file.errorString());
     }
-    return true;
 #else
-    if (QFileInfo(file.fileName()).isDir()) {
-        if (reason)
-            *reason = QStringLiteral("o nome é de uma pasta");
-        return false;
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (reason)
-            *reason = file.errorString();
-        return false;
-    }
-    return true;
+    if (QFileInfo(file.fileName()).isDir())
+        return Fail(reason, isFolder);
+    if (!file.open(QIODevice::ReadOnly))
+        return Fail(reason, file.errorString());
 #endif
+    return true;
 }
 
 QByteArray ReadFileBytes(const QString& path)
