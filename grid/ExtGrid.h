@@ -904,6 +904,10 @@ private:
     };
     std::vector<TSortEntry> sortOrder_;
     int sortKeyCol_ = -1;
+    // The cells' version when the entries were read; a handler that changes
+    // cells during the sort stops it (the entries would point at old texts).
+    quint64 sortVersion_ = 0;
+    void CheckSortUntouched();
     void SortSwap(int APos1, int APos2);
     // Moves every row to the position of its entry in sortOrder_.
     void ApplySortOrder();

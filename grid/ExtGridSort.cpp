@@ -115,8 +115,10 @@ int TExtStringGrid::DetectSortStyle(QStringView text1)
     int style = SortAutoFormat() ? kAuto : 1;
     prefix.clear();
     suffix.clear();
-    if (OnGetFormat)
+    if (OnGetFormat) {
         GetCellFormat(ACol, style, prefix, suffix);
+        CheckSortUntouched();
+    }
     if (ARow1 == ARow2 && style != kCustom && style != kRaw) {
         // A row against itself (the pivot meets its own row): equal in every
         // style but the handlers' own.
@@ -220,8 +222,10 @@ int TExtStringGrid::CompareStyled(int style, int ACol, int ARow1, int ARow2, con
     }
     case kCustom:
         // Copies: the handler may write cells, which can move the texts.
-        if (OnCustomCompare && !Destroying())
+        if (OnCustomCompare && !Destroying()) {
             OnCustomCompare(this, QString(s1), QString(s2), res);
+            CheckSortUntouched();
+        }
         res = Sign(res);
         break;
     case kLocale:
@@ -233,8 +237,10 @@ int TExtStringGrid::CompareStyled(int style, int ACol, int ARow1, int ARow2, con
         break;
     }
     case kRaw:
-        if (OnRawCompare && !Destroying())
+        if (OnRawCompare && !Destroying()) {
             OnRawCompare(this, RemapCol(ACol), ARow1, ARow2, res);
+            CheckSortUntouched();
+        }
         res = Sign(res);
         break;
     case kPlainOfMarkup:
@@ -351,6 +357,12 @@ void TExtStringGrid::QSortRows(int ACol, int Left, int Right, int D, bool indexe
     }
 }
 
+void TExtStringGrid::CheckSortUntouched()
+{
+    if (!sortOrder_.empty() && CellStore().Version() != sortVersion_)
+        throw EExtGridError(QStringLiteral("Cells changed while sorting"));
+}
+
 void TExtStringGrid::SortSwap(int APos1, int APos2)
 {
     std::swap(sortOrder_[static_cast<size_t>(APos1)], sortOrder_[static_cast<size_t>(APos2)]);
@@ -418,6 +430,7 @@ void TExtStringGrid::RunSort(int keyCol, F&& sortBody)
         }
     }
     sortKeyCol_ = keyCol;
+    sortVersion_ = store.Version();
     try {
         sortBody(FixedRows(), oldRows - 1 - fixedFooters_);
         ApplySortOrder();

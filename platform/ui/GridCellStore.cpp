@@ -12,6 +12,7 @@ const QString& EmptyText() {
 }  // namespace
 
 void TGridCellStore::SetRowCount(int count) {
+    ++version_;
     rows_.resize(static_cast<size_t>(std::max(0, count)));
 }
 
@@ -35,6 +36,7 @@ void TGridCellStore::CheckRow(int row) const {
 }
 
 TGridCellStore::Cell& TGridCellStore::CellRef(int col, int row) {
+    ++version_;
     CheckRow(row);
     if (col < 0)
         throw Exception(QStringLiteral("Grid index out of range"));
@@ -73,6 +75,7 @@ bool TGridCellStore::RowIsEmpty(int row) const {
 }
 
 void TGridCellStore::MoveRow(int fromIndex, int toIndex) {
+    ++version_;
     CheckRow(fromIndex);
     CheckRow(toIndex);
     auto first = rows_.begin();
@@ -83,6 +86,7 @@ void TGridCellStore::MoveRow(int fromIndex, int toIndex) {
 }
 
 void TGridCellStore::SwapRows(int row1, int row2) {
+    ++version_;
     CheckRow(row1);
     CheckRow(row2);
     if (row1 != row2)
@@ -100,6 +104,7 @@ void TGridCellStore::PermuteRows(const std::vector<int>& order) {
             throw Exception(QStringLiteral("Grid index out of range"));
         seen[static_cast<size_t>(from)] = true;
     }
+    ++version_;
     std::vector<Row> rows;
     rows.reserve(rows_.size());
     for (int from : order)
@@ -108,6 +113,7 @@ void TGridCellStore::PermuteRows(const std::vector<int>& order) {
 }
 
 void TGridCellStore::CopyRow(int from, int to) {
+    ++version_;
     CheckRow(from);
     CheckRow(to);
     if (from != to)
@@ -115,6 +121,7 @@ void TGridCellStore::CopyRow(int from, int to) {
 }
 
 void TGridCellStore::InsertRows(int index, int count) {
+    ++version_;
     if (count <= 0)
         return;
     index = std::clamp(index, 0, RowCount());
@@ -122,6 +129,7 @@ void TGridCellStore::InsertRows(int index, int count) {
 }
 
 void TGridCellStore::RemoveRows(int index, int count) {
+    ++version_;
     if (index < 0 || index >= RowCount() || count <= 0)
         return;
     count = std::min(count, RowCount() - index);
@@ -129,11 +137,13 @@ void TGridCellStore::RemoveRows(int index, int count) {
 }
 
 void TGridCellStore::ClearRow(int row) {
+    ++version_;
     if (row >= 0 && row < RowCount())
         rows_[static_cast<size_t>(row)].clear();
 }
 
 void TGridCellStore::MoveColumn(int fromIndex, int toIndex) {
+    ++version_;
     if (fromIndex < 0 || toIndex < 0 || fromIndex == toIndex)
         return;
     const int need = std::max(fromIndex, toIndex) + 1;
@@ -151,6 +161,7 @@ void TGridCellStore::MoveColumn(int fromIndex, int toIndex) {
 }
 
 void TGridCellStore::InsertCols(int index, int count) {
+    ++version_;
     if (index < 0 || count <= 0)
         return;
     for (Row& r : rows_)
@@ -159,6 +170,7 @@ void TGridCellStore::InsertCols(int index, int count) {
 }
 
 void TGridCellStore::RemoveCols(int index, int count) {
+    ++version_;
     if (index < 0 || count <= 0)
         return;
     for (Row& r : rows_) {
@@ -170,6 +182,7 @@ void TGridCellStore::RemoveCols(int index, int count) {
 }
 
 void TGridCellStore::Clear() {
+    ++version_;
     for (Row& r : rows_)
         r.clear();
 }

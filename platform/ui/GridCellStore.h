@@ -37,6 +37,10 @@ public:
         }
     }
 
+    // Grows with every change of a cell or of the rows and columns: one who
+    // holds on to texts or row numbers can tell that they may be stale.
+    quint64 Version() const { return version_; }
+
     // The number of columns a row holds data for.
     int RowWidth(int row) const;
     bool RowIsEmpty(int row) const;
@@ -69,4 +73,5 @@ private:
     void CheckRow(int row) const;
 
     std::vector<Row> rows_;
+    quint64 version_ = 0;
 };

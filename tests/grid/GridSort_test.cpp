@@ -2,6 +2,7 @@
 #include "platform/rtl/Exceptions.h"
 
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -230,6 +231,60 @@ TEST(GridSort, RowsMoveWholeAndAFailedSortMovesNothing)
     EXPECT_EQ(Column(g, 0), (QStringList{"3", "2", "4", "1"}));
     EXPECT_EQ(g.Objects(2, 2), &tag);
     EXPECT_EQ(g.RowHeights(1), 40);
+}
+
+// The sort reads each row's text once; a handler that changes cells or rows
+// under it stops it with an error, and the rows stay as they were.
+TEST(GridSort, AHandlerThatChangesTheCellsStopsTheSort)
+{
+    struct Caso {
+        const char* nome;
+        int style;
+        std::function<void(TExtStringGrid&)> muda;
+    };
+    const std::vector<Caso> casos = {
+        {"format writes a cell", 1, [](TExtStringGrid& g) { g.SetCells(1, 2, QStringLiteral("novo texto")); }},
+        {"custom removes a row", 8, [](TExtStringGrid& g) { g.RemoveRows(1, 1); }},
+        {"raw inserts a row", 12, [](TExtStringGrid& g) { g.InsertRows(1, 1); }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        TExtStringGrid g;
+        Fill(g, Singles({"d", "b", "a", "c"}));
+        g.SetSortColumn(1);
+        bool feito = false;
+        auto mudaUmaVez = [&] {
+            if (!feito) {
+                feito = true;
+                c.muda(g);
+            }
+        };
+        g.OnGetFormat = [&](QObject*, int, TSortStyle& s, QString&, QString&) {
+            s = c.style;
+            if (c.style == 1)
+                mudaUmaVez();
+        };
+        g.OnCustomCompare = [&](QObject*, const QString& a, const QString& b, int& res) {
+            mudaUmaVez();
+            res = a.compare(b);
+        };
+        g.OnRawCompare = [&](QObject*, int col, int r1, int r2, int& res) {
+            mudaUmaVez();
+            res = g.Cells(col, r1).compare(g.Cells(col, r2));
+        };
+        const QStringList antes = [&] {
+            Fill(g, Singles({"d", "b", "a", "c"}));
+            return Column(g, 1);
+        }();
+        EXPECT_THROW(g.QSort(), EExtGridError);
+        EXPECT_TRUE(feito);
+        // Only the handler's own change is there.
+        const QStringList depois = Column(g, 1);
+        EXPECT_EQ(depois.size(), antes.size() + (c.style == 8 ? -1 : c.style == 12 ? 1 : 0));
+        if (c.style == 1) {
+            EXPECT_EQ(depois, (QStringList{"d", "novo texto", "a", "c"}));
+        }
+    }
 }
 
 TEST(GridSort, LargeSortedAndEqualInputs)
