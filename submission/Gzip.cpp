@@ -186,7 +186,11 @@ int TGzip::CopiaBlocos(QFile& origem, QSaveFile& destino)
     QByteArray trailer;
     PoeLE32(trailer, crc);
     PoeLE32(trailer, comprimento);
-    if (destino.write(trailer) != trailer.size() || !destino.commit())
+    // The last bytes may still sit in the file's buffer: a full disk is only
+    // met when they are flushed, and commit would put the truncated file in
+    // place without a word.
+    if (destino.write(trailer) != trailer.size() || !destino.flush() || destino.error() != QFileDevice::NoError ||
+        !destino.commit())
         return 3;
     return 0;
 }

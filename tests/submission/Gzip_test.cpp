@@ -263,30 +263,46 @@ TEST_F(GzipTest, DeleteSourceOnlyAfterSuccess)
 }
 
 // A write that fails half-way (the file-size limit stands in for a full disk)
-// must leave neither a partial file nor a damaged earlier one.
+// must leave neither a partial file nor a damaged earlier one, and must never
+// be reported as a success: also when the whole output still sat in memory
+// and only its last flush met the full disk.
 TEST_F(GzipTest, FailedWriteLeavesNoPartialFileAndKeepsTheOldOne)
 {
-    const QString destino = Caminho(QStringLiteral("saida.kvd"));
-    Grava(destino, "arquivo anterior");
-    Grava(Caminho(QStringLiteral("grande")), Aleatorio(1 << 20));
+    struct Caso {
+        const char* nome;
+        qsizetype fonte;
+        rlim_t limite;
+    };
+    const Caso casos[] = {
+        {"writes beyond the buffer", qsizetype(1) << 20, 64 * 1024},
+        {"only the last flush", 4 * 1024, 512},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        QTemporaryDir pasta;
+        ASSERT_TRUE(pasta.isValid());
+        const QString destino = pasta.filePath(QStringLiteral("saida.kvd"));
+        Grava(destino, "arquivo anterior");
+        Grava(pasta.filePath(QStringLiteral("fonte")), Aleatorio(c.fonte));
 
-    struct rlimit antes {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &antes), 0);
-    auto sinalAntes = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit limite = antes;
-    limite.rlim_cur = 64 * 1024;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limite), 0);
+        struct rlimit antes {};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &antes), 0);
+        auto sinalAntes = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limite = antes;
+        limite.rlim_cur = c.limite;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limite), 0);
 
-    TGzip gz;
-    gz.SetFileSource(Caminho(QStringLiteral("grande")));
-    gz.SetFileDestination(destino);
-    const int resultado = gz.Gzip();
+        TGzip gz;
+        gz.SetFileSource(pasta.filePath(QStringLiteral("fonte")));
+        gz.SetFileDestination(destino);
+        const int resultado = gz.Gzip();
 
-    setrlimit(RLIMIT_FSIZE, &antes);
-    std::signal(SIGXFSZ, sinalAntes);
+        setrlimit(RLIMIT_FSIZE, &antes);
+        std::signal(SIGXFSZ, sinalAntes);
 
-    EXPECT_TRUE(resultado == 102 || resultado == 103) << resultado;
-    EXPECT_EQ(Le(destino), "arquivo anterior");
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2)
-        << QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString();
+        EXPECT_TRUE(resultado == 102 || resultado == 103) << resultado;
+        EXPECT_EQ(Le(destino), "arquivo anterior");
+        EXPECT_EQ(QDir(pasta.path()).entryList(QDir::Files | QDir::Hidden).size(), 2)
+            << QDir(pasta.path()).entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString();
+    }
 }

@@ -10,6 +10,7 @@
 #include "platform/db/Table.h"
 #include "platform/rtl/DateTime.h"
 #include "submission/GravaReajuste.h"
+#include "submission/Gzip.h"
 #include "tests/support/DialogResponder.h"
 #include "tests/support/app/TempDatabase.h"
 
@@ -30,7 +31,10 @@
 #include <QTimer>
 #include <QVariantMap>
 
+#include <csignal>
+#include <functional>
 #include <memory>
+#include <sys/resource.h>
 
 namespace {
 
@@ -422,4 +426,71 @@ TEST_F(frmGravaReajusteTest, WriteButtonRefusesWhatTheFileCannotHoldAndWritesNot
                                       "Erro: A justificativa técnica ocupa 1000 linhas no arquivo; o máximo é 999."}));
     EXPECT_TRUE(QDir(destino).isEmpty());
     EXPECT_EQ(Valor("SELECT IN_TRANSMITIDO FROM TB_COMUNICADO").toInt(), 0);
+}
+
+namespace {
+
+// Answers the boxes as told, after lifting the file-size limit that stood for
+// a full disk while the file was compressed.
+class CaixasComDiscoLiberado : public ScriptedDialogs {
+public:
+    std::function<void()> Libera;
+    int Answer(const DialogRequest& request) override
+    {
+        if (Libera)
+            Libera();
+        return ScriptedDialogs::Answer(request);
+    }
+};
+
+}  // namespace
+
+// The disk fills while the compressed file is written, when its last bytes are
+// flushed: the user is told that the file was not generated, and the
+// communication stays offered for another try.
+TEST_F(frmGravaReajusteTest, DiskFullWhileCompressingIsNotReportedAsSuccess)
+{
+    Comunicado("2004-01-31", 1);
+    Reajuste(1);
+    TfrmGravaReajuste& w = Abre();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QTest::mouseClick(Modo(1), Qt::LeftButton, {}, QPoint(8, Modo(1)->height() / 2));
+    ASSERT_EQ(w.Modo(), 1);
+    const QString destino = raiz_.filePath(QStringLiteral("destino"));
+    w.diredDestino->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), destino);
+
+    struct rlimit antes {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &antes), 0);
+    auto sinalAntes = std::signal(SIGXFSZ, SIG_IGN);
+    bool limitado = false;
+    auto libera = [&] {
+        if (limitado)
+            setrlimit(RLIMIT_FSIZE, &antes);
+        limitado = false;
+        std::signal(SIGXFSZ, sinalAntes);
+    };
+    // The text file is written in full; the disk is full from the moment
+    // the compression starts.
+    w.gzReajuste->SetProgressStep(100);
+    w.gzReajuste->OnProgress = [&](QObject*) {
+        if (limitado || w.gzReajuste->Progress() != 0)
+            return;
+        struct rlimit limite = antes;
+        limite.rlim_cur = 16;
+        limitado = setrlimit(RLIMIT_FSIZE, &limite) == 0;
+    };
+
+    CaixasComDiscoLiberado caixas;
+    caixas.Libera = libera;
+    caixas.Expect("O arquivo [ " + destino + "/C000019_20040131_001.kvd ]\rNÃO foi gerado!", IDOK);
+    QTest::mouseClick(w.btnCria, Qt::LeftButton);
+    libera();
+
+    EXPECT_EQ(caixas.Texts().size(), 1) << caixas.Texts().join('|').toStdString();
+    EXPECT_TRUE(QDir(destino).isEmpty()) << QDir(destino).entryList().join(' ').toStdString();
+    EXPECT_EQ(Valor("SELECT IN_TRANSMITIDO FROM TB_COMUNICADO").toInt(), 0);
+    EXPECT_EQ(Itens(w.cbSequencia), QStringList{"      1"});
 }
