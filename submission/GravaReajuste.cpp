@@ -198,6 +198,15 @@ TJQT& TGravaReajuste::Transmissor() const
 
 TGravaReajuste::TResultado TGravaReajuste::Grava()
 {
+    // The run in progress holds the datasets, the batch of its checks and
+    // its choices; a second one inside it would pull them from under it.
+    if (gravando_)
+        return TResultado::Interrompido;
+    struct Marca {
+        bool& gravando;
+        explicit Marca(bool& g) : gravando(g) { gravando = true; }
+        ~Marca() { gravando = false; }
+    } marca(gravando_);
     lote_.reset();
     const bool transmissao = modo_ == mdTransmissao;
     if (transmissao && Trim(senha_).isEmpty()) {

@@ -87,8 +87,10 @@ public:
     void LeVersoesSistema();
 
     // The write button. Raises on file, database and transmitter failures,
-    // after removing what the run had written.
+    // after removing what the run had written. A call made while a run is in
+    // progress (its checks let the window handle clicks) does nothing.
     TResultado Grava();
+    bool Gravando() const { return gravando_; }
 
     // The checks before writing, on the open plan x adjustment rows; one grid
     // row per problem. True when nothing failed (warnings do not fail).
@@ -151,4 +153,5 @@ private:
     TDateTime data_ = 0;
     TExtStringGrid* grade_ = nullptr;
     TJQT* jqt_ = nullptr;
+    bool gravando_ = false;
 };

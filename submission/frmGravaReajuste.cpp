@@ -257,6 +257,9 @@ void TfrmGravaReajuste::rgTipoTransmissaoClick(QObject*)
 void TfrmGravaReajuste::btnCriaClick(QObject*)
 {
     TGravaReajuste& g = *gravador_;
+    // A click that arrives while the write runs must not change its choices.
+    if (g.Gravando())
+        return;
     g.SetModo(modo_ == TGravaReajuste::mdTransmissao ? TGravaReajuste::mdTransmissao : TGravaReajuste::mdManual);
     g.SetSenha(edSenha->text());
     g.SetDestino(diredDestino->text());

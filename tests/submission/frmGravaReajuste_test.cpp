@@ -35,6 +35,7 @@
 #include <functional>
 #include <memory>
 #include <sys/resource.h>
+#include <zlib.h>
 
 namespace {
 
@@ -430,6 +431,42 @@ TEST_F(frmGravaReajusteTest, WriteButtonRefusesWhatTheFileCannotHoldAndWritesNot
 
 namespace {
 
+// The lines of a manual-mode file: un-gzipped, each one unscrambled.
+QList<QByteArray> LinhasDoArquivo(const QString& nome)
+{
+    QFile f(nome);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray gz = f.readAll();
+    z_stream z{};
+    if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK)
+        return {};
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(gz.constData()));
+    z.avail_in = uInt(gz.size());
+    QByteArray texto;
+    char buf[65536];
+    int rc;
+    do {
+        z.next_out = reinterpret_cast<Bytef*>(buf);
+        z.avail_out = sizeof buf;
+        rc = inflate(&z, Z_NO_FLUSH);
+        texto.append(buf, qsizetype(sizeof buf - z.avail_out));
+    } while (rc == Z_OK);
+    inflateEnd(&z);
+    if (rc != Z_STREAM_END)
+        return {};
+    QList<QByteArray> linhas = texto.split('\n');
+    if (!linhas.isEmpty() && linhas.last().isEmpty())
+        linhas.removeLast();
+    for (QByteArray& l : linhas) {
+        if (l.endsWith('\r'))
+            l.chop(1);
+        for (char& c : l)
+            c = char((uchar(c) + 14) & 0xFF);
+    }
+    return linhas;
+}
+
 // Answers the boxes as told, after lifting the file-size limit that stood for
 // a full disk while the file was compressed.
 class CaixasComDiscoLiberado : public ScriptedDialogs {
@@ -493,4 +530,50 @@ TEST_F(frmGravaReajusteTest, DiskFullWhileCompressingIsNotReportedAsSuccess)
     EXPECT_TRUE(QDir(destino).isEmpty()) << QDir(destino).entryList().join(' ').toStdString();
     EXPECT_EQ(Valor("SELECT IN_TRANSMITIDO FROM TB_COMUNICADO").toInt(), 0);
     EXPECT_EQ(Itens(w.cbSequencia), QStringList{"      1"});
+}
+
+// A second click on the write button that arrives while the first write still
+// runs (the checks let the window repaint between rows) is ignored: one file,
+// one message, and the run in progress keeps its choices.
+TEST_F(frmGravaReajusteTest, ClickWhileWritingIsIgnored)
+{
+    Comunicado("2004-01-31", 1);
+    Comunicado("2004-01-31", 2);
+    for (int seq : {1, 2})
+        for (int r = 1; r <= 3; ++r)
+            Reajuste(seq, {{"SEQ_REAJUSTE", r}, {"NR_CONTRATO", QStringLiteral("CT-%1").arg(r)}});
+    TfrmGravaReajuste& w = Abre();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QTest::mouseClick(Modo(1), Qt::LeftButton, {}, QPoint(8, Modo(1)->height() / 2));
+    ASSERT_EQ(w.Modo(), 1);
+    const QString destino = raiz_.filePath(QStringLiteral("destino"));
+    w.diredDestino->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), destino);
+    ASSERT_EQ(w.cbSequencia->currentText().trimmed(), "2");
+
+    // The user picks the other sequence and clicks again while the first
+    // write is in its checks.
+    bool segundo = false;
+    QTimer::singleShot(0, &w, [&] {
+        segundo = true;
+        w.cbSequencia->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        QTest::mouseClick(w.btnCria, Qt::LeftButton);
+    });
+    ScriptedDialogs caixas;
+    caixas.Expect("C000019_20040131_002.kvd ]\rfoi gerado com sucesso!", IDOK);
+    QTest::mouseClick(w.btnCria, Qt::LeftButton);
+    ASSERT_TRUE(segundo) << "the second click came after the run";
+
+    EXPECT_EQ(caixas.Texts().size(), 1) << caixas.Texts().join('|').toStdString();
+    EXPECT_EQ(QDir(destino).entryList(QDir::Files), QStringList{"C000019_20040131_002.kvd"});
+    EXPECT_EQ(Valor("SELECT IN_TRANSMITIDO FROM TB_COMUNICADO WHERE SEQ_COMUNICADO = 2").toInt(), 1);
+    EXPECT_EQ(Valor("SELECT IN_TRANSMITIDO FROM TB_COMUNICADO WHERE SEQ_COMUNICADO = 1").toInt(), 0);
+    // The header names the sequence that was written, and the three rows follow.
+    const QList<QByteArray> linhas = LinhasDoArquivo(destino + QStringLiteral("/C000019_20040131_002.kvd"));
+    ASSERT_EQ(linhas.size(), 8);
+    EXPECT_EQ(linhas[0].mid(90, 3), "002");
+    EXPECT_EQ(linhas[7], "C9000000080000030000030000000");
 }
