@@ -468,6 +468,12 @@ void TfrmPrincipal::AtualizaCabecalho()
     dbedtRazao->setText(dados ? oper->FieldByName(QStringLiteral("NM_RAZAO_SOCIAL")).AsString() : QString());
     DBEdit1->setText(
         dados ? ComMascara(kMascaraCNPJ, oper->FieldByName(QStringLiteral("CD_CNPJ_OPER")).AsString()) : QString());
+    // The code and CNPJ the commands compare with follow the operator shown,
+    // however it became current (registered at start-up, chosen, edited).
+    if (dados) {
+        operadora_ = oper->FieldByName(QStringLiteral("NR_REGS_OPER")).AsString();
+        cnpj_ = oper->FieldByName(QStringLiteral("CD_CNPJ_OPER")).AsString();
+    }
 }
 
 // ---- start-up ------------------------------------------------------------------

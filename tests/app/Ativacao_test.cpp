@@ -1,12 +1,17 @@
 // The main window's activation on any desktop: its first showing, the return from
 // the program's own windows, the offers a cancel does not repeat at once, and the
 // navigation bar that follows a connection at once.
+#include "app/NovaOperadora.h"
 #include "app/SelDiretorio.h"
 #include "app/shell/principal.h"
 #include "app/udmKWS.h"
 #include "controls/NavOutlookBar.h"
 #include "controls/ToolEdit.h"
+#include "import_validation/ImportaReajuste.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+#include "platform/report/ReportOutput.h"
+#include "platform/rtl/Codec.h"
 #include "platform/sys/IniFile.h"
 #include "tests/app/JanelaPrincipalTeste.h"
 #include "tests/support/DialogResponder.h"
@@ -16,9 +21,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -189,6 +196,76 @@ TEST_F(Ativacao, ACancelledOfferIsNotRepeatedOnTheReturnFromItsWindow)
     QCoreApplication::sendEvent(&p, &volta);
     QApplication::processEvents();
     EXPECT_EQ(cadastros, 2);
+}
+
+// A report that would open the preview window fails the test instead.
+class SemPrevia : public ReportOutputResponder {
+public:
+    SemPrevia() : anterior_(SetReportOutputResponder(this)) {}
+    ~SemPrevia() override { SetReportOutputResponder(anterior_); }
+    void Preview(TReport&) override { ADD_FAILURE() << "a report was previewed"; }
+    void Print(TReport&) override { ADD_FAILURE() << "a report was printed"; }
+
+private:
+    ReportOutputResponder* anterior_;
+};
+
+// The operator a user registers when the program starts on an empty database is
+// the one the header of an imported file must name: the import of its own file
+// goes through without a restart.
+TEST_F(Ativacao, TheOperatorRegisteredAtStartUpIsTheOneTheImportChecksTheFileAgainst)
+{
+    VersaoSistema = QStringLiteral("3.1.5");
+    const QString arquivo = db_.Dir() + QStringLiteral("comunicado.txt");
+    {
+        auto campo = [](const QString& s, int largura) { return s.leftJustified(largura, u' ', true); };
+        const QStringList linhas = {
+            QStringLiteral("C1123455112223330001") + QStringLiteral("81") + campo(QStringLiteral("Operadora Ação"), 60) +
+                QStringLiteral("15032024001"),
+            QStringLiteral("C2123456781") + campo(QStringLiteral("Plano São José"), 60) +
+                campo(QStringLiteral("CT-1"), 20) + QStringLiteral("1052023042024052022042023") +
+                QStringLiteral("0000000100P001000SPE1SNP000000") + campo(QStringLiteral("999999999"), 20),
+            QStringLiteral("C3001") + campo(QStringLiteral("Custos"), 100),
+            QStringLiteral("C9000000040000010000010000000"),
+        };
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(Win1252::Encode(linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+    }
+    ScriptedDialogs dialogs;
+    SemPrevia semPrevia;
+    TfrmPrincipal& p = Principal(db_.Dir());
+    // The registration the activation offers, typed as a user types it.
+    QuandoModal([](QWidget* janela) {
+        auto* cadastro = qobject_cast<TfrmNovaOperadora*>(janela);
+        ASSERT_NE(cadastro, nullptr);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("123455"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Operadora Um"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("11222333000181"));
+        QTest::mouseClick(cadastro->btnConfirma, Qt::LeftButton);
+    });
+    p.show();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    ASSERT_EQ(db_.Scalar("SELECT COUNT(*) FROM TB_OPERADORA WHERE NR_REGS_OPER = '123455'").toInt(), 1);
+    ASSERT_TRUE(p.olbMain->isEnabled());
+
+    dialogs.Expect("Confirma a importação do arquivo", mrYes).Expect("Importação concluída!", mrOk);
+    QuandoModal([&](QWidget* janela) {
+        auto* importa = qobject_cast<TfrmImportaReajuste*>(janela);
+        ASSERT_NE(importa, nullptr);
+        QTest::mouseClick(importa->fnArqComunicado, Qt::LeftButton);
+        QTest::keyClicks(QApplication::focusWidget(), arquivo);
+        QTest::mouseClick(importa->btnCria, Qt::LeftButton);
+    });
+    QTest::mouseClick(p.sbtImportaComunicado, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(dialogs.Pending(), 0u) << dialogs.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(db_.Scalar("SELECT COUNT(*) FROM TB_COMUNICADO WHERE NR_REGS_OPER = '123455'").toInt(), 1);
+    EXPECT_EQ(db_.Scalar("SELECT COUNT(*) FROM TB_REAJUSTE WHERE NR_REGS_OPER = '123455' AND NR_CONTRATO = 'CT-1'").toInt(),
+              1);
 }
 
 }  // namespace
