@@ -5,6 +5,7 @@
 #include "platform/ui/Dialogs.h"
 
 #include <QFile>
+#include <QFileDevice>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -66,7 +67,7 @@ public:
     bool Ok() const { return ok_; }
 
     // Feeds the bytes (or finishes the stream) and writes all output produced.
-    bool Escreve(const char* dados, qint64 n, int flush, QSaveFile& destino)
+    bool Escreve(const char* dados, qint64 n, int flush, QFileDevice& destino)
     {
         z_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(dados));
         z_.avail_in = uInt(n);
@@ -118,23 +119,43 @@ int TGzip::Gzip()
             MessageDlg(QStringLiteral("Can't open: ") + source_, mtError, {mbAbort});
         return 1;
     }
-    QSaveFile destino(destination_);
-    if (!destino.open(QIODevice::WriteOnly)) {
+    auto naoAbre = [this] {
         if (windowOnError_)
             MessageDlg(QStringLiteral("Can't open: ") + destination_, mtError, {mbAbort});
         return 2;
+    };
+    // A regular file is replaced only once complete. Anything else (a device,
+    // a pipe, or a link to one) is written in place: replacing it would put a
+    // plain file where the device was, and hide a device that cannot take the
+    // bytes, such as a full one.
+    const QFileInfo alvo(destination_);
+    int resultado;
+    if (alvo.exists() && !alvo.isFile() && !alvo.isDir()) {
+        QFile destino(destination_);
+        if (!destino.open(QIODevice::WriteOnly))
+            return naoAbre();
+        resultado = CopiaBlocos(origem, destino);
+        destino.close();
+        if (resultado == 0 && destino.error() != QFileDevice::NoError)
+            resultado = 3;
+    } else {
+        QSaveFile destino(destination_);
+        if (!destino.open(QIODevice::WriteOnly))
+            return naoAbre();
+        resultado = CopiaBlocos(origem, destino);
+        if (resultado == 0 && !destino.commit())
+            resultado = 3;
+        if (resultado != 0)
+            destino.cancelWriting();
     }
-    int resultado = CopiaBlocos(origem, destino);
-    if (resultado != 0) {
-        destino.cancelWriting();
+    if (resultado != 0)
         return resultado + 100;
-    }
     if (deleteSource_)
         QFile::remove(source_);
     return 0;
 }
 
-int TGzip::CopiaBlocos(QFile& origem, QSaveFile& destino)
+int TGzip::CopiaBlocos(QFile& origem, QFileDevice& destino)
 {
     QByteArray cabecalho;
     cabecalho.append("\x1F\x8B\x08", 3);
@@ -187,10 +208,9 @@ int TGzip::CopiaBlocos(QFile& origem, QSaveFile& destino)
     PoeLE32(trailer, crc);
     PoeLE32(trailer, comprimento);
     // The last bytes may still sit in the file's buffer: a full disk is only
-    // met when they are flushed, and commit would put the truncated file in
+    // met when they are flushed, and a commit would put the truncated file in
     // place without a word.
-    if (destino.write(trailer) != trailer.size() || !destino.flush() || destino.error() != QFileDevice::NoError ||
-        !destino.commit())
+    if (destino.write(trailer) != trailer.size() || !destino.flush() || destino.error() != QFileDevice::NoError)
         return 3;
     return 0;
 }

@@ -45,14 +45,15 @@ public:
     // 0 success; 1 source cannot be opened; 2 destination cannot be created;
     // 101 a read failed; 102 the compressor or the write failed; 103 finishing
     // the gzip file failed. On any failure no destination file is left behind
-    // (an existing one is kept as it was).
+    // (an existing one is kept as it was); a destination that is a device or a
+    // pipe is written in place, never replaced.
     int Gzip();
 
 protected:
     virtual void DoProgress();
 
 private:
-    int CopiaBlocos(class QFile& origem, class QSaveFile& destino);
+    int CopiaBlocos(class QFile& origem, class QFileDevice& destino);
 
     THeader header_ = filename;
     bool deleteSource_ = false;

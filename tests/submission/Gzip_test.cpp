@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QStandardPaths>
@@ -12,6 +13,9 @@
 #include <zlib.h>
 
 #include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <sys/resource.h>
 
 namespace {
@@ -305,4 +309,40 @@ TEST_F(GzipTest, FailedWriteLeavesNoPartialFileAndKeepsTheOldOne)
         EXPECT_EQ(QDir(pasta.path()).entryList(QDir::Files | QDir::Hidden).size(), 2)
             << QDir(pasta.path()).entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString();
     }
+}
+
+// A destination that is not a regular file (a device, a pipe, or a link to
+// one) receives the bytes in place, as any program writing to it would: it is
+// never replaced by a new file of that name. A link to a device that is full
+// then fails the compression; a pipe carries the whole gzip file.
+TEST_F(GzipTest, SpecialDestinationIsWrittenInPlaceNeverReplaced)
+{
+    const QString pipe = Caminho(QStringLiteral("pipe"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString link = Caminho(QStringLiteral("saida.kvd"));
+    ASSERT_TRUE(QFile::link(pipe, link));
+    const QByteArray dados = Linhas(50);
+    Grava(Caminho(QStringLiteral("fonte.rst")), dados);
+
+    // The reader is there before the writer comes; the file fits the pipe.
+    const int leitor = ::open(QFile::encodeName(pipe).constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(leitor, 0);
+    TGzip gz;
+    gz.SetFileSource(Caminho(QStringLiteral("fonte.rst")));
+    gz.SetFileDestination(link);
+    const int resultado = gz.Gzip();
+    QByteArray recebido;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(leitor, buf, sizeof buf)) > 0;)
+        recebido.append(buf, qsizetype(n));
+    ::close(leitor);
+
+    EXPECT_EQ(resultado, 0);
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(pipe).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the pipe was replaced by a file";
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    QByteArray claro;
+    EXPECT_TRUE(Descomprime(recebido, claro));
+    EXPECT_EQ(claro, dados);
 }
