@@ -1,6 +1,7 @@
 #include "platform/report/ReportRenderer.h"
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/ui/BusyCursor.h"
 
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -70,6 +71,8 @@ void TReportRenderer::PaintPage(QPainter& painter, const TReportPage& page)
 
 void TReportRenderer::PaintPages(QPagedPaintDevice& device, const std::vector<TReportPage>& pages)
 {
+    // The pages of a long report take as long to paint as to prepare.
+    BusyCursorGuard busy;
     QPainter painter;
     if (!painter.begin(&device))
         throw EInOutError(QStringLiteral("Não foi possível iniciar a impressão do relatório."));

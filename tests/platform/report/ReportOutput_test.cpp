@@ -6,9 +6,11 @@
 #include "platform/report/ReportRenderer.h"
 #include "platform/report/ReportShape.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/ui/BusyCursor.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -167,6 +169,38 @@ TEST_F(Output, PdfIsWrittenWithOnePagePerReportPage)
     ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
     EXPECT_TRUE(printed.readAll().startsWith("%PDF"));
     EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Portrait);
+}
+
+// Painting the pages of a long report (for the preview, the printer or a PDF)
+// takes as long as preparing them: the user sees the hour-glass throughout.
+TEST_F(Output, PagesArePaintedUnderTheBusyCursor)
+{
+    class Espia : public QPdfWriter {
+    public:
+        using QPdfWriter::QPdfWriter;
+        QPaintEngine* paintEngine() const override
+        {
+            ocupado = ocupado || IsBusyCursor();
+            return QPdfWriter::paintEngine();
+        }
+        mutable bool ocupado = false;
+    };
+    auto* detail = new TReportBand(&report, rbDetail, 400);
+    new TReportLabel(detail, QStringLiteral("linha"));
+    int left = 3;
+    report.OnNeedData = [&](TReport&, bool& MoreData) { MoreData = left-- > 0; };
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(QStringLiteral("impresso.pdf")));
+    report.Print(printer);
+    ASSERT_EQ(report.PageCount(), 2);
+    ASSERT_FALSE(IsBusyCursor());
+
+    Espia espia(dir.filePath(QStringLiteral("espia.pdf")));
+    TReportRenderer::PaintPages(espia, report.Pages());
+    EXPECT_TRUE(espia.ocupado);
+    EXPECT_FALSE(IsBusyCursor());
 }
 
 TEST_F(Output, WithoutResponderThePreviewWindowShowsThePages)
