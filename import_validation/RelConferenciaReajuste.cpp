@@ -33,6 +33,8 @@ const QStringList kCoberturas = {QStringLiteral("Cobertura Odontológica"),
 constexpr int kFonteDados = 7;
 constexpr double kAlturaLinha = 14;
 constexpr double kEspaco = 2;
+// The column titles over a row: the longest of them takes four lines.
+constexpr double kAlturaTitulos = 44;
 
 struct Coluna {
     const char* campo;
@@ -214,8 +216,8 @@ void TRelConferenciaReajuste::MontaGrupo()
         if ((leiaute_ == lePlano && (campo == QLatin1String("NM_PLANO") || campo == QLatin1String("NR_REG_PLANO"))) ||
             (leiaute_ == leContrato && campo == QLatin1String("NR_CONTRATO")))
             continue;
-        auto* t = Elemento<TReportLabel>(QRGroup1, QStringLiteral("qrt") + campo, left, topoTitulos, c.largura, 36,
-                                         QString::fromUtf8(c.titulo));
+        auto* t = Elemento<TReportLabel>(QRGroup1, QStringLiteral("qrt") + campo, left, topoTitulos, c.largura,
+                                         kAlturaTitulos, QString::fromUtf8(c.titulo));
         t->SetAutoSize(false);
         t->SetWordWrap(true);
         t->SetAlignment(c.alinhamento);
@@ -223,10 +225,10 @@ void TRelConferenciaReajuste::MontaGrupo()
         t->Font().setBold(true);
         left += c.largura + kEspaco;
     }
-    auto* linha = Elemento<TReportShape>(QRGroup1, QStringLiteral("qsp_LinhaTitulos"), 0, topoTitulos + 36,
-                                         qrpConferencia->BandWidth(), 4, qrsHorLine);
+    auto* linha = Elemento<TReportShape>(QRGroup1, QStringLiteral("qsp_LinhaTitulos"), 0,
+                                         topoTitulos + kAlturaTitulos, qrpConferencia->BandWidth(), 4, qrsHorLine);
     linha->SetPenWidth(1);
-    QRGroup1->SetHeight(topoTitulos + 42);
+    QRGroup1->SetHeight(topoTitulos + kAlturaTitulos + 6);
 }
 
 void TRelConferenciaReajuste::MontaDetalhe()

@@ -227,8 +227,8 @@ TEST(FormataConferencia, CnpjAndOperatorCode)
 }
 
 // With the program's font every text of the three layouts stays inside its own
-// place and no text's ink runs into another's (a percentage into the contracting
-// type, a heading into the next column).
+// place, across and down, and no text's ink runs into another's (a percentage
+// into the contracting type, a heading into the next column or the rule below).
 TEST_F(RelConferencia, TextsKeepToTheirPlaces)
 {
     for (int leiaute : {0, 1, 2}) {
@@ -249,6 +249,15 @@ TEST_F(RelConferencia, TextsKeepToTheirPlaces)
                                          .arg(t->name, linha)
                                          .arg(fm.horizontalAdvance(linha))
                                          .arg(t->rect.width());
+                // A title broken into more lines than its place holds runs
+                // over the rule under it.
+                const double altura = fm.height() + (t->lines.size() - 1) * fm.lineSpacing();
+                if (t->lines.size() > 1 && altura > t->rect.height() + 0.5)
+                    problemas << QStringLiteral("%1 \"%2\": %3 lines, %4 high in %5")
+                                     .arg(t->name, t->text)
+                                     .arg(t->lines.size())
+                                     .arg(altura)
+                                     .arg(t->rect.height());
             }
             // Where the ink of a text lies: its widest line, placed by its alignment.
             auto tinta = [](const TReportItem* t) {
