@@ -734,6 +734,9 @@ void TfraContratoColetivo::CarregaGrade()
     carregando_ = false;
 
     MostraJustificativa(g.Row());
+    // The cursor was placed while loading, so the moderating-factor button
+    // follows the row shown here, not the row clicked before the reload.
+    HabilitaFatorModerador(g.Row());
 
     sequenciaAtual_ = SequenciaDoCombo();
     const std::optional<bool> transmitido = TransmitidoPorChave(DataComunicado, sequenciaAtual_);

@@ -18,6 +18,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
@@ -318,6 +319,34 @@ TEST_F(PrincipalDigitacao, ModeratingFactorButtonFollowsTheCurrentRow)
     EXPECT_FALSE(Frame().sbtnItemDesp->isEnabled());
     Clica(Col::colPercentual, 1);
     EXPECT_TRUE(Frame().sbtnItemDesp->isEnabled());
+}
+
+// A reload puts the cursor on the first row and the button follows it before
+// any click or focus: a row without a franchise change opens no items.
+TEST_F(PrincipalDigitacao, ModeratingFactorButtonFollowsTheRowShownAfterAReload)
+{
+    GravaLinha(db_, 1, QStringLiteral("CT-1"), 10, QStringLiteral("N"), 0);
+    GravaLinha(db_, 2, QStringLiteral("CT-2"), 10, QStringLiteral("S"), 20);
+    GravaItem(db_, 2);
+    Prepara(QStringLiteral("999999999"));
+    AbrePagina();
+    Clica(Col::colContrato, 2);
+    ASSERT_TRUE(Frame().sbtnItemDesp->isEnabled());
+    // The reload runs while another window is active, as after the copy
+    // dialogs close: the grid gets no focus event on the way.
+    QWidget outra;
+    outra.show();
+    QApplication::setActiveWindow(&outra);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&outra));
+    {
+        ScriptedDialogs dialogs;
+        dialogs.Expect("Deseja continuar?", IDYES);
+        QTest::mouseClick(Frame().btnDesfaz, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(dialogs.Pending(), 0u);
+    }
+    ASSERT_EQ(Grade().Row(), 1);
+    EXPECT_FALSE(Frame().sbtnItemDesp->isEnabled());
 }
 
 // Insert adds a row after a complete one, with the usual answers; on an
