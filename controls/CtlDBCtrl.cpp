@@ -356,6 +356,21 @@ private:
 };
 
 // ---- cells and their editor ----------------------------------------------------------
+namespace {
+
+// The three dots of an ellipsis button, in the colour of button text.
+QIcon EllipsisIcon(const QColor& color)
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    for (int x : {3, 7, 11})
+        p.fillRect(x, 10, 2, 2, color);
+    return QIcon(pixmap);
+}
+
+}  // namespace
+
 class TCtlDBGrid::Delegate : public QStyledItemDelegate {
 public:
     explicit Delegate(TCtlDBGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
@@ -410,7 +425,9 @@ public:
         if (f && IsTextType(f->DataType()) && f->Size() > 0)
             e->setMaxLength(f->Size());
         if (grid_->Columns(index.column()).ButtonStyle == TColumnButtonStyle::cbsEllipsis) {
-            auto* a = new QAction(QStringLiteral("..."), e);
+            // A line edit draws only the icon of its actions: without one the
+            // button would be there but unseen.
+            auto* a = new QAction(EllipsisIcon(e->palette().color(QPalette::ButtonText)), QStringLiteral("..."), e);
             a->setObjectName(QStringLiteral("acEllipsis"));
             e->addAction(a, QLineEdit::TrailingPosition);
             TCtlDBGrid* grid = grid_;
@@ -516,6 +533,19 @@ void TCtlDBGrid::Rebind()
     }
     selected_.clear();
     DataSetChanged();
+    ApplyColumnWidths();
+}
+
+void TCtlDBGrid::ApplyColumnWidths()
+{
+    for (int i = 0; i < ColumnCount(); ++i)
+        setColumnWidth(i, Columns(i).Width);
+}
+
+void TCtlDBGrid::showEvent(QShowEvent* e)
+{
+    ApplyColumnWidths();
+    QTableView::showEvent(e);
 }
 
 void TCtlDBGrid::DataSetChanged()
@@ -541,8 +571,7 @@ void TCtlDBGrid::DataSetChanged()
     const int before = model_->columnCount();
     model_->Refresh();
     if (columnsChanged || before != model_->columnCount())
-        for (int i = 0; i < ColumnCount(); ++i)
-            setColumnWidth(i, Columns(i).Width);
+        ApplyColumnWidths();
     SyncCurrent();
     viewport()->update();
     verticalHeader()->viewport()->update();
@@ -569,8 +598,7 @@ TColumn& TCtlDBGrid::AddColumn(const QString& fieldName, const QString& title)
     c.Title = title;
     columns_.push_back(c);
     model_->Reset();
-    for (int i = 0; i < ColumnCount(); ++i)
-        setColumnWidth(i, Columns(i).Width);
+    ApplyColumnWidths();
     return columns_.back();
 }
 

@@ -152,6 +152,7 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
+    void showEvent(QShowEvent* e) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void scrollContentsBy(int dx, int dy) override;
@@ -165,6 +166,9 @@ private:
     void DataSetChanged();
     void Rebind();
     void SyncCurrent();
+    // The declared widths: a width set on the column AddColumn returned
+    // reaches the view only through here.
+    void ApplyColumnWidths();
     // Posts or cancels the pending edit; false (after telling) when refused.
     bool LeaveRow();
     void ApplyOptions();

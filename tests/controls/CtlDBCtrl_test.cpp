@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -226,6 +227,49 @@ TEST_F(CtlDBGrid, KeysPassTheKeyPressEventAndReadOnlyCellsRefuseTheEditor)
     grid_.setCurrentIndex(grid_.model()->index(1, 1));
     QTest::keyClick(&grid_, Qt::Key_F2);
     EXPECT_EQ(grid_.indexWidget(grid_.currentIndex()), nullptr);
+}
+
+// Columns declared as the item windows declare them: each width set on the
+// column just added, the data source bound last. The ellipsis button of an
+// open editor is drawn and a click on it runs the edit-button event.
+TEST_F(CtlDBGrid, DeclaredColumnsKeepTheirWidthsAndTheEllipsisButtonShows)
+{
+    TCtlDBGrid grid;
+    grid.resize(500, 200);
+    grid.AddColumn("CODIGO").Width = 40;
+    grid.AddColumn("NOME").Width = 90;
+    TColumn& valor = grid.AddColumn("VALOR");
+    valor.ButtonStyle = TColumnButtonStyle::cbsEllipsis;
+    valor.Width = 180;
+    grid.SetDataSource(&ds_);
+    int cliques = 0;
+    grid.OnEditButtonClick = [&](QObject*) { ++cliques; };
+    grid.show();
+    QApplication::setActiveWindow(&grid);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
+    EXPECT_EQ(grid.columnWidth(0), 40);
+    EXPECT_EQ(grid.columnWidth(1), 90);
+    EXPECT_EQ(grid.columnWidth(2), 180);
+
+    grid.setFocus();
+    grid.setCurrentIndex(grid.model()->index(0, 2));
+    QTest::keyClick(&grid, Qt::Key_F2);
+    auto* editor = grid.findChild<QLineEdit*>("InplaceEditor");
+    ASSERT_NE(editor, nullptr);
+    QToolButton* botao = nullptr;
+    for (QToolButton* b : editor->findChildren<QToolButton*>())
+        if (b->isVisible())
+            botao = b;
+    ASSERT_NE(botao, nullptr);
+    EXPECT_FALSE(botao->icon().isNull());
+    const QImage imagem = botao->icon().pixmap(16, 16).toImage();
+    bool pintado = false;
+    for (int y = 0; y < imagem.height(); ++y)
+        for (int x = 0; x < imagem.width(); ++x)
+            pintado = pintado || qAlpha(imagem.pixel(x, y)) > 0;
+    EXPECT_TRUE(pintado);
+    QTest::mouseClick(botao, Qt::LeftButton);
+    EXPECT_EQ(cliques, 1);
 }
 
 TEST_F(CtlDBGrid, DeletingAsksFirst)
