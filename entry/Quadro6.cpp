@@ -312,6 +312,7 @@ TfraContratoColetivo::TfraContratoColetivo(QWidget* parent) : TfraModeloQuadroCa
             ExtStrGdUtil::ExcluiLinhaAtual(*stgContrato);
             carregando_ = false;
             MostraJustificativa(stgContrato->Row());
+            HabilitaFatorModerador(stgContrato->Row());
         });
     });
 
@@ -1687,6 +1688,7 @@ void TfraContratoColetivo::stgContratoKeyDown(int& Key, Qt::KeyboardModifiers Sh
         ExtStrGdUtil::ExcluiLinhaAtual(g);
         colunasProntas_ = antes;
         MostraJustificativa(g.Row());
+        HabilitaFatorModerador(g.Row());
     } else if (g.Col() == colCodigoPlano && (Key == Qt::Key_Up || Key == Qt::Key_Down)) {
         codigoPlanoDigitado_ = false;
     }

@@ -349,6 +349,35 @@ TEST_F(PrincipalDigitacao, ModeratingFactorButtonFollowsTheRowShownAfterAReload)
     EXPECT_FALSE(Frame().sbtnItemDesp->isEnabled());
 }
 
+// Deleting the row the cursor is on, by its button or by Delete, leaves the
+// button as the row that takes its place wants it.
+TEST_F(PrincipalDigitacao, ModeratingFactorButtonFollowsTheRowLeftAfterADeletion)
+{
+    GravaLinha(db_, 1, QStringLiteral("CT-1"), 10, QStringLiteral("S"), 20);
+    GravaLinha(db_, 2, QStringLiteral("CT-2"), 10, QStringLiteral("N"), 0);
+    GravaLinha(db_, 3, QStringLiteral("CT-3"), 10, QStringLiteral("S"), 20);
+    GravaItem(db_, 1);
+    GravaItem(db_, 3);
+    Prepara(QStringLiteral("999999999"));
+    AbrePagina();
+    Clica(Col::colContrato, 3);
+    ASSERT_TRUE(Frame().sbtnItemDesp->isEnabled());
+    ScriptedDialogs dialogs;
+    dialogs.Expect("Confirma exclusão do registro?", IDYES).Expect("Confirma exclusão do registro?", IDYES);
+    QTest::mouseClick(Frame().btExcluiLinha, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(Grade().Row(), 2);
+    EXPECT_FALSE(Frame().sbtnItemDesp->isEnabled());
+    Grade().setFocus();
+    if (Grade().EditorMode())
+        Executa({kEnter});  // Delete is for the grid, not for an open editor
+    ASSERT_FALSE(Grade().EditorMode());
+    Executa({Tecla{Qt::Key_Delete}});
+    EXPECT_EQ(dialogs.Pending(), 0u);
+    ASSERT_EQ(Grade().Row(), 1);
+    EXPECT_TRUE(Frame().sbtnItemDesp->isEnabled());
+}
+
 // Insert adds a row after a complete one, with the usual answers; on an
 // empty row it tells what is missing and adds nothing.
 TEST_F(PrincipalDigitacao, InsertAddsARowOnlyAfterACompleteOne)
