@@ -8,6 +8,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QImage>
 #include <QCompleter>
@@ -19,6 +20,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSpacerItem>
 #include <QVariant>
 #include <QWidget>
 
@@ -27,6 +29,9 @@
 namespace {
 
 const char* const kResponderProperty = "kvd.dialogResponder";
+// Room a title bar takes beside the caption: the window's icon, its three
+// buttons and the margins between them.
+constexpr int kCaptionRoom = 120;
 
 QString ButtonText(int result)
 {
@@ -132,6 +137,15 @@ int ShowBox(const DialogRequest& r)
 {
     QMessageBox box(QtIcon(r.icon), r.caption, DisplayText(r.text), QMessageBox::NoButton, DialogParent());
     box.setTextFormat(Qt::PlainText);
+    // A short text would size the box below its own caption, which the window
+    // manager then cuts beside its icon and buttons ("Erro" shown as "E...").
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        QFont titulo = box.font();
+        titulo.setBold(true);
+        const int largura = QFontMetrics(titulo).horizontalAdvance(r.caption) + kCaptionRoom;
+        grid->addItem(new QSpacerItem(largura, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+    }
     std::vector<std::pair<QAbstractButton*, int>> map;
     for (const DialogButton& b : r.buttons) {
         QPushButton* pb = box.addButton(b.caption, RoleOf(b.result));

@@ -254,6 +254,31 @@ TEST(RealMessageBox, DefaultButtonEscapeAndLineBreaks)
     EXPECT_EQ(RunRealBox(QStringLiteral("x"), MB_YESNOCANCEL | MB_DEFBUTTON1, Qt::Key_Escape, &shown), IDCANCEL);
 }
 
+// A box with a short text is still wide enough for its caption beside the
+// title bar's icon and buttons.
+TEST(RealMessageBox, IsWideEnoughForItsCaption)
+{
+    for (const QString& caption : {QStringLiteral("Erro"), QStringLiteral("Característica do Reajuste "),
+                                  QStringLiteral("Percentual de Reajuste ")}) {
+        DialogResponder* saved = SetDialogResponder(nullptr);
+        int largura = 0;
+        QFont titulo;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            largura = box->width();
+            titulo = box->font();
+            QTest::keyClick(box, Qt::Key_Return);
+            if (box->isVisible())
+                box->done(0);
+        });
+        MessageBox(QStringLiteral("Ok."), caption, MB_OK);
+        SetDialogResponder(saved);
+        titulo.setBold(true);
+        EXPECT_GE(largura, QFontMetrics(titulo).horizontalAdvance(caption) + 100) << caption.toStdString();
+    }
+}
 
 // The real open dialog, in Portuguese once Qt's translations are loaded, shows the
 // import filter once and gives the activation back to the window under it.
