@@ -161,6 +161,18 @@ void TfraContratoColetivoSem::HabilitaEdicao(bool editavel)
     stgContrato->SetColor(palette().color(editavel ? QPalette::Base : QPalette::Button));
 }
 
+void TfraContratoColetivoSem::HabilitaPeriodos()
+{
+    // Only the include button reaches the first year of an operator: with the
+    // whole group disabled a new operator could never start a list. Without a
+    // year there is nothing to choose or reopen either.
+    const bool temAno = cbxPeriodo->count() > 0;
+    gbxPeriodo->setEnabled(true);
+    cbxPeriodo->setEnabled(temAno);
+    if (!temAno)
+        btnEditaPeriodo->setEnabled(false);
+}
+
 void TfraContratoColetivoSem::LimpaGrade()
 {
     for (int r = 1; r < stgContrato->RowCount(); ++r)
@@ -264,7 +276,7 @@ void TfraContratoColetivoSem::SelecionaPeriodo()
 
 void TfraContratoColetivoSem::EditaPeriodo()
 {
-    if (DataSemReajuste > 0) {
+    if (DataSemReajuste > 0 && cbxPeriodo->currentIndex() >= 0) {
         HabilitaEdicao(true);
         editandoAno_ = true;
     }
@@ -305,7 +317,7 @@ void TfraContratoColetivoSem::IncluiPeriodo()
     CarregaPeriodos();
     CarregaQuadro();
     cbxPeriodo->setCurrentIndex(cbxPeriodo->findText(QString::number(novo)));
-    gbxPeriodo->setEnabled(cbxPeriodo->count() > 0);
+    HabilitaPeriodos();
 }
 
 // ---- loading and saving -----------------------------------------------------------------------
@@ -331,7 +343,7 @@ void TfraContratoColetivoSem::CarregaQuadro()
                         q->FieldByName(QStringLiteral("NR_CONTRATO")).AsString(),
                         q->FieldByName(QStringLiteral("NR_BENE")).AsInteger());
     }
-    gbxPeriodo->setEnabled(cbxPeriodo->count() > 0);
+    HabilitaPeriodos();
     stgContrato->SetRow(1);
     editandoAno_ = false;
     modificado_ = false;
@@ -397,6 +409,20 @@ bool TfraContratoColetivoSem::ExecutaJanela(int& plano, QString& nome, QString& 
     return frm.Executa(plano, nome, contrato, patrocinio, beneficiarios, registro);
 }
 
+bool TfraContratoColetivoSem::Duplicado(int ate, int exceto, const QString& nome, const QString& registro,
+                                        const QString& contrato)
+{
+    for (int r = 1; r < ate; ++r)
+        if (r != exceto && stgContrato->Cells(colPlano, r) == nome && stgContrato->Cells(colRegistro, r) == registro &&
+            stgContrato->Cells(colContrato, r) == contrato) {
+            MessageDlg(QStringLiteral("Contrato %1 pertencente ao plano %2\rjá cadastrado neste comunicado!")
+                           .arg(contrato, nome),
+                       mtError, {mbOK});
+            return true;
+        }
+    return false;
+}
+
 void TfraContratoColetivoSem::btnAdicionaContratoClick()
 {
     const int alvo = PrimeiraLinhaVazia();
@@ -409,14 +435,8 @@ void TfraContratoColetivoSem::btnAdicionaContratoClick()
     QString registro;
     if (!ExecutaJanela(plano, nome, contrato, patrocinio, beneficiarios, registro))
         return;
-    for (int r = 1; r < alvo; ++r)
-        if (stgContrato->Cells(colPlano, r) == nome && stgContrato->Cells(colRegistro, r) == registro &&
-            stgContrato->Cells(colContrato, r) == contrato) {
-            MessageDlg(QStringLiteral("Contrato %1 pertencente ao plano %2\rjá cadastrado neste comunicado!")
-                           .arg(contrato, nome),
-                       mtError, {mbOK});
-            return;
-        }
+    if (Duplicado(alvo, alvo, nome, registro, contrato))
+        return;
     MostraLinha(alvo, plano, nome, registro, patrocinio, contrato, beneficiarios);
     stgContrato->SetRow(alvo);
     modificado_ = true;
@@ -434,6 +454,11 @@ void TfraContratoColetivoSem::btnEditaContratoClick()
     int patrocinio = stgContrato->Cells(colModalidade, r) == kComPatrocinador ? 2 : 3;
     int beneficiarios = StrToIntDef(Trim(stgContrato->Cells(colBeneficiarios, r)), 0);
     if (!ExecutaJanela(plano, nome, contrato, patrocinio, beneficiarios, registro))
+        return;
+    // A row changed into another row's contract would list that contract
+    // twice: the year's table has no key to refuse it and the file would
+    // carry both lines.
+    if (Duplicado(PrimeiraLinhaVazia(), r, nome, registro, contrato))
         return;
     MostraLinha(r, plano, nome, registro, patrocinio, contrato, beneficiarios);
     modificado_ = true;

@@ -54,6 +54,8 @@ public:
 private:
     static QString CodigoOperadora();
     void HabilitaEdicao(bool editavel);
+    // The period group after the year list changed.
+    void HabilitaPeriodos();
     void LimpaGrade();
     // Row count kept one past the given row, so an empty row always follows.
     void GaranteLinha(int linha);
@@ -61,6 +63,9 @@ private:
                      const QString& contrato, int beneficiarios);
     // The first row from 1 whose plan is empty.
     int PrimeiraLinhaVazia() const;
+    // Whether a row above the given one, other than the excepted row, holds
+    // the contract of that plan; says so in a message box.
+    bool Duplicado(int ate, int exceto, const QString& nome, const QString& registro, const QString& contrato);
     bool ExecutaJanela(int& plano, QString& nome, QString& contrato, int& patrocinio, int& beneficiarios,
                        QString& registro);
     // The year of the latest no-adjustment year stored (0 when none).

@@ -1,12 +1,15 @@
 // The no-adjustment page: years, the contract list in memory, and its saving.
 #include "entry/ContratoColetivoSem.h"
 
+#include "controls/NumEdit.h"
+#include "entry/DadosSemReajuste.h"
 #include "grid/ExtGrid.h"
 #include "tests/entry/ComunicadosDeTeste.h"
 
 #include <QComboBox>
 #include <QGroupBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
 #include <deque>
@@ -83,25 +86,33 @@ protected:
     std::vector<Dados> recebidos_;
 };
 
-TEST_F(ContratoColetivoSem, EmptyDatabaseOffersTheYear2001)
+TEST_F(ContratoColetivoSem, EmptyDatabaseOffersTheYear2001ThroughTheIncludeButton)
 {
+    fra_->resize(800, 500);
+    fra_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(fra_.get()));
     fra_->CarregaQuadro();
     EXPECT_EQ(fra_->cbxPeriodo->count(), 0);
-    EXPECT_FALSE(fra_->gbxPeriodo->isEnabled());
+    // Nothing to choose or reopen, but the first year can be added.
+    EXPECT_FALSE(fra_->cbxPeriodo->isEnabled());
+    EXPECT_FALSE(fra_->btnEditaPeriodo->isEnabled());
     EXPECT_FALSE(fra_->btnAdicionaContrato->isEnabled());
+    ASSERT_TRUE(fra_->btnIncluiPeriodo->isEnabled());
+    ASSERT_TRUE(fra_->btnIncluiPeriodo->isVisibleTo(fra_.get()));
 
     ScriptedDialogs boxes;
     boxes.Expect("Confirma a inclusão do ano de 2001 ?", mrNo);
-    fra_->IncluiPeriodo();
+    QTest::mouseClick(fra_->btnIncluiPeriodo, Qt::LeftButton);
     EXPECT_EQ(Conta("SELECT COUNT(*) FROM TB_COMUNICADO_SEM_REAJUSTE"), 0);
 
     boxes.Expect("Confirma a inclusão do ano de 2001 ?", mrYes);
-    fra_->IncluiPeriodo();
+    QTest::mouseClick(fra_->btnIncluiPeriodo, Qt::LeftButton);
     EXPECT_EQ(Linhas("SELECT NR_REGS_OPER, DT_INIC_VIGN, IN_TRANSMITIDO FROM TB_COMUNICADO_SEM_REAJUSTE"),
               QStringList{kOper + "|01/01/2001|False"});
     EXPECT_EQ(fra_->cbxPeriodo->currentText(), "2001");
     EXPECT_EQ(DataSemReajuste, Data(2001, 1, 1));
     EXPECT_TRUE(fra_->gbxPeriodo->isEnabled());
+    EXPECT_TRUE(fra_->cbxPeriodo->isEnabled());
     EXPECT_TRUE(fra_->btnAdicionaContrato->isEnabled());
     EXPECT_FALSE(fra_->btnEditaPeriodo->isEnabled());
     EXPECT_EQ(boxes.Pending(), 0u);
@@ -291,6 +302,72 @@ TEST_F(ContratoColetivoSem, FailedSaveRollsBackAndKeepsTheGrid)
     EXPECT_EQ(boxes.Shown().back().text, "Operação não realizada!");
     EXPECT_EQ(Gravados(), QStringList{"1|X-1|3|7|01/01/2007"});
     EXPECT_EQ(Celula(Col::colContrato, 2), "C-1");
+}
+
+// The user's road through the page and the contract window: a row is chosen
+// with the mouse, the window answers keys and clicks, the save is read back.
+class ContratoColetivoSemJanela : public ContratoColetivoSem {
+protected:
+    void SetUp() override
+    {
+        ContratoColetivoSem::SetUp();
+        fra_->ExecutaDados = nullptr;
+        db_.Execute("INSERT INTO TB_CONTRATO_REAJUSTE VALUES (1, ?, 'K-1'), (1, ?, 'K-2'), (2, ?, 'K-1')",
+                    {kOper, kOper, kOper});
+        Ano("2007-01-01", 0);
+        db_.Execute("INSERT INTO TB_SEM_REAJUSTE VALUES ('K-1', 1, ?, '2007-01-01', 5, 2), "
+                    "('K-2', 1, ?, '2007-01-01', 7, 3)",
+                    {kOper, kOper});
+        DataSemReajuste = Data(2007, 1, 1);
+        fra_->resize(800, 500);
+        fra_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(fra_.get()));
+        fra_->CarregaQuadro();
+        ASSERT_EQ(Celula(Col::colContrato, 2), "K-2");
+    }
+    void ClicaLinha(int linha)
+    {
+        const QRect celula = fra_->stgContrato->CellRect(Col::colContrato, linha);
+        QTest::mouseClick(fra_->stgContrato->viewport(), Qt::LeftButton, {}, celula.center());
+        ASSERT_EQ(fra_->stgContrato->Row(), linha);
+    }
+};
+
+TEST_F(ContratoColetivoSemJanela, EditingARowIntoAnotherRowsContractIsRefused)
+{
+    ClicaLinha(2);
+    ScriptedDialogs boxes;
+    boxes.Expect("Contrato K-1 pertencente ao plano Plano A\rjá cadastrado neste comunicado!", mrOk);
+    comunicados_teste::QuandoAbrir<TfrmDadosSemReajuste>([](TfrmDadosSemReajuste& w) {
+        EXPECT_EQ(w.dblContrato->currentText(), "K-2");
+        w.dblContrato->setFocus();
+        QTest::keyClick(w.dblContrato, Qt::Key_Up);
+        EXPECT_EQ(w.dblContrato->currentText(), "K-1");
+        QTest::mouseClick(w.btnConfirma, Qt::LeftButton);
+    });
+    QTest::mouseClick(fra_->btnEditaContrato, Qt::LeftButton);
+    EXPECT_EQ(boxes.Pending(), 0u);
+    EXPECT_EQ(Celula(Col::colContrato, 2), "K-2");
+    fra_->GravaQuadro();
+    EXPECT_EQ(Gravados(), (QStringList{"1|K-1|2|5|01/01/2007", "1|K-2|3|7|01/01/2007"}));
+}
+
+TEST_F(ContratoColetivoSemJanela, EditingARowKeepsItsOwnContractAndTakesTheTypedValues)
+{
+    ClicaLinha(2);
+    comunicados_teste::QuandoAbrir<TfrmDadosSemReajuste>([](TfrmDadosSemReajuste& w) {
+        EXPECT_TRUE(w.rbSemPatrocinio->isChecked());
+        QTest::mouseClick(w.rbComPatrocinio, Qt::LeftButton);
+        w.cedNumBenef->setFocus();
+        QTest::keyClick(w.cedNumBenef, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(w.cedNumBenef, "12345678");
+        QTest::mouseClick(w.btnConfirma, Qt::LeftButton);
+    });
+    QTest::mouseClick(fra_->btnEditaContrato, Qt::LeftButton);
+    EXPECT_EQ(Celula(Col::colContrato, 2), "K-2");
+    EXPECT_EQ(Celula(Col::colModalidade, 2), "Com patrocinador");
+    fra_->GravaQuadro();
+    EXPECT_EQ(Gravados(), (QStringList{"1|K-1|2|5|01/01/2007", "1|K-2|2|12345678|01/01/2007"}));
 }
 
 TEST_F(ContratoColetivoSem, GridLayout)
