@@ -15,7 +15,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QStringDecoder>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 
@@ -25,6 +27,7 @@ const QString kFormato1 =
     QStringLiteral("Erro ao processar o arquivo (1). Formato inválido! Operação não realizada.");
 const QString kFormato2 =
     QStringLiteral("Erro ao processar o arquivo (2). Formato inválido! Operação não realizada.");
+const QString kSemRegistro = QStringLiteral("999999999");
 
 // One statement of the import, every value bound by position (:P0, :P1...).
 class Comando {
@@ -67,6 +70,25 @@ QString Campo(const QString& linha, int posicao, int largura)
 int Inteiro(const QString& texto)
 {
     return StrToInt(Trim(texto));
+}
+
+// The layout's files are Windows-1252, but one saved as UTF-8 (with or without
+// its mark) would shift every field after an accented letter: the header's
+// year would be read from the wrong columns and the names stored garbled. A
+// Windows-1252 text of this kind is practically never well-formed UTF-8.
+QString DecodificaArquivo(const QByteArray& bytes)
+{
+    static const QByteArray marca("\xEF\xBB\xBF");
+    if (bytes.startsWith(marca))
+        return QString::fromUtf8(bytes.mid(marca.size()));
+    const bool soAscii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
+    if (!soAscii) {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString texto = utf8(bytes);
+        if (!utf8.hasError())
+            return texto;
+    }
+    return Win1252::Decode(bytes);
 }
 
 }  // namespace
@@ -147,7 +169,7 @@ bool TfrmImportaSemReajuste::LeLinhas(const QString& arquivo, QStringList& linha
                    mtError, {mbOK});
         return false;
     }
-    const QString texto = Win1252::Decode(f.readAll());
+    const QString texto = DecodificaArquivo(f.readAll());
     linhas.clear();
     qsizetype inicio = 0;
     const qsizetype n = texto.size();
@@ -309,10 +331,21 @@ void TfrmImportaSemReajuste::GravaContrato(const QString& operadora, const QStri
     if (contrato.isEmpty())
         throw EConvertError(QStringLiteral("Contrato não informado"));
 
-    Comando plano(con, {"SELECT SEQ_PLANO FROM TB_PLANO_REAJUSTE", "WHERE NR_REGS_OPER = :P0 AND NR_REG_PLANO = :P1"});
-    const TQuery& p = plano.Abre({operadora, registro});
+    Comando plano(con, {"SELECT SEQ_PLANO, NM_PLANO FROM TB_PLANO_REAJUSTE",
+                        "WHERE NR_REGS_OPER = :P0 AND NR_REG_PLANO = :P1", "ORDER BY SEQ_PLANO"});
+    TQuery& p = plano.Abre({operadora, registro});
+    // Plans without registration all share its placeholder: each is its own
+    // plan by name, or the contracts of one would move to another and the
+    // first one's name would be overwritten.
+    if (registro == kSemRegistro) {
+        p.First();
+        while (!p.Eof() &&
+               QString::compare(TrimRight(p.FieldByName(QStringLiteral("NM_PLANO")).AsString()), nomePlano,
+                                Qt::CaseInsensitive) != 0)
+            p.Next();
+    }
     int seqPlano = 0;
-    if (p.IsEmpty()) {
+    if (p.IsEmpty() || p.Eof()) {
         Comando maior(con, {"SELECT MAX (SEQ_PLANO) AS MAX_SEQ_PLANO", "FROM TB_PLANO_REAJUSTE"});
         seqPlano = maior.Abre({}).FieldByName(QStringLiteral("MAX_SEQ_PLANO")).AsInteger() + 1;
         Comando(con, {"INSERT INTO TB_PLANO_REAJUSTE (NR_REGS_OPER, SEQ_PLANO, NR_REG_PLANO, NM_PLANO)",

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <memory>
 #include <vector>
 
@@ -150,6 +151,22 @@ TEST_F(ImportaSemReajusteTest, ImportingAgainUpdatesTheYearsContractsInPlace)
     EXPECT_EQ(Texto("SELECT IN_PATR || '/' || NR_BENE FROM TB_SEM_REAJUSTE"), QStringLiteral("3/10"));
 }
 
+TEST_F(ImportaSemReajusteTest, PlansWithoutRegistrationStayApartByName)
+{
+    db_.Execute("INSERT INTO TB_PLANO_REAJUSTE VALUES (5, ?, 'Executivo', '999999999')", {kOper});
+    EXPECT_EQ(Importa({S1(), S2("999999999", "Odontológico", "CT-1", "1", "0000000015"),
+                       S2("999999999", "EXECUTIVO", "CT-2", "2", "0000000003"),
+                       S2("999999999", "Odontológico", "CT-3", "2", "0000000004"), S9(5, 3)},
+                      1),
+              QStringList{kSucesso});
+    EXPECT_EQ(Texto("SELECT group_concat(SEQ_PLANO || '/' || NM_PLANO, ';') FROM "
+                    "(SELECT * FROM TB_PLANO_REAJUSTE WHERE NR_REG_PLANO = '999999999' ORDER BY SEQ_PLANO)"),
+              QStringLiteral("5/EXECUTIVO;8/Odontológico"));
+    EXPECT_EQ(Texto("SELECT group_concat(NR_CONTRATO || '/' || SEQ_PLANO, ';') FROM "
+                    "(SELECT * FROM TB_SEM_REAJUSTE ORDER BY NR_CONTRATO)"),
+              QStringLiteral("CT-1/8;CT-2/5;CT-3/8"));
+}
+
 TEST_F(ImportaSemReajusteTest, AHeaderAndTrailerAloneStoreOnlyTheYear)
 {
     EXPECT_EQ(Importa({S1(), S9(2, 0)}, 1), QStringList{kSucesso});
@@ -229,6 +246,60 @@ TEST_F(ImportaSemReajusteTest, TheConfirmButtonFollowsTheFileNameAndTheFileIsAsk
     ScriptedDialogs caixas;
     caixas.Expect(QStringLiteral("Informe o nome do arquivo de comunicado!"), mrOk);
     frm_->btnCriaClick();
+}
+
+// The user's road: the file name typed into the window, the confirm button
+// clicked, the boxes answered; whatever the editor that saved the file did
+// with its characters and line ends, the same rows are stored.
+TEST_F(ImportaSemReajusteTest, TypedFileIsStoredAlikeWhateverItsEncodingAndLineEnds)
+{
+    const QString razao = QStringLiteral("Saúde Ação Operadora Ltda");
+    const QString plano = QStringLiteral("Plano Básico Enfermaria Família");
+    const QStringList linhas = {QStringLiteral("S1") + kOper + QStringLiteral("11222333000181") + Campo(razao, 60) +
+                                    QStringLiteral("01012011"),
+                                S2("222222222", plano, QStringLiteral("APÓLICE Nº 2"), "2", "0000000150"),
+                                S2("222222222", plano, QStringLiteral("CTR-0001"), "1", "2147483647"), S9(4, 2)};
+    const QString texto = linhas.join(QStringLiteral("\r\n"));
+    struct Caso {
+        const char* nome;
+        QByteArray bytes;
+    };
+    const std::vector<Caso> casos = {
+        {"windows-1252, CR LF", Win1252::Encode(texto + QStringLiteral("\r\n"))},
+        {"windows-1252, LF", Win1252::Encode(linhas.join(u'\n') + u'\n')},
+        {"windows-1252, no final line end", Win1252::Encode(texto)},
+        {"UTF-8", (texto + QStringLiteral("\r\n")).toUtf8()},
+        {"UTF-8 with its mark", QByteArray("\xEF\xBB\xBF") + (texto + QStringLiteral("\r\n")).toUtf8()},
+    };
+    frm_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frm_.get()));
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        db_.Execute("DELETE FROM TB_SEM_REAJUSTE");
+        db_.Execute("DELETE FROM TB_COMUNICADO_SEM_REAJUSTE");
+        db_.Execute("DELETE FROM TB_OPERADORA WHERE NR_REGS_OPER = ?", {kOper});
+        QFile f(arquivo_);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.bytes);
+        f.close();
+
+        frm_->fnArqComunicado->setFocus();
+        frm_->fnArqComunicado->clear();
+        QTest::keyClicks(frm_->fnArqComunicado, arquivo_);
+        ASSERT_TRUE(frm_->btnCria->isVisible());
+        ScriptedDialogs respostas;
+        respostas.Expect(QStringLiteral("Confirma a importação do arquivo ") + arquivo_ + QStringLiteral(" ?"), mrYes);
+        respostas.Expect(kSucesso, mrOk);
+        QTest::mouseClick(frm_->btnCria, Qt::LeftButton);
+        EXPECT_EQ(respostas.Pending(), 0u);
+
+        EXPECT_EQ(Texto("SELECT NM_RAZAO_SOCIAL FROM TB_OPERADORA WHERE NR_REGS_OPER = '123455'"), razao);
+        EXPECT_EQ(Texto("SELECT group_concat(DT_INIC_VIGN) FROM TB_COMUNICADO_SEM_REAJUSTE"), "2011-01-01");
+        EXPECT_EQ(Texto("SELECT NM_PLANO FROM TB_PLANO_REAJUSTE WHERE NR_REG_PLANO = '222222222'"), plano);
+        EXPECT_EQ(Texto("SELECT group_concat(NR_CONTRATO || '/' || IN_PATR || '/' || NR_BENE, ';') FROM "
+                        "(SELECT * FROM TB_SEM_REAJUSTE ORDER BY NR_CONTRATO)"),
+                  QStringLiteral("APÓLICE Nº 2/3/150;CTR-0001/2/2147483647"));
+    }
 }
 
 }  // namespace
