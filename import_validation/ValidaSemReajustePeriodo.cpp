@@ -94,6 +94,9 @@ TfraValidaSemReajustePeriodo::TfraValidaSemReajustePeriodo(QWidget* parent) : Tf
     Panel5 = Painel(pnlResultado, "Panel5");
     resultado->addWidget(Panel5);
     Corpo()->addWidget(pnlResultado, 1);
+    // Takes the room the hidden panels leave, so that the start button stays
+    // at the top instead of floating in the middle of the page.
+    Corpo()->addStretch(0);
 
     Panel1 = Painel(this, "Panel1");
     auto* rodape = new QHBoxLayout(Panel1);

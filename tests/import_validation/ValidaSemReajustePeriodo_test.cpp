@@ -16,6 +16,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 #include <memory>
 
@@ -131,6 +132,25 @@ TEST_F(ValidaSemReajustePeriodoTest, ResultRowsOfAYear)
     EXPECT_FALSE(f_->pnlResultado->isVisibleTo(f_.get()));
     EXPECT_FALSE(f_->sbtImprime->isVisibleTo(f_.get()));
     EXPECT_TRUE(f_->pnlInicio->isVisibleTo(f_.get()));
+}
+
+TEST_F(ValidaSemReajustePeriodoTest, TheStartButtonSitsUnderTheYearAndAClickShowsTheResult)
+{
+    Contrato("2006-01-01", "ZERO", 0);
+    f_->resize(900, 600);
+    f_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f_.get()));
+    f_->Carrega();
+    QCoreApplication::processEvents();
+    const int abaixoDoAno = f_->gbxPeriodo->geometry().bottom();
+    const int botao = f_->btnConfirma->mapTo(f_.get(), QPoint(0, 0)).y();
+    EXPECT_GT(botao, abaixoDoAno);
+    EXPECT_LT(botao, abaixoDoAno + 3 * f_->btnConfirma->height());
+
+    QTest::mouseClick(f_->btnConfirma, Qt::LeftButton);
+    EXPECT_TRUE(f_->stgValida->isVisible());
+    EXPECT_EQ(f_->stgValida->Cells(1, 1), QStringLiteral("Ano: 2006"));
+    EXPECT_EQ(f_->stgValida->Cells(1, 2), kBeneficiarios);
 }
 
 TEST_F(ValidaSemReajustePeriodoTest, TextsTheFileCannotHoldAreRowsNamingTheContractAndTheField)
