@@ -330,6 +330,11 @@ void TfrmImportaSemReajuste::GravaContrato(const QString& operadora, const QStri
     const int beneficiarios = Inteiro(Campo(linha, 93, 10));
     if (contrato.isEmpty())
         throw EConvertError(QStringLiteral("Contrato não informado"));
+    // The page's list ends at its first row without a plan name: a nameless
+    // plan would hide the contracts after it, and the page's next save would
+    // delete them.
+    if (nomePlano.trimmed().isEmpty())
+        throw EConvertError(QStringLiteral("Plano não informado"));
 
     Comando plano(con, {"SELECT SEQ_PLANO, NM_PLANO FROM TB_PLANO_REAJUSTE",
                         "WHERE NR_REGS_OPER = :P0 AND NR_REG_PLANO = :P1", "ORDER BY SEQ_PLANO"});

@@ -198,6 +198,7 @@ TEST_F(ImportaSemReajusteTest, EveryProblemEndsWithItsMessageAndLeavesNothing)
         {"short header", {S1().left(60), S9(2, 0)}, {kFormato2}},
         {"beneficiaries not a number", {S1(), S2("123456781", "P", "CT-1", "1", "00000000X5"), S9(3, 1)}, {kFormato2}},
         {"unknown modality", {S1(), S2("123456781", "P", "CT-1", "3", "0000000015"), S9(3, 1)}, {kFormato2}},
+        {"plan without name", {S1(), S2("123456781", "", "CT-1", "1", "0000000015"), S9(3, 1)}, {kFormato2}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
