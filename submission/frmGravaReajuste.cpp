@@ -244,7 +244,10 @@ void TfrmGravaReajuste::rgTipoTransmissaoClick(QObject*)
     modo_ = ItemIndex();
     const bool transmissao = modo_ == TGravaReajuste::mdTransmissao;
     MostraControlesModo(transmissao);
-    if (!transmissao)
+    // A write in progress holds the communication it marks in the query that
+    // storing the protocol rebuilds: the protocol waits for the next choice
+    // of the mode or the next transmission.
+    if (!transmissao || gravador_->Gravando())
         return;
     TdmKWS& dm = Modulo();
     // Every driver finds the transmitter through the same machine setting.

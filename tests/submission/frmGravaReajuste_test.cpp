@@ -577,3 +577,52 @@ TEST_F(frmGravaReajusteTest, ClickWhileWritingIsIgnored)
     EXPECT_EQ(linhas[0].mid(90, 3), "002");
     EXPECT_EQ(linhas[7], "C9000000080000030000030000000");
 }
+
+// Choosing the transmission mode while a manual write runs does not store a
+// pending protocol under it: the stored protocol's look-up would take the
+// place of the communication being written, which then would not be marked.
+TEST_F(frmGravaReajusteTest, ModeChosenWhileWritingLeavesTheRunItsCommunication)
+{
+    Comunicado("2004-01-31", 1);
+    Comunicado("2004-01-31", 2);
+    for (int seq : {1, 2})
+        for (int r = 1; r <= 3; ++r)
+            Reajuste(seq, {{"SEQ_REAJUSTE", r}, {"NR_CONTRATO", QStringLiteral("CT-%1").arg(r)}});
+    LeitorFalso leitor(protocolo_);
+    dm_->SetLeitorProtocolo(&leitor);
+    TfrmGravaReajuste& w = Abre();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QTest::mouseClick(Modo(1), Qt::LeftButton, {}, QPoint(8, Modo(1)->height() / 2));
+    ASSERT_EQ(w.Modo(), 1);
+    const QString destino = raiz_.filePath(QStringLiteral("destino"));
+    w.diredDestino->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), destino);
+    ASSERT_EQ(w.cbSequencia->currentText().trimmed(), "2");
+    // The protocol of the first communication waits in the transmitter's folder.
+    QFile pendente(protocolo_);
+    ASSERT_TRUE(pendente.open(QIODevice::WriteOnly));
+    pendente.close();
+
+    bool clicado = false;
+    QTimer::singleShot(0, &w, [&] {
+        clicado = true;
+        QTest::mouseClick(Modo(0), Qt::LeftButton, {}, QPoint(8, Modo(0)->height() / 2));
+    });
+    ScriptedDialogs caixas;
+    caixas.Expect("C000019_20040131_002.kvd ]\rfoi gerado com sucesso!", IDOK);
+    QTest::mouseClick(w.btnCria, Qt::LeftButton);
+    ASSERT_TRUE(clicado) << "the click came after the run";
+
+    EXPECT_EQ(Valor("SELECT IN_TRANSMITIDO FROM TB_COMUNICADO WHERE SEQ_COMUNICADO = 2").toInt(), 1);
+    EXPECT_TRUE(QFile::exists(destino + QStringLiteral("/C000019_20040131_002.kvd")));
+    // The pending protocol is stored on the next choice of the mode.
+    EXPECT_EQ(w.Modo(), 0);
+    QTest::mouseClick(Modo(1), Qt::LeftButton, {}, QPoint(8, Modo(1)->height() / 2));
+    QTest::mouseClick(Modo(0), Qt::LeftButton, {}, QPoint(8, Modo(0)->height() / 2));
+    EXPECT_EQ(Valor("SELECT IN_TRANSMITIDO FROM TB_COMUNICADO WHERE SEQ_COMUNICADO = 1").toInt(), 1);
+    EXPECT_EQ(Valor("SELECT NR_PROTOCOLO_REGISTRO FROM TB_COMUNICADO WHERE SEQ_COMUNICADO = 1").toString(),
+              "2004000555");
+    EXPECT_FALSE(QFile::exists(protocolo_));
+}
