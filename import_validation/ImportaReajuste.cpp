@@ -161,6 +161,10 @@ TfrmImportaReajuste::TfrmImportaReajuste(QWidget* parent) : TForm(parent)
     botoes->addWidget(btnCancela);
     layout->addLayout(botoes);
     layout->addWidget(stgValida);
+    // Room for a file name some folders deep, and a caption read whole on
+    // the title bar; the window keeps that size (single border).
+    fnArqComunicado->setMinimumWidth(400);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     SetCancelButton(btnCancela, mrCancel);
     connect(btnCria, &QPushButton::clicked, this, [this] { btnCriaClick(); });

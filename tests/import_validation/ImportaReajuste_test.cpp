@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -544,6 +545,22 @@ TEST_F(ImportaReajusteTest, AskingComesBeforeReading)
     }
     EXPECT_EQ(Linhas(*frm), QStringList());
     EXPECT_EQ(Conta("TB_COMUNICADO"), 0);
+}
+
+// The window opens wide enough for its caption on a title bar (with the icon
+// and the buttons a window manager puts there) and for a file name of some
+// folders' depth, which the user types or picks.
+TEST_F(ImportaReajusteTest, TheWindowShowsItsCaptionAndAPathWhole)
+{
+    auto frm = Janela();
+    frm->show();
+    QApplication::processEvents();
+    QFont negrito = frm->font();
+    negrito.setBold(true);
+    EXPECT_GE(frm->width(), QFontMetrics(negrito).horizontalAdvance(frm->windowTitle()) + 100);
+    const QString caminho = QStringLiteral("/home/operadora/Documentos/Comunicados/reajuste-2024.txt");
+    EXPECT_GE(frm->fnArqComunicado->width(), frm->fontMetrics().horizontalAdvance(caminho) + 30);
+    frm->hide();
 }
 
 }  // namespace
