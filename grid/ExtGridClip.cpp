@@ -12,6 +12,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/sys/Files.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -538,7 +539,7 @@ void TExtStringGrid::SaveToCSV(const QString& FileName, QChar Separator)
         text += fields.join(Separator) + kCrLf;
     }
     QSaveFile f(FileName);
-    if (!f.open(QIODevice::WriteOnly) || f.write(Win1252::Encode(text)) < 0 || !f.commit())
+    if (!f.open(QIODevice::WriteOnly) || f.write(Win1252::Encode(text)) < 0 || !CommitSaveFile(f))
         throw EExtGridError(QStringLiteral("Cannot create file ") + FileName);
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/rtl/Codec.h"
 
+#include "platform/sys/Files.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QFile>
@@ -143,7 +144,7 @@ int TGzip::Gzip()
         if (!destino.open(QIODevice::WriteOnly))
             return naoAbre();
         resultado = CopiaBlocos(origem, destino);
-        if (resultado == 0 && !destino.commit())
+        if (resultado == 0 && !CommitSaveFile(destino))
             resultado = 3;
         if (resultado != 0)
             destino.cancelWriting();

@@ -4,6 +4,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/sys/Files.h"
 
 #include <QDataStream>
 #include <QFile>
@@ -703,7 +704,7 @@ void TClientDataSet::SaveToFile(const QString& file) const
         if (r.status == RowStatus::Modified)
             writeRecord(r.original);
     }
-    if (s.status() != QDataStream::Ok || !out.commit())
+    if (s.status() != QDataStream::Ok || !CommitSaveFile(out))
         throw EDatabaseError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(file, out.errorString()));
 }
 

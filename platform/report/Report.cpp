@@ -6,6 +6,7 @@
 #include "platform/report/ReportRenderer.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/sys/Files.h"
 #include "platform/ui/BusyCursor.h"
 
 #include <QPageLayout>
@@ -134,6 +135,6 @@ void TReport::ExportToPdf(const QString& fileName)
         writer.setPageLayout(PageLayout());
         TReportRenderer::PaintPages(writer, pages_);
     }
-    if (!file.commit())
+    if (!CommitSaveFile(file))
         throw EInOutError(Format("Não foi possível gravar o arquivo '%s'.", {fileName}));
 }

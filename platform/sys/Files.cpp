@@ -117,17 +117,25 @@ bool CopyFile(const QString& src, const QString& dst, bool failIfExists)
             return false;
         }
     }
-    if (!out.flush()) {
-        out.cancelWriting();
-        return false;
-    }
-#ifdef Q_OS_UNIX
-    ::fsync(out.handle());
-#endif
-    if (!out.commit())
+    if (!CommitSaveFile(out))
         return false;
     QFile::setPermissions(dst, QFile::permissions(src));
     return true;
+}
+
+bool CommitSaveFile(QSaveFile& file)
+{
+    if (!file.flush() || file.error() != QFileDevice::NoError) {
+        file.cancelWriting();
+        return false;
+    }
+#ifdef Q_OS_UNIX
+    if (::fsync(file.handle()) != 0) {
+        file.cancelWriting();
+        return false;
+    }
+#endif
+    return file.commit();
 }
 
 bool RenameFile(const QString& oldName, const QString& newName)

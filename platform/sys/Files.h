@@ -5,6 +5,7 @@
 #include <QtGlobal>
 
 class QFile;
+class QSaveFile;
 
 inline constexpr QChar PathDelim = u'/';
 
@@ -34,6 +35,12 @@ bool DeleteFile(const QString& fileName);
 // On failure returns false (with the reason in *error when given) and leaves the
 // old file untouched.
 bool WriteFileAtomically(const QString& path, const QByteArray& data, QString* error = nullptr);
+// Ends a QSaveFile: its buffered bytes are written and checked (a full disk
+// met only then is a failure, which the commit alone does not report), the
+// data reaches the disk, and the file takes the target's name. On failure
+// the target stays as it was and false is returned.
+bool CommitSaveFile(QSaveFile& file);
+
 // The whole file; raises EInOutError, with the reason, when it cannot be read.
 QByteArray ReadFileBytes(const QString& path);
 

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -108,6 +109,39 @@ TEST(FileOperations, ReadFileBytesRaisesOnAMissingFile)
     }
     ASSERT_TRUE(WriteFileAtomically(tmp.filePath(QStringLiteral("b")), QByteArray("\x00\xFF", 2)));
     EXPECT_EQ(ReadFileBytes(tmp.filePath(QStringLiteral("b"))), QByteArray("\x00\xFF", 2));
+}
+
+// A full disk met only when the last buffered bytes are written (the
+// file-size limit stands in for it) is a failure, and the old file stays.
+TEST(AtomicWrite, AFailureMetOnlyAtTheLastFlushKeepsTheOldFile)
+{
+    QTemporaryDir tmp;
+    const QString target = tmp.filePath(QStringLiteral("dados.cds"));
+    ASSERT_TRUE(WriteFileAtomically(target, "antigo"));
+
+    QSaveFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    // Small enough to stay in the file's buffer until the end.
+    ASSERT_EQ(file.write(QByteArray(2000, 'x')), 2000);
+    struct rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 100;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool ok = CommitSaveFile(file);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(Read(target), "antigo");
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files), QStringList{QStringLiteral("dados.cds")});
+
+    QSaveFile whole(target);
+    ASSERT_TRUE(whole.open(QIODevice::WriteOnly));
+    whole.write("novo");
+    EXPECT_TRUE(CommitSaveFile(whole));
+    EXPECT_EQ(Read(target), "novo");
 }
 
 // The reason a file cannot be opened comes in the user's words, whatever the
