@@ -6,7 +6,9 @@
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Form.h"
 
+#include <QAbstractButton>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
@@ -67,6 +69,18 @@ void TCustomNumEdit::keyPressEvent(QKeyEvent* event)
             if (!ch.isNull() && TLocCalculator::IsCalcKey(ch)) {
                 calculator_->PopupKeyPress(ch);
                 event->accept();
+                return;
+            }
+        }
+    }
+    // A window's cancel button takes Escape before the control sees it: the
+    // control resets its text only where nothing closes on Escape.
+    if (event->key() == Qt::Key_Escape && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+        !PopupVisible()) {
+        if (auto* form = qobject_cast<TForm*>(window())) {
+            const QAbstractButton* cancela = form->CancelButton();
+            if (cancela && cancela->isEnabled() && cancela->isVisible()) {
+                event->ignore();
                 return;
             }
         }

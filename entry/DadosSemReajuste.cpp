@@ -129,6 +129,9 @@ TfrmDadosSemReajuste::TfrmDadosSemReajuste(QWidget* parent) : TForm(parent)
     connect(btnCancela, &QPushButton::clicked, this, [this] { Guarded([this] { btnCancelaClick(); }); });
 
     MostraDadosPlano(false);
+    // The plan is the first thing asked; left to the platform the focus could
+    // open on the number of beneficiaries.
+    SetActiveControl(dblPlano);
 }
 
 TfrmDadosSemReajuste::~TfrmDadosSemReajuste() = default;

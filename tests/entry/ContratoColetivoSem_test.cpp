@@ -370,6 +370,41 @@ TEST_F(ContratoColetivoSemJanela, EditingARowKeepsItsOwnContractAndTakesTheTyped
     EXPECT_EQ(Gravados(), (QStringList{"1|K-1|2|5|01/01/2007", "1|K-2|2|12345678|01/01/2007"}));
 }
 
+TEST_F(ContratoColetivoSemJanela, AContractIsAddedWithTheKeyboardAlone)
+{
+    ScriptedDialogs boxes;
+    comunicados_teste::QuandoAbrir<TfrmDadosSemReajuste>([](TfrmDadosSemReajuste& w) {
+        auto foco = [] { return QApplication::focusWidget(); };
+        auto tecla = [&](int k, int vezes = 1) {
+            for (int i = 0; i < vezes; ++i)
+                QTest::keyClick(foco(), Qt::Key(k));
+        };
+        // The window opens on the plan, the first thing asked.
+        EXPECT_EQ(foco(), w.dblPlano);
+        tecla(Qt::Key_Down, 2);
+        EXPECT_EQ(w.dblPlano->currentText(), "Plano B");
+        tecla(Qt::Key_Tab, 3);
+        EXPECT_EQ(foco(), w.dblContrato);
+        tecla(Qt::Key_Down);
+        EXPECT_EQ(w.dblContrato->currentText(), "K-1");
+        tecla(Qt::Key_Tab, 3);
+        EXPECT_EQ(foco(), w.rbComPatrocinio);
+        tecla(Qt::Key_Space);
+        tecla(Qt::Key_Tab);
+        EXPECT_EQ(foco(), w.cedNumBenef);
+        QTest::keyClicks(foco(), "1250");
+        tecla(Qt::Key_Tab);
+        EXPECT_EQ(foco(), w.btnConfirma);
+        tecla(Qt::Key_Space);
+    });
+    QTest::mouseClick(fra_->btnAdicionaContrato, Qt::LeftButton);
+    EXPECT_EQ(Celula(Col::colPlano, 3), "Plano B");
+    EXPECT_EQ(Celula(Col::colModalidade, 3), "Com patrocinador");
+    EXPECT_EQ(Celula(Col::colBeneficiarios, 3), "     1250");
+    fra_->GravaQuadro();
+    EXPECT_EQ(Gravados(), (QStringList{"1|K-1|2|5|01/01/2007", "1|K-2|3|7|01/01/2007", "2|K-1|2|1250|01/01/2007"}));
+}
+
 TEST_F(ContratoColetivoSem, GridLayout)
 {
     const auto& g = *fra_->stgContrato;

@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QApplication>
+#include <QTest>
 #include <QToolButton>
 
 namespace {
@@ -118,6 +120,26 @@ TEST_F(DadosSemReajuste, AddedPlanAndContractBecomeTheChoice)
     int plano = 0, patr = 0, benef = 0;
     QString nome, contrato, registro;
     frm.Executa(plano, nome, contrato, patr, benef, registro);
+}
+
+TEST_F(DadosSemReajuste, EscapeClosesTheWindowFromTheBeneficiariesToo)
+{
+    TfrmDadosSemReajuste frm;
+    QuandoAbrir<TfrmDadosSemReajuste>([](TfrmDadosSemReajuste& w) {
+        EXPECT_EQ(QApplication::focusWidget(), w.dblPlano);
+        w.cedNumBenef->setFocus();
+        QTest::keyClicks(w.cedNumBenef, "77");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        if (w.ModalResult() == mrNone) {
+            ADD_FAILURE() << "Escape left the window open";
+            w.btnCancela->click();
+        }
+    });
+    int plano = 1, patr = 2, benef = 15;
+    QString nome = "Plano A", contrato = "K-2", registro = "100";
+    EXPECT_FALSE(frm.Executa(plano, nome, contrato, patr, benef, registro));
+    EXPECT_FALSE(frm.isVisible());
+    EXPECT_EQ(benef, 15);
 }
 
 }  // namespace
