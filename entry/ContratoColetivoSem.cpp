@@ -409,17 +409,23 @@ bool TfraContratoColetivoSem::ExecutaJanela(int& plano, QString& nome, QString& 
     return frm.Executa(plano, nome, contrato, patrocinio, beneficiarios, registro);
 }
 
-bool TfraContratoColetivoSem::Duplicado(int ate, int exceto, const QString& nome, const QString& registro,
+bool TfraContratoColetivoSem::Duplicado(int ate, int exceto, int plano, const QString& nome, const QString& registro,
                                         const QString& contrato)
 {
-    for (int r = 1; r < ate; ++r)
-        if (r != exceto && stgContrato->Cells(colPlano, r) == nome && stgContrato->Cells(colRegistro, r) == registro &&
-            stgContrato->Cells(colContrato, r) == contrato) {
+    for (int r = 1; r < ate; ++r) {
+        if (r == exceto || stgContrato->Cells(colContrato, r) != contrato)
+            continue;
+        // The plan's number also tells a plan renamed in the contract window
+        // since the row was shown, whose row still carries the old name.
+        const bool mesmoPlano = (plano > 0 && SeqPlanoLinha(r) == plano) ||
+                                (stgContrato->Cells(colPlano, r) == nome && stgContrato->Cells(colRegistro, r) == registro);
+        if (mesmoPlano) {
             MessageDlg(QStringLiteral("Contrato %1 pertencente ao plano %2\rjá cadastrado neste comunicado!")
                            .arg(contrato, nome),
                        mtError, {mbOK});
             return true;
         }
+    }
     return false;
 }
 
@@ -435,7 +441,7 @@ void TfraContratoColetivoSem::btnAdicionaContratoClick()
     QString registro;
     if (!ExecutaJanela(plano, nome, contrato, patrocinio, beneficiarios, registro))
         return;
-    if (Duplicado(alvo, alvo, nome, registro, contrato))
+    if (Duplicado(alvo, alvo, plano, nome, registro, contrato))
         return;
     MostraLinha(alvo, plano, nome, registro, patrocinio, contrato, beneficiarios);
     stgContrato->SetRow(alvo);
@@ -458,7 +464,7 @@ void TfraContratoColetivoSem::btnEditaContratoClick()
     // A row changed into another row's contract would list that contract
     // twice: the year's table has no key to refuse it and the file would
     // carry both lines.
-    if (Duplicado(PrimeiraLinhaVazia(), r, nome, registro, contrato))
+    if (Duplicado(PrimeiraLinhaVazia(), r, plano, nome, registro, contrato))
         return;
     MostraLinha(r, plano, nome, registro, patrocinio, contrato, beneficiarios);
     modificado_ = true;

@@ -65,7 +65,8 @@ private:
     int PrimeiraLinhaVazia() const;
     // Whether a row above the given one, other than the excepted row, holds
     // the contract of that plan; says so in a message box.
-    bool Duplicado(int ate, int exceto, const QString& nome, const QString& registro, const QString& contrato);
+    bool Duplicado(int ate, int exceto, int plano, const QString& nome, const QString& registro,
+                   const QString& contrato);
     bool ExecutaJanela(int& plano, QString& nome, QString& contrato, int& patrocinio, int& beneficiarios,
                        QString& registro);
     // The year of the latest no-adjustment year stored (0 when none).

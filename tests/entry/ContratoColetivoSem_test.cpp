@@ -146,6 +146,10 @@ TEST_F(ContratoColetivoSem, DuplicatesAreRefusedOnlyWithinTheSamePlan)
     boxes.Expect("Contrato C-1 pertencente ao plano Plano A\rjá cadastrado neste comunicado!", mrOk);
     Adiciona(planoA1);
     EXPECT_EQ(boxes.Pending(), 0u);
+    // Plan A renamed in the contract window since its row was shown.
+    boxes.Expect("Contrato C-1 pertencente ao plano Plano A2\rjá cadastrado neste comunicado!", mrOk);
+    Adiciona({1, "Plano A2", "100", "C-1", 3, 4});
+    EXPECT_EQ(boxes.Pending(), 0u);
 
     EXPECT_EQ(Celula(Col::colPlano, 1), "Plano A");
     EXPECT_EQ(Celula(Col::colPlano, 2), "Plano B");
