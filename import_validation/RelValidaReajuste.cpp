@@ -76,11 +76,13 @@ TfrmRelValidaReajuste::TfrmRelValidaReajuste(QWidget* parent) : TForm(parent)
     qrlPlano = Rotulo(QRBand1, "qrlPlano", QString(), 110, 4, 208);
     qrlContrato = Rotulo(QRBand1, "qrlContrato", QString(), 323, 4, 100);
     qrlDescricao = Rotulo(QRBand1, "qrlDescricao", QString(), 445, 4, 267);
-    // The columns keep their widths; only the message grows, downwards.
-    for (TReportLabel* l : {qrlRegPlano, qrlPlano, qrlContrato, qrlDescricao})
+    // The columns keep their widths and grow downwards: a plan name or a
+    // contract longer than its column prints whole, broken inside it.
+    for (TReportLabel* l : {qrlRegPlano, qrlPlano, qrlContrato, qrlDescricao}) {
         l->SetAutoSize(false);
-    qrlDescricao->SetWordWrap(true);
-    qrlDescricao->SetAutoStretch(true);
+        l->SetWordWrap(true);
+        l->SetAutoStretch(true);
+    }
 
     qrpValidaReajuste->BeforePrint = [this](TReport& r, bool& imprime) { qrpValidaReajusteBeforePrint(r, imprime); };
     qrpValidaReajuste->OnNeedData = [this](TReport& r, bool& mais) { qrpValidaReajusteNeedData(r, mais); };

@@ -6,6 +6,9 @@
 #include "platform/report/ReportLabel.h"
 #include "tests/import_validation/ValidaReajusteDados.h"
 
+#include <QFontMetricsF>
+#include <utility>
+
 using namespace valida_teste;
 
 namespace {
@@ -69,6 +72,42 @@ TEST_F(RelValidaReajuste, ValidationModePrintsFourColumnsUpToTheFirstEmptyRow)
     // Preparing again starts from row 1.
     f.qrpValidaReajuste->Prepare();
     EXPECT_EQ(Pagina(*f.qrpValidaReajuste).Texts("qrlDescricao").size(), 2);
+}
+
+// A plan name of the full 60 characters and a contract of the full 20 print
+// whole, broken inside their own columns, not cut at the column's edge.
+TEST_F(RelValidaReajuste, LongPlanNamesAndContractsPrintWholeInTheirColumns)
+{
+    const QString plano = QStringLiteral("PLANO OURO EMPRESARIAL SÃO JOSÉ DOS CAMPOS - COLETIVO EMPRES");
+    const QString contrato = QStringLiteral("CONTRATO-12345678901");
+    const QString registro = QStringLiteral("123456789");
+    Preenche(5, {"|" + registro + "|" + plano + "|" + contrato + "|Erro: um"});
+    TfrmRelValidaReajuste f;
+    f.SetModo(TfrmRelValidaReajuste::ModoValidacao);
+    f.SetGrade(&grade);
+    f.qrpValidaReajuste->Prepare();
+    const TReportPage& p = Pagina(*f.qrpValidaReajuste);
+    for (const auto& [nome, texto] : {std::pair{"qrlRegPlano", registro}, std::pair{"qrlPlano", plano},
+                                      std::pair{"qrlContrato", contrato}}) {
+        SCOPED_TRACE(nome);
+        const TReportItem* item = p.Find(QString::fromLatin1(nome));
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->lines.join(QString()).remove(u' '), QString(texto).remove(u' '));
+        const QFontMetricsF fm(item->font);
+        for (const QString& linha : item->lines)
+            EXPECT_LE(fm.horizontalAdvance(linha), item->rect.width() + 0.5) << linha.toStdString();
+        EXPECT_GE(item->rect.height() + 0.5, fm.height() + (item->lines.size() - 1) * fm.lineSpacing());
+    }
+    // The next row starts under the tallest of them.
+    grade.SetRowCount(3);
+    grade.SetCells(4, 2, QStringLiteral("Erro: dois"));
+    f.qrpValidaReajuste->Prepare();
+    const TReportPage& q = Pagina(*f.qrpValidaReajuste);
+    const auto planos = q.FindAll(QStringLiteral("qrlPlano"));
+    const auto descricoes = q.FindAll(QStringLiteral("qrlDescricao"));
+    ASSERT_EQ(planos.size(), 2u);
+    ASSERT_EQ(descricoes.size(), 2u);
+    EXPECT_GE(descricoes[1]->rect.top() + 0.5, planos[0]->rect.bottom());
 }
 
 TEST_F(RelValidaReajuste, ImportModePrintsMessagesAcrossThePageUnderTheFileName)
