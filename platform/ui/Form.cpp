@@ -430,6 +430,22 @@ bool TMainForm::event(QEvent* e)
     return QMainWindow::event(e);
 }
 
+void TMainForm::keyPressEvent(QKeyEvent* e)
+{
+    const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
+    if (mods == Qt::NoModifier && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
+        // The buttons of the pages are no dialog's default buttons, so Qt
+        // leaves Enter to the window; a focused button is the one meant.
+        if (auto* focused = qobject_cast<QPushButton*>(focusWidget());
+            focused && focused->isEnabled() && focused->isVisible() && isAncestorOf(focused)) {
+            focused->click();
+            e->accept();
+            return;
+        }
+    }
+    QMainWindow::keyPressEvent(e);
+}
+
 void TMainForm::RunActivation(TActivationKind kind)
 {
     if (kind == TActivationKind::None || !OnActivate)

@@ -178,6 +178,8 @@ protected:
     void showEvent(QShowEvent* e) override;
     void hideEvent(QHideEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    // Enter on a focused button presses it, as in the program's dialogs.
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void RunActivation(TActivationKind kind);

@@ -305,6 +305,32 @@ TEST(MainForm, CloseQueryAndFirstActivation)
     EXPECT_FALSE(w.isVisible());
 }
 
+TEST(MainForm, EnterPressesTheFocusedButtonOfAPage)
+{
+    TMainForm w;
+    auto* pagina = new QWidget(&w);
+    w.setCentralWidget(pagina);
+    auto* botao = new QPushButton(QStringLiteral("Incluir"), pagina);
+    auto* edit = new QLineEdit(pagina);
+    edit->move(0, 40);
+    int cliques = 0;
+    QObject::connect(botao, &QPushButton::clicked, [&] { ++cliques; });
+    w.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    botao->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(cliques, 2);
+    // Enter in an edit presses nothing.
+    edit->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(cliques, 2);
+    botao->setEnabled(false);
+    botao->setFocus();
+    QTest::keyClick(&w, Qt::Key_Return);
+    EXPECT_EQ(cliques, 2);
+}
+
 TEST(MainForm, ReturnFromItsOwnModalWindowIsAnActivation)
 {
     TMainForm main;
