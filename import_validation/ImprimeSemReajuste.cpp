@@ -7,9 +7,11 @@
 #include "platform/ui/Application.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <algorithm>
 #include <cmath>
 
 TfrmImprimeSemReajuste::TfrmImprimeSemReajuste(QWidget* parent) : TForm(parent)
@@ -17,7 +19,12 @@ TfrmImprimeSemReajuste::TfrmImprimeSemReajuste(QWidget* parent) : TForm(parent)
     setObjectName(QStringLiteral("frmImprimeSemReajuste"));
     SetCaption(QStringLiteral("Imprime Relatório de Contratos Sem Reajuste"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setFixedSize(250, 110);
+    // Wide enough for the caption to be read whole on the title bar, beside
+    // the icon and buttons a window manager puts there; title bars commonly
+    // draw a larger bold face than the program's own.
+    QFont titulo = font();
+    titulo.setBold(true);
+    setFixedSize(std::max(250, QFontMetrics(titulo).horizontalAdvance(windowTitle()) * 3 / 2 + 100), 110);
     SetPosition(poScreenCenter);
 
     Label2 = new QLabel(QStringLiteral("Ano"), this);

@@ -4,6 +4,7 @@
 #include "import_validation/RelSemReajuste.h"
 #include "tests/import_validation/ConferenciaDeTeste.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QPushButton>
 
@@ -52,6 +53,19 @@ TEST_F(ImprimeSemReajuste, OffersTheOperatorsYearsAndPrintsOnlyOnceOneIsChosen)
     EXPECT_FALSE(f.btnImprime->isEnabled());
     Imprime(f, 2007);
     EXPECT_TRUE(f.btnImprime->isEnabled());
+}
+
+// The caption is read whole on a title bar, with the icon and the buttons a
+// window manager puts there.
+TEST_F(ImprimeSemReajuste, TheWindowShowsItsCaptionWhole)
+{
+    TfrmImprimeSemReajuste f;
+    f.show();
+    QApplication::processEvents();
+    QFont negrito = f.font();
+    negrito.setBold(true);
+    EXPECT_GE(f.width(), QFontMetrics(negrito).horizontalAdvance(f.windowTitle()) + 100);
+    f.hide();
 }
 
 TEST_F(ImprimeSemReajuste, PreviewsTheYearsContractsOfTheOperator)
