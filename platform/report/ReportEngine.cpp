@@ -184,9 +184,16 @@ void TReportEngine::PrintRow()
         if (groupsStarted_)
             for (size_t j = groups_.size(); j-- > changed;)
                 PrintBand(groups_[j].header->FooterBand());
+        // The headers go to the next page with their first row rather than
+        // end this one alone.
+        TReportBand* detail = report_.BandOfKind(rbDetail);
         for (size_t j = changed; j < groups_.size(); ++j) {
+            double seguinte = detail && detail->Enabled() ? detail->Height() : 0;
+            for (size_t k = j + 1; k < groups_.size(); ++k)
+                if (groups_[k].header->Enabled())
+                    seguinte += groups_[k].header->Height();
             groups_[j].key = GroupKey(*groups_[j].header);
-            PrintBand(groups_[j].header);
+            PrintBand(groups_[j].header, seguinte);
         }
     }
     groupsStarted_ = true;
@@ -200,7 +207,7 @@ void TReportEngine::PrintRow()
         rows->First();
         if (rows->Eof())
             continue;
-        PrintBand(sub->HeaderBand());
+        PrintBand(sub->HeaderBand(), sub->Height());
         for (; !rows->Eof(); rows->Next())
             PrintBand(sub);
         PrintBand(sub->FooterBand());
@@ -217,8 +224,7 @@ void TReportEngine::StartPage()
     pages_.push_back(std::move(page));
     y_ = TReport::MmToPixels(report_.TopMargin());
     PrintBand(report_.BandOfKind(rbPageHeader));
-    if (pages_.size() == 1)
-        PrintBand(report_.BandOfKind(rbTitle));
+    titleOnPage_ = pages_.size() == 1 && PrintBand(report_.BandOfKind(rbTitle));
     PrintBand(report_.BandOfKind(rbColumnHeader));
     bodyTop_ = y_;
     startingPage_ = false;
@@ -238,7 +244,7 @@ void TReportEngine::EndPage()
     Place(prepared, BodyBottom());
 }
 
-bool TReportEngine::PrintBand(TReportBand* band)
+bool TReportEngine::PrintBand(TReportBand* band, double keepWithNext)
 {
     if (!band || !band->Enabled())
         return false;
@@ -251,6 +257,10 @@ bool TReportEngine::PrintBand(TReportBand* band)
     // A band that does not fit goes to the next page, unless the page holds
     // nothing else yet (it would not fit on any page; it is cut instead).
     if (!startingPage_ && y_ + prepared.height > BodyBottom() + kEpsilon && y_ > bodyTop_ + kEpsilon) {
+        EndPage();
+        StartPage();
+    } else if (!startingPage_ && keepWithNext > 0 && y_ + prepared.height + keepWithNext > BodyBottom() + kEpsilon &&
+               (y_ > bodyTop_ + kEpsilon || titleOnPage_)) {
         EndPage();
         StartPage();
     }

@@ -39,7 +39,9 @@ private:
 
     void StartPage();
     void EndPage();
-    bool PrintBand(TReportBand* band);
+    // keepWithNext: the height that must follow the band on its page (a
+    // header's first row); without room for both the band starts the next page.
+    bool PrintBand(TReportBand* band, double keepWithNext = 0);
     PreparedBand PrepareBand(TReportBand& band);
     void PrepareText(TReportText& text, Prepared& out);
     void Place(PreparedBand& prepared, double top);
@@ -55,5 +57,6 @@ private:
     bool startingPage_ = false;
     double y_ = 0;
     double bodyTop_ = 0;
+    bool titleOnPage_ = false;  // the report's title printed on the current page
     double left_ = 0;
 };

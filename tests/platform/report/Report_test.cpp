@@ -364,6 +364,30 @@ TEST_F(Conference, PrintFlagAndPrintEventDecideWhatEachRowShows)
     EXPECT_EQ(values[0]->color, QColor(Qt::black));
 }
 
+// A group's header (or the header of a row's items) never ends a page: when
+// its first row would not follow it on the same page, the header starts the
+// next one, over that row.
+TEST_F(Conference, AGroupHeaderIsNotLeftAloneAtThePageFoot)
+{
+    group->SetHeight(60);
+    auto* title = new TReportBand(&report, rbTitle, 0);
+    title->setObjectName(QStringLiteral("Titulo"));
+    new TReportLabel(title, QStringLiteral("título"));
+    int vistos = 0;
+    for (double altura = 300; altura < 720; altura += 4) {
+        SCOPED_TRACE(altura);
+        title->SetHeight(altura);
+        report.Prepare();
+        for (const TReportPage& p : report.Pages()) {
+            ASSERT_FALSE(p.items.empty());
+            EXPECT_NE(p.items.back().band, QStringLiteral("QRGroup1")) << "page " << p.number;
+            EXPECT_NE(p.items.back().band, QStringLiteral("GroupHeaderBand1")) << "page " << p.number;
+        }
+        vistos += report.PageCount() > 1;
+    }
+    EXPECT_GT(vistos, 0);
+}
+
 TEST_F(Conference, AGroupWithoutExpressionPrintsOnceAndAMissingFieldIsReported)
 {
     group->SetExpression(QString());
