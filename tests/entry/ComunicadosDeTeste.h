@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -111,8 +112,9 @@ protected:
     std::unique_ptr<TdmKWS> dm_;
 };
 
-// Runs the script on the first modal window of type T to open, while the
-// event loop of a modal run turns; fails the test when none opens.
+// Runs the script on the first modal window of type T to open, once it is
+// the active window (keys go to the focused widget of the active window only),
+// while the event loop of a modal run turns; fails the test when none opens.
 template <class T>
 void QuandoAbrir(std::function<void(T&)> script)
 {
@@ -123,6 +125,8 @@ void QuandoAbrir(std::function<void(T&)> script)
         if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget())) {
             timer->stop();
             timer->deleteLater();
+            if (!QTest::qWaitForWindowActive(w))
+                ADD_FAILURE() << "the window opened but never became active";
             script(*w);
         } else if (++*voltas > 2000) {
             timer->stop();

@@ -11,10 +11,10 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exceptions.h"
 #include "tests/support/DialogResponder.h"
+#include "tests/support/GzipLido.h"
 #include "tests/support/app/TempDatabase.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -34,42 +34,12 @@ const QString kOper = QStringLiteral("123455");
 const QString kCnpj = QStringLiteral("11222333000181");
 const QString kPlanoLongo = QString(60, u'P');
 
-struct Gz {
-    QByteArray dados;
-    QString nome, comentario;
-};
+using Gz = TGzLido;
 
 Gz Descomprime(const QString& arquivo)
 {
-    Gz r;
-    QFile f(arquivo);
-    if (!f.open(QIODevice::ReadOnly))
-        return r;
-    QByteArray entrada = f.readAll();
-    z_stream z{};
-    gz_header cab{};
-    char nome[256] = {}, comentario[256] = {};
-    cab.name = reinterpret_cast<Bytef*>(nome);
-    cab.name_max = sizeof nome;
-    cab.comment = reinterpret_cast<Bytef*>(comentario);
-    cab.comm_max = sizeof comentario;
-    if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK)
-        return r;
-    inflateGetHeader(&z, &cab);
-    z.next_in = reinterpret_cast<Bytef*>(entrada.data());
-    z.avail_in = uInt(entrada.size());
-    char bloco[16384];
-    int st;
-    do {
-        z.next_out = reinterpret_cast<Bytef*>(bloco);
-        z.avail_out = sizeof bloco;
-        st = inflate(&z, Z_NO_FLUSH);
-        r.dados.append(bloco, qsizetype(sizeof bloco - z.avail_out));
-    } while (st == Z_OK);
-    inflateEnd(&z);
-    EXPECT_EQ(st, Z_STREAM_END);
-    r.nome = QString::fromLatin1(nome);
-    r.comentario = QString::fromLatin1(comentario);
+    Gz r = DescomprimeArquivoGzip(arquivo);
+    EXPECT_TRUE(r.ok) << arquivo.toStdString();
     return r;
 }
 

@@ -1,5 +1,7 @@
 #include "submission/Gzip.h"
 #include "tests/support/DialogResponder.h"
+#include "tests/support/GzipLido.h"
+#include "tests/support/DiscoCheio.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,11 +14,9 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <sys/resource.h>
 
 namespace {
 
@@ -36,23 +36,9 @@ void Grava(const QString& nome, const QByteArray& dados)
 // zlib's own gzip reader: it checks the header, the stream, the CRC and the length.
 bool Descomprime(const QByteArray& gz, QByteArray& saida)
 {
-    z_stream z{};
-    if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK)
-        return false;
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(gz.constData()));
-    z.avail_in = uInt(gz.size());
-    saida.clear();
-    char buf[65536];
-    int rc;
-    do {
-        z.next_out = reinterpret_cast<Bytef*>(buf);
-        z.avail_out = sizeof buf;
-        rc = inflate(&z, Z_NO_FLUSH);
-        saida.append(buf, qsizetype(sizeof buf - z.avail_out));
-    } while (rc == Z_OK);
-    const bool ok = rc == Z_STREAM_END && z.avail_in == 0;
-    inflateEnd(&z);
-    return ok;
+    const TGzLido lido = DescomprimeGzip(gz);
+    saida = lido.dados;
+    return lido.ok;
 }
 
 // The same bytes through bare raw deflate in one call.
@@ -289,20 +275,13 @@ TEST_F(GzipTest, FailedWriteLeavesNoPartialFileAndKeepsTheOldOne)
         Grava(destino, "arquivo anterior");
         Grava(pasta.filePath(QStringLiteral("fonte")), Aleatorio(c.fonte));
 
-        struct rlimit antes {};
-        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &antes), 0);
-        auto sinalAntes = std::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit limite = antes;
-        limite.rlim_cur = c.limite;
-        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limite), 0);
-
+        TDiscoCheio disco(c.limite);
+        ASSERT_TRUE(disco.Ativo());
         TGzip gz;
         gz.SetFileSource(pasta.filePath(QStringLiteral("fonte")));
         gz.SetFileDestination(destino);
         const int resultado = gz.Gzip();
-
-        setrlimit(RLIMIT_FSIZE, &antes);
-        std::signal(SIGXFSZ, sinalAntes);
+        disco.Libera();
 
         EXPECT_TRUE(resultado == 102 || resultado == 103) << resultado;
         EXPECT_EQ(Le(destino), "arquivo anterior");

@@ -13,10 +13,10 @@
 #include "platform/db/Table.h"
 #include "platform/rtl/Codec.h"
 #include "tests/support/DialogResponder.h"
+#include "tests/support/GzipLido.h"
 #include "tests/support/app/TempDatabase.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <QComboBox>
 #include <QPushButton>
@@ -61,26 +61,9 @@ QStringList ArquivoSemReajuste()
 // Un-gzips the written file and unscrambles each line.
 QStringList LinhasEscritas(const QString& nome)
 {
-    QFile f(nome);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray gz = f.readAll();
-    z_stream z{};
-    if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK)
-        return {};
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(gz.constData()));
-    z.avail_in = uInt(gz.size());
-    QByteArray texto;
-    char buf[16384];
-    int rc;
-    do {
-        z.next_out = reinterpret_cast<Bytef*>(buf);
-        z.avail_out = sizeof buf;
-        rc = inflate(&z, Z_NO_FLUSH);
-        texto.append(buf, qsizetype(sizeof buf - z.avail_out));
-    } while (rc == Z_OK);
-    inflateEnd(&z);
-    EXPECT_EQ(rc, Z_STREAM_END);
+    const TGzLido gz = DescomprimeArquivoGzip(nome);
+    EXPECT_TRUE(gz.ok);
+    const QByteArray& texto = gz.dados;
     EXPECT_TRUE(texto.endsWith("\r\n"));
     // Every line ends in CR LF, left unscrambled.
     QList<QByteArray> partes = texto.split('\n');

@@ -14,10 +14,10 @@
 #include "platform/rtl/Codec.h"
 #include "platform/rtl/DateTime.h"
 #include "tests/support/DialogResponder.h"
+#include "tests/support/GzipLido.h"
 #include "tests/support/app/TempDatabase.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <QDir>
 #include <QFile>
@@ -120,27 +120,10 @@ QStringList Arquivo()
 // Un-gzips a manual-mode file and unscrambles each line.
 QStringList LinhasDoArquivo(const QString& nome)
 {
-    QFile f(nome);
-    if (!f.open(QIODevice::ReadOnly))
+    const TGzLido gz = DescomprimeArquivoGzip(nome);
+    if (!gz.ok || !gz.dados.endsWith("\r\n"))
         return {};
-    const QByteArray gz = f.readAll();
-    z_stream z{};
-    if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK)
-        return {};
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(gz.constData()));
-    z.avail_in = uInt(gz.size());
-    QByteArray texto;
-    char buf[65536];
-    int rc;
-    do {
-        z.next_out = reinterpret_cast<Bytef*>(buf);
-        z.avail_out = sizeof buf;
-        rc = inflate(&z, Z_NO_FLUSH);
-        texto.append(buf, qsizetype(sizeof buf - z.avail_out));
-    } while (rc == Z_OK);
-    inflateEnd(&z);
-    if (rc != Z_STREAM_END || !texto.endsWith("\r\n"))
-        return {};
+    QByteArray texto = gz.dados;
     texto.chop(2);
     QStringList linhas;
     for (QByteArray l : texto.split('\n')) {

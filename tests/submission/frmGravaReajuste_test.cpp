@@ -12,7 +12,9 @@
 #include "submission/GravaReajuste.h"
 #include "submission/Gzip.h"
 #include "tests/support/DialogResponder.h"
+#include "tests/support/GzipLido.h"
 #include "tests/support/app/TempDatabase.h"
+#include "tests/support/DiscoCheio.h"
 
 #include <gtest/gtest.h>
 
@@ -31,11 +33,9 @@
 #include <QTimer>
 #include <QVariantMap>
 
-#include <csignal>
+#include <optional>
 #include <functional>
 #include <memory>
-#include <sys/resource.h>
-#include <zlib.h>
 
 namespace {
 
@@ -434,27 +434,10 @@ namespace {
 // The lines of a manual-mode file: un-gzipped, each one unscrambled.
 QList<QByteArray> LinhasDoArquivo(const QString& nome)
 {
-    QFile f(nome);
-    if (!f.open(QIODevice::ReadOnly))
+    const TGzLido gz = DescomprimeArquivoGzip(nome);
+    if (!gz.ok)
         return {};
-    const QByteArray gz = f.readAll();
-    z_stream z{};
-    if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK)
-        return {};
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(gz.constData()));
-    z.avail_in = uInt(gz.size());
-    QByteArray texto;
-    char buf[65536];
-    int rc;
-    do {
-        z.next_out = reinterpret_cast<Bytef*>(buf);
-        z.avail_out = sizeof buf;
-        rc = inflate(&z, Z_NO_FLUSH);
-        texto.append(buf, qsizetype(sizeof buf - z.avail_out));
-    } while (rc == Z_OK);
-    inflateEnd(&z);
-    if (rc != Z_STREAM_END)
-        return {};
+    const QByteArray& texto = gz.dados;
     QList<QByteArray> linhas = texto.split('\n');
     if (!linhas.isEmpty() && linhas.last().isEmpty())
         linhas.removeLast();
@@ -499,25 +482,17 @@ TEST_F(frmGravaReajusteTest, DiskFullWhileCompressingIsNotReportedAsSuccess)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(QApplication::focusWidget(), destino);
 
-    struct rlimit antes {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &antes), 0);
-    auto sinalAntes = std::signal(SIGXFSZ, SIG_IGN);
+    std::optional<TDiscoCheio> disco;
     bool limitado = false;
-    auto libera = [&] {
-        if (limitado)
-            setrlimit(RLIMIT_FSIZE, &antes);
-        limitado = false;
-        std::signal(SIGXFSZ, sinalAntes);
-    };
+    auto libera = [&] { disco.reset(); };
     // The text file is written in full; the disk is full from the moment
     // the compression starts.
     w.gzReajuste->SetProgressStep(100);
     w.gzReajuste->OnProgress = [&](QObject*) {
-        if (limitado || w.gzReajuste->Progress() != 0)
+        if (disco || w.gzReajuste->Progress() != 0)
             return;
-        struct rlimit limite = antes;
-        limite.rlim_cur = 16;
-        limitado = setrlimit(RLIMIT_FSIZE, &limite) == 0;
+        disco.emplace(16);
+        limitado = disco->Ativo();
     };
 
     CaixasComDiscoLiberado caixas;
@@ -526,6 +501,7 @@ TEST_F(frmGravaReajusteTest, DiskFullWhileCompressingIsNotReportedAsSuccess)
     QTest::mouseClick(w.btnCria, Qt::LeftButton);
     libera();
 
+    EXPECT_TRUE(limitado) << "the disk never filled";
     EXPECT_EQ(caixas.Texts().size(), 1) << caixas.Texts().join('|').toStdString();
     EXPECT_TRUE(QDir(destino).isEmpty()) << QDir(destino).entryList().join(' ').toStdString();
     EXPECT_EQ(Valor("SELECT IN_TRANSMITIDO FROM TB_COMUNICADO").toInt(), 0);

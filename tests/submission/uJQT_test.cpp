@@ -7,6 +7,7 @@
 #include "app/udmKWS.h"
 #include "tests/support/app/TempDatabase.h"
 #include "tests/support/DialogResponder.h"
+#include "tests/support/DiscoCheio.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,9 +20,7 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <sys/file.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -328,15 +327,10 @@ TEST_F(JQTTest, ParameterFileFailuresExplainThemselvesAndLeaveNothing)
     EXPECT_TRUE(criar.endsWith(QStringLiteral(".par\". \rO Windows reportou o erro de número: 36"))) << criar.toStdString();
 
     // A write that fails (the file-size limit stands in for a full disk).
-    struct rlimit antes {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &antes), 0);
-    auto sinalAntes = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit limite = antes;
-    limite.rlim_cur = 0;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limite), 0);
+    TDiscoCheio disco(0);
+    ASSERT_TRUE(disco.Ativo());
     const QString gravar = Mensagem([&] { jqt.GravaArquivoParametros(QStringLiteral("000123"), QStringLiteral("1|2")); });
-    setrlimit(RLIMIT_FSIZE, &antes);
-    std::signal(SIGXFSZ, sinalAntes);
+    disco.Libera();
     EXPECT_TRUE(gravar.startsWith(QStringLiteral("Erro ao gravar dados no arquivo temporário \"") + Pasta() +
                                   QStringLiteral("/000123-")))
         << gravar.toStdString();

@@ -1,5 +1,6 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/sys/Files.h"
+#include "tests/support/DiscoCheio.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -9,8 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
 
@@ -123,15 +122,10 @@ TEST(AtomicWrite, AFailureMetOnlyAtTheLastFlushKeepsTheOldFile)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     // Small enough to stay in the file's buffer until the end.
     ASSERT_EQ(file.write(QByteArray(2000, 'x')), 2000);
-    struct rlimit saved {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 100;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    TDiscoCheio disco(100);
+    ASSERT_TRUE(disco.Ativo());
     const bool ok = CommitSaveFile(file);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    disco.Libera();
 
     EXPECT_FALSE(ok);
     EXPECT_EQ(Read(target), "antigo");
@@ -182,16 +176,11 @@ TEST(AtomicWrite, FailureLeavesTheOldFile)
     const QString target = tmp.filePath(QStringLiteral("KVD.INI"));
     ASSERT_TRUE(WriteFileAtomically(target, "antigo"));
 
-    struct rlimit saved {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 1024;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    TDiscoCheio disco(1024);
+    ASSERT_TRUE(disco.Ativo());
     QString error;
     const bool ok = WriteFileAtomically(target, QByteArray(64 * 1024, 'x'), &error);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    disco.Libera();
 
     EXPECT_FALSE(ok);
     EXPECT_FALSE(error.isEmpty());
