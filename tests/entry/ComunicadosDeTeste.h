@@ -127,6 +127,17 @@ void QuandoAbrir(std::function<void(T&)> script)
             timer->deleteLater();
             if (!QTest::qWaitForWindowActive(w))
                 ADD_FAILURE() << "the window opened but never became active";
+            // The application hands the focus to the active window a little
+            // after the window itself is told it is active.
+            // A window without a focusable widget never gets it: the wait
+            // is bounded, and the scripts check the focus they rely on.
+            const bool focada = QTest::qWaitFor(
+                [w] {
+                    QWidget* f = QApplication::focusWidget();
+                    return f && (f == w || w->isAncestorOf(f));
+                },
+                2000);
+            (void)focada;
             script(*w);
         } else if (++*voltas > 2000) {
             timer->stop();
