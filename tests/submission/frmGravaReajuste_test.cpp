@@ -159,6 +159,20 @@ protected:
         janela_->FormActivate(janela_.get());
         return *janela_;
     }
+    // With the window active: the manual mode chosen with the mouse (on the
+    // button's circle: the rest of its width does not take clicks) and the
+    // destination folder typed.
+    void EscolheManual(TfrmGravaReajuste& w, const QString& destino)
+    {
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        QTest::mouseClick(Modo(1), Qt::LeftButton, {}, QPoint(8, Modo(1)->height() / 2));
+        ASSERT_EQ(w.Modo(), 1);
+        w.diredDestino->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), destino);
+        ASSERT_EQ(w.diredDestino->text(), destino);
+    }
     QStringList Itens(const QComboBox* c) const
     {
         QStringList r;
@@ -402,16 +416,8 @@ TEST_F(frmGravaReajusteTest, WriteButtonRefusesWhatTheFileCannotHoldAndWritesNot
     // 100,000 characters would need a C3 line numbered 1000.
     Reajuste(1, {{"TX_JUST_TECN", QString(100000, u'J')}, {"NR_CONTRATO", "CT-7 Ł"}});
     TfrmGravaReajuste& w = Abre();
-    w.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-    // On the button's circle: the rest of its width does not take clicks.
-    QTest::mouseClick(Modo(1), Qt::LeftButton, {}, QPoint(8, Modo(1)->height() / 2));
-    ASSERT_EQ(w.Modo(), 1);
     const QString destino = raiz_.filePath(QStringLiteral("destino"));
-    w.diredDestino->setFocus();
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(QApplication::focusWidget(), destino);
-    ASSERT_EQ(w.diredDestino->text(), destino);
+    ASSERT_NO_FATAL_FAILURE(EscolheManual(w, destino));
 
     ScriptedDialogs caixas;
     caixas.Expect("Foram encontrados erros de Validação!\rO arquivo não foi gerado.!", IDOK);
@@ -473,14 +479,8 @@ TEST_F(frmGravaReajusteTest, DiskFullWhileCompressingIsNotReportedAsSuccess)
     Comunicado("2004-01-31", 1);
     Reajuste(1);
     TfrmGravaReajuste& w = Abre();
-    w.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-    QTest::mouseClick(Modo(1), Qt::LeftButton, {}, QPoint(8, Modo(1)->height() / 2));
-    ASSERT_EQ(w.Modo(), 1);
     const QString destino = raiz_.filePath(QStringLiteral("destino"));
-    w.diredDestino->setFocus();
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(QApplication::focusWidget(), destino);
+    ASSERT_NO_FATAL_FAILURE(EscolheManual(w, destino));
 
     std::optional<TDiscoCheio> disco;
     bool limitado = false;
@@ -519,14 +519,8 @@ TEST_F(frmGravaReajusteTest, ClickWhileWritingIsIgnored)
         for (int r = 1; r <= 3; ++r)
             Reajuste(seq, {{"SEQ_REAJUSTE", r}, {"NR_CONTRATO", QStringLiteral("CT-%1").arg(r)}});
     TfrmGravaReajuste& w = Abre();
-    w.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-    QTest::mouseClick(Modo(1), Qt::LeftButton, {}, QPoint(8, Modo(1)->height() / 2));
-    ASSERT_EQ(w.Modo(), 1);
     const QString destino = raiz_.filePath(QStringLiteral("destino"));
-    w.diredDestino->setFocus();
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(QApplication::focusWidget(), destino);
+    ASSERT_NO_FATAL_FAILURE(EscolheManual(w, destino));
     ASSERT_EQ(w.cbSequencia->currentText().trimmed(), "2");
 
     // The user picks the other sequence and clicks again while the first
@@ -567,14 +561,8 @@ TEST_F(frmGravaReajusteTest, ModeChosenWhileWritingLeavesTheRunItsCommunication)
     LeitorFalso leitor(protocolo_);
     dm_->SetLeitorProtocolo(&leitor);
     TfrmGravaReajuste& w = Abre();
-    w.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-    QTest::mouseClick(Modo(1), Qt::LeftButton, {}, QPoint(8, Modo(1)->height() / 2));
-    ASSERT_EQ(w.Modo(), 1);
     const QString destino = raiz_.filePath(QStringLiteral("destino"));
-    w.diredDestino->setFocus();
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(QApplication::focusWidget(), destino);
+    ASSERT_NO_FATAL_FAILURE(EscolheManual(w, destino));
     ASSERT_EQ(w.cbSequencia->currentText().trimmed(), "2");
     // The protocol of the first communication waits in the transmitter's folder.
     QFile pendente(protocolo_);
