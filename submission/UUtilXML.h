@@ -7,6 +7,15 @@
 // elements nest. A protocol is a few hundred bytes three or four levels deep;
 // a file larger or deeper than the limits below is refused at once, as any
 // other unreadable protocol.
+//
+// Entities declared in the document's own DTD are read as a document tree
+// reads them: a reference is a node of its own, so "X&num;Y" gives the three
+// texts "X", the entity's text and "Y". Their cost is measured from the
+// declarations before the parser expands anything: a document whose
+// references would expand too often, to too much text or through too many
+// levels (a few hundred bytes can ask for billions of expansions) is refused
+// at once, as are parameter entities and recursive ones, which no protocol
+// needs.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -17,6 +26,12 @@ public:
     // Limits of a protocol file.
     static constexpr qint64 TamanhoMaximo = 1024 * 1024;
     static constexpr int ProfundidadeMaxima = 64;
+    // Limits of the entities of one document: references expanded (nested
+    // ones included), characters they expand to, levels of entities inside
+    // entities.
+    static constexpr qint64 MaximoReferencias = 10000;
+    static constexpr qint64 MaximoTextoEntidades = 1024 * 1024;
+    static constexpr int ProfundidadeMaximaEntidades = 8;
 
     TUtilXML() = default;
 

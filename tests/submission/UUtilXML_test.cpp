@@ -150,3 +150,85 @@ TEST(UUtilXML, ProtocolBeyondItsSizeOrDepthIsRefusedAndLeftInPlace)
         EXPECT_TRUE(QFile::exists(nome));
     }
 }
+
+TEST(UUtilXML, AnEntityReferenceIsANodeOfItsOwn)
+{
+    struct Caso {
+        const char* xml;
+        const char* tag;
+        QString esperado;
+    };
+    const Caso casos[] = {
+        {"<!DOCTYPE r [<!ENTITY num \"2024-77\">]><r><a>X&num;Y</a></r>", "a", QStringLiteral("X;2024-77;Y")},
+        // Inside an entity, a reference is again a node of its own.
+        {"<!DOCTYPE r [<!ENTITY ano '2024'><!ENTITY num \"&ano;-77\">]><r><a>X&num;Y</a></r>", "a",
+         QStringLiteral("X;2024;-77;Y")},
+        {"<!DOCTYPE r [<!ENTITY e \"a&amp;b\">]><r><a>&e;</a></r>", "a", QStringLiteral("a&b")},
+        // An element inside an entity, and the first of two declarations.
+        {"<!DOCTYPE r [<!ENTITY b \"<a>1</a>2\"><!ENTITY b \"3\">]><r><a>0</a>&b;</r>", "a", QStringLiteral("0;1")},
+        // An external entity is never fetched: an empty node.
+        {"<!DOCTYPE r [<!ENTITY x SYSTEM \"file:///etc/hostname\">]><r><a>X&x;Y</a></r>", "a", QStringLiteral("X;Y")},
+        {"<!DOCTYPE r [<!ELEMENT r ANY><!ATTLIST r k CDATA \">\"><!-- ] --><?pi ]?>]><r><a>1</a></r>", "a",
+         QStringLiteral("1")},
+    };
+    for (const Caso& c : casos) {
+        TUtilXML xml;
+        xml.CarregaTexto(c.xml, QStringLiteral("teste"));
+        QString texto;
+        xml.TextoNo(QString::fromUtf8(c.tag), texto);
+        EXPECT_EQ(texto, c.esperado) << c.xml;
+    }
+}
+
+TEST(UUtilXML, EntitiesThatWouldExpandBeyondTheLimitsAreRefusedBeforeReading)
+{
+    // Levels of entities, each referring ten times to the one below.
+    auto niveis = [](int n, const QByteArray& base, int vezes, const QByteArray& corpo) {
+        QByteArray xml = "<?xml version=\"1.0\"?>\n<!DOCTYPE protocolo [\n<!ENTITY e0 \"" + base + "\">\n";
+        for (int i = 1; i <= n; ++i)
+            xml += "<!ENTITY e" + QByteArray::number(i) + " \"" +
+                   ("&e" + QByteArray::number(i - 1) + ';').repeated(vezes) + "\">\n";
+        return xml + "]>\n<protocolo><protocoloTX>" + corpo + "</protocoloTX></protocolo>\n";
+    };
+    struct Caso {
+        QByteArray xml;
+        const char* motivo;
+    };
+    const Caso casos[] = {
+        // A few hundred bytes asking for a hundred million expansions of nothing.
+        {niveis(8, "", 10, "&e8;"), "aninhadas em mais de"},
+        {niveis(6, "", 10, "&e6;"), "expandidas mais de"},
+        {niveis(3, "", 10, "&e3;").replace("&e3;</", QByteArray("&e3;").repeated(10) + "</"), "expandidas mais de"},
+        {niveis(TUtilXML::ProfundidadeMaximaEntidades, "x", 1, "&e" +
+                    QByteArray::number(TUtilXML::ProfundidadeMaximaEntidades) + ';'),
+         "aninhadas em mais de"},
+        {niveis(2, QByteArray(20000, 'x'), 10, "&e2;&e2;&e2;&e2;&e2;&e2;"), "caracteres"},
+        {"<!DOCTYPE r [<!ENTITY a \"&b;\"><!ENTITY b \"x&a;\">]><r>&a;</r>", "si mesma"},
+        {"<!DOCTYPE r [<!ENTITY % p \"<!ENTITY q 'Q'>\"> %p;]><r>&q;</r>", "parâmetro"},
+    };
+    for (const Caso& c : casos) {
+        TUtilXML xml;
+        xml.CarregaTexto("<r><protocoloTX>antes</protocoloTX></r>", QStringLiteral("anterior"));
+        QString mensagem;
+        try {
+            xml.CarregaTexto(c.xml, QStringLiteral("EnvioJQT.KVD"));
+        } catch (const Exception& e) {
+            mensagem = e.Message();
+        }
+        EXPECT_TRUE(mensagem.contains(QStringLiteral("EnvioJQT.KVD")) &&
+                    mensagem.contains(QString::fromUtf8(c.motivo)))
+            << c.xml.left(200).toStdString() << " -> " << mensagem.toStdString();
+        QString texto;
+        xml.TextoNo(QStringLiteral("protocoloTX"), texto);
+        EXPECT_EQ(texto, QString());
+    }
+
+    // At the limits, read.
+    TUtilXML xml;
+    xml.CarregaTexto(niveis(TUtilXML::ProfundidadeMaximaEntidades - 1, "x", 1,
+                            "&e" + QByteArray::number(TUtilXML::ProfundidadeMaximaEntidades - 1) + ';'),
+                     QStringLiteral("teste"));
+    QString texto;
+    xml.TextoNo(QStringLiteral("protocoloTX"), texto);
+    EXPECT_EQ(texto, QStringLiteral("x"));
+}
