@@ -34,6 +34,16 @@ namespace {
 
 const QString kNaoEncontrado = QStringLiteral("Arquivo de protocolo não encontrado!");
 
+// The transmitter's installer records its executable as "PATH" in the
+// machine's settings of "XOG", "JQT"; empty when it is not recorded.
+QString CaminhoRegistrado()
+{
+    QString caminho;
+    if (!ReadMachineSetting(QStringLiteral("XOG"), QStringLiteral("JQT"), QStringLiteral("PATH"), caminho))
+        return QString();
+    return caminho;
+}
+
 QString MotivoErro(int erro)
 {
     switch (erro) {
@@ -154,7 +164,7 @@ QString TJQT::NomeArquivoParametros(const QString& Operadora, quint32 tick)
 QString TJQT::CaminhoJQT() const
 {
     try {
-        const QString caminho = TransmitterPath();
+        const QString caminho = CaminhoRegistrado();
         if (caminho.isEmpty() || !QFileInfo(caminho).isFile())
             throw Exception(QStringLiteral("<JQT> O JQT não está instalado ou sua instalação foi danificada!"));
         return QFileInfo(caminho).absoluteFilePath();

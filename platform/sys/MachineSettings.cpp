@@ -15,11 +15,3 @@ bool ReadMachineSetting(const QString& organization, const QString& application,
     value = v.typeId() == QMetaType::QStringList ? v.toStringList().join(QStringLiteral(", ")) : v.toString();
     return true;
 }
-
-QString TransmitterPath()
-{
-    QString path;
-    if (!ReadMachineSetting(QStringLiteral("XOG"), QStringLiteral("JQT"), QStringLiteral("PATH"), path))
-        return QString();
-    return path;
-}

@@ -8,21 +8,25 @@
 
 namespace {
 
-TEST(MachineSettings, TransmitterPathFromTheSystemWideSettings)
+TEST(MachineSettings, ValueFromTheSystemWideSettings)
 {
     QTemporaryDir etc;
     QSettings::setPath(QSettings::IniFormat, QSettings::SystemScope, etc.path());
-    EXPECT_EQ(TransmitterPath(), QString());
+    const QString org = QStringLiteral("Vendor"), app = QStringLiteral("Tool"), key = QStringLiteral("PATH");
+    QString value = QStringLiteral("unchanged");
+    EXPECT_FALSE(ReadMachineSetting(org, app, key, value));
+    EXPECT_EQ(value, QStringLiteral("unchanged"));
 
-    ASSERT_TRUE(QDir(etc.path()).mkpath(QStringLiteral("XOG")));
+    ASSERT_TRUE(QDir(etc.path()).mkpath(org));
     {
-        QFile f(etc.filePath(QStringLiteral("XOG/JQT.ini")));
+        QFile f(etc.filePath(QStringLiteral("Vendor/Tool.ini")));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("[General]\r\nPATH=/opt/xog/jqt/JQT, versao 2\r\n");
+        f.write("[General]\r\nPATH=/opt/vendor/tool, version 2\r\n");
     }
-    EXPECT_EQ(TransmitterPath(), QStringLiteral("/opt/xog/jqt/JQT, versao 2"));
+    ASSERT_TRUE(ReadMachineSetting(org, app, key, value));
+    EXPECT_EQ(value, QStringLiteral("/opt/vendor/tool, version 2"));
     QString other;
-    EXPECT_FALSE(ReadMachineSetting(QStringLiteral("XOG"), QStringLiteral("JQT"), QStringLiteral("OUTRO"), other));
+    EXPECT_FALSE(ReadMachineSetting(org, app, QStringLiteral("OTHER"), other));
 }
 
 } // namespace
