@@ -323,7 +323,7 @@ TGravaReajuste::TResultado TGravaReajuste::Escreve(const QString& operadora, con
         }
         if (resultado == 0 && FileExists(destino)) {
             Informa(QStringLiteral("O arquivo [ ") + destino + QStringLiteral(" ]\rfoi gerado com sucesso!"));
-            MarcaTransmitido(QString());
+            MarcaTransmitido(QString(), false);
             return TResultado::Gravado;
         }
         MessageDlg(QStringLiteral("O arquivo [ ") + destino + QStringLiteral(" ]\rNÃO foi gerado!"), mtError, {mbOK});
@@ -342,11 +342,20 @@ TGravaReajuste::TResultado TGravaReajuste::Escreve(const QString& operadora, con
                                       DescricaoTransmissao(data_, sequencia), crc, handle_, QString()) &
                           0x7F;
     if (resultado == 0) {
-        // When the protocol cannot be stored it stays in the protocol folder
-        // and is stored as a pending one before the next transmission.
-        MarcaTransmitido(jqt.NumeroProtocolo());
-        jqt.ApagaProtocolo(kProtocolo);
+        // When the communication cannot be marked, the protocol stays in the
+        // protocol folder and is stored as a pending one before the next
+        // transmission. One whose receipt could not be read is marked all the
+        // same, without a number: the agency has it.
+        MarcaTransmitido(jqt.NumeroProtocolo(), true);
+        // An unreadable receipt has been kept aside under another name; one
+        // that could not be renamed stays for the user, as the notice says.
+        const QString falha = jqt.FalhaProtocolo();
+        if (falha.isEmpty())
+            jqt.ApagaProtocolo(kProtocolo);
         MessageDlg(QStringLiteral("Transmissão realizada com sucesso."), mtWarning, {mbOK});
+        if (!falha.isEmpty())
+            MessageDlg(falha + QStringLiteral("\rO comunicado foi marcado como transmitido, sem o número do protocolo."),
+                       mtWarning, {mbOK});
         return TResultado::Gravado;
     }
     jqt.ApagaProtocolo(kProtocolo);
@@ -356,15 +365,16 @@ TGravaReajuste::TResultado TGravaReajuste::Escreve(const QString& operadora, con
     return TResultado::NaoGravado;
 }
 
-void TGravaReajuste::MarcaTransmitido(const QString& protocolo)
+void TGravaReajuste::MarcaTransmitido(const QString& protocolo, bool transmitido)
 {
     TConnection* con = dm_.adoconKWS;
     TQuery* q = dm_.qryTxComunicado;
     const int nivel = con->BeginTrans();
     try {
         q->Edit();
-        if (!protocolo.isEmpty() && q->FieldByName(QStringLiteral("NR_PROTOCOLO_REGISTRO")).IsNull()) {
-            q->FieldByName(QStringLiteral("NR_PROTOCOLO_REGISTRO")).SetAsString(protocolo);
+        if (transmitido && q->FieldByName(QStringLiteral("NR_PROTOCOLO_REGISTRO")).IsNull()) {
+            if (!protocolo.isEmpty())
+                q->FieldByName(QStringLiteral("NR_PROTOCOLO_REGISTRO")).SetAsString(protocolo);
             q->FieldByName(QStringLiteral("DT_PROTOCOLO_REGISTRO")).SetAsDateTime(Date());
         }
         q->FieldByName(QStringLiteral("IN_TRANSMITIDO")).SetAsBoolean(true);

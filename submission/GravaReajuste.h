@@ -42,7 +42,7 @@ public:
         SemSenha,        // transmission without a password: the window focuses it
         Interrompido,    // stopped by a message before anything was written
         ErrosValidacao,  // the checks failed: the window closes, the validation page shows the rows
-        Gravado,         // file generated, or transmitted and its protocol stored
+        Gravado,         // file generated, or transmitted (its protocol stored when it could be read)
         NaoGravado,      // written, but not compressed or not accepted by the transmitter
     };
     // After Gravado and NaoGravado the window rebuilds its lists: a transmitted
@@ -141,7 +141,9 @@ private:
     // The items of the current row from the batch of the checks, when it
     // holds that row's communication; null otherwise.
     const std::vector<UtilKWS::TLoteValidacao::Item>* ItensDoLote(const TDataSet& r) const;
-    void MarcaTransmitido(const QString& protocolo);
+    // Marks the chosen communication transmitted; after the transmitter, also
+    // its protocol number (when there is one) and date, unless it has a number.
+    void MarcaTransmitido(const QString& protocolo, bool transmitido);
     TJQT& Transmissor() const;
 
     TdmKWS& dm_;

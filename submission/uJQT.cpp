@@ -331,6 +331,7 @@ int TJQT::Executa(const QString& Operadora, const QString& Senha, const QString&
                   const QString& Extra)
 {
     LimpaCampos();
+    falhaProtocolo_.clear();
 
     int numero = 0;
     if (!TryStrToInt(Operadora, numero))
@@ -372,12 +373,14 @@ int TJQT::Executa(const QString& Operadora, const QString& Senha, const QString&
     parametros.Remove();
 
     if (codigo == 9) {
+        // The agency has the file: a receipt that cannot be read must not
+        // leave the communication to be sent a second time.
         try {
             Carrega(Protocolo, false);
         } catch (const Exception& e) {
-            throw Exception(QStringLiteral("O JQT informou que o arquivo foi transmitido, mas o protocolo "
-                                           "não pôde ser registrado.\r") +
-                            e.Message());
+            falhaProtocolo_ = QStringLiteral("O JQT informou que o arquivo foi transmitido, mas o protocolo "
+                                             "não pôde ser registrado.\r") +
+                              e.Message();
         }
     }
     return ResultadoSaida(codigo);

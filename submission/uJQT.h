@@ -17,7 +17,9 @@
 // store a wrong protocol (no number, a number longer than the column, for a
 // pending one no communication date and sequence), is never stored: it is
 // renamed aside in the protocol directory (kept, so it no longer blocks later
-// runs) and an Exception reports it. The data module stores a pending protocol
+// runs) and an Exception reports it. After exit code 9 the agency has the file
+// whatever its receipt says, so the run still succeeds (result 0, no number)
+// and FalhaProtocolo tells why the receipt could not be read. The data module stores a pending protocol
 // through the reader interface, in this order:
 //   LeProtocolo("EnvioJQT.KVD");          // raises when missing or refused
 //   operadora(), DataComunicadoProtocolo(), SequenciaComunicadoProtocolo()
@@ -60,15 +62,19 @@ public:
     TDateTime DataComunicadoProtocolo() const override { return dataComunicado_; }
     int SequenciaComunicadoProtocolo() const override { return sequenciaComunicado_; }
 
+    // After a run that succeeded: why its protocol could not be read (and where
+    // the file was kept); empty when it was read.
+    QString FalhaProtocolo() const { return falhaProtocolo_; }
+
     // The window kept disabled while the transmitter runs; when none is set,
     // the active modal window, else the active window.
     QWidget* Janela() const { return janela_; }
     void SetJanela(QWidget* janela) { janela_ = janela; }
 
-    // 0 sent (protocol loaded); 1 unknown error; 2 parameter file not readable;
-    // 3 response file not created; 4 data file not readable; 5 transmission
-    // failed; 6 CRC check failed. Failures before the exit code is known, and
-    // a protocol that cannot be stored after exit code 9, raise Exception.
+    // 0 sent (protocol loaded, or FalhaProtocolo says why not); 1 unknown
+    // error; 2 parameter file not readable; 3 response file not created; 4 data
+    // file not readable; 5 transmission failed; 6 CRC check failed. Failures
+    // before the exit code is known raise Exception.
     int Executa(const QString& Operadora, const QString& Senha, const QString& Arquivo,
                 const QString& Protocolo, const QString& Sistema, const QString& Versao,
                 const QString& Descricao, const QString& Crc, const QString& Handle,
@@ -124,6 +130,7 @@ private:
     QString clienteTransmissao_, arquivo_, aplicativo_, tipo_Arquivo_, protocoloTX_,
         dataTransmissao_, operadora_, informacoesArquivo_;
     QString numeroProtocolo_;
+    QString falhaProtocolo_;
     TDateTime dataComunicado_ = 0;
     int sequenciaComunicado_ = 0;
     QPointer<QWidget> janela_;

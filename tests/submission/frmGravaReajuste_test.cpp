@@ -11,6 +11,7 @@
 #include "platform/rtl/DateTime.h"
 #include "submission/GravaReajuste.h"
 #include "submission/Gzip.h"
+#include "submission/uJQT.h"
 #include "tests/support/DialogResponder.h"
 #include "tests/support/GzipLido.h"
 #include "tests/support/app/TempDatabase.h"
@@ -589,4 +590,70 @@ TEST_F(frmGravaReajusteTest, ModeChosenWhileWritingLeavesTheRunItsCommunication)
     EXPECT_EQ(Valor("SELECT NR_PROTOCOLO_REGISTRO FROM TB_COMUNICADO WHERE SEQ_COMUNICADO = 1").toString(),
               "2004000555");
     EXPECT_FALSE(QFile::exists(protocolo_));
+}
+
+TEST_F(frmGravaReajusteTest, SentFileWhoseReceiptCannotBeReadIsMarkedSentAndTheReceiptKept)
+{
+    Comunicado("2004-01-31", 1);
+    Reajuste(1);
+    // The fake transmitter where the machine setting points: it reports
+    // success and leaves a receipt with content after its root element.
+    const QString jqtDir = raiz_.filePath(QStringLiteral("JQT"));
+    const QString exe = jqtDir + QStringLiteral("/jqt");
+    ASSERT_TRUE(QFile::remove(exe));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KVD_TEST_BINARY_DIR "/fake_jqt"), exe)) << "build fake_jqt";
+    QFile(exe).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray recibo = "<protocolo><protocoloTX>#2004000999##</protocoloTX></protocolo><fim/>";
+    const QString modelo = raiz_.filePath(QStringLiteral("recibo.xml"));
+    {
+        QFile f(modelo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(recibo);
+    }
+    {
+        QSettings cfg(jqtDir + QStringLiteral("/fake_jqt.ini"), QSettings::IniFormat);
+        cfg.setValue(QStringLiteral("xml"), modelo);
+    }
+    ASSERT_TRUE(QDir().mkpath(raiz_.filePath(QStringLiteral("tmp"))));
+    // The transmission copy is written in the destination: the executable's folder.
+    ASSERT_TRUE(QDir().mkpath(raiz_.filePath(QStringLiteral("exe"))));
+    const QByteArray tmpAntes = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(raiz_.filePath(QStringLiteral("tmp"))));
+    TJQT jqt;
+    dm_->SetLeitorProtocolo(&jqt);
+
+    TfrmGravaReajuste& w = Abre();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_EQ(w.Modo(), 0);
+    w.edSenha->setFocus();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("segredo"));
+    ASSERT_TRUE(Gravar());
+    {
+        ScriptedDialogs caixas;
+        caixas.Expect("Transmissão realizada com sucesso.", IDOK);
+        caixas.Expect("o protocolo não pôde ser registrado", IDOK);
+        QTest::mouseClick(w.btnCria, Qt::LeftButton);
+        ASSERT_EQ(caixas.Shown().size(), 2u);
+        EXPECT_TRUE(caixas.Texts()[1].contains(QStringLiteral(".recusado"))) << caixas.Texts()[1].toStdString();
+    }
+    if (tmpAntes.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", tmpAntes);
+
+    // Sent once: marked, without a number, dated today.
+    EXPECT_EQ(Valor("SELECT IN_TRANSMITIDO FROM TB_COMUNICADO").toInt(), 1);
+    EXPECT_TRUE(Valor("SELECT NR_PROTOCOLO_REGISTRO FROM TB_COMUNICADO").isNull());
+    EXPECT_EQ(Valor("SELECT DT_PROTOCOLO_REGISTRO FROM TB_COMUNICADO").toDouble(), Date());
+    // The receipt kept under another name, so it is not read again as pending.
+    const QStringList guardados = QDir(jqtDir + QStringLiteral("/Protocolos")).entryList(QDir::Files);
+    ASSERT_EQ(guardados.size(), 1) << guardados.join(u' ').toStdString();
+    EXPECT_TRUE(guardados[0].startsWith(kProtocolo) && guardados[0].endsWith(QStringLiteral(".recusado")));
+    QFile guardado(jqtDir + QStringLiteral("/Protocolos/") + guardados[0]);
+    ASSERT_TRUE(guardado.open(QIODevice::ReadOnly));
+    EXPECT_EQ(guardado.readAll(), recibo);
+    // The communication is no longer offered.
+    EXPECT_EQ(w.dblcbxData->count(), 0);
+    EXPECT_FALSE(Gravar());
 }

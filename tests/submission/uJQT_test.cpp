@@ -202,7 +202,7 @@ TEST_F(JQTTest, SuccessLoadsTheProtocolFields)
     EXPECT_TRUE(jqt.NumeroProtocolo().isEmpty());
 }
 
-TEST_F(JQTTest, ProtocolThatCannotBeStoredAfterSuccessIsRefusedAndKeptAside)
+TEST_F(JQTTest, ProtocolThatCannotBeStoredAfterSuccessIsKeptAsideAndTheRunStillSucceeds)
 {
     const QString trinta = QStringLiteral("123456789012345678901234567890");
     struct Caso {
@@ -230,7 +230,8 @@ TEST_F(JQTTest, ProtocolThatCannotBeStoredAfterSuccessIsRefusedAndKeptAside)
             EXPECT_EQ(jqt.NumeroProtocolo(), trinta);
             continue;
         }
-        const QString msg = Mensagem([&] { Executa(); });
+        EXPECT_EQ(Executa(), 0) << "the agency has the file";
+        const QString msg = jqt.FalhaProtocolo();
         EXPECT_TRUE(msg.contains(QStringLiteral("não pôde ser registrado"))) << msg.toStdString();
         EXPECT_TRUE(jqt.protocoloTX().isEmpty());
         EXPECT_TRUE(jqt.NumeroProtocolo().isEmpty());
@@ -248,10 +249,16 @@ TEST_F(JQTTest, ProtocolThatCannotBeStoredAfterSuccessIsRefusedAndKeptAside)
 TEST_F(JQTTest, SuccessWithoutProtocolFileIsReported)
 {
     Configura({{QStringLiteral("gravaProtocolo"), false}});
-    const QString msg = Mensagem([&] { Executa(); });
+    EXPECT_EQ(Executa(), 0);
+    const QString msg = jqt.FalhaProtocolo();
     EXPECT_TRUE(msg.contains(QStringLiteral("Arquivo de protocolo não encontrado!"))) << msg.toStdString();
     EXPECT_TRUE(jqt.protocoloTX().isEmpty());
     EXPECT_TRUE(ArquivosTemporarios().isEmpty());
+
+    // The next run starts without the failure of the last one.
+    Configura({});
+    EXPECT_EQ(Executa(), 0);
+    EXPECT_EQ(jqt.FalhaProtocolo(), QString());
 }
 
 TEST_F(JQTTest, NotInstalledStopsBeforeTheRunAndLeavesNoParameterFile)
