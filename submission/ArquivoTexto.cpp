@@ -7,6 +7,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -39,8 +40,24 @@ TArquivoTexto::~TArquivoTexto()
 
 void TArquivoTexto::Escreve(const QString& linha)
 {
-    const QByteArray bytes = Win1252::Encode(linha);
-    buffer_ += embaralha_ ? Utilitarios::CodificaTexto(bytes, kChave, 0) : bytes;
+    // ASCII, the bulk of every line, goes straight into the buffer; a line
+    // with anything else goes through the code page.
+    const qsizetype inicio = buffer_.size();
+    buffer_.resize(inicio + linha.size());
+    char* saida = buffer_.data() + inicio;
+    for (const QChar c : linha) {
+        if (c.unicode() >= 0x80) {
+            buffer_.truncate(inicio);
+            buffer_ += Win1252::Encode(linha);
+            break;
+        }
+        *saida++ = char(c.unicode());
+    }
+    if (embaralha_) {
+        const QByteArray embaralhada = Utilitarios::CodificaTexto(
+            QByteArray::fromRawData(buffer_.constData() + inicio, buffer_.size() - inicio), kChave, 0);
+        std::copy(embaralhada.cbegin(), embaralhada.cend(), buffer_.data() + inicio);
+    }
     buffer_ += "\r\n";
     if (buffer_.size() >= kBloco)
         Descarrega();

@@ -9,6 +9,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/rtl/Codec.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/sys/Files.h"
@@ -22,6 +23,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -51,10 +53,40 @@ double Numero(const TDataSet& d, const char* nome)
     return d.FieldByName(QString::fromLatin1(nome)).AsFloat();
 }
 
-// A null date is the day count 0, whose month and year are 12 and 1899.
-QString MesAno(const TDataSet& d, const char* nome)
+// Appends the date's month and year as "mmyyyy". A null date is the day
+// count 0, whose month and year are 12 and 1899.
+void PoeMesAno(QString& l, TDateTime data)
 {
-    return FormatDateTime(QStringLiteral("mmyyyy"), d.FieldByName(QString::fromLatin1(nome)).AsDateTime());
+    int ano = 0, mes = 0, dia = 0;
+    DecodeDate(data, ano, mes, dia);
+    if (mes < 1 || mes > 12 || ano < 0 || ano > 9999) {
+        l += FormatDateTime(QStringLiteral("mmyyyy"), data);
+        return;
+    }
+    const char16_t digitos[] = {char16_t(u'0' + mes / 10), char16_t(u'0' + mes % 10),
+                                char16_t(u'0' + ano / 1000), char16_t(u'0' + ano / 100 % 10),
+                                char16_t(u'0' + ano / 10 % 10), char16_t(u'0' + ano % 10)};
+    l.append(reinterpret_cast<const QChar*>(digitos), 6);
+}
+
+// Appends the number as Utilitarios::FormataInteiro writes it: its digits
+// left-filled with zeros to the width.
+void PoeInteiro(QString& l, qint64 valor, int largura)
+{
+    if (valor < 0) {
+        l += Utilitarios::FormataInteiro(valor, largura);
+        return;
+    }
+    char16_t digitos[20];
+    int n = 0;
+    do {
+        digitos[n++] = char16_t(u'0' + valor % 10);
+        valor /= 10;
+    } while (valor > 0);
+    if (n < largura)
+        l.resize(l.size() + (largura - n), u'0');
+    while (n > 0)
+        l += QChar(digitos[--n]);
 }
 
 // A character outside the code page is written as one "?", so a pair of
@@ -70,6 +102,9 @@ QString UmBytePorCaractere(const QString& s)
 // A line break inside a field would split its record in two.
 QString SemQuebras(QString s)
 {
+    // Most fields hold neither: they pass untouched, uncopied.
+    if (std::none_of(s.cbegin(), s.cend(), [](QChar c) { return c == u'\r' || c == u'\n' || c.isSurrogate(); }))
+        return s;
     s.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
     s.replace(u'\r', u' ');
     s.replace(u'\n', u' ');
@@ -79,6 +114,32 @@ QString SemQuebras(QString s)
 QString Zeros(const QString& valor, int largura)
 {
     return Utilitarios::CompletaZeros(SemQuebras(valor), largura);
+}
+
+// Appends the text zero-filled (Zeros) or blank-filled (TGravaReajuste::Texto).
+void PoeZeros(QString& l, const QString& valor, int largura)
+{
+    const QString s = SemQuebras(valor);
+    if (s.size() < largura)
+        l.resize(l.size() + (largura - s.size()), u'0');
+    l += s;
+}
+
+void PoeTexto(QString& l, const QString& valor, int largura)
+{
+    const QString s = SemQuebras(valor);
+    l += s;
+    if (s.size() < largura)
+        l.resize(l.size() + (largura - s.size()), u' ');
+}
+
+// The text holds only characters the file's code page has: ASCII, the bulk
+// of every field, is checked here without building anything.
+QString ErroCodigo(const QString& texto, const QString& campo, const QString& onde = QString())
+{
+    if (std::all_of(texto.cbegin(), texto.cend(), [](QChar c) { return c.unicode() < 0x80; }))
+        return QString();
+    return UtilKWS::ErroCodigoArquivo(texto, campo, onde);
 }
 
 void Informa(const QString& texto)
@@ -163,6 +224,36 @@ void CopiaArquivo(const QString& origem, const QString& destino)
 }
 
 }  // namespace
+
+// The fields of the plan x adjustment rows that the checks and the lines read,
+// found once for all the rows of a run.
+struct TGravaReajuste::CamposLinha {
+    explicit CamposLinha(const TDataSet& r)
+    {
+        auto f = [&r](const char* nome) { return &r.FieldByName(QString::fromLatin1(nome)); };
+        regPlano = f("NR_REG_PLANO");
+        nomePlano = f("NM_PLANO");
+        contrato = f("NR_CONTRATO");
+        patr = f("IN_PATR");
+        inicAplic = f("DT_INIC_APLIC_REAJ");
+        fimAplic = f("DT_FIM_APLIC_REAJ");
+        inicAnls = f("DT_INIC_ANLS");
+        fimAnls = f("DT_FIM_ANLS");
+        bene = f("NR_BENE");
+        pcReaj = f("PC_REAJ");
+        uf = f("SG_UF_CONTRATO_REAJ");
+        majo = f("CD_UF_CONTRATO_MAJO");
+        motivo = f("CD_MOTIVO_REAJUSTE");
+        linear = f("LG_REAJUSTE_LINEAR");
+        franquia = f("LG_INT_FRANQ_COPART");
+        pcCopart = f("PC_REAJ_COPART_FRANQ");
+        planoOper = f("CD_PLANO_OPER");
+        justificativa = f("TX_JUST_TECN");
+        seqPlano = f("SEQ_PLANO");
+    }
+    const TField *regPlano, *nomePlano, *contrato, *patr, *inicAplic, *fimAplic, *inicAnls, *fimAnls, *bene, *pcReaj,
+        *uf, *majo, *motivo, *linear, *franquia, *pcCopart, *planoOper, *justificativa, *seqPlano;
+};
 
 TGravaReajuste::TGravaReajuste(TdmKWS& dm, QObject* parent) : QObject(parent), dm_(dm)
 {
@@ -276,14 +367,15 @@ TGravaReajuste::TResultado TGravaReajuste::Escreve(const QString& operadora, con
         int c2 = 0, c3 = 0, c4 = 0;
         TQuery& r = *dm_.qryReajContr;
         TClientDataSet& itens = *dm_.cdsItemDespReaj;
+        const CamposLinha campos(r);
         EmUmaLeitura(*dm_.adoconKWS, [&] {
             for (r.First(); !r.Eof(); r.Next()) {
-                texto.Escreve(LinhaC2(r));
-                for (const QString& linha : LinhasC3(Campo(r, "TX_JUST_TECN"))) {
+                texto.Escreve(LinhaC2(campos));
+                for (const QString& linha : LinhasC3(campos.justificativa->AsString())) {
                     texto.Escreve(linha);
                     ++c3;
                 }
-                if (Campo(r, "LG_INT_FRANQ_COPART") != QStringLiteral("S")) {
+                if (campos.franquia->AsString() != QStringLiteral("S")) {
                 } else if (const auto* doLote = ItensDoLote(r)) {
                     for (const UtilKWS::TLoteValidacao::Item& item : *doLote) {
                         const int codigo = StrToInt(item.codigo);
@@ -429,15 +521,16 @@ bool TGravaReajuste::ValidaGravacao()
     lote_ = std::make_unique<UtilKWS::TLoteValidacao>(operadora, data_, sequencia);
     const UtilKWS::TLoteValidacao& lote = *lote_;
     TQuery& r = *dm_.qryReajContr;
+    const CamposLinha campos(r);
     for (r.First(); !r.Eof(); r.Next()) {
         ProcessMessages();
         auto erro = [&](const char* mensagem) {
             UtilKWS::IncluiMensagemGrade(grade, QString::fromUtf8(mensagem), true, nomeAnterior, contratoAnterior);
             valido = false;
         };
-        const QString nome = Campo(r, "NM_PLANO");
-        const QString registro = Campo(r, "NR_REG_PLANO");
-        const QString contrato = Campo(r, "NR_CONTRATO");
+        const QString nome = campos.nomePlano->AsString();
+        const QString registro = campos.regPlano->AsString();
+        const QString contrato = campos.contrato->AsString();
         if (Trim(nome).isEmpty())
             erro("Erro: Nome do plano não informado");
         if (!UtilKWS::ValidaRegistroPlano(registro) && registro != kSemRegistro)
@@ -448,9 +541,9 @@ bool TGravaReajuste::ValidaGravacao()
         contratoAnterior = contrato;
         if (!UtilKWS::ValidaDadosReajuste(grade, nomeAnterior, contratoAnterior, &lote))
             valido = false;
-        if (!ValidaTextosArquivo(nome, contrato))
+        if (!ValidaTextosArquivo(nome, contrato, campos))
             valido = false;
-        const int plano = Inteiro(r, "SEQ_PLANO");
+        const int plano = campos.seqPlano->AsInteger();
         if (plano != planoAnterior) {
             UtilKWS::VerificaContratosDuplicados(grade, operadora, data_, sequencia, planoAnterior);
             planoAnterior = plano;
@@ -459,7 +552,7 @@ bool TGravaReajuste::ValidaGravacao()
     return valido;
 }
 
-bool TGravaReajuste::ValidaTextosArquivo(const QString& nome, const QString& contrato)
+bool TGravaReajuste::ValidaTextosArquivo(const QString& nome, const QString& contrato, const CamposLinha& c)
 {
     TExtStringGrid& grade = *grade_;
     TQuery& r = *dm_.qryReajContr;
@@ -468,25 +561,25 @@ bool TGravaReajuste::ValidaTextosArquivo(const QString& nome, const QString& con
         UtilKWS::IncluiMensagemGrade(grade, mensagem, true, nome, contrato);
         valido = false;
     };
-    static const std::pair<const char*, const char*> campos[] = {
-        {"NR_REG_PLANO", "Número de registro do plano"},
-        {"NM_PLANO", "Nome do plano"},
-        {"NR_CONTRATO", "Número do contrato"},
-        {"SG_UF_CONTRATO_REAJ", "UF do contrato"},
-        {"CD_UF_CONTRATO_MAJO", "Dispersão dos beneficiários"},
-        {"LG_REAJUSTE_LINEAR", "Reajuste é linear?"},
-        {"LG_INT_FRANQ_COPART", "Alteração de franquia/co-participação"},
-        {"CD_PLANO_OPER", "Código do plano na operadora"},
-        {"TX_JUST_TECN", "Justificativa técnica"},
+    const std::pair<const TField*, const char*> campos[] = {
+        {c.regPlano, "Número de registro do plano"},
+        {c.nomePlano, "Nome do plano"},
+        {c.contrato, "Número do contrato"},
+        {c.uf, "UF do contrato"},
+        {c.majo, "Dispersão dos beneficiários"},
+        {c.linear, "Reajuste é linear?"},
+        {c.franquia, "Alteração de franquia/co-participação"},
+        {c.planoOper, "Código do plano na operadora"},
+        {c.justificativa, "Justificativa técnica"},
     };
-    for (const auto& [coluna, rotulo] : campos)
-        if (const QString e = UtilKWS::ErroCodigoArquivo(Campo(r, coluna), QString::fromUtf8(rotulo)); !e.isEmpty())
+    for (const auto& [campo, rotulo] : campos)
+        if (const QString e = ErroCodigo(campo->AsString(), QString::fromUtf8(rotulo)); !e.isEmpty())
             erro(e);
 
     // A line number of more than three digits would break the records the
     // agency counts. Each line holds at most 100 characters, so only a very
     // long text needs to be cut to be counted.
-    const QString justificativa = Campo(r, "TX_JUST_TECN");
+    const QString justificativa = c.justificativa->AsString();
     if (justificativa.size() >= qsizetype(MaximoLinhasC3) * 100) {
         const qsizetype linhas = LinhasC3(justificativa).size();
         if (linhas > MaximoLinhasC3)
@@ -495,11 +588,11 @@ bool TGravaReajuste::ValidaTextosArquivo(const QString& nome, const QString& con
                      .arg(MaximoLinhasC3));
     }
 
-    if (Campo(r, "LG_INT_FRANQ_COPART") == QStringLiteral("S")) {
+    if (c.franquia->AsString() == QStringLiteral("S")) {
         if (const auto* doLote = ItensDoLote(r)) {
             for (const UtilKWS::TLoteValidacao::Item& item : *doLote) {
                 const int codigo = StrToInt(item.codigo);
-                if (ItemOmitido(codigo))
+                if (ItemOmitido(codigo) || ErroCodigo(item.observacao, QString()).isEmpty())
                     continue;
                 const QString e = UtilKWS::ErroCodigoArquivo(item.observacao, QStringLiteral("Observação"),
                                                              QStringLiteral(" do item de cobertura ") +
@@ -592,34 +685,39 @@ QString TGravaReajuste::LinhaC1(const TDataSet& operadora, TDateTime data, const
 
 QString TGravaReajuste::LinhaC2(const TDataSet& r)
 {
-    const TField& patr = r.FieldByName(QStringLiteral("IN_PATR"));
-    const bool comPatrocinador = !patr.IsNull() && patr.AsInteger() == 2;
-    const double reajuste = Numero(r, "PC_REAJ");
-    const double copart = Numero(r, "PC_REAJ_COPART_FRANQ");
-    const bool alterouFranquia = Campo(r, "LG_INT_FRANQ_COPART") == QStringLiteral("S");
+    return LinhaC2(CamposLinha(r));
+}
+
+QString TGravaReajuste::LinhaC2(const CamposLinha& c)
+{
+    const bool comPatrocinador = !c.patr->IsNull() && c.patr->AsInteger() == 2;
+    const double reajuste = c.pcReaj->AsFloat();
+    const double copart = c.pcCopart->AsFloat();
+    const QString franquia = c.franquia->AsString();
+    const bool alterouFranquia = franquia == QStringLiteral("S");
 
     QString l;
     l.reserve(170);
     l += QStringLiteral("C2");
-    l += Zeros(Campo(r, "NR_REG_PLANO"), 9);
-    l += Texto(Campo(r, "NM_PLANO"), 60);
-    l += Texto(Campo(r, "NR_CONTRATO"), 20);
+    PoeZeros(l, c.regPlano->AsString(), 9);
+    PoeTexto(l, c.nomePlano->AsString(), 60);
+    PoeTexto(l, c.contrato->AsString(), 20);
     l += comPatrocinador ? u'1' : u'2';
-    l += MesAno(r, "DT_INIC_APLIC_REAJ");
-    l += MesAno(r, "DT_FIM_APLIC_REAJ");
-    l += MesAno(r, "DT_INIC_ANLS");
-    l += MesAno(r, "DT_FIM_ANLS");
-    l += Utilitarios::FormataInteiro(Inteiro(r, "NR_BENE"), 10);
+    PoeMesAno(l, c.inicAplic->AsDateTime());
+    PoeMesAno(l, c.fimAplic->AsDateTime());
+    PoeMesAno(l, c.inicAnls->AsDateTime());
+    PoeMesAno(l, c.fimAnls->AsDateTime());
+    PoeInteiro(l, c.bene->AsInteger(), 10);
     l += Sinal(reajuste);
     l += Percentual(reajuste);
-    l += Zeros(Campo(r, "SG_UF_CONTRATO_REAJ"), 2);
-    l += Zeros(Campo(r, "CD_UF_CONTRATO_MAJO"), 1);
-    l += QString::number(Inteiro(r, "CD_MOTIVO_REAJUSTE"));
-    l += Zeros(Campo(r, "LG_REAJUSTE_LINEAR"), 1);
-    l += Zeros(Campo(r, "LG_INT_FRANQ_COPART"), 1);
+    PoeZeros(l, c.uf->AsString(), 2);
+    PoeZeros(l, c.majo->AsString(), 1);
+    l += QString::number(c.motivo->AsInteger());
+    PoeZeros(l, c.linear->AsString(), 1);
+    PoeZeros(l, franquia, 1);
     l += Sinal(copart);
     l += alterouFranquia ? Percentual(copart) : QStringLiteral("000000");
-    l += Texto(Campo(r, "CD_PLANO_OPER"), 20);
+    PoeTexto(l, c.planoOper->AsString(), 20);
     return l;
 }
 
@@ -628,22 +726,37 @@ QStringList TGravaReajuste::LinhasC3(const QString& justificativa)
     QString texto = justificativa;
     // The memo's line breaks leave nothing in their place; a lone CR or LF
     // would otherwise split its record.
-    texto.remove(QStringLiteral("\r\n"));
-    texto.remove(u'\r');
-    texto.remove(u'\n');
+    if (texto.contains(u'\r') || texto.contains(u'\n')) {
+        texto.remove(QStringLiteral("\r\n"));
+        texto.remove(u'\r');
+        texto.remove(u'\n');
+    }
     texto = Trim(UmBytePorCaractere(texto));
 
+    // Each slice of 100 characters, and the rest trimmed at its start (its
+    // end is the text's, trimmed already) before the next slice is taken.
     QStringList linhas;
-    const qsizetype cheias = texto.size() / 100;
-    auto linha = [&linhas](const QString& fatia) {
-        linhas << QStringLiteral("C3") + Utilitarios::FormataInteiro(linhas.size() + 1, 3) + Texto(fatia, 100);
+    const qsizetype tamanho = texto.size();
+    const qsizetype cheias = tamanho / 100;
+    linhas.reserve(cheias + 1);
+    qsizetype inicio = 0;
+    auto linha = [&](qsizetype n) {
+        QString l;
+        l.reserve(105);
+        l += QStringLiteral("C3");
+        PoeInteiro(l, linhas.size() + 1, 3);
+        l += QStringView(texto).sliced(inicio, n);
+        l.resize(105, u' ');
+        linhas << l;
+        inicio += n;
     };
     for (qsizetype i = 0; i < cheias; ++i) {
-        linha(texto.left(100));
-        texto = Trim(texto.mid(100));
+        linha(std::min<qsizetype>(100, tamanho - inicio));
+        while (inicio < tamanho && texto.at(inicio).unicode() <= u' ')
+            ++inicio;
     }
-    if (!texto.isEmpty())
-        linha(texto);
+    if (inicio < tamanho)
+        linha(tamanho - inicio);
     return linhas;
 }
 
@@ -657,9 +770,16 @@ QString TGravaReajuste::LinhaC4(const TDataSet& item)
 QString TGravaReajuste::LinhaC4(int codigo, double valorAntes, double valorApos, double percentualAntes,
                                 double percentualApos, const QString& observacao)
 {
-    return QStringLiteral("C4") + Utilitarios::FormataInteiro(codigo, 3) + Centesimos(valorAntes, 15) +
-           Centesimos(valorApos, 15) + Centesimos(percentualAntes, 6) + Centesimos(percentualApos, 6) +
-           Texto(Trim(observacao).isEmpty() ? QString() : observacao, 150);
+    QString l;
+    l.reserve(200);
+    l += QStringLiteral("C4");
+    PoeInteiro(l, codigo, 3);
+    l += Centesimos(valorAntes, 15);
+    l += Centesimos(valorApos, 15);
+    l += Centesimos(percentualAntes, 6);
+    l += Centesimos(percentualApos, 6);
+    PoeTexto(l, Trim(observacao).isEmpty() ? QString() : observacao, 150);
+    return l;
 }
 
 const std::vector<UtilKWS::TLoteValidacao::Item>* TGravaReajuste::ItensDoLote(const TDataSet& r) const

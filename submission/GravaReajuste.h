@@ -136,7 +136,9 @@ private:
     // Of the current row: texts the file's code page cannot hold, a
     // justification of more lines than its number can count. One grid row per
     // problem, naming the plan and the contract; true when none.
-    bool ValidaTextosArquivo(const QString& nome, const QString& contrato);
+    struct CamposLinha;
+    bool ValidaTextosArquivo(const QString& nome, const QString& contrato, const CamposLinha& campos);
+    static QString LinhaC2(const CamposLinha& campos);
     TResultado Escreve(const QString& operadora, const QString& temporario, int sequencia);
     // The items of the current row from the batch of the checks, when it
     // holds that row's communication; null otherwise.
