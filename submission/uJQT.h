@@ -19,8 +19,8 @@
 // renamed aside in the protocol directory (kept, so it no longer blocks later
 // runs) and an Exception reports it. After exit code 9 the agency has the file
 // whatever its receipt says, so the run still succeeds (result 0, no number)
-// and FalhaProtocolo tells why the receipt could not be read. The data module stores a pending protocol
-// through the reader interface, in this order:
+// and FalhaProtocolo tells why the receipt could not be read. The data module
+// stores a pending protocol through the reader interface, in this order:
 //   LeProtocolo("EnvioJQT.KVD");          // raises when missing or refused
 //   operadora(), DataComunicadoProtocolo(), SequenciaComunicadoProtocolo()
 //       select the communication; NumeroProtocolo() is what is stored;
