@@ -664,15 +664,15 @@ bool TfrmPrincipal::VerificaCamposItem()
 {
     static const char* const campos[] = {"VL_FRANQUIA_ITEM_ANTES", "PC_FRANQUIA_ITEM_ANTES", "VL_FRANQUIA_ITEM_APOS",
                                          "PC_FRANQUIA_ITEM_APOS"};
-    TQuery* q = dmKWS->QryCamposNovos;
-    q->Close();
-    q->Open();
+    // The table's declared columns, without reading a single row: with every
+    // imported contract holding its items, opening the table would load them
+    // all into memory for the whole run.
+    const QStringList colunas = dmKWS->adoconKWS->TableColumns(QStringLiteral("TB_ITEM_DESP_REAJUSTE"));
     int achados = 0;
-    for (int i = 0; i < q->FieldCount(); ++i)
+    for (const QString& coluna : colunas)
         for (const char* campo : campos)
-            if (q->Fields(i).FieldName() == QLatin1String(campo))
+            if (coluna == QLatin1String(campo))
                 ++achados;
-    q->Close();
     return achados >= 4;
 }
 
