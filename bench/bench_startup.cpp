@@ -1,6 +1,7 @@
 // The start-up connection with compaction of a large database, against the
 // bare engine work it cannot avoid: an integrity check and a VACUUM of the
-// same file.
+// same file. Both report the growth of the process's peak resident memory
+// during the case ("pico_mb").
 #include "app/BancoVazio.h"
 #include "app/shell/principal.h"
 #include "app/udmKWS.h"
@@ -13,11 +14,41 @@
 #include <sqlite3.h>
 
 #include <QFile>
+#include <algorithm>
+#include <fstream>
 #include <memory>
+#include <string>
 
 namespace {
 
-// About 50 MB of adjustment rows.
+// A "kB" line of /proc/self/status.
+double StatusKb(const char* chave)
+{
+    std::ifstream status("/proc/self/status");
+    std::string linha;
+    const std::string prefixo = std::string(chave) + ":";
+    while (std::getline(status, linha))
+        if (linha.rfind(prefixo, 0) == 0)
+            return std::stod(linha.substr(prefixo.size()));
+    return 0;
+}
+
+// The peak resident memory is reset to the current one (Linux "clear_refs" 5)
+// when the case starts; its growth until the case ends is the case's peak.
+struct PicoMemoria {
+    double base = 0;
+    double maior = 0;
+    void Inicia()
+    {
+        std::ofstream("/proc/self/clear_refs") << "5";
+        base = StatusKb("VmRSS");
+    }
+    void Mede() { maior = std::max(maior, StatusKb("VmHWM") - base); }
+    void Publica(benchmark::State& state) const { state.counters["pico_mb"] = maior / 1024.0; }
+};
+
+// About 50 MB of adjustment rows, and the 15 franchise items every imported
+// contract holds.
 const TempDatabase& GrandeBanco()
 {
     static TempDatabase* db = [] {
@@ -35,6 +66,13 @@ const TempDatabase& GrandeBanco()
                                        "SEQ_PLANO, SEQ_REAJUSTE, NR_CONTRATO, PC_REAJ, NR_BENE, TX_JUST_TECN) "
                                        "VALUES ('000001', '2024-05-01', 1, ?, ?, ?, 7.5, 10, ?)"),
                         {i / 30000 + 1, i % 30000, QString::number(i), just});
+        con.Execute(QStringLiteral(
+            "INSERT INTO TB_ITEM_DESP_REAJUSTE (NR_REGS_OPER, DT_INIC_VIGN, SEQ_COMUNICADO, SEQ_PLANO, "
+            "SEQ_REAJUSTE, CD_ITEM_DESP_ASST, VL_FRANQUIA_ITEM_ANTES, VL_FRANQUIA_ITEM_APOS, "
+            "PC_FRANQUIA_ITEM_ANTES, PC_FRANQUIA_ITEM_APOS, VL_FRANQUIA_ITEM, PC_FRANQUIA_ITEM) "
+            "WITH RECURSIVE ITEM(CD) AS (SELECT 1 UNION ALL SELECT CD + 1 FROM ITEM WHERE CD < 15) "
+            "SELECT R.NR_REGS_OPER, R.DT_INIC_VIGN, R.SEQ_COMUNICADO, R.SEQ_PLANO, R.SEQ_REAJUSTE, I.CD, "
+            "0, 0, 0, 0, 0, 0 FROM TB_REAJUSTE R, ITEM I"));
         con.CommitTrans();
         con.Close();
         return t;
@@ -46,7 +84,9 @@ void BM_ConnectCompact(benchmark::State& state)
 {
     const TempDatabase& db = GrandeBanco();
     state.counters["MB"] = double(QFile(db.File()).size()) / (1024.0 * 1024.0);
+    PicoMemoria pico;
     for (auto _ : state) {
+        pico.Inicia();
         InicioAbortado = false;
         auto dm = std::make_unique<TdmKWS>();
         dmKWS = dm.get();
@@ -56,11 +96,13 @@ void BM_ConnectCompact(benchmark::State& state)
             principal.ConectaBanco();
             benchmark::DoNotOptimize(principal.Operadora());
             state.PauseTiming();
+            pico.Mede();
         }
         dmKWS = nullptr;
         dm.reset();
         state.ResumeTiming();
     }
+    pico.Publica(state);
 }
 
 void BM_BareCheckVacuum(benchmark::State& state)
@@ -68,14 +110,18 @@ void BM_BareCheckVacuum(benchmark::State& state)
     const TempDatabase& db = GrandeBanco();
     const QByteArray path = db.File().toLocal8Bit();
     const QByteArray key = SenhaBanco().toUtf8();
+    PicoMemoria pico;
     for (auto _ : state) {
+        pico.Inicia();
         sqlite3* h = nullptr;
         sqlite3_open_v2(path.constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
         sqlite3_key(h, key.constData(), int(key.size()));
         sqlite3_exec(h, "PRAGMA integrity_check", nullptr, nullptr, nullptr);
         sqlite3_exec(h, "VACUUM", nullptr, nullptr, nullptr);
         sqlite3_close(h);
+        pico.Mede();
     }
+    pico.Publica(state);
 }
 
 }  // namespace

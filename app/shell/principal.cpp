@@ -25,6 +25,7 @@
 #include "submission/frmGravaReajuste.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/IniFile.h"
+#include "platform/sys/LockFile.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/EditMask.h"
@@ -34,6 +35,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -49,6 +52,8 @@
 #include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace {
 
@@ -75,6 +80,104 @@ void GravaIni(TIniFile& ini, const QString& chave, const QString& valor)
         ini.WriteString(kSecao, chave, valor);
     } catch (const Exception&) {
     }
+}
+
+// A path as the user would write it: the separator added before "KVD.MDB"
+// stays in the path itself, not in what a message shows.
+QString CaminhoExibido(QString caminho)
+{
+    while (caminho.contains(QStringLiteral("//")))
+        caminho.replace(QStringLiteral("//"), QStringLiteral("/"));
+    return caminho;
+}
+
+// A "KVD.INI" that cannot be read is never written over (it may hold the
+// base directory the user meant): it is kept aside under another name, the
+// user is told, and the run goes on as without one, starting a new file.
+void GuardaIniIlegivel(const QString& arquivoIni)
+{
+    const QString motivo = TIniFile(arquivoIni).ReadError();
+    if (motivo.isEmpty())
+        return;
+    QString guardado;
+    for (int n = 1; n <= 99 && guardado.isEmpty(); ++n) {
+        const QString nome = arquivoIni + QStringLiteral(".ilegivel") + (n > 1 ? QString::number(n) : QString());
+        if (!QFile::exists(nome) && QFile::rename(arquivoIni, nome))
+            guardado = nome;
+    }
+    QString texto = motivo;
+    if (!guardado.isEmpty())
+        texto += QStringLiteral("\rEle foi guardado sem alterações como \"%1\" e um novo arquivo de configuração "
+                                "será criado.")
+                     .arg(guardado);
+    else
+        texto += QStringLiteral("\rEle não será alterado.");
+    texto += QStringLiteral("\rSerá usado o banco de dados do diretório do programa; para usar outro, escolha-o em "
+                            "\"Selecionar Diretório de Rede\".");
+    MessageDlg(texto, mtWarning, {mbOK});
+}
+
+// Takes the lock that keeps a second program off the database. False, after
+// the user has been told who holds it, when the database is in use; true
+// without a lock when none can be written there (a missing or read-only
+// directory: the connection then says why the file cannot be used).
+bool ReservaBanco(const QString& arquivo, std::unique_ptr<TLockFile>& bloqueio)
+{
+    bloqueio = std::make_unique<TLockFile>(TLockFile::For(arquivo));
+    TLockFile::TResult r = bloqueio->TryLock();
+    const QString banco = CaminhoExibido(arquivo);
+    if (r == TLockFile::TResult::HeldElsewhere) {
+        // The processes of another computer cannot be seen from here: only its
+        // user knows whether that program is still open.
+        const TLockHolder& h = bloqueio->Holder();
+        const QString pergunta =
+            QStringLiteral("O banco de dados \"%1\" está reservado pelo KVD do computador \"%2\" (processo %3) "
+                           "desde %4.\r\rSe o KVD não estiver mais aberto naquele computador (ele pode ter sido "
+                           "desligado sem fechar o programa), a reserva pode ser retirada; se estiver, os dados "
+                           "gravados por um dos dois programas se perderão.\r\rRetirar a reserva do computador "
+                           "\"%2\" e usar o banco de dados neste computador?")
+                .arg(banco, h.host)
+                .arg(h.pid)
+                .arg(h.since.toString(QStringLiteral("dd/MM/yyyy hh:mm")));
+        if (MessageBox(pergunta, QStringLiteral("Banco de dados em uso"),
+                       MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) {
+            bloqueio.reset();
+            return false;
+        }
+        r = bloqueio->TakeOver();
+    }
+    switch (r) {
+    case TLockFile::TResult::Locked:
+        return true;
+    case TLockFile::TResult::Failed:
+        bloqueio.reset();
+        return true;
+    default: {
+        const TLockHolder& h = bloqueio->Holder();
+        MessageDlg(QStringLiteral("O banco de dados \"%1\" está em uso por outro KVD: computador \"%2\", processo "
+                                  "%3, desde %4.\rO KVD é usado por um usuário de cada vez: feche o outro programa "
+                                  "e tente novamente.")
+                       .arg(banco, h.host)
+                       .arg(h.pid)
+                       .arg(h.since.toString(QStringLiteral("dd/MM/yyyy hh:mm"))),
+                   mtError, {mbOK});
+        bloqueio.reset();
+        return false;
+    }
+    }
+}
+
+// The connection's lock of the same database, when it already holds it: a new
+// connection to the file it is connected to keeps it.
+std::unique_ptr<TLockFile> BloqueioAtual(TConnection& con, const QString& arquivo)
+{
+    TLockFile* atual = con.Lock();
+    if (!atual)
+        return nullptr;
+    const QString meu = QFileInfo(atual->FileName()).canonicalFilePath();
+    if (meu.isEmpty() || meu != QFileInfo(TLockFile::For(arquivo)).canonicalFilePath())
+        return nullptr;
+    return con.TakeLock();
 }
 
 // Restores the normal cursor however the routine ends.
@@ -541,6 +644,7 @@ void TfrmPrincipal::ConectaBanco()
             ~Conectando() { flag = false; }
         } conectando(conectando_);
 
+        GuardaIniIlegivel(dirExe_ + QStringLiteral("KVD.INI"));
         TIniFile ini(dirExe_ + QStringLiteral("KVD.INI"));
         QString diretorio;
         if (ini.ValueExists(kSecao, kChaveDiretorio)) {
@@ -551,7 +655,12 @@ void TfrmPrincipal::ConectaBanco()
         }
         const QString arquivo = diretorio + QStringLiteral("/KVD.MDB");
 
-        CompactaBanco(arquivo);
+        // No second program may touch the file, not even to compact it.
+        TConnection* con = dmKWS->adoconKWS;
+        std::unique_ptr<TLockFile> bloqueio = BloqueioAtual(*con, arquivo);
+        const bool reservado = bloqueio || ReservaBanco(arquivo, bloqueio);
+        if (reservado)
+            CompactaBanco(arquivo);
 
         QString lembrada;
         if (ini.ValueExists(kSecao, kChaveOperadora))
@@ -559,12 +668,14 @@ void TfrmPrincipal::ConectaBanco()
         else
             GravaIni(ini, kChaveOperadora, QString());
 
-        TConnection* con = dmKWS->adoconKWS;
         con->Close();
         con->SetDatabaseName(arquivo);
         con->SetPassword(SenhaBanco());
         try {
+            if (!reservado)
+                throw EDatabaseError(QStringLiteral("O banco de dados está em uso por outro programa."));
             con->Open();
+            con->SetLock(std::move(bloqueio));
         } catch (const Exception&) {
             MessageDlg(QStringLiteral("Não foi possível estabelecer conexão com \rcom o banco de dados"), mtError,
                        {mbOK});
@@ -653,7 +764,9 @@ bool TfrmPrincipal::CompactaBanco(const QString& fileName)
         SetProgresso(60);
     } catch (const Exception& e) {
         SetProgresso(70);
-        MessageDlg(QStringLiteral("Erro: ") + e.Message(), mtInformation, {mbOK});
+        const auto* banco = dynamic_cast<const EDatabaseError*>(&e);
+        MessageDlg(QStringLiteral("Erro: ") + (banco ? TConnection::FailureText(*banco, fileName) : e.Message()),
+                   mtInformation, {mbOK});
         ok = false;
     }
     SetProgresso(70);
@@ -664,15 +777,15 @@ bool TfrmPrincipal::VerificaCamposItem()
 {
     static const char* const campos[] = {"VL_FRANQUIA_ITEM_ANTES", "PC_FRANQUIA_ITEM_ANTES", "VL_FRANQUIA_ITEM_APOS",
                                          "PC_FRANQUIA_ITEM_APOS"};
-    TQuery* q = dmKWS->QryCamposNovos;
-    q->Close();
-    q->Open();
+    // The table's declared columns, without reading a single row: with every
+    // imported contract holding its items, opening the table would load them
+    // all into memory for the whole run.
+    const QStringList colunas = dmKWS->adoconKWS->TableColumns(QStringLiteral("TB_ITEM_DESP_REAJUSTE"));
     int achados = 0;
-    for (int i = 0; i < q->FieldCount(); ++i)
+    for (const QString& coluna : colunas)
         for (const char* campo : campos)
-            if (q->Fields(i).FieldName() == QLatin1String(campo))
+            if (coluna == QLatin1String(campo))
                 ++achados;
-    q->Close();
     return achados >= 4;
 }
 

@@ -4,8 +4,10 @@
 #include "platform/db/Params.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/sys/LockFile.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
@@ -55,15 +57,31 @@ QString MessageFor(int rc, const QString& engineText, const QString& file, bool 
     return engineText;
 }
 
+// The engine's error code, with a write that failed for want of room (no
+// space, quota or file-size limit reached) told as a full disk: the engine
+// calls only the first of these so.
+int ErrorCode(sqlite3* db)
+{
+    const int rc = sqlite3_extended_errcode(db);
+    if ((rc & 0xff) == SQLITE_IOERR) {
+        const int e = sqlite3_system_errno(db);
+        if (e == ENOSPC || e == EDQUOT || e == EFBIG)
+            return SQLITE_FULL;
+    }
+    return rc;
+}
+
 void Exec(sqlite3* db, const char* sql, const QString& file)
 {
     char* err = nullptr;
     const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
     if (rc != SQLITE_OK) {
-        const QString text = err ? QString::fromUtf8(err) : QString::fromUtf8(sqlite3_errstr(rc));
+        const int code = ErrorCode(db);
+        const QString text = code == SQLITE_FULL ? QString::fromUtf8(sqlite3_errstr(SQLITE_FULL))
+                             : err               ? QString::fromUtf8(err)
+                                                 : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_free(err);
-        throw EDatabaseError(MessageFor(sqlite3_extended_errcode(db), text, file, false),
-                             sqlite3_extended_errcode(db));
+        throw EDatabaseError(MessageFor(code, text, file, false), code);
     }
 }
 
@@ -244,20 +262,82 @@ void TConnection::Open()
 
 void TConnection::Close()
 {
-    if (!db_)
+    if (!db_) {
+        lock_.reset();
         return;
+    }
     if (depth_ > 0)
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     depth_ = 0;
     sqlite3_close_v2(db_);
     db_ = nullptr;
+    lock_.reset();
     emit connectionChanged();
+}
+
+void TConnection::SetLock(std::unique_ptr<TLockFile> lock)
+{
+    lock_ = std::move(lock);
+}
+
+std::unique_ptr<TLockFile> TConnection::TakeLock()
+{
+    return std::move(lock_);
+}
+
+int TConnection::MaxPathLength()
+{
+    // The journal's name is the file's with "-journal" added.
+    const sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+    return (vfs ? vfs->mxPathname : 512) - 8;
+}
+
+QString TConnection::FailureText(const EDatabaseError& error, const QString& file)
+{
+    QString shown = file;
+    while (shown.contains(QStringLiteral("//")))
+        shown.replace(QStringLiteral("//"), QStringLiteral("/"));
+    const QString quoted = QLatin1Char('"') + shown + QLatin1Char('"');
+    const int primary = error.Code() & 0xff;
+    QString text;
+    if (primary == SQLITE_CANTOPEN) {
+        const QString absolute = QDir::isAbsolutePath(file) ? file : QDir::currentPath() + QLatin1Char('/') + file;
+        const qsizetype length = QFile::encodeName(absolute).size();
+        if (length > MaxPathLength())
+            text = QStringLiteral("O caminho do banco de dados %1 é longo demais: tem %2 caracteres e o limite é %3. "
+                                  "Coloque o banco de dados num diretório de caminho mais curto.")
+                       .arg(quoted)
+                       .arg(length)
+                       .arg(MaxPathLength());
+        else if (!QFileInfo::exists(file))
+            text = QStringLiteral("O banco de dados %1 não foi encontrado.").arg(quoted);
+        else
+            text = QStringLiteral("O banco de dados %1 não pôde ser aberto (sem permissão de acesso ao arquivo ou ao "
+                                  "seu diretório).")
+                       .arg(quoted);
+    } else if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
+        text = QStringLiteral("O banco de dados %1 está em uso por outro programa, que o mantém bloqueado. Feche o "
+                              "outro programa e tente novamente.")
+                   .arg(quoted);
+    } else if (primary == SQLITE_FULL) {
+        text = QStringLiteral("O disco do banco de dados %1 está cheio: libere espaço no disco e tente novamente.")
+                   .arg(quoted);
+    } else if (primary == SQLITE_NOTADB) {
+        text = QStringLiteral("O arquivo %1 não é um banco de dados do sistema (formato desconhecido ou senha "
+                              "diferente).")
+                   .arg(quoted);
+    } else {
+        text = error.Message();
+        text.replace(file, shown);
+    }
+    return text;
 }
 
 void TConnection::RaiseError(int rc, const QString& context) const
 {
-    const int ext = db_ ? sqlite3_extended_errcode(db_) : rc;
-    QString text = MessageFor(ext, EngineMessage(db_, rc), file_, false);
+    const int ext = db_ ? ErrorCode(db_) : rc;
+    QString text = MessageFor(ext, ext == SQLITE_FULL ? QString::fromUtf8(sqlite3_errstr(ext)) : EngineMessage(db_, rc),
+                              file_, false);
     if (!context.isEmpty())
         text = context + QStringLiteral(": ") + text;
     throw EDatabaseError(text, ext);

@@ -6,9 +6,12 @@
 #include <QString>
 #include <QVariantList>
 #include <functional>
+#include <memory>
 
 struct sqlite3;
 struct sqlite3_stmt;
+class EDatabaseError;
+class TLockFile;
 class TParams;
 
 class TConnection : public QObject {
@@ -23,8 +26,16 @@ public:
 
     // Raises EDatabaseError (closing the handle) when the file cannot be used.
     void Open();
+    // Closes the handle and releases the lock the connection holds.
     void Close();
     bool Connected() const { return db_ != nullptr; }
+
+    // The lock that keeps other programs off the file while connected: the
+    // connection holds it from here on and releases it when it closes.
+    void SetLock(std::unique_ptr<TLockFile> lock);
+    TLockFile* Lock() const { return lock_.get(); }
+    // Hands the lock back without releasing it (a new connection to the same file keeps it).
+    std::unique_ptr<TLockFile> TakeLock();
 
     int BeginTrans();
     void CommitTrans();
@@ -61,6 +72,15 @@ public:
     // existing file: the script runs on a temporary file that is renamed at the end.
     static void CreateDatabase(const QString& file, const QString& key, const QString& script);
 
+    // Why a database file could not be checked, compacted or opened, in
+    // Portuguese and naming the cause: missing, in use by another program,
+    // disk full, not a database, path too long; other failures keep their
+    // text. The file is shown without doubled separators.
+    static QString FailureText(const EDatabaseError& error, const QString& file);
+    // The longest path of a database file the engine opens (its journal's
+    // name must fit beside it).
+    static int MaxPathLength();
+
     // Quotes an identifier for SQL text (table and column names only come from
     // the program, never from user input).
     static QString QuoteIdentifier(const QString& name);
@@ -73,6 +93,7 @@ private:
     QString file_, key_;
     sqlite3* db_ = nullptr;
     int depth_ = 0;
+    std::unique_ptr<TLockFile> lock_;
 };
 
 // Binds a value with the database's representation (dates as ISO text, booleans 0/1).

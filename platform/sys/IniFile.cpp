@@ -200,28 +200,48 @@ struct Lines {
     bool bom = false;
 };
 
-Lines ReadLines(const QString& fileName, bool forWrite)
+// Why the file cannot be read as text (empty when it can, or is missing).
+QString Unreadable(const QString& fileName, const QFileInfo& fi, QFile& f, const QByteArray* bytes, bool text)
+{
+    if (fi.isDir())
+        return QStringLiteral("O arquivo de configuração \"%1\" é um diretório.").arg(fileName);
+    if (!f.isOpen() || (bytes && f.error() != QFileDevice::NoError))
+        return QStringLiteral("O arquivo de configuração \"%1\" não pôde ser lido: %2.").arg(fileName, f.errorString());
+    if (!text)
+        return QStringLiteral("O arquivo de configuração \"%1\" não está num formato de texto reconhecido.")
+            .arg(fileName);
+    return {};
+}
+
+Lines ReadLines(const QString& fileName, bool forWrite, QString* error = nullptr)
 {
     const QFileInfo fi(fileName);
     if (!fi.exists())
         return {};
     QFile f(fileName);
     if (fi.isDir() || !f.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = Unreadable(fileName, fi, f, nullptr, true);
         // Writing over a file we could not read would lose its other entries.
         if (forWrite)
             WriteFailure(fileName);
         return {};
     }
     const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError && forWrite)
-        WriteFailure(fileName);
+    if (f.error() != QFileDevice::NoError) {
+        if (error)
+            *error = Unreadable(fileName, fi, f, &bytes, true);
+        if (forWrite)
+            WriteFailure(fileName);
+    }
     const Text t = Decode(bytes);
     if (t.encoding == Encoding::Unknown) {
+        const QString why = Unreadable(fileName, fi, f, &bytes, false);
+        if (error)
+            *error = why;
         // Read as empty; a write would replace what could not be read.
         if (forWrite)
-            throw EInOutError(QStringLiteral("O arquivo de configuração \"%1\" não está num formato de texto "
-                                             "reconhecido e não foi alterado.")
-                                  .arg(fileName));
+            throw EInOutError(why.chopped(1) + QStringLiteral(" e não foi alterado."));
         return {};
     }
     static const QRegularExpression eol(QStringLiteral("\r\n|\n|\r"));
@@ -249,6 +269,13 @@ TIniFile::TIniFile(const QString& fileName) : fileName_(fileName) {}
 QStringList TIniFile::Load() const
 {
     return ReadLines(fileName_, false).lines;
+}
+
+QString TIniFile::ReadError() const
+{
+    QString error;
+    ReadLines(fileName_, false, &error);
+    return error;
 }
 
 QString TIniFile::ReadString(const QString& section, const QString& ident, const QString& def) const

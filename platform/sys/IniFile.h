@@ -40,6 +40,11 @@ public:
     void EraseSection(const QString& section);
     void DeleteKey(const QString& section, const QString& ident);
 
+    // Empty when the file is missing or is read as text; otherwise, in
+    // Portuguese, why it cannot be read: it then reads as empty and no write
+    // changes it.
+    QString ReadError() const;
+
     // Writes are immediate; kept for callers that flush explicitly.
     void UpdateFile() {}
 

@@ -115,7 +115,7 @@ TEST_F(Ativacao, ConnectingThroughTheBaseDirectoryCommandEnablesTheBarAtOnce)
     QTemporaryDir exe;
     const QString dirExe = exe.path() + "/";
     ScriptedDialogs dialogs;
-    dialogs.Expect("Could not find file", mrOk).Expect("Não foi possível estabelecer conexão", mrOk);
+    dialogs.Expect("não foi encontrado", mrOk).Expect("Não foi possível estabelecer conexão", mrOk);
     TfrmPrincipal& p = Principal(dirExe);
     int ofertas = 0;
     auto selecionaReal = p.SelecionaDiretorio;

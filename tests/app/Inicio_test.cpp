@@ -6,8 +6,10 @@
 #include "app/udmKWS.h"
 #include "platform/db/Connection.h"
 #include "platform/sys/IniFile.h"
+#include "platform/sys/LockFile.h"
 #include "tests/app/JanelaPrincipalTeste.h"
 #include "tests/support/DialogResponder.h"
+#include "tests/support/DiscoCheio.h"
 #include "tests/support/app/TempDatabase.h"
 
 #include <gtest/gtest.h>
@@ -20,12 +22,20 @@
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QPointer>
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+QByteArray Conteudo(const QString& arquivo)
+{
+    QFile f(arquivo);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<ausente>");
+}
 
 class Inicio : public JanelaPrincipalTeste {
 protected:
@@ -170,7 +180,7 @@ TEST_F(Inicio, MissingOrWronglyKeyedDatabaseIsAFailedConnectionAndIsNotReplaced)
         QTemporaryDir vazio;
         const QString dir = vazio.path() + "/";
         ScriptedDialogs dialogs;
-        dialogs.Expect("Erro: Could not find file", mrOk);
+        dialogs.Expect("Erro: O banco de dados \"" + dir + "KVD.MDB\" não foi encontrado.", mrOk);
         dialogs.Expect("Não foi possível estabelecer conexão com \rcom o banco de dados", mrOk);
         TfrmPrincipal& p = Principal(dir);
         p.ConectaBanco();
@@ -214,7 +224,7 @@ TEST_F(Inicio, FileThatIsNotADatabaseOfOursFailsToConnectAndStaysUntouched)
             f.write(conteudo);
         }
         ScriptedDialogs dialogs;
-        dialogs.Expect("Erro: Unrecognized database format '" + dir + "/KVD.MDB'", mrOk);
+        dialogs.Expect("Erro: O arquivo \"" + dir + "KVD.MDB\" não é um banco de dados do sistema", mrOk);
         dialogs.Expect("Não foi possível estabelecer conexão com \rcom o banco de dados", mrOk);
         TfrmPrincipal& p = Principal(dir);
         int pedidos = 0;
@@ -373,6 +383,190 @@ TEST_F(Inicio, ActivationReadsAtMostFourReasonsAndNeedsAConnection)
     p.ConectaBanco();
     p.FormActivate();
     EXPECT_EQ(NomesMotivoReajuste[3], "Outra");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Inicio, StartUpFailuresSayTheirCauseInPortuguese)
+{
+    // The base directory as the INI holds it after a first run: with its
+    // trailing separator, so that the file's path has a doubled one.
+    QTemporaryDir pasta;
+    const QString dir = pasta.path() + "/";
+    const QString dirLongo = [&] {
+        QString d = dir;
+        while (QFile::encodeName(d + "/KVD.MDB").size() <= TConnection::MaxPathLength())
+            d += QString(60, QLatin1Char('p')) + "/";
+        return d;
+    }();
+    const struct {
+        const char* nome;
+        QString diretorio;
+        std::function<void(const QString& arquivo)> prepara;
+        QString texto;
+        bool conecta;
+    } casos[] = {
+        {"missing", dir, [](const QString&) {}, "O banco de dados \"" + dir + "KVD.MDB\" não foi encontrado.", false},
+        {"not a database", dir,
+         [](const QString& arquivo) {
+             QFile f(arquivo);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write("texto qualquer\r\n");
+         },
+         "O arquivo \"" + dir + "KVD.MDB\" não é um banco de dados do sistema (formato desconhecido ou senha "
+                                "diferente).",
+         false},
+        {"path too long", dirLongo,
+         [&](const QString& arquivo) {
+             ASSERT_TRUE(QDir().mkpath(dirLongo));
+             ASSERT_TRUE(QFile::copy(db_.File(), arquivo));
+         },
+         "O caminho do banco de dados \"" + dirLongo + "KVD.MDB\" é longo demais: tem " +
+             QString::number(QFile::encodeName(dirLongo + "/KVD.MDB").size()) + " caracteres e o limite é " +
+             QString::number(TConnection::MaxPathLength()) +
+             ". Coloque o banco de dados num diretório de caminho mais curto.",
+         false},
+        {"disk full", dir, [&](const QString& arquivo) { ASSERT_TRUE(QFile::copy(db_.File(), arquivo)); },
+         "O disco do banco de dados \"" + dir + "KVD.MDB\" está cheio: libere espaço no disco e tente novamente.",
+         true},
+        {"in use by another program", dir, [&](const QString& arquivo) { ASSERT_TRUE(QFile::copy(db_.File(), arquivo)); },
+         "O banco de dados \"" + dir + "KVD.MDB\" está em uso por outro programa, que o mantém bloqueado. Feche o "
+                                       "outro programa e tente novamente.",
+         false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString arquivo = c.diretorio + "/KVD.MDB";
+        QFile::remove(arquivo);
+        c.prepara(arquivo);
+        TIniFile(dir + "KVD.INI").WriteString("Defaults", "DiretorioBase", c.diretorio);
+        // Another program's transaction over the whole file.
+        TConnection outro;
+        if (std::string(c.nome) == "in use by another program") {
+            outro.SetDatabaseName(arquivo);
+            outro.SetPassword(SenhaBanco());
+            outro.Open();
+            outro.Execute("BEGIN EXCLUSIVE");
+        }
+        ScriptedDialogs dialogs;
+        dialogs.Expect("Erro: " + c.texto, mrOk);
+        if (!c.conecta)
+            dialogs.Expect("Não foi possível estabelecer conexão com \rcom o banco de dados", mrOk);
+        TfrmPrincipal& p = Principal(dir);
+        {
+            std::optional<TDiscoCheio> cheio;
+            if (std::string(c.nome) == "disk full")
+                cheio.emplace(20000);
+            p.ConectaBanco();
+        }
+        ASSERT_FALSE(dialogs.Shown().empty());
+        EXPECT_EQ(dialogs.Shown()[0].text.toStdString(), ("Erro: " + c.texto).toStdString());
+        EXPECT_EQ(dmKWS->adoconKWS->Connected(), c.conecta);
+        p.close();
+        dmKWS->adoconKWS->Close();
+        InicioAbortado = false;
+    }
+}
+
+TEST_F(Inicio, AnUnreadableIniIsReportedKeptAsideAndTheProgramGoesOnWithoutIt)
+{
+    // The database beside the executable is the one used without an INI.
+    const QString ini = db_.Dir() + "KVD.INI";
+    const QByteArray ilegiveis[] = {
+        QByteArray("\xFF\xFE[\0D\0e\0f\0", 9),                  // UTF-16 broken after its mark
+        QByteArray("[Defaults]\r\nDiretorioBase=/dados\0\0\r\n", 36),  // zero bytes in text
+    };
+    for (const QByteArray& bytes : ilegiveis) {
+        SCOPED_TRACE(bytes.size());
+        QFile::remove(ini);
+        QFile::remove(ini + ".ilegivel");
+        {
+            QFile f(ini);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        ScriptedDialogs dialogs;
+        dialogs.Expect("O arquivo de configuração \"" + ini + "\" não está num formato de texto reconhecido.\rEle "
+                       "foi guardado sem alterações como \"" + ini + ".ilegivel\" e um novo arquivo de configuração "
+                       "será criado.\rSerá usado o banco de dados do diretório do programa",
+                       mrOk);
+        TfrmPrincipal& p = Principal(db_.Dir());
+        p.ConectaBanco();
+        EXPECT_EQ(dialogs.Shown().size(), 1u);
+        EXPECT_EQ(dialogs.Shown()[0].icon, DialogIcon::Warning);
+        EXPECT_TRUE(dmKWS->adoconKWS->Connected());
+        EXPECT_EQ(Conteudo(ini + ".ilegivel"), bytes);
+        EXPECT_EQ(Ini(db_.Dir(), "DiretorioBase"), db_.Dir());
+        TCloseAction action = caFree;
+        p.FormClose(action);
+        EXPECT_EQ(Conteudo(ini + ".ilegivel"), bytes);
+        EXPECT_EQ(Ini(db_.Dir(), "Operadora"), "");
+        InicioAbortado = false;
+    }
+}
+
+TEST_F(Inicio, ADatabaseInUseByAnotherCopyIsNotTouchedAndTheBaseDirectoryIsOffered)
+{
+    // The other copy runs on this computer: its lock beside the file.
+    TLockFile outraCopia(TLockFile::For(db_.Dir() + "/KVD.MDB"));
+    ASSERT_EQ(outraCopia.TryLock(), TLockFile::TResult::Locked);
+    const QByteArray antes = Conteudo(db_.File());
+    ScriptedDialogs dialogs;
+    dialogs.Expect("O banco de dados \"" + db_.File() + "\" está em uso por outro KVD: computador \"" +
+                       TLockFile::HostName() + "\", processo " + QString::number(getpid()) + ", desde ",
+                   mrOk);
+    dialogs.Expect("Não foi possível estabelecer conexão com \rcom o banco de dados", mrOk);
+    TfrmPrincipal& p = Principal(db_.Dir());
+    int pedidos = 0;
+    p.SelecionaDiretorio = [&](QWidget*) {
+        ++pedidos;
+        return false;
+    };
+    p.show();  // connects, then offers the base directory
+    p.FormActivate();
+    EXPECT_FALSE(dmKWS->adoconKWS->Connected());
+    EXPECT_GE(pedidos, 1);
+    EXPECT_EQ(Conteudo(db_.File()), antes);  // not even compacted
+    p.close();
+}
+
+TEST_F(Inicio, ALockOfAnotherComputerIsTakenOverOnlyWhenTheUserConfirms)
+{
+    const QString bloqueio = TLockFile::For(db_.Dir() + "/KVD.MDB");
+    for (const int resposta : {IDNO, IDYES}) {
+        SCOPED_TRACE(resposta);
+        {
+            QFile f(bloqueio);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("4321\nkvd\nESTACAO-7\n");
+        }
+        const QString desde = QFileInfo(bloqueio).lastModified().toString("dd/MM/yyyy hh:mm");
+        ScriptedDialogs dialogs;
+        dialogs.Expect("O banco de dados \"" + db_.File() + "\" está reservado pelo KVD do computador \"ESTACAO-7\" "
+                       "(processo 4321) desde " + desde + ".",
+                       resposta);
+        if (resposta == IDNO)
+            dialogs.Expect("Não foi possível estabelecer conexão com \rcom o banco de dados", mrOk);
+        TfrmPrincipal& p = Principal(db_.Dir());
+        p.ConectaBanco();
+        ASSERT_EQ(dialogs.Shown().size(), resposta == IDNO ? 2u : 1u);
+        EXPECT_EQ(dialogs.Shown()[0].caption, "Banco de dados em uso");
+        EXPECT_EQ(dmKWS->adoconKWS->Connected(), resposta == IDYES);
+        QFile f(bloqueio);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readLine().trimmed(), resposta == IDYES ? QByteArray::number(qint64(getpid())) : "4321");
+        f.close();
+        // Closing the connection releases the lock, also when reconnecting
+        // to the same file keeps it in between.
+        if (resposta == IDYES) {
+            p.ConectaBanco();
+            EXPECT_TRUE(dmKWS->adoconKWS->Connected());
+            dmKWS->adoconKWS->Close();
+            EXPECT_FALSE(QFile::exists(bloqueio));
+        }
+    }
 }
 
 }  // namespace

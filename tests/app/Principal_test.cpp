@@ -12,12 +12,14 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
 #include <memory>
 
@@ -249,6 +251,77 @@ TEST_F(PrincipalComContrato, ACommandStopsAtAFailingRowWithItsMessage)
         EXPECT_EQ(action, caNone);
     }
     EXPECT_EQ(grade.Cells(TfraContratoColetivo::colContrato, 1), "CT-1");
+}
+
+}  // namespace
+
+namespace {
+
+// Closing through the menu, with a click on each item, as a user does.
+void ClicaSair(TfrmPrincipal& p)
+{
+    QMenuBar* barra = p.menuBar();
+    QTest::mouseClick(barra, Qt::LeftButton, Qt::NoModifier, barra->actionGeometry(p.Arquivo1->menuAction()).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return p.Arquivo1->isVisible(); }));
+    QTest::mouseClick(p.Arquivo1, Qt::LeftButton, Qt::NoModifier, p.Arquivo1->actionGeometry(p.Sair1).center());
+    QApplication::processEvents();
+}
+
+// A single stored row that the row checks refuse (the first reason with a 0%
+// adjustment), as an import may leave it.
+class FechaComLinhaInvalida : public JanelaPrincipalTeste {
+protected:
+    void SetUp() override
+    {
+        InicioAbortado = false;
+        PaginaAtual = 0;
+        ComunicadosAntigos = QStringLiteral("N");
+        db_.Execute("INSERT INTO TB_OPERADORA (NR_REGS_OPER, NM_RAZAO_SOCIAL, CD_CNPJ_OPER) "
+                    "VALUES ('000001', 'Operadora Um', '11222333000181')");
+        db_.Execute("INSERT INTO TB_PLANO_REAJUSTE VALUES (1, '000001', 'Plano A', '999999999')");
+        db_.Execute("INSERT INTO TB_COMUNICADO (NR_REGS_OPER, DT_INIC_VIGN, SEQ_COMUNICADO, IN_TRANSMITIDO, "
+                    "VERSAO_KVD) VALUES ('000001', '2024-06-01', 1, 0, '3.1.5')");
+        db_.Execute("INSERT INTO TB_REAJUSTE (NR_REGS_OPER, DT_INIC_VIGN, SEQ_COMUNICADO, SEQ_PLANO, SEQ_REAJUSTE, "
+                    "NR_CONTRATO, IN_PATR, DT_INIC_APLIC_REAJ, DT_FIM_APLIC_REAJ, DT_INIC_ANLS, DT_FIM_ANLS, PC_REAJ, "
+                    "NR_BENE, TX_JUST_TECN, SG_UF_CONTRATO_REAJ, CD_UF_CONTRATO_MAJO, CD_MOTIVO_REAJUSTE, "
+                    "LG_REAJUSTE_LINEAR, LG_INT_FRANQ_COPART, PC_REAJ_COPART_FRANQ, CD_PLANO_OPER) VALUES ('000001', "
+                    "'2024-06-01', 1, 1, 1, 'CT-1', 2, '2024-06-01', '2025-05-01', '2023-01-01', '2023-12-01', 0, 100, "
+                    "'Justificativa', 'SP', 'E', 1, 'S', 'N', 0, 'PL-01')");
+        CriaModulo();
+        Principal();
+        {
+            ScriptedDialogs dialogs;
+            p_->ConectaBanco();
+        }
+        p_->show();
+        QApplication::setActiveWindow(p_.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(p_.get()));
+    }
+};
+
+// With one row on the page the close is refused all the same: leaving the
+// page would store the refused row unchecked.
+TEST_F(FechaComLinhaInvalida, ClosingWithTheContractPageShownChecksASingleRowToo)
+{
+    QTest::mouseClick(p_->sbtContrColetivo, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(p_->pgcFrames->currentWidget(), p_->tbsContrColetivo);
+    TExtStringGrid& grade = *p_->fraContrColetivo->stgContrato;
+    ASSERT_EQ(grade.Cells(TfraContratoColetivo::colContrato, 1), "CT-1");
+    ASSERT_TRUE(grade.Cells(TfraContratoColetivo::colContrato, 2).trimmed().isEmpty());
+    const QRect celula = grade.CellRect(TfraContratoColetivo::colContrato, 1);
+    QTest::mouseClick(grade.viewport(), Qt::LeftButton, Qt::NoModifier, celula.center());
+    QApplication::processEvents();
+    ASSERT_EQ(grade.Row(), 1);
+    {
+        ScriptedDialogs dialogs;
+        dialogs.Expect("Quando a Característica do Reajuste é igual a", IDOK);
+        ClicaSair(*p_);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dialogs.Pending() == 0; }));
+    }
+    EXPECT_TRUE(p_->isVisible());
+    EXPECT_FALSE(InicioAbortado);
+    EXPECT_EQ(p_->pgcFrames->currentWidget(), p_->tbsContrColetivo);
 }
 
 }  // namespace

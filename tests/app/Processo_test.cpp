@@ -1,6 +1,7 @@
 // The real program started as a process, unattended: its boxes answered with their
 // default buttons (and written to the standard error).
 #include "platform/sys/IniFile.h"
+#include "platform/sys/LockFile.h"
 #include "platform/ui/DefaultAnswers.h"
 #include "tests/support/app/TempDatabase.h"
 
@@ -11,10 +12,96 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <unistd.h>
 
 namespace {
+
+// The program in a folder of its own (it looks for "KVD.INI" beside its
+// resolved path), with its INI pointing at the base directory.
+struct CopiaDoPrograma {
+    QTemporaryDir exe{QStringLiteral(KVD_TEST_BINARY_DIR "/kvd-XXXXXX")};
+    QString programa = exe.filePath(QStringLiteral("kvd"));
+
+    explicit CopiaDoPrograma(const QString& diretorioBase)
+    {
+        EXPECT_TRUE(exe.isValid());
+        // A hard link where the file system allows it (the executable is large).
+        EXPECT_TRUE(::link(KVD_EXECUTAVEL, QFile::encodeName(programa).constData()) == 0 ||
+                    QFile::copy(QStringLiteral(KVD_EXECUTAVEL), programa));
+        TIniFile(exe.filePath(QStringLiteral("KVD.INI"))).WriteString("Defaults", "DiretorioBase", diretorioBase);
+    }
+    // Started unattended: every box answered with its default button and
+    // written to the standard error.
+    void Inicia(QProcess& processo) const
+    {
+        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+        ambiente.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        ambiente.insert(QString::fromLatin1(kDefaultAnswersVariable), QStringLiteral("1"));
+        processo.setProcessEnvironment(ambiente);
+        processo.setWorkingDirectory(exe.path());
+        processo.start(programa, {});
+        ASSERT_TRUE(processo.waitForStarted(10000));
+    }
+};
+
+void Encerra(QProcess& processo)
+{
+    if (processo.state() != QProcess::NotRunning) {
+        processo.kill();
+        processo.waitForFinished(5000);
+    }
+}
+
+// The first line of a lock file: its holder's process number.
+qint64 Dono(const QString& bloqueio)
+{
+    QFile f(bloqueio);
+    return f.open(QIODevice::ReadOnly) ? f.readLine().trimmed().toLongLong() : 0;
+}
+
+TEST(ProgramaReal, ASecondCopyIsRefusedTheDatabaseAndTheLockOfAKilledCopyIsTakenOver)
+{
+    TempDatabase db;
+    const QString bloqueio = TLockFile::For(db.File());
+    CopiaDoPrograma copia(db.Dir());
+
+    QProcess a;
+    copia.Inicia(a);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Dono(bloqueio) == a.processId(); }, 20000));
+
+    QProcess b;
+    copia.Inicia(b);
+    QString saida;
+    const bool recusou = QTest::qWaitFor(
+        [&] {
+            b.waitForReadyRead(100);
+            saida += QString::fromUtf8(b.readAllStandardError());
+            return saida.contains(QStringLiteral("Não foi possível estabelecer conexão"));
+        },
+        20000);
+    Encerra(b);
+    EXPECT_TRUE(recusou) << saida.toStdString();
+    EXPECT_TRUE(saida.contains(QStringLiteral("está em uso por outro KVD: computador \"%1\", processo %2, desde ")
+                                   .arg(TLockFile::HostName())
+                                   .arg(a.processId())))
+        << saida.toStdString();
+    EXPECT_LT(saida.indexOf(QStringLiteral("em uso")), saida.indexOf(QStringLiteral("Não foi possível")));
+    EXPECT_EQ(Dono(bloqueio), a.processId());
+
+    // Killed, the first copy leaves its lock behind; the next copy takes it
+    // over without a word and connects.
+    Encerra(a);
+    ASSERT_TRUE(QFile::exists(bloqueio));
+    QProcess c;
+    copia.Inicia(c);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Dono(bloqueio) == c.processId(); }, 20000));
+    Encerra(c);
+    const QString avisos = QString::fromUtf8(c.readAllStandardError());
+    EXPECT_FALSE(avisos.contains(QStringLiteral("em uso"))) << avisos.toStdString();
+    EXPECT_FALSE(avisos.contains(QStringLiteral("Não foi possível"))) << avisos.toStdString();
+}
 
 TEST(ProgramaReal, ADatabaseOfAnotherVersionEndsTheProcessAfterItsMessage)
 {

@@ -184,6 +184,12 @@ TEST_F(IniFileTest, FileThatIsNotTextReadsEmptyAndIsNeverWrittenOver)
     }
     EXPECT_THROW(ini.DeleteKey(QStringLiteral("Defaults"), QStringLiteral("x")), EInOutError);
     EXPECT_EQ(Bytes(), binario);
+    // A reader can tell it from a missing or empty file, and say so.
+    EXPECT_EQ(ini.ReadError(),
+              QStringLiteral("O arquivo de configuração \"%1\" não está num formato de texto reconhecido.").arg(path));
+    Put(QByteArray());
+    EXPECT_TRUE(ini.ReadError().isEmpty());
+    EXPECT_TRUE(TIniFile(dir.filePath(QStringLiteral("nenhum.ini"))).ReadError().isEmpty());
 }
 
 } // namespace
