@@ -592,7 +592,10 @@ void TdmKWS::RegistraProtocolo()
 
     TQuery* q = qryTxComunicado;
     try {
-        Monta(q, {"SELECT * FROM TB_COMUNICADO", "WHERE IN_TRANSMITIDO = :NAO_TRANSMITIDO",
+        // A communication the transmitter reported sent, whose receipt could not
+        // be read, is marked sent without a number: a later receipt fills it.
+        Monta(q, {"SELECT * FROM TB_COMUNICADO",
+                  "WHERE (IN_TRANSMITIDO = :NAO_TRANSMITIDO OR NR_PROTOCOLO_REGISTRO IS NULL)",
                   "AND NR_REGS_OPER = :NR_REGS_OPER", "AND DT_INIC_VIGN = :DT_INIC_VIGN",
                   " AND SEQ_COMUNICADO= :SEQ_COMUNICADO", " AND versao_KVD >= :VERSAO_LIMITE"});
         q->ParamByName(QStringLiteral("NAO_TRANSMITIDO")).SetAsBoolean(false);

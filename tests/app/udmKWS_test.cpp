@@ -498,6 +498,17 @@ TEST_F(DataModule, PendingProtocolIsStoredOnItsCommunication)
     EXPECT_FALSE(leitor.Existe("EnvioJQT.KVD"));
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM TB_COMUNICADO WHERE NR_PROTOCOLO_REGISTRO = '999'").toInt(), 0);
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM TB_COMUNICADO WHERE IN_TRANSMITIDO = 1").toInt(), 0);
+
+    // Marked sent when its receipt could not be read: a later receipt gives it its number.
+    db_.Execute("UPDATE TB_COMUNICADO SET IN_TRANSMITIDO = 1, NR_PROTOCOLO_REGISTRO = NULL, "
+                "DT_PROTOCOLO_REGISTRO = '2004-02-01' WHERE SEQ_COMUNICADO = 1 AND DT_INIC_VIGN = '2004-01-31'");
+    leitor.numero = "555";
+    leitor.Cria("EnvioJQT.KVD");
+    dm_->RegistraProtocolo();
+    EXPECT_EQ(Scalar("SELECT NR_PROTOCOLO_REGISTRO FROM TB_COMUNICADO WHERE SEQ_COMUNICADO = 1 AND "
+                     "DT_INIC_VIGN = '2004-01-31'").toString(), "555");
+    EXPECT_EQ(Scalar("SELECT IN_TRANSMITIDO FROM TB_COMUNICADO WHERE SEQ_COMUNICADO = 1 AND "
+                     "DT_INIC_VIGN = '2004-01-31'").toInt(), 1);
 }
 
 TEST_F(DataModule, AFailedProtocolKeepsTheFileAndIsReported)
