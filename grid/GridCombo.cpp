@@ -4,8 +4,10 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QWheelEvent>
 
 TGridCombo::TGridCombo(TExtStringGrid* grid) : TGrdComboBox(grid->viewport()), grid_(grid)
@@ -24,18 +26,46 @@ TGridCombo::TGridCombo(TExtStringGrid* grid) : TGrdComboBox(grid->viewport()), g
 
 void TGridCombo::showPopup()
 {
+    // A list opened by a press (the grid's DirectComboDrop) gets that
+    // press's release, and maybe the second click of a double click on the
+    // cell, at the point where it opened.
+    const bool byPress = QApplication::mouseButtons() & Qt::LeftButton;
     TGrdComboBox::showPopup();
+    openingRelease_ = byPress;
+    swallowRelease_ = false;
+    openedAt_ = QCursor::pos();
     shownAt_.start();
+}
+
+bool TGridCombo::SwallowListClick(QEvent* e)
+{
+    switch (e->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        // A new press ends the wait for the opening release. Only the second
+        // click of a double click on the cell, there and then, is not a pick.
+        openingRelease_ = false;
+        const auto* m = static_cast<QMouseEvent*>(e);
+        swallowRelease_ = shownAt_.isValid() && shownAt_.elapsed() < QApplication::doubleClickInterval() &&
+                          (m->globalPosition().toPoint() - openedAt_).manhattanLength() <=
+                              QApplication::startDragDistance();
+        return swallowRelease_;
+    }
+    case QEvent::MouseButtonRelease:
+        if (openingRelease_ || swallowRelease_) {
+            openingRelease_ = swallowRelease_ = false;
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
 }
 
 bool TGridCombo::eventFilter(QObject* watched, QEvent* e)
 {
-    // The second click of the double click that opened the list lands on
-    // it: it neither picks an item nor closes the list.
-    if (watched == view()->viewport() && shownAt_.isValid() &&
-        shownAt_.elapsed() < QApplication::doubleClickInterval() &&
-        (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonRelease ||
-         e->type() == QEvent::MouseButtonDblClick))
+    // The click that opened the list neither picks an item nor closes it.
+    if (watched == view()->viewport() && SwallowListClick(e))
         return true;
     if (watched == view() && e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);

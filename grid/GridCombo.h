@@ -29,7 +29,13 @@ private:
     // Completes the typed text from the items (the grid's Lookup).
     void Complete();
     bool ListOnly() const;
+    // True for a mouse event on the open list that belongs to the click
+    // that opened it.
+    bool SwallowListClick(QEvent* e);
 
     TExtStringGrid* grid_;
     QElapsedTimer shownAt_;
+    QPoint openedAt_;
+    bool openingRelease_ = false;
+    bool swallowRelease_ = false;
 };
