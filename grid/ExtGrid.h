@@ -183,6 +183,7 @@ class TExtStringGrid : public TStringGrid, private TGridEditHost {
     friend class TGridUnitEditBtn;
     friend class TGridButton;
     friend class TExtRichEdit;
+    friend struct GridEditorExit;
 
 public:
     explicit TExtStringGrid(QWidget* parent = nullptr);

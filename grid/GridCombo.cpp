@@ -1,6 +1,7 @@
 #include "grid/GridCombo.h"
 
 #include "grid/ExtGrid.h"
+#include "grid/GridEditorExit.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -173,7 +174,7 @@ void TGridCombo::wheelEvent(QWheelEvent* e)
 void TGridCombo::focusOutEvent(QFocusEvent* e)
 {
     TGrdComboBox::focusOutEvent(e);
-    if (e->reason() == Qt::PopupFocusReason || e->reason() == Qt::ActiveWindowFocusReason || !isVisible())
+    if (!GridEditorExit::LeftByUser(this, e))
         return;
     // Opening the list moves the focus into it (a second focus change, not
     // marked as the pop-up's): the edit goes on there.
