@@ -5,7 +5,6 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QCursor>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -29,35 +28,55 @@ void TGridCombo::showPopup()
 {
     // A list opened by a press (the grid's DirectComboDrop) gets that
     // press's release, and maybe the second click of a double click on the
-    // cell, at the point where it opened.
+    // cell, where it opened.
     const bool byPress = QApplication::mouseButtons() & Qt::LeftButton;
     TGrdComboBox::showPopup();
     openingRelease_ = byPress;
     swallowRelease_ = false;
-    openedAt_ = QCursor::pos();
+    haveClickPoint_ = false;
     shownAt_.start();
 }
 
 bool TGridCombo::SwallowListClick(QEvent* e)
 {
+    const auto near = [this](const QPoint& p) {
+        return haveClickPoint_ && (p - clickPoint_).manhattanLength() <= QApplication::startDragDistance();
+    };
     switch (e->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick: {
-        // A new press ends the wait for the opening release. Only the second
-        // click of a double click on the cell, there and then, is not a pick.
-        openingRelease_ = false;
-        const auto* m = static_cast<QMouseEvent*>(e);
-        swallowRelease_ = shownAt_.isValid() && shownAt_.elapsed() < QApplication::doubleClickInterval() &&
-                          (m->globalPosition().toPoint() - openedAt_).manhattanLength() <=
-                              QApplication::startDragDistance();
-        return swallowRelease_;
-    }
-    case QEvent::MouseButtonRelease:
-        if (openingRelease_ || swallowRelease_) {
-            openingRelease_ = swallowRelease_ = false;
-            return true;
+    case QEvent::MouseMove: {
+        // The opening press dragged onto an item is released there as a pick.
+        if (!openingRelease_)
+            return false;
+        const QPoint at = static_cast<QMouseEvent*>(e)->globalPosition().toPoint();
+        if (!haveClickPoint_) {
+            clickPoint_ = at;
+            haveClickPoint_ = true;
+        } else if (!near(at)) {
+            openingRelease_ = false;
         }
         return false;
+    }
+    case QEvent::MouseButtonRelease: {
+        const QPoint at = static_cast<QMouseEvent*>(e)->globalPosition().toPoint();
+        if (openingRelease_) {
+            openingRelease_ = false;
+            clickPoint_ = at;
+            haveClickPoint_ = true;
+            return true;
+        }
+        const bool swallow = swallowRelease_;
+        swallowRelease_ = false;
+        return swallow;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        // Only the second click of a double click on the cell, there and
+        // then, is not a pick.
+        openingRelease_ = false;
+        swallowRelease_ = shownAt_.isValid() && shownAt_.elapsed() < QApplication::doubleClickInterval() &&
+                          near(static_cast<QMouseEvent*>(e)->globalPosition().toPoint());
+        return swallowRelease_;
+    }
     default:
         return false;
     }

@@ -35,7 +35,9 @@ private:
 
     TExtStringGrid* grid_;
     QElapsedTimer shownAt_;
-    QPoint openedAt_;
+    // Where the click that opened the list was let go (or first seen on it).
+    QPoint clickPoint_;
+    bool haveClickPoint_ = false;
     bool openingRelease_ = false;
     bool swallowRelease_ = false;
 };

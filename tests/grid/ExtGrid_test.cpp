@@ -899,6 +899,10 @@ TEST_F(ExtGridEdit, DirectComboDropTakesAQuickPickButNotTheOpeningRelease)
     QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, cell);
     EXPECT_TRUE(list->isVisible()); // the opening release picked nothing
     EXPECT_EQ(combo->currentText(), QStringLiteral("Alfa"));
+    // Nor does the second click of a double click on the cell.
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, cell);
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_EQ(combo->currentText(), QStringLiteral("Alfa"));
 
     const QRect item = combo->view()->visualRect(combo->model()->index(2, 0));
     ASSERT_TRUE(item.isValid());
@@ -908,4 +912,17 @@ TEST_F(ExtGridEdit, DirectComboDropTakesAQuickPickButNotTheOpeningRelease)
     EXPECT_EQ(combo->currentText(), QStringLiteral("Gama"));
     QTest::keyClick(Focused(), Qt::Key_Return);
     EXPECT_EQ(grid.Cells(3, 1), QStringLiteral("Gama"));
+
+    // The opening press dragged onto an item and let go there picks it.
+    const QPoint below = grid.viewport()->mapTo(&grid, grid.CellRect(3, 2).center());
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, below);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }, 2000));
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    const QRect beta = combo->view()->visualRect(combo->model()->index(1, 0));
+    const QPoint onBeta = grid.mapFromGlobal(combo->view()->viewport()->mapToGlobal(QPoint(8, beta.center().y())));
+    QTest::mouseMove(window, below + QPoint(0, 3));
+    QTest::mouseMove(window, onBeta);
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, onBeta);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !list->isVisible(); }, 2000));
+    EXPECT_EQ(combo->currentText(), QStringLiteral("Beta"));
 }
