@@ -5,6 +5,7 @@
 #include "platform/rtl/Codec.h"
 
 #include <QFile>
+#include <algorithm>
 #include <QPainter>
 #include <QtEndian>
 #include <cstring>
@@ -144,8 +145,12 @@ void TAnimatedCursorImage::LoadFromBytes(const QByteArray& b) {
             header_ = TAniHeader{h[0], h[1], h[2], h[3], h[4], h[5], h[6], h[7], h[8]};
             if ((header_.flags & 1) == 0 || header_.cSteps == 0) ReadFail();
             frames_.clear();
-            // A frame count beyond what any file holds is not trusted for allocation.
-            const std::uint32_t n = std::min<std::uint32_t>(header_.cFrames, 65535);
+            // A frame keeps only an icon of a chunk further on, each at least
+            // a chunk header long: a count beyond what the rest of the file
+            // can hold is not trusted for allocation.
+            const qint64 rest = std::max<qint64>(0, static_cast<qint64>(b.size()) - body - padded);
+            const std::uint32_t n = static_cast<std::uint32_t>(
+                std::min<qint64>({static_cast<qint64>(header_.cFrames), 65535, rest / 8}));
             for (std::uint32_t i = 0; i < n; ++i)
                 frames_.push_back(std::make_unique<TIconFrame>(static_cast<int>(i), header_.jifRate));
         } else if (id == "rate") {

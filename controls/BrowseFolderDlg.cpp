@@ -1,11 +1,44 @@
 #include "controls/BrowseFolderDlg.h"
+
+#include "controls/WinUtils.h"
 #include "platform/sys/Files.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QPointer>
 #include <QWidget>
+#include <optional>
+
+namespace {
+
+// Centres the folder dialog that opens while it lives on the screen, as the
+// library's own centring does, instead of over its parent window. The
+// dialog is caught as it shows, before it is on the screen.
+class TCentreOnScreen : public QObject {
+public:
+    TCentreOnScreen() { qApp->installEventFilter(this); }
+    ~TCentreOnScreen() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show && !done_ && watched->isWidgetType()) {
+            auto* w = static_cast<QWidget*>(watched);
+            if (w->isWindow() && qobject_cast<QDialog*>(w)) {
+                done_ = true;
+                CenterWindow(w);
+            }
+        }
+        return false;
+    }
+
+private:
+    bool done_ = false;
+};
+
+} // namespace
 
 TBrowseFolderDlg::TBrowseFolderDlg(QObject* owner) : QObject(owner) {}
 
@@ -21,7 +54,11 @@ bool TBrowseFolderDlg::Execute()
         OnInitialized(this);
     QPointer<QWidget> active = QApplication::activeWindow();
     QString chosen = kind_ == bfFolders ? folder_ : QString();
+    std::optional<TCentreOnScreen> centre;
+    if (centered_)
+        centre.emplace();
     const bool confirmed = SelectDirectory(title_, RootFolder(), chosen, help_context_);
+    centre.reset();
     if (active)
         active->activateWindow();
     if (!confirmed)

@@ -9,6 +9,7 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
@@ -52,7 +53,10 @@ TLocCalculator::TLocCalculator(QWidget* parent) : QFrame(parent)
             b->setText(texto);
             b->setAutoRaise(true);
             b->setFocusPolicy(Qt::NoFocus);
-            b->setMinimumSize(19, 15);
+            // Narrow columns, but never narrower than the caption: the
+            // columns of the wider captions grow, and the pop-up with them.
+            const int frame = b->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b);
+            b->setMinimumSize(std::max(19, b->fontMetrics().horizontalAdvance(texto) + 2 * frame + 2), 15);
             b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
             QColor cor = palette().color(QPalette::ButtonText);
             if (texto == "sqrt" || texto == "%" || texto == "1/x" || texto.startsWith(u'M'))
@@ -337,7 +341,6 @@ void TLocCalculator::keyPressEvent(QKeyEvent* event)
 TPopupCalculator::TPopupCalculator(QWidget* owner) : TPopupWindow(owner)
 {
     setObjectName(QStringLiteral("PopupCalculator"));
-    setFixedSize(104, 127);
     setAutoFillBackground(true);
     QPalette p = palette();
     p.setColor(QPalette::Window, p.color(QPalette::Button));
@@ -347,6 +350,8 @@ TPopupCalculator::TPopupCalculator(QWidget* owner) : TPopupWindow(owner)
     calculator_ = new TLocCalculator(this);
     calculator_->SetPrecision(15);
     l->addWidget(calculator_);
+    // 104 x 127 unless the captions need more room in the program's font.
+    setFixedSize(l->totalMinimumSize().expandedTo(QSize(104, 127)));
     calculator_->OnResult = [this](QObject*) { FinishPopup(true); };
 }
 

@@ -472,7 +472,10 @@ void TGIFFrame::Encode() {
     if (pf == pf1bit || pf == pf4bit || pf == pf8bit) {
         dib = PackBitmapAsDIB(picture_);
     } else {
-        dib = ConvertBitmapToStream(picture_, pf8bit, grayscale_ ? mmGrayscale : DefaultMappingMethod);
+        // The transparent colour keeps an entry of its own, or the frame
+        // would lose its transparency in a picture of many colours.
+        dib = grayscale_ ? ConvertBitmapToStream(picture_, pf8bit, mmGrayscale)
+                         : ConvertBitmapToStream(picture_, pf8bit, DefaultMappingMethod, transparent_);
     }
     const auto* d = reinterpret_cast<const uchar*>(dib.constData());
     const int bitCount = qFromLittleEndian<std::uint16_t>(d + 28);
@@ -829,8 +832,12 @@ void TGIFImage::ReadData(QIODevice& stream) {
     const QByteArray len = stream.read(4);
     if (len.size() != 4) Fail(kReadError);
     const std::uint32_t n = qFromLittleEndian<std::uint32_t>(len.constData());
-    const QByteArray b = stream.read(n);
-    if (static_cast<std::uint32_t>(b.size()) != n) Fail(kReadError);
+    QByteArray b;
+    try {
+        b = ReadDeclared(stream, n);
+    } catch (const EReadError&) {
+        Fail(kReadError);
+    }
     ReadStream(b, true);
 }
 

@@ -9,12 +9,14 @@
 #include <array>
 #include <cstring>
 #include <numeric>
+#include <optional>
 #include <vector>
 
 namespace {
 
 struct Rgb {
     std::uint8_t r = 0, g = 0, b = 0;
+    bool operator==(const Rgb&) const = default;
 };
 
 void Put16(QByteArray& a, int pos, std::uint16_t v) { qToLittleEndian(v, a.data() + pos); }
@@ -79,7 +81,10 @@ struct Reduced {
     std::uint32_t important = 0;
 };
 
-Reduced Histogram(const std::vector<std::vector<Rgb>>& rows, int wanted) {
+// With a key colour, its pixels stay out of the histogram (no channel bit is
+// dropped for them): the key takes palette entry 0 of its own, the other
+// colours share the rest.
+Reduced Histogram(const std::vector<std::vector<Rgb>>& rows, int wanted, std::optional<Rgb> key = std::nullopt) {
     constexpr int kSlots = 5191;
     constexpr int kMaxColors = 2049;
     struct Entry {
@@ -111,6 +116,7 @@ Reduced Histogram(const std::vector<std::vector<Rgb>>& rows, int wanted) {
         bool overflow = false;
         for (const auto& row : rows) {
             for (const Rgb& p : row) {
+                if (key && p == *key) continue;
                 const int e = find(masked(p), true);
                 if (e == -2) {
                     overflow = true;
@@ -129,21 +135,23 @@ Reduced Histogram(const std::vector<std::vector<Rgb>>& rows, int wanted) {
     }
     Reduced r;
     r.palette.assign(256, Rgb{128, 128, 128});
+    const int first = key ? 1 : 0;
+    if (key) r.palette[0] = *key;
     const int n = static_cast<int>(entries.size());
     std::vector<int> order(n);
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return entries[a].count > entries[b].count; });
-    const int chosen = std::min(wanted, n);
+    const int chosen = std::min(wanted - first, n);
     std::vector<bool> isChosen(n, false);
     for (int i = 0; i < chosen; ++i) {
-        entries[order[i]].index = i;
-        r.palette[i] = entries[order[i]].c;
+        entries[order[i]].index = first + i;
+        r.palette[first + i] = entries[order[i]].c;
         isChosen[order[i]] = true;
     }
     for (int e = 0; e < n; ++e) {
         if (isChosen[e]) continue;
         long best = -1;
-        for (int i = 0; i < wanted; ++i) {
+        for (int i = first; i < wanted; ++i) {
             const long dr = entries[e].c.r - r.palette[i].r, dg = entries[e].c.g - r.palette[i].g,
                        db = entries[e].c.b - r.palette[i].b;
             const long d = dr * dr + dg * dg + db * db;
@@ -156,7 +164,7 @@ Reduced Histogram(const std::vector<std::vector<Rgb>>& rows, int wanted) {
     for (const auto& row : rows) {
         std::vector<std::uint8_t> out(row.size());
         for (std::size_t x = 0; x < row.size(); ++x)
-            out[x] = static_cast<std::uint8_t>(entries[find(masked(row[x]), false)].index);
+            out[x] = key && row[x] == *key ? 0 : static_cast<std::uint8_t>(entries[find(masked(row[x]), false)].index);
         r.index.push_back(std::move(out));
     }
     return r;
@@ -442,6 +450,11 @@ QByteArray PackBitmapAsDIB(const QImage& bitmap) {
 }
 
 QByteArray ConvertBitmapToStream(const QImage& bitmap, TPixelFormat pixelFormat, TMappingMethod method) {
+    return ConvertBitmapToStream(bitmap, pixelFormat, method, std::nullopt);
+}
+
+QByteArray ConvertBitmapToStream(const QImage& bitmap, TPixelFormat pixelFormat, TMappingMethod method,
+                                 std::optional<QRgb> keyColour) {
     if (bitmap.isNull()) throw EInvalidGraphic(QStringLiteral("Bitmap image is not valid"));
     const TPixelFormat own = BitmapPixelFormat(bitmap);
     if (pixelFormat == own && method != mmGrayscale) return PackBitmapAsDIB(bitmap);
@@ -482,7 +495,12 @@ QByteArray ConvertBitmapToStream(const QImage& bitmap, TPixelFormat pixelFormat,
     const auto px = Rows24(bitmap);
     Reduced r;
     switch (method) {
-    case mmHistogram: r = Histogram(px, 256); break;
+    case mmHistogram:
+        r = keyColour ? Histogram(px, 256,
+                                  Rgb{static_cast<std::uint8_t>(qRed(*keyColour)), static_cast<std::uint8_t>(qGreen(*keyColour)),
+                                      static_cast<std::uint8_t>(qBlue(*keyColour))})
+                      : Histogram(px, 256);
+        break;
     case mmQuantize: r = MedianCut(px, 256); break;
     case mmTrunc784: r = Truncate(px, true); break;
     case mmTrunc666: r = Truncate(px, false); break;
@@ -555,4 +573,26 @@ QImage LoadBitmapFromDIB(const QByteArray& dib) {
         }
     }
     return img;
+}
+
+QByteArray ReadDeclared(QIODevice& stream, std::uint64_t size)
+{
+    const auto fail = [] { return EReadError(QStringLiteral("Stream read error")); };
+    if (!stream.isSequential()) {
+        const qint64 left = std::max<qint64>(0, stream.size() - stream.pos());
+        if (size > static_cast<std::uint64_t>(left))
+            throw fail();
+    }
+    // A sequential stream cannot tell what it holds: it is read in pieces, so
+    // the buffer never grows beyond what actually came.
+    constexpr std::uint64_t kPiece = 64 * 1024;
+    QByteArray out;
+    while (static_cast<std::uint64_t>(out.size()) < size) {
+        const std::uint64_t want = std::min(kPiece, size - static_cast<std::uint64_t>(out.size()));
+        const QByteArray piece = stream.read(static_cast<qint64>(want));
+        if (piece.isEmpty())
+            throw fail();
+        out.append(piece);
+    }
+    return out;
 }

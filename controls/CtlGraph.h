@@ -4,8 +4,10 @@
 #include "platform/rtl/Exceptions.h"
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QImage>
 #include <cstdint>
+#include <optional>
 
 class EInvalidGraphic : public Exception {
 public:
@@ -37,6 +39,11 @@ inline constexpr TMappingMethod DefaultMappingMethod = mmHistogram;
 // does not handle ends in the not-implemented report (an information box, then a
 // silent abort).
 QByteArray ConvertBitmapToStream(const QImage& bitmap, TPixelFormat pixelFormat, TMappingMethod method);
+// The same with the pixels of one key colour (a GIF's transparent colour) kept
+// out of the histogram reduction: the key takes palette entry 0 of its own,
+// however many colours the others have.
+QByteArray ConvertBitmapToStream(const QImage& bitmap, TPixelFormat pixelFormat, TMappingMethod method,
+                                 std::optional<QRgb> keyColour);
 // 1, 4, 8 or 24 bits per pixel by the number of colours, with the default method.
 QByteArray ConvertBitmapForColors(const QImage& bitmap, int colors);
 TPixelFormat BitmapPixelFormat(const QImage& bitmap);
@@ -57,6 +64,11 @@ class EReadError : public Exception {
 public:
     using Exception::Exception;
 };
+
+// Reads exactly `size` bytes that a stream declared it holds, or fails with
+// "Stream read error". The size is checked against what the stream still
+// holds before anything is allocated: a forged size costs no memory.
+QByteArray ReadDeclared(QIODevice& stream, std::uint64_t size);
 
 class EWriteError : public Exception {
 public:

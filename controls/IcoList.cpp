@@ -157,8 +157,7 @@ void TIconList::LoadFromStream(QIODevice& stream) {
             icons.push_back(nullptr);
             continue;
         }
-        const QByteArray b = stream.read(size);
-        if (static_cast<std::uint32_t>(b.size()) != size) throw EReadError(QStringLiteral("Stream read error"));
+        const QByteArray b = ReadDeclared(stream, size);
         auto icon = std::make_unique<TIcon>();
         icon->LoadFromBytes(b);
         icons.push_back(std::move(icon));

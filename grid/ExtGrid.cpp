@@ -641,8 +641,12 @@ void TExtStringGrid::ShowCellEditor()
     const QChar start = session_.StartKey();
     session_.SetStartKey(QChar());
     if (!start.isNull()) {
+        // Delivered now, not posted: keys typed right after it may already
+        // be waiting, and they go to the editor that has the focus, so a
+        // posted start key would arrive behind them.
         QWidget* target = (kind == 2 && combo_->lineEdit()) ? static_cast<QWidget*>(combo_->lineEdit()) : w;
-        QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, 0, Qt::NoModifier, QString(start)));
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(start));
+        QCoreApplication::sendEvent(target, &press);
     }
 }
 
@@ -931,6 +935,7 @@ void TExtStringGrid::MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shi
         CalcSizingState(X, Y, st, index, pos, ofs);
         sizingState_ = st;
         sizingIndex_ = index;
+        sizingOfs_ = ofs;
         sizingOld_ = st == gsColSizing ? ColWidths(index) : st == gsRowSizing ? RowHeights(index) : 0;
     }
     const bool wasEditing = EditorMode();

@@ -183,6 +183,7 @@ class TExtStringGrid : public TStringGrid, private TGridEditHost {
     friend class TGridUnitEditBtn;
     friend class TGridButton;
     friend class TExtRichEdit;
+    friend struct GridEditorExit;
 
 public:
     explicit TExtStringGrid(QWidget* parent = nullptr);
@@ -961,10 +962,12 @@ private:
     void ApplyFilter();
     void ScrollHintMoved(Qt::Orientation o, int value);
 
-    // A row or column sizing started by the press: its index and old size.
+    // A row or column sizing started by the press: its index, old size and
+    // the offset from the pointer to the border being dragged.
     TGridState sizingState_ = gsNormal;
     int sizingIndex_ = -1;
     int sizingOld_ = 0;
+    int sizingOfs_ = 0;
     void EndUserSizing();
 
     // Keyboard and mouse state.

@@ -144,21 +144,45 @@ bool TExtStringGrid::DropEvent(QEvent* e)
 {
     if (!OleDropTarget() || destroying_)
         return false;
+    // The drag is taken or refused as a whole by what it offers; the cell
+    // under the pointer is judged on each move and at the drop, so a drag
+    // that comes in over blank space still reaches the cells.
+    auto offersAccepted = [this](const QMimeData* data) {
+        GrdDD::TGridDropTarget target;
+        target.AcceptFiles = OleAcceptFiles();
+        target.AcceptText = OleAcceptText();
+        target.AcceptColumns = true;
+        target.AllowRichText = OleDropRTF();
+        return target.DragEnter(data);
+    };
+    auto cellAt = [this](const QPointF& at, int& col, int& row) {
+        col = row = -1;
+        MouseToCell(at.toPoint().x(), at.toPoint().y(), col, row);
+        return col >= 0 && row >= 0;
+    };
     switch (e->type()) {
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto* de = static_cast<QDragMoveEvent*>(e);
-        const int kinds = GrdDD::KindsOf(de->mimeData(), OleDropRTF());
+        if (!offersAccepted(de->mimeData())) {
+            de->ignore();
+            HideDropArrows();
+            return true;
+        }
         int col = -1, row = -1;
-        MouseToCell(de->position().toPoint().x(), de->position().toPoint().y(), col, row);
-        bool allow = kinds != 0 && col >= 0 && row >= 0;
+        bool allow = cellAt(de->position(), col, row);
         if (allow && OnOleDragOver)
             OnOleDragOver(this, row, col, allow);
         if (allow) {
             de->acceptProposedAction();
             ShowDropArrows(de->mimeData(), col, row);
         } else {
-            de->ignore();
+            // Refusing the entry would refuse the whole drag: it is taken,
+            // and the move that follows at once refuses this spot.
+            if (e->type() == QEvent::DragEnter)
+                de->acceptProposedAction();
+            else
+                de->ignore();
             HideDropArrows();
         }
         return true;
@@ -169,11 +193,13 @@ bool TExtStringGrid::DropEvent(QEvent* e)
     case QEvent::Drop: {
         auto* de = static_cast<QDropEvent*>(e);
         int col = -1, row = -1;
-        MouseToCell(de->position().toPoint().x(), de->position().toPoint().y(), col, row);
-        if (OleDropAt(de->mimeData(), col, row))
+        if (offersAccepted(de->mimeData()) && cellAt(de->position(), col, row) &&
+            OleDropAt(de->mimeData(), col, row))
             de->acceptProposedAction();
-        else
+        else {
             de->ignore();
+            HideDropArrows();
+        }
         return true;
     }
     default:

@@ -227,7 +227,10 @@ void TExtStringGrid::MouseMove(Qt::KeyboardModifiers Shift, int X, int Y)
         if (HintShowSizing() && sizingIndex_ >= 0) {
             const bool colSizing = state == gsColSizing;
             const int start = colSizing ? CellRect(sizingIndex_, 0).left() : CellRect(0, sizingIndex_).top();
-            const int size = std::max(0, (colSizing ? X : Y) - start);
+            // The border follows the pointer at the offset it was grabbed
+            // with, and never passes the cell's start: the size shown is the
+            // size the release applies.
+            const int size = std::max(0, (colSizing ? X : Y) + sizingOfs_ - start);
             THTMLHintWindow* hint = HintWindow();
             const QString text = SizingHintText(colSizing, size);
             QRect r = hint->CalcHintRect(200, text);

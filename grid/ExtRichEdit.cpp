@@ -1,6 +1,7 @@
 #include "grid/ExtRichEdit.h"
 
 #include "grid/ExtGrid.h"
+#include "grid/GridEditorExit.h"
 #include "grid/RichTextCodec.h"
 
 #include <QTextDocument>
@@ -70,7 +71,5 @@ void TExtRichEdit::RequestResize(QSizeF docSize)
 void TExtRichEdit::focusOutEvent(QFocusEvent* e)
 {
     QTextEdit::focusOutEvent(e);
-    if (e->reason() == Qt::PopupFocusReason || e->reason() == Qt::ActiveWindowFocusReason || !isVisible())
-        return;
-    grid_->HideCellEditor();
+    GridEditorExit::FocusLost(grid_, this, e);
 }

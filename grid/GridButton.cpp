@@ -1,6 +1,7 @@
 #include "grid/GridButton.h"
 
 #include "grid/ExtGrid.h"
+#include "grid/GridEditorExit.h"
 
 #include <QKeyEvent>
 
@@ -25,23 +26,13 @@ void TGridButton::keyPressEvent(QKeyEvent* e)
 
 void TGridButton::keyReleaseEvent(QKeyEvent* e)
 {
-    switch (e->key()) {
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-        e->accept();
-        grid_->EndSpecialEdit(e->key(), e->modifiers());
-        return;
-    default:
+    // The button leaves on the release of an arrow key.
+    if (!GridEditorExit::EndOnKey(grid_, e, {Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right}))
         QPushButton::keyReleaseEvent(e);
-    }
 }
 
 void TGridButton::focusOutEvent(QFocusEvent* e)
 {
     QPushButton::focusOutEvent(e);
-    if (e->reason() == Qt::PopupFocusReason || e->reason() == Qt::ActiveWindowFocusReason || !isVisible())
-        return;
-    grid_->HideCellEditor();
+    GridEditorExit::FocusLost(grid_, this, e);
 }

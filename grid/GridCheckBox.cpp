@@ -1,6 +1,7 @@
 #include "grid/GridCheckBox.h"
 
 #include "grid/ExtGrid.h"
+#include "grid/GridEditorExit.h"
 
 #include <QKeyEvent>
 
@@ -13,28 +14,14 @@ TGridCheckBox::TGridCheckBox(TExtStringGrid* grid) : QCheckBox(grid->viewport())
 
 void TGridCheckBox::keyPressEvent(QKeyEvent* e)
 {
-    switch (e->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-    case Qt::Key_End:
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-        e->accept();
-        grid_->EndSpecialEdit(e->key(), e->modifiers());
-        return;
-    default:
+    if (!GridEditorExit::EndOnKey(grid_, e,
+                                  {Qt::Key_Return, Qt::Key_Enter, Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_End,
+                                   Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right}))
         QCheckBox::keyPressEvent(e);
-    }
 }
 
 void TGridCheckBox::focusOutEvent(QFocusEvent* e)
 {
     QCheckBox::focusOutEvent(e);
-    if (e->reason() == Qt::PopupFocusReason || e->reason() == Qt::ActiveWindowFocusReason || !isVisible())
-        return;
-    grid_->HideCellEditor();
+    GridEditorExit::FocusLost(grid_, this, e);
 }

@@ -1,11 +1,13 @@
 #include "grid/GridCombo.h"
 
 #include "grid/ExtGrid.h"
+#include "grid/GridEditorExit.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QWheelEvent>
 
 TGridCombo::TGridCombo(TExtStringGrid* grid) : TGrdComboBox(grid->viewport()), grid_(grid)
@@ -24,18 +26,66 @@ TGridCombo::TGridCombo(TExtStringGrid* grid) : TGrdComboBox(grid->viewport()), g
 
 void TGridCombo::showPopup()
 {
+    // A list opened by a press (the grid's DirectComboDrop) gets that
+    // press's release, and maybe the second click of a double click on the
+    // cell, where it opened.
+    const bool byPress = QApplication::mouseButtons() & Qt::LeftButton;
     TGrdComboBox::showPopup();
+    openingRelease_ = byPress;
+    swallowRelease_ = false;
+    haveClickPoint_ = false;
     shownAt_.start();
+}
+
+bool TGridCombo::SwallowListClick(QEvent* e)
+{
+    const auto near = [this](const QPoint& p) {
+        return haveClickPoint_ && (p - clickPoint_).manhattanLength() <= QApplication::startDragDistance();
+    };
+    switch (e->type()) {
+    case QEvent::MouseMove: {
+        // The opening press dragged onto an item is released there as a pick.
+        if (!openingRelease_)
+            return false;
+        const QPoint at = static_cast<QMouseEvent*>(e)->globalPosition().toPoint();
+        if (!haveClickPoint_) {
+            clickPoint_ = at;
+            haveClickPoint_ = true;
+        } else if (!near(at)) {
+            openingRelease_ = false;
+        }
+        return false;
+    }
+    case QEvent::MouseButtonRelease: {
+        const QPoint at = static_cast<QMouseEvent*>(e)->globalPosition().toPoint();
+        if (openingRelease_) {
+            openingRelease_ = false;
+            clickPoint_ = at;
+            haveClickPoint_ = true;
+            return true;
+        }
+        const bool swallow = swallowRelease_;
+        swallowRelease_ = false;
+        return swallow;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        // Only the second click of a double click on the cell, there and
+        // then, is not a pick.
+        openingRelease_ = false;
+        swallowRelease_ = shownAt_.isValid() && shownAt_.elapsed() < QApplication::doubleClickInterval() &&
+                          near(static_cast<QMouseEvent*>(e)->globalPosition().toPoint());
+        return swallowRelease_;
+    }
+    default:
+        return false;
+    }
 }
 
 bool TGridCombo::eventFilter(QObject* watched, QEvent* e)
 {
-    // The second click of the double click that opened the list lands on
-    // it: it neither picks an item nor closes the list.
-    if (watched == view()->viewport() && shownAt_.isValid() &&
-        shownAt_.elapsed() < QApplication::doubleClickInterval() &&
-        (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonRelease ||
-         e->type() == QEvent::MouseButtonDblClick))
+    // The click that opened the list neither picks an item nor closes it.
+    if (watched == view()->viewport() && SwallowListClick(e))
         return true;
     if (watched == view() && e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
@@ -143,7 +193,7 @@ void TGridCombo::wheelEvent(QWheelEvent* e)
 void TGridCombo::focusOutEvent(QFocusEvent* e)
 {
     TGrdComboBox::focusOutEvent(e);
-    if (e->reason() == Qt::PopupFocusReason || e->reason() == Qt::ActiveWindowFocusReason || !isVisible())
+    if (!GridEditorExit::LeftByUser(this, e))
         return;
     // Opening the list moves the focus into it (a second focus change, not
     // marked as the pop-up's): the edit goes on there.

@@ -29,7 +29,15 @@ private:
     // Completes the typed text from the items (the grid's Lookup).
     void Complete();
     bool ListOnly() const;
+    // True for a mouse event on the open list that belongs to the click
+    // that opened it.
+    bool SwallowListClick(QEvent* e);
 
     TExtStringGrid* grid_;
     QElapsedTimer shownAt_;
+    // Where the click that opened the list was let go (or first seen on it).
+    QPoint clickPoint_;
+    bool haveClickPoint_ = false;
+    bool openingRelease_ = false;
+    bool swallowRelease_ = false;
 };

@@ -1,6 +1,7 @@
 #include "grid/GridDatePicker.h"
 
 #include "grid/ExtGrid.h"
+#include "grid/GridEditorExit.h"
 
 #include <QKeyEvent>
 
@@ -37,25 +38,14 @@ void TGridDatePicker::SetTime(TDateTime t)
 
 void TGridDatePicker::keyPressEvent(QKeyEvent* e)
 {
-    switch (e->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-    case Qt::Key_End:
-        e->accept();
-        grid_->EndSpecialEdit(e->key(), e->modifiers());
-        return;
-    default:
+    if (!GridEditorExit::EndOnKey(grid_, e,
+                                  {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape, Qt::Key_PageUp, Qt::Key_PageDown,
+                                   Qt::Key_End}))
         QDateTimeEdit::keyPressEvent(e);
-    }
 }
 
 void TGridDatePicker::focusOutEvent(QFocusEvent* e)
 {
     QDateTimeEdit::focusOutEvent(e);
-    if (e->reason() == Qt::PopupFocusReason || e->reason() == Qt::ActiveWindowFocusReason || !isVisible())
-        return;
-    grid_->HideCellEditor();
+    GridEditorExit::FocusLost(grid_, this, e);
 }

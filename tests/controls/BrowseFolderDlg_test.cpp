@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -105,5 +106,39 @@ TEST(BrowseFolderDlg, HelpContextAddsTheHelpButton)
         EXPECT_FALSE(dlg.Execute());
         SetDialogResponder(saved);
         EXPECT_EQ(botoes.contains(QStringLiteral("&Help")), contexto != 0) << botoes.join(u',').toStdString();
+    }
+}
+
+// With "centred" the real dialog opens in the middle of the screen, wherever
+// the window it opens over lies; without it, where the dialog layer puts it.
+TEST(BrowseFolderDlg, CentredOpensInTheMiddleOfTheScreen)
+{
+    QWidget owner;
+    owner.setGeometry(0, 0, 700, 500); // its middle well away from the screen's
+    owner.show();
+    const QRect screen = owner.screen()->geometry();
+    for (const bool centred : {true, false}) {
+        SCOPED_TRACE(centred);
+        owner.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
+        TBrowseFolderDlg dlg;
+        dlg.SetCentered(centred);
+        DialogResponder* saved = SetDialogResponder(nullptr);
+        QRect shown;
+        QTimer::singleShot(0, [&] {
+            QWidget* janela = QApplication::activeModalWidget();
+            if (!janela)
+                return;
+            shown = janela->frameGeometry();
+            static_cast<QDialog*>(janela)->reject();
+        });
+        EXPECT_FALSE(dlg.Execute());
+        SetDialogResponder(saved);
+        ASSERT_TRUE(shown.isValid());
+        const QPoint off = shown.center() - screen.center();
+        if (centred)
+            EXPECT_LE(off.manhattanLength(), 2) << off.x() << "," << off.y();
+        else
+            EXPECT_GT(off.manhattanLength(), 2);
     }
 }

@@ -3,7 +3,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QStyle>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -115,6 +117,34 @@ TEST(PopupCalculator, EqualsHandsTheResultToTheEdit)
     EXPECT_EQ(edit->Calculator()->Calculator()->DisplayText(), "0");
     edit->PopupCloseUp(edit, true);
     EXPECT_EQ(edit->Value(), 0);
+}
+
+TEST(PopupCalculator, EveryCaptionShowsWholeInItsButton)
+{
+    QWidget window;
+    window.resize(300, 100);
+    auto* edit = new TCustomNumEdit(&window);
+    edit->setGeometry(10, 10, 121, 21);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    edit->setFocus();
+    edit->ButtonClick();
+    ASSERT_TRUE(edit->PopupVisible());
+    TPopupCalculator* popup = edit->Calculator();
+    EXPECT_GE(popup->width(), 104);
+    EXPECT_GE(popup->height(), 127);
+    const QList<QToolButton*> buttons = popup->findChildren<QToolButton*>();
+    ASSERT_EQ(buttons.size(), 26);
+    for (QToolButton* b : buttons) {
+        SCOPED_TRACE(b->text().toStdString());
+        const int frame = b->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b);
+        // Inside the button's frame, with a pixel clear on each side, so that
+        // neighbouring captions do not run together.
+        EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text()) + 2 * frame + 2, b->width());
+        EXPECT_TRUE(popup->rect().contains(QRect(b->mapTo(popup, QPoint(0, 0)), b->size())));
+    }
+    edit->PopupCloseUp(edit, false);
 }
 
 }  // namespace

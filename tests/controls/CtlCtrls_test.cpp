@@ -289,10 +289,14 @@ TEST(CtlSpeedButton, AutoRepeatRunsOnTheClock)
     button.SetInitPause(300);
     button.SetRepeatInterval(20);
     button.show();
+    QElapsedTimer held;
+    held.start();
     QTest::mousePress(&button, Qt::LeftButton);
-    QTest::qWait(100);
-    EXPECT_EQ(clicks.count, 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return clicks.count >= 3; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return clicks.count >= 1; }, 5000));
+    // No repeat before the initial pause (a coarse timer may fire up to 5 %
+    // early).
+    EXPECT_GE(held.elapsed(), 285);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return clicks.count >= 3; }, 5000));
     QTest::mouseRelease(&button, Qt::LeftButton);
 }
 

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -156,6 +157,22 @@ TEST(CtlGIF, ReadsOneFrameAndDecodesOnDemand) {
     QImage canvas(8, 4, QImage::Format_RGB32);
     QPainter painter(&canvas);
     gif.Draw(painter, QRect(0, 0, 8, 4));
+
+    // A length prefix beyond what the stream holds is refused before any
+    // buffer of that length is asked for.
+    struct TWatchedBuffer : QBuffer {
+        qint64 largestRequest = 0;
+        qint64 readData(char* d, qint64 maxlen) override {
+            largestRequest = std::max(largestRequest, maxlen);
+            return QBuffer::readData(d, maxlen);
+        }
+    } forged;
+    QByteArray prefixed = data.data();
+    qToLittleEndian<std::uint32_t>(0xFFFFFFF0u, prefixed.data());
+    forged.setData(prefixed);
+    forged.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    EXPECT_THROW(again.ReadData(forged), EInvalidGraphicOperation);
+    EXPECT_LE(forged.largestRequest, prefixed.size());
 }
 
 TEST(CtlGIF, HeaderAndExtensionFailures) {
@@ -432,6 +449,33 @@ TEST(CtlGIF, PicturesKeepTheirColoursAndTransparencyThroughAnIndependentReader) 
                     ASSERT_EQ(r.qt.pixel(x, y), want) << x << "," << y;
                     ASSERT_EQ(r.ours.pixel(x, y), want) << x << "," << y;
                 }
+            }
+    }
+}
+
+// A picture of many colours is reduced to 256, by dropping colour bits past
+// 2,049 colours: its transparent pixels still come back transparent, and
+// only they.
+TEST(CtlGIF, TransparencySurvivesTheReductionOfAPictureOfManyColours) {
+    for (const int colours : {200, 3000}) {
+        SCOPED_TRACE(colours);
+        QImage picture(100, 100, QImage::Format_ARGB32);
+        for (int i = 0; i < 100 * 100; ++i) {
+            const int k = i % colours;
+            picture.setPixel(i % 100, i / 100, qRgb(k % 256, (k * 7) % 256, k / 12));
+        }
+        for (int i = 0; i < 1000; ++i) picture.setPixel((i * 37) % 100, (i * 7) / 70, qRgba(0, 0, 0, 0));
+        int transparent = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x) transparent += qAlpha(picture.pixel(x, y)) == 0;
+        ASSERT_GT(transparent, 900);
+        const RoundTrip r = WriteAndReadBack(picture);
+        ASSERT_EQ(r.qt.size(), picture.size());
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x) {
+                const bool clear = qAlpha(picture.pixel(x, y)) == 0;
+                ASSERT_EQ(qAlpha(r.qt.pixel(x, y)) == 0, clear) << x << "," << y;
+                ASSERT_EQ(qAlpha(r.ours.pixel(x, y)) == 0, clear) << x << "," << y;
             }
     }
 }

@@ -114,4 +114,9 @@ TEST(CtlGraph, OwnFormatAndFailures) {
     dialogs.Expect("Function not yet implemented", mrOk);
     EXPECT_THROW(ConvertBitmapToStream(Filled(2, 2, 0), pf16bit, mmHistogram), EAbort);
     EXPECT_THROW(LoadBitmapFromDIB(QByteArray("BM\x10", 3)), EInvalidGraphic);
+    // Declared dimensions whose pixels the file does not hold.
+    QByteArray big = PackBitmapAsDIB(Filled(2, 2, qRgb(1, 2, 3)));
+    qToLittleEndian<std::int32_t>(30000, big.data() + 18);
+    qToLittleEndian<std::int32_t>(30000, big.data() + 22);
+    EXPECT_THROW(LoadBitmapFromDIB(big), EInvalidGraphic);
 }

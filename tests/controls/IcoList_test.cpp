@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QtEndian>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -14,7 +15,36 @@ std::unique_ptr<TIcon> MakeIcon(QRgb colour, int size = 16) {
     icon->AssignImage(img);
     return icon;
 }
+
+// A stream that remembers the largest read asked of it: a reader allocates
+// what it asks for.
+class TWatchedBuffer : public QBuffer {
+public:
+    qint64 largestRequest = 0;
+
+protected:
+    qint64 readData(char* data, qint64 maxlen) override {
+        largestRequest = std::max(largestRequest, maxlen);
+        return QBuffer::readData(data, maxlen);
+    }
+};
 }  // namespace
+
+TEST(IcoList, AForgedIconSizeIsRefusedBeforeAnythingIsAllocated) {
+    // One icon declared 4 GiB long in a 1,150-byte property.
+    QByteArray bytes(1150, '\x11');
+    qToLittleEndian<std::uint32_t>(1, bytes.data());
+    qToLittleEndian<std::uint32_t>(0xFFFFFFFFu, bytes.data() + 4);
+    TWatchedBuffer stream;
+    stream.setData(bytes);
+    stream.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    TIconList list;
+    const auto kept = MakeIcon(qRgb(0, 255, 0));
+    list.Add(kept.get());
+    EXPECT_THROW(list.LoadFromStream(stream), EReadError);
+    EXPECT_LE(stream.largestRequest, bytes.size());
+    EXPECT_EQ(list.Count(), 1);
+}
 
 TEST(IcoList, StoresEmptySlotsAndReadsThemBack) {
     TIconList list;

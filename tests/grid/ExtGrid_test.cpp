@@ -9,6 +9,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/sys/IniFile.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
@@ -17,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace {
@@ -850,4 +852,77 @@ TEST_F(ExtGridEdit, ClicksTellTheirCellAndDirectEditOpensTheEditor)
     EXPECT_EQ(grid.Col(), 2);
     EXPECT_EQ(grid.Row(), 3);
     EXPECT_TRUE(TextEditorOpen());
+}
+
+// Keys typed faster than the editor opens are already waiting in the window's
+// queue when the first one opens it; they must still reach the cell in the
+// order they were typed, whatever the editor.
+TEST_F(ExtGridEdit, KeysQueuedBeforeTheEditorOpensKeepTheirOrder)
+{
+    kinds[2] = 1;  // spin
+    kinds[3] = 4;  // edit with a button
+    kinds[4] = 23; // edit with a button, signed integer
+    grid.SpinEdit()->SetMaxValue(99999);
+    for (int col : {1, 2, 3, 4}) {
+        GoTo(col, 1);
+        QWindow* window = grid.windowHandle();
+        for (QChar c : QStringLiteral("4215")) {
+            const int key = Qt::Key_0 + c.digitValue();
+            QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, QString(c)));
+            QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, QString(c)));
+        }
+        QCoreApplication::processEvents();
+        QTest::keyClick(Focused(), Qt::Key_Return);
+        EXPECT_EQ(grid.Cells(col, 1), QStringLiteral("4215")) << "column " << col;
+    }
+}
+
+// With DirectComboDrop the press on the cell opens the list; its release
+// lands on the list and must pick nothing, while a quick pick right after
+// is the user's choice.
+TEST_F(ExtGridEdit, DirectComboDropTakesAQuickPickButNotTheOpeningRelease)
+{
+    kinds[3] = 3;
+    grid.ClearComboItems();
+    for (const char* s : {"Alfa", "Beta", "Gama", "Delta"})
+        grid.AddComboItem(QString::fromUtf8(s));
+    grid.MouseActions().SetDirectComboDrop(true);
+    grid.SetCells(3, 1, QStringLiteral("Alfa"));
+    QWindow* window = grid.windowHandle();
+    const QPoint cell = grid.viewport()->mapTo(&grid, grid.CellRect(3, 1).center());
+
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, cell);
+    TGridCombo* combo = grid.Combobox();
+    ASSERT_TRUE(combo->isVisible());
+    QWidget* list = combo->view()->window();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }, 2000));
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, cell);
+    EXPECT_TRUE(list->isVisible()); // the opening release picked nothing
+    EXPECT_EQ(combo->currentText(), QStringLiteral("Alfa"));
+    // Nor does the second click of a double click on the cell.
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, cell);
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_EQ(combo->currentText(), QStringLiteral("Alfa"));
+
+    const QRect item = combo->view()->visualRect(combo->model()->index(2, 0));
+    ASSERT_TRUE(item.isValid());
+    const QPoint at = combo->view()->viewport()->mapTo(list, QPoint(item.left() + 8, item.center().y()));
+    QTest::mouseClick(list->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !list->isVisible(); }, 2000));
+    EXPECT_EQ(combo->currentText(), QStringLiteral("Gama"));
+    QTest::keyClick(Focused(), Qt::Key_Return);
+    EXPECT_EQ(grid.Cells(3, 1), QStringLiteral("Gama"));
+
+    // The opening press dragged onto an item and let go there picks it.
+    const QPoint below = grid.viewport()->mapTo(&grid, grid.CellRect(3, 2).center());
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, below);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }, 2000));
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    const QRect beta = combo->view()->visualRect(combo->model()->index(1, 0));
+    const QPoint onBeta = grid.mapFromGlobal(combo->view()->viewport()->mapToGlobal(QPoint(8, beta.center().y())));
+    QTest::mouseMove(window, below + QPoint(0, 3));
+    QTest::mouseMove(window, onBeta);
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, onBeta);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !list->isVisible(); }, 2000));
+    EXPECT_EQ(combo->currentText(), QStringLiteral("Beta"));
 }

@@ -10,6 +10,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTextDocument>
+#include <QUrl>
+#include <QWindow>
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
@@ -276,17 +278,23 @@ TEST_F(GridDrag, SizingAColumnShowsItsWidthInTheMarkupHintWindow)
 {
     grid.SetOptions(grid.Options() | goColSizing);
     grid.SetHintShowSizing(true);
-    const QRect head = grid.CellRect(1, 0);
-    const QPoint edge(head.right() + 1, head.center().y());
-    QTest::mousePress(grid.viewport(), Qt::LeftButton, Qt::NoModifier, edge);
-    QTest::mouseMove(grid.viewport(), edge + QPoint(20, 0));
-    THTMLHintWindow* hint = grid.HintWindow();
-    ASSERT_TRUE(hint->isVisible());
-    const QString shown = hint->Caption();
-    QTest::mouseRelease(grid.viewport(), Qt::LeftButton, Qt::NoModifier, edge + QPoint(20, 0));
-    EXPECT_FALSE(hint->isVisible());
-    EXPECT_GT(grid.ColWidths(1), head.width());
-    EXPECT_EQ(shown, TExtStringGrid::SizingHintText(true, grid.ColWidths(1))); // the width the release gave
+    // The border can be grabbed a little left or right of its line: the hint
+    // still tells the width the release gives.
+    for (const int grab : {-1, 0, 1}) {
+        SCOPED_TRACE(grab);
+        grid.SetColWidths(1, 64);
+        const QRect head = grid.CellRect(1, 0);
+        const QPoint edge(head.right() + 1 + grab, head.center().y());
+        QTest::mousePress(grid.viewport(), Qt::LeftButton, Qt::NoModifier, edge);
+        QTest::mouseMove(grid.viewport(), edge + QPoint(20, 0));
+        THTMLHintWindow* hint = grid.HintWindow();
+        ASSERT_TRUE(hint->isVisible());
+        const QString shown = hint->Caption();
+        QTest::mouseRelease(grid.viewport(), Qt::LeftButton, Qt::NoModifier, edge + QPoint(20, 0));
+        EXPECT_FALSE(hint->isVisible());
+        EXPECT_EQ(grid.ColWidths(1), 84);
+        EXPECT_EQ(shown, TExtStringGrid::SizingHintText(true, grid.ColWidths(1))); // the width the release gave
+    }
 }
 
 TEST(GridScroll, DraggingTheThumbScrollsLiveWithScrollSynch)
@@ -519,4 +527,59 @@ TEST(GridRichEdit, TheRowGrowsWhileTypingWithSizeWhileTyping)
     EXPECT_GT(grid.RowHeights(1), before);
     EXPECT_EQ(grid.RichEdit()->height(), grid.RowHeights(1));
     EXPECT_EQ(grid.RowHeights(2), before); // only the edited row
+}
+
+// A drag reaches the grid through its window, as the platform delivers it:
+// entering, then a move at once at the same spot, moves, and the drop.
+TEST_F(GridDrag, ADragEnteringOverBlankSpaceStillDropsOnACell)
+{
+    grid.SetOleDropTarget(true);
+    grid.SetOptions(grid.Options() | goEditing);
+    QWindow* window = grid.windowHandle();
+    auto inWindow = [&](const QPoint& p) { return grid.viewport()->mapTo(&grid, p); };
+    const QPoint blank(At(2, 4).x(), grid.CellRect(2, 4).bottom() + 40);
+    ASSERT_LT(blank.y(), grid.viewport()->height());
+
+    struct Case {
+        const char* name;
+        bool acceptText;
+        QPoint enterAt;
+        bool dropped;
+    };
+    const Case cases[] = {
+        {"over blank space", true, blank, true},
+        {"over a cell", true, At(3, 1), true},
+        {"text not accepted", false, At(3, 1), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid.SetOleAcceptText(c.acceptText);
+        grid.SetCells(2, 3, QStringLiteral("c3"));
+        QMimeData data;
+        data.setText(QStringLiteral("novo"));
+        auto send = [&](QEvent::Type type, const QPoint& p) {
+            QDragMoveEvent e(inWindow(p), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier,
+                             type);
+            QApplication::sendEvent(window, &e);
+            return e.isAccepted();
+        };
+        EXPECT_EQ(send(QEvent::DragEnter, c.enterAt), c.acceptText);
+        send(QEvent::DragMove, c.enterAt);
+        EXPECT_FALSE(send(QEvent::DragMove, blank)); // no cell there
+        EXPECT_EQ(send(QEvent::DragMove, At(2, 3)), c.dropped);
+        QDropEvent drop(QPointF(inWindow(At(2, 3))), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
+                        Qt::NoModifier);
+        QApplication::sendEvent(window, &drop);
+        EXPECT_EQ(grid.Cells(2, 3), c.dropped ? QStringLiteral("novo") : QStringLiteral("c3"));
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(window, &leave);
+    }
+
+    // Files are taken only by a grid that accepts files.
+    grid.SetOleAcceptFiles(false);
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/dados.csv"))});
+    QDragEnterEvent enter(inWindow(At(2, 2)), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &enter);
+    EXPECT_FALSE(enter.isAccepted());
 }

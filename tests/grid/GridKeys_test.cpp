@@ -386,7 +386,7 @@ TEST_F(GridMouse, ASmallMoveAfterAPressStartsNoDrag)
 TEST_F(GridMouse, TheBlinkPhaseFlipsWithTheTimer)
 {
     const bool before = grid.BlinkOn();
-    QTRY_VERIFY_WITH_TIMEOUT(grid.BlinkOn() != before, 3000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return grid.BlinkOn() != before; }, 3000));
 }
 
 TEST_F(GridMouse, CellHintsAskTheGrid)
