@@ -15,6 +15,7 @@
 #include "platform/sys/IniFile.h"
 #include "tests/app/JanelaPrincipalTeste.h"
 #include "tests/support/DialogResponder.h"
+#include "tests/support/JanelaModal.h"
 #include "tests/support/app/TempDatabase.h"
 
 #include <gtest/gtest.h>
@@ -41,18 +42,7 @@ public:
     bool eventFilter(QObject*, QEvent* e) override { return e->type() == QEvent::WindowActivate; }
 };
 
-// Runs f once the next modal window is up and has the focus.
-void QuandoModal(std::function<void(QWidget*)> f)
-{
-    QTimer::singleShot(0, [f] {
-        QWidget* janela = QApplication::activeModalWidget();
-        if (!janela || QApplication::activeWindow() != janela) {
-            QuandoModal(f);
-            return;
-        }
-        f(janela);
-    });
-}
+using kvd_teste::QuandoModal;
 
 class Ativacao : public JanelaPrincipalTeste {
 protected:

@@ -9,6 +9,7 @@
 #include "platform/db/Table.h"
 #include "platform/ui/MaskEdit.h"
 #include "tests/support/DialogResponder.h"
+#include "tests/support/JanelaModal.h"
 #include "tests/support/app/TempDatabase.h"
 
 #include <QApplication>
@@ -51,14 +52,7 @@ protected:
     // Acts on the operator window that the selection window opens.
     static void NaJanelaDeOperadora(std::function<void(TfrmNovaOperadora&)> script)
     {
-        QTimer::singleShot(0, [script] {
-            auto* w = qobject_cast<TfrmNovaOperadora*>(QApplication::activeModalWidget());
-            if (!w) {
-                ADD_FAILURE() << "no operator window";
-                return;
-            }
-            script(*w);
-        });
+        kvd_teste::QuandoAbrir<TfrmNovaOperadora>(script);
     }
 
     TempDatabase db_;
