@@ -48,9 +48,6 @@ class Ativacao : public JanelaPrincipalTeste {
 protected:
     void SetUp() override
     {
-        InicioAbortado = false;
-        PaginaAtual = 0;
-        NomesMotivoReajuste = {};
         CriaModulo();
     }
     void ComOperadora()

@@ -26,6 +26,7 @@ class SelOperadora : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        ReiniciaEstadoPrograma();
         db_.Execute("INSERT INTO TB_OPERADORA (NR_REGS_OPER, NM_RAZAO_SOCIAL, CD_CNPJ_OPER) VALUES "
                     "('200000', 'Zeta Saúde', '00000000000191'), ('100005', 'Alfa Planos', '11444777000161')");
         dm_ = std::make_unique<TdmKWS>();
@@ -38,7 +39,7 @@ protected:
     }
     void TearDown() override
     {
-        dmKWS = nullptr;
+        ReiniciaEstadoPrograma();
         dm_.reset();
     }
     static QString Atual() { return dmKWS->tblOper->FieldByName("NR_REGS_OPER").AsString(); }

@@ -118,6 +118,7 @@ class Validador : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        ReiniciaEstadoPrograma();
         VersaoComunicado = QStringLiteral("3.1.5");
         OrdemReajustes = 1;
         dm_ = std::make_unique<TdmKWS>();
@@ -139,7 +140,7 @@ protected:
     }
     void TearDown() override
     {
-        dmKWS = nullptr;
+        ReiniciaEstadoPrograma();
         dm_.reset();
     }
 

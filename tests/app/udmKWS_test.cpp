@@ -68,11 +68,9 @@ class DataModule : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        ReiniciaEstadoPrograma();
         VersaoComunicado = QStringLiteral("3.1.5");
-        IncorporandoComunicado = QStringLiteral("N");
-        NovoComunicado = false;
         OrdemReajustes = 1;
-        DataComunicado = -1.0;
         dm_ = std::make_unique<TdmKWS>();
         dmKWS = dm_.get();
         Seed();
@@ -82,12 +80,8 @@ protected:
     }
     void TearDown() override
     {
-        dmKWS = nullptr;
+        ReiniciaEstadoPrograma();
         dm_.reset();
-        VersaoComunicado.clear();
-        IncorporandoComunicado = QStringLiteral("N");
-        NovoComunicado = false;
-        OrdemReajustes = 0;
     }
     void Seed()
     {
@@ -564,10 +558,8 @@ TEST_F(DataModule, StagingDatasetsWriteThroughTheirProviders)
 TEST_F(DataModule, AFifthReasonDoesNotWritePastTheFourNames)
 {
     db_.Execute("INSERT INTO TA_MOTIVO_REAJUSTE VALUES (0, 'Primeiro'), (5, 'Quinto')");
-    NomesMotivoReajuste = {};
     dm_->adoconKWS->Close();
     ScriptedDialogs dialogs;
-    InicioAbortado = false;
     {
         TfrmPrincipal p;
         p.SetDiretorioExecutavel(db_.Dir());
@@ -576,7 +568,6 @@ TEST_F(DataModule, AFifthReasonDoesNotWritePastTheFourNames)
         p.ConectaBanco();
         p.FormActivate();
     }
-    InicioAbortado = false;
     EXPECT_EQ(NomesMotivoReajuste[0], "Primeiro");
     EXPECT_EQ(NomesMotivoReajuste[3], "Sem Reajuste");
 }

@@ -28,12 +28,10 @@ class ComunicadosDeTeste : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        ReiniciaEstadoPrograma();
         VersaoSistema = QStringLiteral("3.1.5");
         VersaoComunicado = QStringLiteral("3.1.5");
-        IncorporandoComunicado = QStringLiteral("N");
-        NovoComunicado = false;
         OrdemReajustes = 1;
-        DataComunicado = -1.0;
         Semeia();
         dm_ = std::make_unique<TdmKWS>();
         dmKWS = dm_.get();
@@ -43,14 +41,8 @@ protected:
     }
     void TearDown() override
     {
-        dmKWS = nullptr;
+        ReiniciaEstadoPrograma();
         dm_.reset();
-        VersaoSistema.clear();
-        VersaoComunicado.clear();
-        IncorporandoComunicado = QStringLiteral("N");
-        NovoComunicado = false;
-        OrdemReajustes = 0;
-        DataComunicado = -1.0;
     }
 
     void Semeia()

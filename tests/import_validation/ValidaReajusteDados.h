@@ -34,11 +34,8 @@ class ValidaReajusteDados : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        ReiniciaEstadoPrograma();
         VersaoComunicado = QStringLiteral("3.1.5");
-        NovoComunicado = false;
-        OrdemReajustes = 0;
-        ValidacaoPeloMenu = false;
-        ErrosGravacaoNaGrade = false;
         dm_ = std::make_unique<TdmKWS>();
         dmKWS = dm_.get();
         dm_->adoconKWS->SetDatabaseName(db_.File());
@@ -59,11 +56,8 @@ protected:
     }
     void TearDown() override
     {
-        dmKWS = nullptr;
+        ReiniciaEstadoPrograma();
         dm_.reset();
-        ValidacaoPeloMenu = false;
-        ErrosGravacaoNaGrade = false;
-        VersaoComunicado.clear();
     }
 
     void SelecionaOperadora(const QString& codigo)

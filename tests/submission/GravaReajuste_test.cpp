@@ -93,11 +93,10 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(destino_.isValid());
+        ReiniciaEstadoPrograma();
         VersaoComunicado = QStringLiteral("3.1.5");
         OrdemReajustes = 1;
         ValidacaoPeloMenu = true;
-        ErrosNaGravacao = false;
-        ErrosGravacaoNaGrade = false;
         dm_ = std::make_unique<TdmKWS>();
         dmKWS = dm_.get();
         db_.Conecta(*dm_->adoconKWS);
@@ -125,7 +124,7 @@ protected:
     void TearDown() override
     {
         gravador_.reset();
-        dmKWS = nullptr;
+        ReiniciaEstadoPrograma();
         dm_.reset();
     }
 

@@ -71,12 +71,10 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(raiz_.isValid());
+        ReiniciaEstadoPrograma();
         VersaoSistema = QStringLiteral("3.1.5");
-        VersaoComunicado.clear();
         OrdemReajustes = 1;
         ValidacaoPeloMenu = true;
-        ErrosNaGravacao = false;
-        ErrosGravacaoNaGrade = false;
 
         // A transmitter installed where the machine setting says, with its
         // protocol folder.
@@ -111,10 +109,8 @@ protected:
     {
         janela_.reset();
         dm_->SetLeitorProtocolo(nullptr);
-        dmKWS = nullptr;
+        ReiniciaEstadoPrograma();
         dm_.reset();
-        VersaoSistema.clear();
-        VersaoComunicado.clear();
     }
 
     void Executa(const QString& sql, const QVariantList& valores = {}) const { dm_->adoconKWS->Execute(sql, valores); }
