@@ -58,10 +58,12 @@ protected:
     // Opens "Arquivo" with Alt+A and picks the item with its accelerator.
     void Menu(TfrmPrincipal& p, Qt::Key item)
     {
+        // Under a window manager the activation and the menu's popup arrive
+        // a little later than the calls that ask for them.
         p.activateWindow();
-        QApplication::processEvents();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&p));
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &p, Qt::Key_A, Qt::AltModifier);
-        QApplication::processEvents();
+        EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 2000));
         QWidget* menu = QApplication::activePopupWidget();
         ASSERT_NE(menu, nullptr) << "the Arquivo menu did not open";
         QTest::keyClick(menu, item);
