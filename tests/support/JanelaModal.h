@@ -22,15 +22,21 @@ namespace kvd_teste {
 bool EsperaJanelaPronta(QWidget* janela);
 
 // Runs the script on the first modal window of type T to open; fails the
-// test when none opens within about ten seconds.
+// test when none opens within about ten seconds. A script belongs to the test
+// that started it: one whose test ended first is dropped, so that it cannot
+// act on a window of the next test.
 template <class T>
 void QuandoAbrir(std::function<void(T&)> script)
 {
     auto* timer = new QTimer;
     auto voltas = std::make_shared<int>(0);
+    const ::testing::TestInfo* teste = ::testing::UnitTest::GetInstance()->current_test_info();
     timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, voltas, script] {
-        if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget())) {
+    QObject::connect(timer, &QTimer::timeout, [timer, voltas, script, teste] {
+        if (::testing::UnitTest::GetInstance()->current_test_info() != teste) {
+            timer->stop();
+            timer->deleteLater();
+        } else if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget())) {
             timer->stop();
             timer->deleteLater();
             EsperaJanelaPronta(w);
