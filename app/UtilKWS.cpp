@@ -5,6 +5,7 @@
 #include "platform/db/ClientDataSet.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
+#include "platform/db/Statement.h"
 #include "platform/rtl/Codec.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/FormatSettings.h"
@@ -15,8 +16,6 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#define SQLITE_HAS_CODEC 1
-#include <sqlite3.h>
 #include <utility>
 #include <vector>
 
@@ -198,20 +197,15 @@ TLoteValidacao::TLoteValidacao(const QString& operadora, TDateTime data, int seq
     }
     catalogo_ = LeCatalogo(dm);
 
-    TConnection& con = *dm.adoconKWS;
-    struct Comando {
-        sqlite3_stmt* s;
-        ~Comando() { sqlite3_finalize(s); }
-    };
+    const TConnection& con = *dm.adoconKWS;
+    using Tipo = TStatement::ColumnKind;
     // A value as the database compares it in a join: by storage class, then value.
-    auto chave = [](sqlite3_stmt* s, int col) {
-        switch (sqlite3_column_type(s, col)) {
-        case SQLITE_INTEGER: return QByteArray("i") + QByteArray::number(sqlite3_column_int64(s, col));
-        case SQLITE_FLOAT: return QByteArray("r") + QByteArray::number(sqlite3_column_double(s, col), 'g', 17);
-        case SQLITE_NULL: return QByteArray();
-        default:
-            return QByteArray("t") + QByteArray(reinterpret_cast<const char*>(sqlite3_column_blob(s, col)),
-                                                sqlite3_column_bytes(s, col));
+    auto chave = [](const TStatement& s, int col) {
+        switch (s.Kind(col)) {
+        case Tipo::Integer: return QByteArray("i") + QByteArray::number(s.Int(col));
+        case Tipo::Float: return QByteArray("r") + QByteArray::number(s.Double(col), 'g', 17);
+        case Tipo::Null: return QByteArray();
+        default: return QByteArray("t") + s.Bytes(col);
         }
     };
 
@@ -226,25 +220,21 @@ TLoteValidacao::TLoteValidacao(const QString& operadora, TDateTime data, int seq
     QHash<QByteArray, std::vector<Lugar>> lugares;
     const bool layoutAtual = VersaoComunicado >= QLatin1String("3.0.0");
     {
-        Comando c{con.Prepare(QStringLiteral("SELECT TI.CD_ITEM_DESP_ASST, TI.CD_QUADRO, TI.NR_ORDE_ITEM "
-                                             "FROM TA_TIPO_ITEM_DESP_ASSISTENCIAL I, RL_TIPO_OPER_ITEM_DESP_ASST TI "
-                                             "WHERE I.CD_ITEM_DESP_ASST = TI.CD_ITEM_DESP_ASST AND TI.CD_QUADRO ") +
-                              (layoutAtual ? QStringLiteral("= ?") : QStringLiteral("<> ?")))};
-        con.Bind(c.s, QVariantList{QStringLiteral("3")});
-        int rc;
-        while ((rc = sqlite3_step(c.s)) == SQLITE_ROW) {
+        TStatement c(con, QStringLiteral("SELECT TI.CD_ITEM_DESP_ASST, TI.CD_QUADRO, TI.NR_ORDE_ITEM "
+                                         "FROM TA_TIPO_ITEM_DESP_ASSISTENCIAL I, RL_TIPO_OPER_ITEM_DESP_ASST TI "
+                                         "WHERE I.CD_ITEM_DESP_ASST = TI.CD_ITEM_DESP_ASST AND TI.CD_QUADRO ") +
+                              (layoutAtual ? QStringLiteral("= ?") : QStringLiteral("<> ?")));
+        c.Bind(1, QStringLiteral("3"));
+        while (c.Step()) {
             Lugar l;
-            l.quadro = QByteArray(reinterpret_cast<const char*>(sqlite3_column_blob(c.s, 1)), sqlite3_column_bytes(c.s, 1));
-            const int tipo = sqlite3_column_type(c.s, 2);
-            l.classeOrdem = tipo == SQLITE_NULL ? 0 : (tipo == SQLITE_INTEGER || tipo == SQLITE_FLOAT) ? 1 : 2;
-            l.ordem = sqlite3_column_double(c.s, 2);
+            l.quadro = c.Bytes(1);
+            const Tipo tipo = c.Kind(2);
+            l.classeOrdem = tipo == Tipo::Null ? 0 : (tipo == Tipo::Integer || tipo == Tipo::Float) ? 1 : 2;
+            l.ordem = c.Double(2);
             if (l.classeOrdem == 2)
-                l.ordemTexto = QByteArray(reinterpret_cast<const char*>(sqlite3_column_blob(c.s, 2)),
-                                          sqlite3_column_bytes(c.s, 2));
-            lugares[chave(c.s, 0)].push_back(l);
+                l.ordemTexto = c.Bytes(2);
+            lugares[chave(c, 0)].push_back(l);
         }
-        if (rc != SQLITE_DONE)
-            con.RaiseError(rc);
     }
     // The item dataset's order: type of table descending, then place ascending.
     auto antes = [](const Lugar& a, const Lugar& b) {
@@ -258,19 +248,13 @@ TLoteValidacao::TLoteValidacao(const QString& operadora, TDateTime data, int seq
     // Every item of the communication, once, in key order: each row's total
     // summed as the total query sums it (in key order, an item with a missing
     // value left out), and its items of the layout in the dataset's order.
-    Comando c{con.Prepare(QStringLiteral(
+    TStatement c(con, QStringLiteral(
         "SELECT SEQ_PLANO, SEQ_REAJUSTE, CD_ITEM_DESP_ASST, VL_FRANQUIA_ITEM_ANTES, VL_FRANQUIA_ITEM_APOS, "
         "PC_FRANQUIA_ITEM_ANTES, PC_FRANQUIA_ITEM_APOS, TX_OBSERVACAO FROM TB_ITEM_DESP_REAJUSTE "
         "WHERE NR_REGS_OPER = ? AND DT_INIC_VIGN = ? AND SEQ_COMUNICADO = ? "
-        "ORDER BY SEQ_PLANO, SEQ_REAJUSTE, CD_ITEM_DESP_ASST"))};
-    con.Bind(c.s, QVariantList{operadora_, DateToIso(data_), sequencia_});
-    auto texto = [&c](int col) {
-        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(c.s, col)),
-                                 sqlite3_column_bytes(c.s, col));
-    };
-    auto numero = [&c](int col) {
-        return sqlite3_column_type(c.s, col) == SQLITE_NULL ? 0.0 : sqlite3_column_double(c.s, col);
-    };
+        "ORDER BY SEQ_PLANO, SEQ_REAJUSTE, CD_ITEM_DESP_ASST"));
+    c.Bind(QVariantList{operadora_, DateToIso(data_), sequencia_});
+    auto numero = [&c](int col) { return c.IsNull(col) ? 0.0 : c.Double(col); };
     std::pair<int, int> grupo{0, 0};
     bool temGrupo = false, somou = false;
     double soma = 0;
@@ -289,46 +273,41 @@ TLoteValidacao::TLoteValidacao(const QString& operadora, TDateTime data, int seq
         soma = 0;
         somou = false;
     };
-    int rc;
-    while ((rc = sqlite3_step(c.s)) == SQLITE_ROW) {
-        const std::pair<int, int> este{int(sqlite3_column_int64(c.s, 0)), int(sqlite3_column_int64(c.s, 1))};
+    while (c.Step()) {
+        const std::pair<int, int> este{int(c.Int(0)), int(c.Int(1))};
         if (!temGrupo || este != grupo) {
             fechaGrupo();
             grupo = este;
             temGrupo = true;
         }
-        if (sqlite3_column_type(c.s, 3) != SQLITE_NULL && sqlite3_column_type(c.s, 4) != SQLITE_NULL &&
-            sqlite3_column_type(c.s, 5) != SQLITE_NULL && sqlite3_column_type(c.s, 6) != SQLITE_NULL) {
-            soma += sqlite3_column_double(c.s, 3) + sqlite3_column_double(c.s, 4) + sqlite3_column_double(c.s, 5) +
-                    sqlite3_column_double(c.s, 6);
+        if (!c.IsNull(3) && !c.IsNull(4) && !c.IsNull(5) && !c.IsNull(6)) {
+            soma += c.Double(3) + c.Double(4) + c.Double(5) + c.Double(6);
             somou = true;
         }
-        const auto l = lugares.constFind(chave(c.s, 2));
+        const auto l = lugares.constFind(chave(c, 2));
         if (l == lugares.cend())
             continue;
         Item item;
-        switch (sqlite3_column_type(c.s, 2)) {
-        case SQLITE_NULL: break;
-        case SQLITE_TEXT: {
+        switch (c.Kind(2)) {
+        case Tipo::Null: break;
+        case Tipo::Text: {
             bool ok = false;
-            const qint64 v = texto(2).trimmed().toLongLong(&ok);
-            item.codigo = ok ? QString::number(v) : texto(2);
+            const qint64 v = c.Text(2).trimmed().toLongLong(&ok);
+            item.codigo = ok ? QString::number(v) : c.Text(2);
             break;
         }
-        default: item.codigo = QString::number(sqlite3_column_int64(c.s, 2)); break;
+        default: item.codigo = QString::number(c.Int(2)); break;
         }
         item.va = numero(3);
         item.vd = numero(4);
         item.pa = numero(5);
         item.pd = numero(6);
-        if (sqlite3_column_type(c.s, 7) != SQLITE_NULL)
-            item.observacao = texto(7);
+        if (!c.IsNull(7))
+            item.observacao = c.Text(7);
         item.temObservacao = !Trim(item.observacao).isEmpty();
         for (const Lugar& lugar : *l)
             doGrupo.emplace_back(lugar, item);
     }
-    if (rc != SQLITE_DONE)
-        con.RaiseError(rc);
     fechaGrupo();
 }
 

@@ -172,37 +172,95 @@ private:
     friend class TdmKWSTest;
 };
 
-// The program-wide state of a run.
-inline TdmKWS* dmKWS = nullptr;
-// DE_VERSAO_BANCO read at connection.
-inline QString VersaoSistema;
-// Layout version of the communication being handled.
-inline QString VersaoComunicado;
-// Date of the communication being handled; -1 while none is chosen.
-inline double DataComunicado = -1.0;
-// "S" while a new communication is being filled from another one.
-inline QString IncorporandoComunicado = QStringLiteral("N");
-// Date of the no-adjustment year being handled.
-inline double DataSemReajuste = 0.0;
-// "S" while older communications are being looked at.
-inline QString ComunicadosAntigos = QStringLiteral("N");
-// Set while a new communication is being created.
-inline bool NovoComunicado = false;
-// Order of the plan x adjustment join: 1 entry order, 0 validation order.
-inline int OrdemReajustes = 0;
-// Set when start-up failed and during shutdown: activations then do nothing.
-inline bool InicioAbortado = false;
-// Names of the adjustment reasons 1..4, in table order.
-inline std::array<QString, 4> NomesMotivoReajuste;
-// Page code of the main window.
-inline int PaginaAtual = 0;
-// Set by the validation command: the validation page asks for date and sequence.
-inline bool ValidacaoPeloMenu = false;
-// Set by the submission writer when the data did not pass its checks.
-inline bool ErrosNaGravacao = false;
-// Set while the validation page shows the writer's errors instead of its own.
-inline bool ErrosGravacaoNaGrade = false;
-// The date and sequence of the communication the submission writer last
-// checked; the validation page shows its errors for them.
-inline double DataGravacao = 0;
-inline int SequenciaGravacao = 0;
+// ---- the program-wide state of a run ---------------------------------------------
+// Each unit's state is one struct, and the three are one object that
+// ReiniciaEstadoPrograma() puts back to its start values. The names below are
+// references into that object, so the code reads and writes them as plain
+// variables.
+//
+// The main window's and the submission window's state are declared here and
+// not in app/shell/principal.h and submission/frmGravaReajuste.h because the
+// subsystems read and set them (the contract grid, the validation page, the
+// submission writer) and none of them may see the shell or one another. Those
+// two headers include this one, so the names are reachable from them.
+
+// The data module's unit.
+struct TEstadoDadosKWS {
+    // The one data module, created before the main window; whoever creates it
+    // frees it.
+    TdmKWS* dmKWS = nullptr;
+    // DE_VERSAO_BANCO read at connection.
+    QString VersaoSistema;
+    // Layout version of the communication being handled.
+    QString VersaoComunicado;
+    // Date of the communication being handled; -1 while none is chosen.
+    double DataComunicado = -1.0;
+    // "S" while a new communication is being filled from another one.
+    QString IncorporandoComunicado = QStringLiteral("N");
+    // Date of the no-adjustment year being handled.
+    double DataSemReajuste = 0.0;
+    // "S" while older communications are being looked at.
+    QString ComunicadosAntigos = QStringLiteral("N");
+    // Set while a new communication is being created.
+    bool NovoComunicado = false;
+    // Order of the plan x adjustment join: 1 entry order, 0 validation order.
+    int OrdemReajustes = 0;
+};
+
+// The main window's unit.
+struct TEstadoPrincipal {
+    // Set when start-up failed and during shutdown: activations then do nothing.
+    bool InicioAbortado = false;
+    // Names of the adjustment reasons 1..4, in table order.
+    std::array<QString, 4> NomesMotivoReajuste;
+    // Page code of the main window.
+    int PaginaAtual = 0;
+    // Set by the validation command: the validation page asks for date and sequence.
+    bool ValidacaoPeloMenu = false;
+    // Set by the submission writer when the data did not pass its checks.
+    bool ErrosNaGravacao = false;
+    // Set while the validation page shows the writer's errors instead of its own.
+    bool ErrosGravacaoNaGrade = false;
+};
+
+// The submission window's unit: the date and sequence of the communication the
+// submission writer last checked; the validation page shows its errors for them.
+struct TEstadoGravacao {
+    double DataGravacao = 0;
+    int SequenciaGravacao = 0;
+};
+
+struct TEstadoPrograma {
+    TEstadoDadosKWS dados;
+    TEstadoPrincipal principal;
+    TEstadoGravacao gravacao;
+};
+
+inline TEstadoPrograma EstadoPrograma;
+
+// Every program-wide value back to its start value, dmKWS to none: a test
+// starts and ends with it. The data module itself is left to its owner.
+inline void ReiniciaEstadoPrograma()
+{
+    EstadoPrograma = TEstadoPrograma{};
+}
+
+inline TdmKWS*& dmKWS = EstadoPrograma.dados.dmKWS;
+inline QString& VersaoSistema = EstadoPrograma.dados.VersaoSistema;
+inline QString& VersaoComunicado = EstadoPrograma.dados.VersaoComunicado;
+inline double& DataComunicado = EstadoPrograma.dados.DataComunicado;
+inline QString& IncorporandoComunicado = EstadoPrograma.dados.IncorporandoComunicado;
+inline double& DataSemReajuste = EstadoPrograma.dados.DataSemReajuste;
+inline QString& ComunicadosAntigos = EstadoPrograma.dados.ComunicadosAntigos;
+inline bool& NovoComunicado = EstadoPrograma.dados.NovoComunicado;
+inline int& OrdemReajustes = EstadoPrograma.dados.OrdemReajustes;
+
+inline bool& InicioAbortado = EstadoPrograma.principal.InicioAbortado;
+inline std::array<QString, 4>& NomesMotivoReajuste = EstadoPrograma.principal.NomesMotivoReajuste;
+inline int& PaginaAtual = EstadoPrograma.principal.PaginaAtual;
+inline bool& ValidacaoPeloMenu = EstadoPrograma.principal.ValidacaoPeloMenu;
+inline bool& ErrosNaGravacao = EstadoPrograma.principal.ErrosNaGravacao;
+inline bool& ErrosGravacaoNaGrade = EstadoPrograma.principal.ErrosGravacaoNaGrade;
+
+inline double& DataGravacao = EstadoPrograma.gravacao.DataGravacao;
+inline int& SequenciaGravacao = EstadoPrograma.gravacao.SequenciaGravacao;

@@ -9,6 +9,7 @@
 // Created, shown modally and freed for each use. The user may write several
 // communications while it is open: after each write the lists are rebuilt, so
 // a transmitted communication leaves them.
+#include "app/udmKWS.h"  // the window's state: TEstadoGravacao (DataGravacao, SequenciaGravacao)
 #include "platform/rtl/DateTime.h"
 #include "platform/ui/Form.h"
 

@@ -2,6 +2,7 @@
 // The main window: the operator header, the menu, the action list, the
 // navigation bar and the page control with the working frames; its life from
 // the first showing (connection, upgrade and version check) to the shutdown.
+#include "app/udmKWS.h"  // the main window's state: TEstadoPrincipal (InicioAbortado, PaginaAtual, ...)
 #include "platform/ui/Form.h"
 
 #include <QPointer>

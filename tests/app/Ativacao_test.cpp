@@ -15,6 +15,7 @@
 #include "platform/sys/IniFile.h"
 #include "tests/app/JanelaPrincipalTeste.h"
 #include "tests/support/DialogResponder.h"
+#include "tests/support/JanelaModal.h"
 #include "tests/support/app/TempDatabase.h"
 
 #include <gtest/gtest.h>
@@ -41,26 +42,12 @@ public:
     bool eventFilter(QObject*, QEvent* e) override { return e->type() == QEvent::WindowActivate; }
 };
 
-// Runs f once the next modal window is up and has the focus.
-void QuandoModal(std::function<void(QWidget*)> f)
-{
-    QTimer::singleShot(0, [f] {
-        QWidget* janela = QApplication::activeModalWidget();
-        if (!janela || QApplication::activeWindow() != janela) {
-            QuandoModal(f);
-            return;
-        }
-        f(janela);
-    });
-}
+using kvd_teste::QuandoModal;
 
 class Ativacao : public JanelaPrincipalTeste {
 protected:
     void SetUp() override
     {
-        InicioAbortado = false;
-        PaginaAtual = 0;
-        NomesMotivoReajuste = {};
         CriaModulo();
     }
     void ComOperadora()
@@ -71,10 +58,12 @@ protected:
     // Opens "Arquivo" with Alt+A and picks the item with its accelerator.
     void Menu(TfrmPrincipal& p, Qt::Key item)
     {
+        // Under a window manager the activation and the menu's popup arrive
+        // a little later than the calls that ask for them.
         p.activateWindow();
-        QApplication::processEvents();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&p));
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &p, Qt::Key_A, Qt::AltModifier);
-        QApplication::processEvents();
+        EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 2000));
         QWidget* menu = QApplication::activePopupWidget();
         ASSERT_NE(menu, nullptr) << "the Arquivo menu did not open";
         QTest::keyClick(menu, item);

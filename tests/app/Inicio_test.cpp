@@ -41,9 +41,6 @@ class Inicio : public JanelaPrincipalTeste {
 protected:
     void SetUp() override
     {
-        InicioAbortado = false;
-        VersaoSistema.clear();
-        VersaoComunicado.clear();
         CriaModulo();
     }
     QString Ini(const QString& dir, const QString& key)

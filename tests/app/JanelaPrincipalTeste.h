@@ -1,5 +1,5 @@
-// A temporary database, the data module on it and the main window, torn down
-// together with the program-wide state they leave behind.
+// A temporary database, the data module on it and the main window, started and
+// torn down with the program-wide state at its start values.
 #pragma once
 
 #include "app/shell/principal.h"
@@ -12,6 +12,7 @@
 
 class JanelaPrincipalTeste : public ::testing::Test {
 protected:
+    JanelaPrincipalTeste() { ReiniciaEstadoPrograma(); }
     void CriaModulo()
     {
         dm_ = std::make_unique<TdmKWS>();
@@ -30,9 +31,8 @@ protected:
         if (p_)
             p_->hide();
         p_.reset();
-        dmKWS = nullptr;
+        ReiniciaEstadoPrograma();
         dm_.reset();
-        InicioAbortado = false;
     }
 
     TempDatabase db_;

@@ -25,6 +25,7 @@ class NovaOperadora : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        ReiniciaEstadoPrograma();
         // Two operators; "200000" and "000019" are valid codes, the CNPJs valid too.
         db_.Execute("INSERT INTO TB_OPERADORA (NR_REGS_OPER, NM_RAZAO_SOCIAL, CD_CNPJ_OPER) VALUES "
                     "('200000', 'Zeta Saúde', '00000000000191'), ('100005', 'Alfa Planos', '11444777000161')");
@@ -37,7 +38,7 @@ protected:
     }
     void TearDown() override
     {
-        dmKWS = nullptr;
+        ReiniciaEstadoPrograma();
         dm_.reset();
     }
     QString Atual() const { return dmKWS->tblOper->FieldByName("NR_REGS_OPER").AsString(); }

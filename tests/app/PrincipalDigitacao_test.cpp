@@ -80,9 +80,6 @@ class PrincipalDigitacao : public JanelaPrincipalTeste {
 protected:
     void Prepara(const QString& registroPlano)
     {
-        InicioAbortado = false;
-        PaginaAtual = 0;
-        ComunicadosAntigos = QStringLiteral("N");
         db_.Execute("INSERT INTO TB_OPERADORA (NR_REGS_OPER, NM_RAZAO_SOCIAL, CD_CNPJ_OPER) "
                     "VALUES ('000001', 'Operadora Um', '11222333000181')");
         db_.Execute("INSERT INTO TB_PLANO_REAJUSTE VALUES (1, '000001', 'Plano A', ?)", {registroPlano});

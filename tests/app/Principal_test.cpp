@@ -29,9 +29,6 @@ class Principal : public JanelaPrincipalTeste {
 protected:
     void SetUp() override
     {
-        InicioAbortado = false;
-        PaginaAtual = 0;
-        ComunicadosAntigos = QStringLiteral("N");
         CriaModulo();
         JanelaPrincipalTeste::Principal();
         p_->GravaPagina = [this](int pagina) { gravadas_.push_back({pagina, VersaoComunicado}); };
@@ -189,7 +186,6 @@ TEST_F(Principal, SubmissionErrorsLeadToTheValidationPage)
     p_->acGravaReajusteExecute();
     EXPECT_EQ(PaginaAtual, 10);
     EXPECT_EQ(p_->pgcFrames->currentWidget(), p_->tbsValidaReajuste);
-    ErrosNaGravacao = false;
 }
 
 TEST_F(Principal, HeaderShowsTheCurrentOperator)
@@ -212,9 +208,6 @@ class PrincipalComContrato : public JanelaPrincipalTeste {
 protected:
     void SetUp() override
     {
-        InicioAbortado = false;
-        PaginaAtual = 0;
-        ComunicadosAntigos = QStringLiteral("N");
         db_.Execute("INSERT INTO TB_OPERADORA (NR_REGS_OPER, NM_RAZAO_SOCIAL, CD_CNPJ_OPER) "
                     "VALUES ('000001', 'Operadora Um', '11222333000181')");
         db_.Execute("INSERT INTO TB_PLANO_REAJUSTE VALUES (1, '000001', 'Plano A', '999999999')");

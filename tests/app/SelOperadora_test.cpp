@@ -9,6 +9,7 @@
 #include "platform/db/Table.h"
 #include "platform/ui/MaskEdit.h"
 #include "tests/support/DialogResponder.h"
+#include "tests/support/JanelaModal.h"
 #include "tests/support/app/TempDatabase.h"
 
 #include <QApplication>
@@ -25,6 +26,7 @@ class SelOperadora : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        ReiniciaEstadoPrograma();
         db_.Execute("INSERT INTO TB_OPERADORA (NR_REGS_OPER, NM_RAZAO_SOCIAL, CD_CNPJ_OPER) VALUES "
                     "('200000', 'Zeta Saúde', '00000000000191'), ('100005', 'Alfa Planos', '11444777000161')");
         dm_ = std::make_unique<TdmKWS>();
@@ -37,7 +39,7 @@ protected:
     }
     void TearDown() override
     {
-        dmKWS = nullptr;
+        ReiniciaEstadoPrograma();
         dm_.reset();
     }
     static QString Atual() { return dmKWS->tblOper->FieldByName("NR_REGS_OPER").AsString(); }
@@ -51,14 +53,7 @@ protected:
     // Acts on the operator window that the selection window opens.
     static void NaJanelaDeOperadora(std::function<void(TfrmNovaOperadora&)> script)
     {
-        QTimer::singleShot(0, [script] {
-            auto* w = qobject_cast<TfrmNovaOperadora*>(QApplication::activeModalWidget());
-            if (!w) {
-                ADD_FAILURE() << "no operator window";
-                return;
-            }
-            script(*w);
-        });
+        kvd_teste::QuandoAbrir<TfrmNovaOperadora>(script);
     }
 
     TempDatabase db_;

@@ -168,8 +168,6 @@ class TextosCabem : public JanelaPrincipalTeste {
 protected:
     void SetUp() override
     {
-        InicioAbortado = false;
-        PaginaAtual = 0;
         db_.Execute("INSERT INTO TB_OPERADORA (NR_REGS_OPER, NM_RAZAO_SOCIAL, CD_CNPJ_OPER) "
                     "VALUES ('000019', 'Operadora Um', '11222333000181')");
         db_.Execute("INSERT INTO TB_PLANO_REAJUSTE (SEQ_PLANO, NR_REGS_OPER, NM_PLANO, NR_REG_PLANO) "

@@ -10,6 +10,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/sys/Files.h"
 #include "tests/support/DialogResponder.h"
+#include "tests/support/LinhaValida.h"
 #include "tests/support/app/TempDatabase.h"
 
 #include <gtest/gtest.h>
@@ -101,19 +102,10 @@ const QString obsIndevida = "Erro: Observação só pode ser preenchida quando V
 const QString obsFalta = "Erro: Observação deve ser preenchida quando Valores ou Percentuais(%) forem informados";
 }  // namespace msg
 
-// A row that passes every check: registered plan 1, application 05/2003 to
-// 04/2004, analysis 05/2002 to 04/2003.
+// A row that passes every check, of this file's operator.
 QVariantMap LinhaValida()
 {
-    return {
-        {"NR_REGS_OPER", kOper},        {"DT_INIC_VIGN", "2004-01-31"},     {"SEQ_COMUNICADO", 1},
-        {"SEQ_PLANO", 1},               {"SEQ_REAJUSTE", 1},                {"NR_CONTRATO", "CT-100"},
-        {"IN_PATR", 2},                 {"DT_INIC_APLIC_REAJ", "2003-05-01"}, {"DT_FIM_APLIC_REAJ", "2004-04-01"},
-        {"DT_INIC_ANLS", "2002-05-01"}, {"DT_FIM_ANLS", "2003-04-01"},      {"PC_REAJ", 10.5},
-        {"NR_BENE", 120},               {"TX_JUST_TECN", "Aumento de custos"}, {"SG_UF_CONTRATO_REAJ", "SP"},
-        {"CD_UF_CONTRATO_MAJO", "E"},   {"CD_MOTIVO_REAJUSTE", 1},          {"LG_REAJUSTE_LINEAR", "S"},
-        {"LG_INT_FRANQ_COPART", "N"},   {"PC_REAJ_COPART_FRANQ", 0},        {"CD_PLANO_OPER", "999999999"},
-    };
+    return kvd_teste::LinhaValida(kOper);
 }
 
 struct Item {
@@ -126,6 +118,7 @@ class Validador : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        ReiniciaEstadoPrograma();
         VersaoComunicado = QStringLiteral("3.1.5");
         OrdemReajustes = 1;
         dm_ = std::make_unique<TdmKWS>();
@@ -147,7 +140,7 @@ protected:
     }
     void TearDown() override
     {
-        dmKWS = nullptr;
+        ReiniciaEstadoPrograma();
         dm_.reset();
     }
 

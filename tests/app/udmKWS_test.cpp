@@ -68,11 +68,9 @@ class DataModule : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        ReiniciaEstadoPrograma();
         VersaoComunicado = QStringLiteral("3.1.5");
-        IncorporandoComunicado = QStringLiteral("N");
-        NovoComunicado = false;
         OrdemReajustes = 1;
-        DataComunicado = -1.0;
         dm_ = std::make_unique<TdmKWS>();
         dmKWS = dm_.get();
         Seed();
@@ -82,12 +80,8 @@ protected:
     }
     void TearDown() override
     {
-        dmKWS = nullptr;
+        ReiniciaEstadoPrograma();
         dm_.reset();
-        VersaoComunicado.clear();
-        IncorporandoComunicado = QStringLiteral("N");
-        NovoComunicado = false;
-        OrdemReajustes = 0;
     }
     void Seed()
     {
@@ -575,10 +569,8 @@ TEST_F(DataModule, StagingDatasetsWriteThroughTheirProviders)
 TEST_F(DataModule, AFifthReasonDoesNotWritePastTheFourNames)
 {
     db_.Execute("INSERT INTO TA_MOTIVO_REAJUSTE VALUES (0, 'Primeiro'), (5, 'Quinto')");
-    NomesMotivoReajuste = {};
     dm_->adoconKWS->Close();
     ScriptedDialogs dialogs;
-    InicioAbortado = false;
     {
         TfrmPrincipal p;
         p.SetDiretorioExecutavel(db_.Dir());
@@ -587,7 +579,43 @@ TEST_F(DataModule, AFifthReasonDoesNotWritePastTheFourNames)
         p.ConectaBanco();
         p.FormActivate();
     }
-    InicioAbortado = false;
     EXPECT_EQ(NomesMotivoReajuste[0], "Primeiro");
     EXPECT_EQ(NomesMotivoReajuste[3], "Sem Reajuste");
+}
+
+// Every program-wide value, changed through its name, is back at its start
+// value after the one reset; the data module itself is left to its owner.
+TEST(EstadoPrograma, OneCallPutsEveryValueBackToItsStart)
+{
+    TdmKWS modulo;
+    dmKWS = &modulo;
+    VersaoSistema = VersaoComunicado = QStringLiteral("3.1.5");
+    DataComunicado = DataSemReajuste = DataGravacao = 38000.0;
+    IncorporandoComunicado = ComunicadosAntigos = QStringLiteral("S");
+    NovoComunicado = InicioAbortado = ValidacaoPeloMenu = ErrosNaGravacao = ErrosGravacaoNaGrade = true;
+    OrdemReajustes = 1;
+    NomesMotivoReajuste = {"a", "b", "c", "d"};
+    PaginaAtual = 10;
+    SequenciaGravacao = 7;
+
+    ReiniciaEstadoPrograma();
+
+    EXPECT_EQ(dmKWS, nullptr);
+    EXPECT_TRUE(VersaoSistema.isEmpty());
+    EXPECT_TRUE(VersaoComunicado.isEmpty());
+    EXPECT_EQ(DataComunicado, -1.0);
+    EXPECT_EQ(IncorporandoComunicado, "N");
+    EXPECT_EQ(DataSemReajuste, 0.0);
+    EXPECT_EQ(ComunicadosAntigos, "N");
+    EXPECT_FALSE(NovoComunicado);
+    EXPECT_EQ(OrdemReajustes, 0);
+    EXPECT_FALSE(InicioAbortado);
+    EXPECT_EQ(NomesMotivoReajuste, (std::array<QString, 4>{}));
+    EXPECT_EQ(PaginaAtual, 0);
+    EXPECT_FALSE(ValidacaoPeloMenu);
+    EXPECT_FALSE(ErrosNaGravacao);
+    EXPECT_FALSE(ErrosGravacaoNaGrade);
+    EXPECT_EQ(DataGravacao, 0.0);
+    EXPECT_EQ(SequenciaGravacao, 0);
+    EXPECT_NE(modulo.adoconKWS, nullptr);
 }

@@ -8,6 +8,7 @@
 #include "platform/db/Query.h"
 #include "platform/rtl/DateTime.h"
 #include "tests/support/DialogResponder.h"
+#include "tests/support/JanelaModal.h"
 #include "tests/support/app/TempDatabase.h"
 
 #include <gtest/gtest.h>
@@ -27,12 +28,10 @@ class ComunicadosDeTeste : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        ReiniciaEstadoPrograma();
         VersaoSistema = QStringLiteral("3.1.5");
         VersaoComunicado = QStringLiteral("3.1.5");
-        IncorporandoComunicado = QStringLiteral("N");
-        NovoComunicado = false;
         OrdemReajustes = 1;
-        DataComunicado = -1.0;
         Semeia();
         dm_ = std::make_unique<TdmKWS>();
         dmKWS = dm_.get();
@@ -42,14 +41,8 @@ protected:
     }
     void TearDown() override
     {
-        dmKWS = nullptr;
+        ReiniciaEstadoPrograma();
         dm_.reset();
-        VersaoSistema.clear();
-        VersaoComunicado.clear();
-        IncorporandoComunicado = QStringLiteral("N");
-        NovoComunicado = false;
-        OrdemReajustes = 0;
-        DataComunicado = -1.0;
     }
 
     void Semeia()
@@ -112,40 +105,7 @@ protected:
     std::unique_ptr<TdmKWS> dm_;
 };
 
-// Runs the script on the first modal window of type T to open, once it is
-// the active window (keys go to the focused widget of the active window only),
-// while the event loop of a modal run turns; fails the test when none opens.
-template <class T>
-void QuandoAbrir(std::function<void(T&)> script)
-{
-    auto* timer = new QTimer;
-    auto voltas = std::make_shared<int>(0);
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, voltas, script] {
-        if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            if (!QTest::qWaitForWindowActive(w))
-                ADD_FAILURE() << "the window opened but never became active";
-            // The application hands the focus to the active window a little
-            // after the window itself is told it is active.
-            // A window without a focusable widget never gets it: the wait
-            // is bounded, and the scripts check the focus they rely on.
-            const bool focada = QTest::qWaitFor(
-                [w] {
-                    QWidget* f = QApplication::focusWidget();
-                    return f && (f == w || w->isAncestorOf(f));
-                },
-                2000);
-            (void)focada;
-            script(*w);
-        } else if (++*voltas > 2000) {
-            timer->stop();
-            timer->deleteLater();
-            ADD_FAILURE() << "the window never opened";
-        }
-    });
-    timer->start();
-}
+// Scripts for the modal windows the entry tests open (kept under this name for them).
+using kvd_teste::QuandoAbrir;
 
 }  // namespace comunicados_teste

@@ -34,7 +34,6 @@ protected:
     void SetUp() override
     {
         ComunicadosDeTeste::SetUp();
-        DataSemReajuste = 0.0;
         dm_->tblOper->Open();
         ASSERT_TRUE(dm_->tblOper->Locate("NR_REGS_OPER", kOper));
         fra_ = std::make_unique<TfraContratoColetivoSem>();
@@ -57,7 +56,6 @@ protected:
     void TearDown() override
     {
         fra_.reset();
-        DataSemReajuste = 0.0;
         ComunicadosDeTeste::TearDown();
     }
 

@@ -102,5 +102,5 @@ TEST(ExtStrGdUtil, ColumnHintsFollowTheLayout)
         EXPECT_EQ(DicaColuna(c), "") << c;
     for (int c = 3; c <= 17; ++c)
         EXPECT_FALSE(DicaColuna(c).isEmpty()) << c;
-    VersaoComunicado.clear();
+    ReiniciaEstadoPrograma();
 }

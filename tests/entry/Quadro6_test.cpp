@@ -50,11 +50,10 @@ class Quadro6 : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        ReiniciaEstadoPrograma();
         VersaoComunicado = QStringLiteral("3.1.5");
         VersaoSistema = QStringLiteral("3.1.5");
-        NovoComunicado = false;
         OrdemReajustes = 1;
-        DataComunicado = -1.0;
         db_.Execute("INSERT INTO TB_OPERADORA (NR_REGS_OPER, NM_RAZAO_SOCIAL) VALUES (?, 'Operadora')", {kOper});
         db_.Execute("INSERT INTO TB_PLANO_REAJUSTE VALUES (1, ?, 'Plano A', '123456789'), "
                     "(2, ?, 'Plano B', '999999999')",
@@ -76,11 +75,8 @@ protected:
     void TearDown() override
     {
         fra_.reset();
-        dmKWS = nullptr;
+        ReiniciaEstadoPrograma();
         dm_.reset();
-        VersaoComunicado.clear();
-        DataComunicado = -1.0;
-        OrdemReajustes = 0;
     }
 
     TExtStringGrid& G() { return *fra_->stgContrato; }

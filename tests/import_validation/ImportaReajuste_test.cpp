@@ -110,6 +110,7 @@ protected:
         // The staging file lives in the temporary folder: one of this test's own.
         tmpAnterior_ = qgetenv("TMPDIR");
         qputenv("TMPDIR", dir_.path().toLocal8Bit());
+        ReiniciaEstadoPrograma();
         VersaoSistema = QStringLiteral("3.1.5");
         db_.Execute("INSERT INTO TB_OPERADORA (NR_REGS_OPER, NM_RAZAO_SOCIAL, CD_CNPJ_OPER) VALUES (?, 'Antiga', ?), "
                     "('000002', 'Outra', NULL)",
@@ -121,11 +122,8 @@ protected:
     }
     void TearDown() override
     {
-        dmKWS = nullptr;
+        ReiniciaEstadoPrograma();
         dm_.reset();
-        VersaoSistema.clear();
-        VersaoComunicado.clear();
-        DataComunicado = -1.0;
         if (tmpAnterior_.isNull())
             qunsetenv("TMPDIR");
         else

@@ -53,6 +53,7 @@ class ImportaSemReajusteTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        ReiniciaEstadoPrograma();
         db_.Execute("INSERT INTO TB_OPERADORA (NR_REGS_OPER, NM_RAZAO_SOCIAL, CD_CNPJ_OPER) VALUES "
                     "('000002', 'Atual', '99888777000166')");
         db_.Execute("INSERT INTO TB_PLANO_REAJUSTE VALUES (4, ?, 'Nome antigo', '123456781'), "
@@ -69,8 +70,7 @@ protected:
     void TearDown() override
     {
         frm_.reset();
-        dmKWS = nullptr;
-        DataComunicado = -1.0;
+        ReiniciaEstadoPrograma();
     }
 
     // Writes the lines (CR LF), confirms the import and answers every later

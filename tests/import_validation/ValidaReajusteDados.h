@@ -7,6 +7,8 @@
 #include "app/udmKWS.h"
 #include "platform/rtl/DateTime.h"
 #include "tests/support/DialogResponder.h"
+#include "tests/support/JanelaModal.h"
+#include "tests/support/LinhaValida.h"
 #include "tests/support/app/TempDatabase.h"
 
 #include <gtest/gtest.h>
@@ -32,11 +34,8 @@ class ValidaReajusteDados : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        ReiniciaEstadoPrograma();
         VersaoComunicado = QStringLiteral("3.1.5");
-        NovoComunicado = false;
-        OrdemReajustes = 0;
-        ValidacaoPeloMenu = false;
-        ErrosGravacaoNaGrade = false;
         dm_ = std::make_unique<TdmKWS>();
         dmKWS = dm_.get();
         dm_->adoconKWS->SetDatabaseName(db_.File());
@@ -57,11 +56,8 @@ protected:
     }
     void TearDown() override
     {
-        dmKWS = nullptr;
+        ReiniciaEstadoPrograma();
         dm_.reset();
-        ValidacaoPeloMenu = false;
-        ErrosGravacaoNaGrade = false;
-        VersaoComunicado.clear();
     }
 
     void SelecionaOperadora(const QString& codigo)
@@ -76,15 +72,7 @@ protected:
     // A row that passes every check, changed by the values given.
     void GravaReajuste(const QVariantMap& mudancas) const
     {
-        QVariantMap linha{
-            {"NR_REGS_OPER", kOper},          {"DT_INIC_VIGN", "2004-01-31"},       {"SEQ_COMUNICADO", 1},
-            {"SEQ_PLANO", 1},                 {"SEQ_REAJUSTE", 1},                  {"NR_CONTRATO", "CT-100"},
-            {"IN_PATR", 2},                   {"DT_INIC_APLIC_REAJ", "2003-05-01"}, {"DT_FIM_APLIC_REAJ", "2004-04-01"},
-            {"DT_INIC_ANLS", "2002-05-01"},   {"DT_FIM_ANLS", "2003-04-01"},        {"PC_REAJ", 10.5},
-            {"NR_BENE", 120},                 {"TX_JUST_TECN", "Aumento de custos"}, {"SG_UF_CONTRATO_REAJ", "SP"},
-            {"CD_UF_CONTRATO_MAJO", "E"},     {"CD_MOTIVO_REAJUSTE", 1},            {"LG_REAJUSTE_LINEAR", "S"},
-            {"LG_INT_FRANQ_COPART", "N"},     {"PC_REAJ_COPART_FRANQ", 0},          {"CD_PLANO_OPER", "999999999"},
-        };
+        QVariantMap linha = kvd_teste::LinhaValida(kOper);
         for (auto it = mudancas.begin(); it != mudancas.end(); ++it)
             linha[it.key()] = it.value();
         QStringList colunas, marcas;
@@ -103,26 +91,6 @@ protected:
     std::unique_ptr<TdmKWS> dm_;
 };
 
-// Runs the script on the first modal window of type T to open, while the
-// event loop of a modal run turns; fails the test when none opens.
-template <class T>
-void QuandoAbrir(std::function<void(T&)> script)
-{
-    auto* timer = new QTimer;
-    auto voltas = std::make_shared<int>(0);
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, voltas, script] {
-        if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            script(*w);
-        } else if (++*voltas > 2000) {
-            timer->stop();
-            timer->deleteLater();
-            ADD_FAILURE() << "the window never opened";
-        }
-    });
-    timer->start();
-}
+using kvd_teste::QuandoAbrir;
 
 }  // namespace valida_teste

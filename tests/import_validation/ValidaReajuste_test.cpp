@@ -204,8 +204,6 @@ TEST_F(ValidaReajuste, WritersRowsAreShownAsTheyAreWithItsCommunication)
     EXPECT_EQ(f.LblData->text(), "Data do Comunicado de: 30/06/2005");
     EXPECT_EQ(f.LblComunicado->text(), "Comunicado Nº 7");
     EXPECT_TRUE(BotaoImprime());
-    DataGravacao = 0;
-    SequenciaGravacao = 0;
 }
 
 TEST_F(ValidaReajuste, DateQuestionOnlyForTheCommandAndCancelChangesNothing)

@@ -29,6 +29,7 @@ class ValidaSemReajustePeriodoTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        ReiniciaEstadoPrograma();
         db_.Execute("INSERT INTO TB_OPERADORA (NR_REGS_OPER, NM_RAZAO_SOCIAL, CD_CNPJ_OPER) VALUES (?, 'Operadora', "
                     "'11222333000181')",
                     {kOper});
@@ -42,15 +43,13 @@ protected:
         db_.Conecta(*dm_->adoconKWS);
         dm_->tblOper->Open();
         ASSERT_TRUE(dm_->tblOper->Locate("NR_REGS_OPER", kOper));
-        DataSemReajuste = 0;
         f_ = std::make_unique<TfraValidaSemReajustePeriodo>();
         f_->SetPausas(0, 0);
     }
     void TearDown() override
     {
         f_.reset();
-        dmKWS = nullptr;
-        DataSemReajuste = 0;
+        ReiniciaEstadoPrograma();
     }
     void Contrato(const char* data, const char* contrato, int beneficiarios) const
     {

@@ -18,6 +18,7 @@
 #include "submission/Crc32.h"
 #include "submission/uJQT.h"
 #include "tests/support/DialogResponder.h"
+#include "tests/support/LinhaValida.h"
 #include "tests/support/GzipLido.h"
 #include "tests/support/app/TempDatabase.h"
 
@@ -52,18 +53,10 @@ QString Em(const QString& linha, int pos, int largura)
     return linha.mid(pos - 1, largura);
 }
 
-// A row that passes every pre-write check.
+// A row that passes every check, of this file's operator.
 QVariantMap LinhaValida()
 {
-    return {
-        {"NR_REGS_OPER", kOper},        {"DT_INIC_VIGN", "2004-01-31"},       {"SEQ_COMUNICADO", 1},
-        {"SEQ_PLANO", 1},               {"SEQ_REAJUSTE", 1},                  {"NR_CONTRATO", "CT-100"},
-        {"IN_PATR", 2},                 {"DT_INIC_APLIC_REAJ", "2003-05-01"}, {"DT_FIM_APLIC_REAJ", "2004-04-01"},
-        {"DT_INIC_ANLS", "2002-05-01"}, {"DT_FIM_ANLS", "2003-04-01"},        {"PC_REAJ", 10.5},
-        {"NR_BENE", 120},               {"TX_JUST_TECN", "Aumento de custos"}, {"SG_UF_CONTRATO_REAJ", "SP"},
-        {"CD_UF_CONTRATO_MAJO", "E"},   {"CD_MOTIVO_REAJUSTE", 1},            {"LG_REAJUSTE_LINEAR", "S"},
-        {"LG_INT_FRANQ_COPART", "N"},   {"PC_REAJ_COPART_FRANQ", 0},          {"CD_PLANO_OPER", "999999999"},
-    };
+    return kvd_teste::LinhaValida(kOper);
 }
 
 using Gzip = TGzLido;
@@ -100,11 +93,10 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(destino_.isValid());
+        ReiniciaEstadoPrograma();
         VersaoComunicado = QStringLiteral("3.1.5");
         OrdemReajustes = 1;
         ValidacaoPeloMenu = true;
-        ErrosNaGravacao = false;
-        ErrosGravacaoNaGrade = false;
         dm_ = std::make_unique<TdmKWS>();
         dmKWS = dm_.get();
         db_.Conecta(*dm_->adoconKWS);
@@ -132,7 +124,7 @@ protected:
     void TearDown() override
     {
         gravador_.reset();
-        dmKWS = nullptr;
+        ReiniciaEstadoPrograma();
         dm_.reset();
     }
 

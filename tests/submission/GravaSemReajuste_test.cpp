@@ -47,6 +47,7 @@ class GravaSemReajusteTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        ReiniciaEstadoPrograma();
         ASSERT_TRUE(destino_.isValid());
         dm_ = std::make_unique<TdmKWS>();
         dmKWS = dm_.get();
@@ -70,7 +71,7 @@ protected:
     void TearDown() override
     {
         frm_.reset();
-        dmKWS = nullptr;
+        ReiniciaEstadoPrograma();
     }
     void Executa(const QString& sql, const QVariantList& valores = {}) const { dm_->adoconKWS->Execute(sql, valores); }
     void Contrato(int plano, const char* contrato, int patr, int bene, const char* data = "2005-01-01") const

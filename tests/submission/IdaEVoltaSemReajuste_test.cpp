@@ -81,6 +81,7 @@ class IdaEVoltaSemReajuste : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        ReiniciaEstadoPrograma();
         ASSERT_TRUE(dir_.isValid());
         db_.Execute("INSERT INTO TB_OPERADORA (NR_REGS_OPER, NM_RAZAO_SOCIAL, CD_CNPJ_OPER) VALUES (?, 'Antiga', ?)",
                     {kOper, kCnpj});
@@ -90,7 +91,7 @@ protected:
         dm_->tblOper->Open();
         ASSERT_TRUE(dm_->tblOper->Locate("NR_REGS_OPER", kOper));
     }
-    void TearDown() override { dmKWS = nullptr; }
+    void TearDown() override { ReiniciaEstadoPrograma(); }
 
     void Importa(const QStringList& linhas)
     {

@@ -155,6 +155,7 @@ protected:
         // The import's staging file lives in the temporary folder: one of this test's own.
         tmpAnterior_ = qgetenv("TMPDIR");
         qputenv("TMPDIR", temporario_.path().toLocal8Bit());
+        ReiniciaEstadoPrograma();
         VersaoSistema = QStringLiteral("3.1.5");
         VersaoComunicado = VersaoSistema;
         OrdemReajustes = 1;
@@ -169,11 +170,8 @@ protected:
     }
     void TearDown() override
     {
-        dmKWS = nullptr;
+        ReiniciaEstadoPrograma();
         dm_.reset();
-        VersaoSistema.clear();
-        VersaoComunicado.clear();
-        DataComunicado = -1.0;
         if (tmpAnterior_.isNull())
             qunsetenv("TMPDIR");
         else

@@ -13,6 +13,7 @@
 #include "submission/Gzip.h"
 #include "submission/uJQT.h"
 #include "tests/support/DialogResponder.h"
+#include "tests/support/LinhaValida.h"
 #include "tests/support/GzipLido.h"
 #include "tests/support/app/TempDatabase.h"
 #include "tests/support/DiscoCheio.h"
@@ -43,18 +44,10 @@ namespace {
 const QString kOper = QStringLiteral("000019");
 const QString kProtocolo = QStringLiteral("EnvioJQT.KVD");
 
-// A row that passes every pre-write check.
+// A row that passes every check, of this file's operator.
 QVariantMap LinhaValida()
 {
-    return {
-        {"NR_REGS_OPER", kOper},        {"DT_INIC_VIGN", "2004-01-31"},       {"SEQ_COMUNICADO", 1},
-        {"SEQ_PLANO", 1},               {"SEQ_REAJUSTE", 1},                  {"NR_CONTRATO", "CT-100"},
-        {"IN_PATR", 2},                 {"DT_INIC_APLIC_REAJ", "2003-05-01"}, {"DT_FIM_APLIC_REAJ", "2004-04-01"},
-        {"DT_INIC_ANLS", "2002-05-01"}, {"DT_FIM_ANLS", "2003-04-01"},        {"PC_REAJ", 10.5},
-        {"NR_BENE", 120},               {"TX_JUST_TECN", "Aumento de custos"}, {"SG_UF_CONTRATO_REAJ", "SP"},
-        {"CD_UF_CONTRATO_MAJO", "E"},   {"CD_MOTIVO_REAJUSTE", 1},            {"LG_REAJUSTE_LINEAR", "S"},
-        {"LG_INT_FRANQ_COPART", "N"},   {"PC_REAJ_COPART_FRANQ", 0},          {"CD_PLANO_OPER", "999999999"},
-    };
+    return kvd_teste::LinhaValida(kOper);
 }
 
 // Stands for the transmitter's protocol reader: hands over the protocol of
@@ -79,12 +72,10 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(raiz_.isValid());
+        ReiniciaEstadoPrograma();
         VersaoSistema = QStringLiteral("3.1.5");
-        VersaoComunicado.clear();
         OrdemReajustes = 1;
         ValidacaoPeloMenu = true;
-        ErrosNaGravacao = false;
-        ErrosGravacaoNaGrade = false;
 
         // A transmitter installed where the machine setting says, with its
         // protocol folder.
@@ -119,10 +110,8 @@ protected:
     {
         janela_.reset();
         dm_->SetLeitorProtocolo(nullptr);
-        dmKWS = nullptr;
+        ReiniciaEstadoPrograma();
         dm_.reset();
-        VersaoSistema.clear();
-        VersaoComunicado.clear();
     }
 
     void Executa(const QString& sql, const QVariantList& valores = {}) const { dm_->adoconKWS->Execute(sql, valores); }
