@@ -3,6 +3,7 @@
 #include "app/UtilKWS.h"
 #include "app/Utilitarios.h"
 #include "app/udmKWS.h"
+#include "import_validation/LinhasArquivo.h"
 #include "import_validation/udmImportaReajuste.h"
 #include "platform/db/ClientDataSet.h"
 #include "platform/db/Query.h"
@@ -109,28 +110,9 @@ bool TLeitorReajuste::AbreArquivo(const QString& arquivo)
     if (!OpenForReading(f, &motivoLeitura_))
         return false;
     dados_ = f.readAll();
-    // Each byte is one character of the code page, so the line ends (CR, LF
-    // or CR LF) are found in the bytes themselves. Counted first, so that the
-    // index is allocated once at its size.
-    const char* d = dados_.constData();
-    const qsizetype n = dados_.size();
-    size_t fins = 0;
-    for (qsizetype i = 0; i < n; ++i)
-        if (d[i] == '\n' || (d[i] == '\r' && (i + 1 >= n || d[i + 1] != '\n')))
-            ++fins;
-    inicios_.reserve(fins + 2);
-    inicios_.push_back(0);
-    for (qsizetype i = 0; i < n; ++i) {
-        const char c = d[i];
-        if (c != '\r' && c != '\n')
-            continue;
-        if (c == '\r' && i + 1 < n && d[i + 1] == '\n')
-            ++i;
-        inicios_.push_back(i + 1);
-    }
-    // A last line without its end.
-    if (inicios_.back() < n)
-        inicios_.push_back(n);
+    // Each byte is one character of the code page, so the line ends are
+    // found in the bytes themselves.
+    inicios_ = LinhasArquivo::Inicios(dados_.constData(), dados_.size());
     return true;
 }
 
@@ -172,15 +154,9 @@ void TLeitorReajuste::ValidaQuantidades()
 
 QByteArray TLeitorReajuste::Bytes(int indice) const
 {
-    const qsizetype inicio = inicios_[size_t(indice)];
-    qsizetype fim = inicios_[size_t(indice) + 1];
-    // The line end: LF, CR or CR LF (a line holds neither).
     const char* d = dados_.constData();
-    if (fim > inicio && d[fim - 1] == '\n')
-        --fim;
-    if (fim > inicio && d[fim - 1] == '\r')
-        --fim;
-    return QByteArray::fromRawData(d + inicio, fim - inicio);
+    const size_t i = size_t(indice);
+    return QByteArray::fromRawData(d + inicios_[i], LinhasArquivo::Tamanho(d, inicios_, i));
 }
 
 QString TLeitorReajuste::Linha(int indice) const
