@@ -14,10 +14,18 @@
 // kernel's high-water mark is reset to the current resident size (writing "5"
 // to /proc/self/clear_refs); the growth is VmHWM after the import minus VmRSS
 // before it. The counter is the largest growth of the iterations.
+//
+// BM_ImportaArquivoInvalido imports, without the window, a valid header
+// followed by 250,000 short contract lines ("C2123456001PLANO OURO", 5.75 MB),
+// each of which fails a dozen checks or more, and reports the same
+// pico_por_byte_arquivo (goal: at most 4) with the number of error rows and
+// the bytes the reader holds per row.
 #include "app/udmKWS.h"
 #include "bench/BenchDados.h"
 #include "controls/ToolEdit.h"
 #include "import_validation/ImportaReajuste.h"
+#include "import_validation/LeitorReajuste.h"
+#include "import_validation/udmImportaReajuste.h"
 #include "platform/rtl/Codec.h"
 #include "platform/ui/Dialogs.h"
 #include "tests/support/app/TempDatabase.h"
@@ -187,6 +195,129 @@ void BM_ImportaComunicado50k(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kGrande);
 }
 
+void BM_ImportaArquivoInvalido(benchmark::State& state)
+{
+    constexpr int kLinhas = 250000;
+    auto db = NovoBanco();
+    QTemporaryDir dir;
+    const QString nome = dir.path() + QStringLiteral("/invalido.txt");
+    qint64 tamanho = 0;
+    {
+        QByteArray bytes = Win1252::Encode(QStringLiteral("C1") + kOper + kCnpj +
+                                           Campo(QStringLiteral("OPERADORA"), 60) + QStringLiteral("01012006001\r\n"));
+        for (int i = 0; i < kLinhas; ++i)
+            bytes += "C2123456001PLANO OURO\r\n";
+        QFile f(nome);
+        f.open(QIODevice::WriteOnly);
+        tamanho = f.write(bytes);
+    }
+    VersaoSistema = QStringLiteral("3.1.5");
+    TdmKWS dm;
+    AbreModulo(dm, *db);
+    TdtmImportaReajuste dtm(dm.adoconKWS);
+    double pior = 0;
+    qsizetype linhasErro = 0;
+    std::size_t bytesErros = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        malloc_trim(0);
+        if (!ReiniciaPico()) {
+            state.SkipWithError("the peak resident size cannot be reset (/proc/self/clear_refs)");
+            break;
+        }
+        const qint64 antes = StatusKb("VmRSS");
+        state.ResumeTiming();
+        TLeitorReajuste::TResultado r;
+        {
+            TLeitorReajuste leitor(dm, dtm);
+            leitor.SetOperadoraAtiva(kOper, kCnpj);
+            r = leitor.Importa(nome);
+            linhasErro = leitor.Erros().Count();
+            bytesErros = leitor.Erros().BytesOcupados();
+        }
+        state.PauseTiming();
+        const qint64 pico = StatusKb("VmHWM");
+        state.ResumeTiming();
+        if (r != TLeitorReajuste::TResultado::ErrosImportacao) {
+            state.SkipWithError("the file was not refused");
+            break;
+        }
+        pior = std::max(pior, double(pico - antes) * 1024.0 / double(tamanho));
+    }
+    dmKWS = nullptr;
+    state.counters["pico_por_byte_arquivo"] = pior;
+    state.counters["arquivo_MB"] = double(tamanho) / 1e6;
+    state.counters["linhas_erro"] = double(linhasErro);
+    state.counters["bytes_por_linha_erro"] = linhasErro ? double(bytesErros) / double(linhasErro) : 0;
+}
+
+// The same file through the window, up to its error box and then to the
+// print of its list (the hook stands for the preview): the grid that the
+// list is printed from holds every row as text.
+void BM_ImportaArquivoInvalidoJanela(benchmark::State& state)
+{
+    constexpr int kLinhas = 250000;
+    auto db = NovoBanco();
+    QTemporaryDir dir;
+    const QString nome = dir.path() + QStringLiteral("/invalido.txt");
+    qint64 tamanho = 0;
+    {
+        QByteArray bytes = Win1252::Encode(QStringLiteral("C1") + kOper + kCnpj +
+                                           Campo(QStringLiteral("OPERADORA"), 60) + QStringLiteral("01012006001\r\n"));
+        for (int i = 0; i < kLinhas; ++i)
+            bytes += "C2123456001PLANO OURO\r\n";
+        QFile f(nome);
+        f.open(QIODevice::WriteOnly);
+        tamanho = f.write(bytes);
+    }
+    VersaoSistema = QStringLiteral("3.1.5");
+    TdmKWS dm;
+    AbreModulo(dm, *db);
+    // Notes the peak when the error box comes.
+    class Caixa : public DialogResponder {
+    public:
+        int Answer(const DialogRequest& r) override
+        {
+            if (r.text.startsWith(QStringLiteral("Confirma")))
+                return mrYes;
+            picoCaixa = StatusKb("VmHWM");
+            return mrOk;
+        }
+        std::optional<QString> AnswerFile(const FileDialogRequest&) override { return std::nullopt; }
+        qint64 picoCaixa = 0;
+    } caixa;
+    DialogResponder* anterior = SetDialogResponder(&caixa);
+    double piorCaixa = 0, piorLista = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        malloc_trim(0);
+        if (!ReiniciaPico()) {
+            state.SkipWithError("the peak resident size cannot be reset (/proc/self/clear_refs)");
+            break;
+        }
+        const qint64 antes = StatusKb("VmRSS");
+        qint64 picoLista = 0;
+        state.ResumeTiming();
+        {
+            TfrmImportaReajuste frm;
+            frm.SetOperadoraAtiva(kOper, kCnpj);
+            frm.ImprimeErros = [&](TfrmImportaReajuste&, const QString&, const QString&) {
+                picoLista = StatusKb("VmHWM");
+            };
+            frm.fnArqComunicado->setText(nome);
+            frm.btnCriaClick();
+        }
+        state.PauseTiming();
+        piorCaixa = std::max(piorCaixa, double(caixa.picoCaixa - antes) * 1024.0 / double(tamanho));
+        piorLista = std::max(piorLista, double(picoLista - antes) * 1024.0 / double(tamanho));
+        state.ResumeTiming();
+    }
+    SetDialogResponder(anterior);
+    dmKWS = nullptr;
+    state.counters["pico_por_byte_ate_caixa"] = piorCaixa;
+    state.counters["pico_por_byte_ate_lista"] = piorLista;
+}
+
 void BM_LeituraEInsercoesSimples(benchmark::State& state)
 {
     auto db = NovoBanco();
@@ -268,6 +399,8 @@ void BM_LeituraEInsercoesSimples(benchmark::State& state)
 BENCHMARK(BM_ImportaComunicado)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LeituraEInsercoesSimples)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportaComunicado50k)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ImportaArquivoInvalido)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ImportaArquivoInvalidoJanela)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)
 {

@@ -237,8 +237,8 @@ void TfrmImportaReajuste::btnCriaClick()
         return;
     case TLeitorReajuste::TResultado::SemInformacoes:
         // The window stays open for another file.
-        MostraErros();
         MessageDlg(Txt("Foram encontrados erros na importação!"), mtError, {mbOK});
+        MostraErros();
         ImprimeLista(Txt("Erros na importação de arquivo"));
         return;
     default:
@@ -354,10 +354,12 @@ void TfrmImportaReajuste::Finaliza(TLeitorReajuste::TResultado resultado)
     if (resultado != TLeitorReajuste::TResultado::Gravado) {
         if (dm && dm->adoconKWS->InTransaction())
             dm->adoconKWS->RollbackTrans();
-        MostraErros();
         MessageDlg(errosGravacao ? Txt("Foram encontrados erros na gravação dos dados!")
                                  : Txt("Foram encontrados erros na importação!"),
                    mtError, {mbOK});
+        // The grid, which the list is printed from, holds each row as text:
+        // it is filled from the reader's compact rows only now.
+        MostraErros();
         ImprimeLista(errosGravacao ? Txt("Erros na Gravação dos arquivos") : Txt("Erros na importação do arquivo"));
     } else {
         MessageDlg(Txt("Importação concluída!"), mtInformation, {mbOK});

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <functional>
+#include <malloc.h>
 #include <memory>
 
 namespace {
@@ -363,6 +364,59 @@ TEST_F(LeitorReajusteTest, ItemCodesWithoutATypePassTheChecksAndStageNoRow)
     linhas.last() = C9(9, 2, 3, 2);
     EXPECT_TRUE(Importa(linhas, R::ErrosImportacao)
                     .contains(QStringLiteral("Foi informado mais de um registro para o mesmo item de cobertura")));
+}
+
+// A value in kB of /proc/self/status ("VmRSS", "VmHWM"); -1 when absent.
+qint64 StatusKb(const char* campo)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray prefixo = QByteArray(campo) + ':';
+    for (const QByteArray& linha : f.readAll().split('\n'))
+        if (linha.startsWith(prefixo))
+            return linha.mid(prefixo.size()).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+// Every short contract line fails a dozen checks or more; each row of them
+// used to be kept as a text of its own, some 300 bytes, so that a file of
+// such lines took hundreds of times its size before its error box.
+TEST_F(LeitorReajusteTest, AFileOfBadLinesCostsLittleMoreThanItsOwnSize)
+{
+    constexpr int kLinhas = 100000;
+    QByteArray bytes = Bytes({C1()});
+    for (int i = 0; i < kLinhas; ++i)
+        bytes += "C2123456001PLANO OURO\r\n";
+
+    malloc_trim(0);
+    QFile zera(QStringLiteral("/proc/self/clear_refs"));
+    const bool mede = zera.open(QIODevice::WriteOnly) && zera.write("5") == 1 && zera.flush();
+    zera.close();
+    const qint64 antes = StatusKb("VmRSS");
+    Importa(QByteArray(), R::SemInformacoes);  // the rows of a first import go with the next
+    const QString arquivo = dir_.path() + QStringLiteral("/invalido.txt");
+    {
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    ASSERT_EQ(int(leitor_->Importa(arquivo)), int(R::ErrosImportacao));
+    const qint64 pico = StatusKb("VmHWM");
+
+    const TErrosImportacao& erros = leitor_->Erros();
+    EXPECT_GE(erros.Count(), 10 * kLinhas);
+    EXPECT_LE(erros.BytesOcupados(), std::size_t(2 * erros.Count())) << erros.Count() << " rows";
+    // The last rows still name their lines.
+    QStringList ultimas;
+    erros.ParaCada([&ultimas](const QString& t) { ultimas << t; }, erros.Count() - 3);
+    EXPECT_EQ(ultimas, (QStringList{QStringLiteral("Linha 100001: A informação do total de linhas do arquivo não "
+                                                   "confere com o total encontrado."),
+                                    QStringLiteral("Arquivo não possui linhas de Justificativa Técnica \"C3\""),
+                                    QStringLiteral("Arquivo não possui linha de Trailler")}));
+    if (mede && antes > 0 && pico > 0) {
+        EXPECT_LE((pico - antes) * 1024, 8 * bytes.size()) << "peak growth " << (pico - antes) << " kB";
+    }
 }
 
 }  // namespace
