@@ -127,6 +127,7 @@ void TfrmImportaReajuste::FormCreate()
     VersaoComunicado = Utilitarios::VersaoAplicativo();
     dtmImportaReajuste = new TdtmImportaReajuste(dmKWS ? dmKWS->adoconKWS : nullptr, this);
     dtmImportaReajuste->PreparaImportacao();
+    stagingPreparado_ = true;
 
     stgValida->SetColCount(4);
     stgValida->SetRowCount(2);
@@ -208,7 +209,13 @@ void TfrmImportaReajuste::btnCriaClick()
         dtmImportaReajuste->cdsImportacao->EmptyDataSet();
     if (leitor_)
         leitor_->Limpa();
-    dtmImportaReajuste->PreparaImportacao();
+    // Staging datasets that no import has used since they were prepared (at
+    // the window's creation, or by a click that stopped before reading) are
+    // as a new preparation would leave them; preparing them writes and syncs
+    // the staging file.
+    if (!stagingPreparado_)
+        dtmImportaReajuste->PreparaImportacao();
+    stagingPreparado_ = true;
 
     const QString nome = NomeArquivo();
     if (nome.isEmpty()) {
@@ -226,6 +233,7 @@ void TfrmImportaReajuste::btnCriaClick()
         return;
 
     TLeitorReajuste::TResultado resultado;
+    stagingPreparado_ = false;
     {
         BusyCursorGuard ampulheta;
         resultado = leitor_->Importa(nome);

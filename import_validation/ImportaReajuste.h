@@ -96,6 +96,7 @@ private:
 
     std::unique_ptr<TLeitorReajuste> leitor_;
     qsizetype errosMostrados_ = 0;  // rows of the reader already in the grid
+    bool stagingPreparado_ = false;  // the staging datasets are fresh and unused
     bool imprimindoErros_ = false;
     QString codigoOperadora_, cnpjOperadora_;
 };

@@ -81,8 +81,10 @@ void TLeitorReajuste::Limpa()
 
 TLeitorReajuste::TResultado TLeitorReajuste::Importa(const QString& arquivo)
 {
+    // The staging datasets are the window's to prepare (at its creation and
+    // before each import): preparing them again here would only write and
+    // sync the staging file once more.
     Limpa();
-    dtm_.PreparaImportacao();
     if (!AbreArquivo(arquivo))
         return TResultado::Ilegivel;
     linhaAtual_ = 1;
@@ -161,7 +163,19 @@ QByteArray TLeitorReajuste::Bytes(int indice) const
 
 QString TLeitorReajuste::Linha(int indice) const
 {
-    return AnsiUpperCase(Win1252::Decode(Bytes(indice)));
+    const QByteArray bytes = Bytes(indice);
+    // The layout's lines are plain ASCII as a rule: the code page maps those
+    // bytes to themselves and upper case to the ASCII capitals, so they skip
+    // the general conversion (every check and the store read lines again).
+    QString linha(bytes.size(), Qt::Uninitialized);
+    char16_t* d = reinterpret_cast<char16_t*>(linha.data());
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const unsigned char b = static_cast<unsigned char>(bytes[i]);
+        if (b >= 0x80)
+            return AnsiUpperCase(Win1252::Decode(bytes));
+        d[i] = char16_t(b >= 'a' && b <= 'z' ? b - ('a' - 'A') : b);
+    }
+    return linha;
 }
 
 TLeitorReajuste::LinhaC1 TLeitorReajuste::C1(int indice) const
