@@ -285,8 +285,11 @@ bool TfrmImportaReajuste::ValidaItensCobertura(int id)
 
 bool TfrmImportaReajuste::ProcuraCodigoItem(const QStringList& lista, const QString& codigo, int& indice) const
 {
-    indice = int(lista.indexOf(codigo));
-    return indice >= 0;
+    if (!leitor_) {
+        indice = -1;
+        return false;
+    }
+    return leitor_->ProcuraCodigoItem(lista, codigo, indice);
 }
 
 void TfrmImportaReajuste::IncluiErro(const QString& mensagem, bool comLinha)
