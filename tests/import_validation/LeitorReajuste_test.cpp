@@ -414,7 +414,14 @@ TEST_F(LeitorReajusteTest, AFileOfBadLinesCostsLittleMoreThanItsOwnSize)
                                                    "confere com o total encontrado."),
                                     QStringLiteral("Arquivo não possui linhas de Justificativa Técnica \"C3\""),
                                     QStringLiteral("Arquivo não possui linha de Trailler")}));
-    if (mede && antes > 0 && pico > 0) {
+    // Under the address sanitizer freed memory waits in quarantine and
+    // every block has guard zones: the resident size says nothing there.
+#if defined(__SANITIZE_ADDRESS__)
+    const bool sanitizado = true;
+#else
+    const bool sanitizado = false;
+#endif
+    if (mede && !sanitizado && antes > 0 && pico > 0) {
         EXPECT_LE((pico - antes) * 1024, 8 * bytes.size()) << "peak growth " << (pico - antes) << " kB";
     }
 }
