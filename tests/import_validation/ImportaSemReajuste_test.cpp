@@ -166,6 +166,52 @@ TEST_F(ImportaSemReajusteTest, TheConfirmButtonFollowsTheFileNameAndTheFileIsAsk
     frm_->btnCriaClick();
 }
 
+// Each message of the reader is one box, in its order and with its kind:
+// the problem as an error and then the format error; a transmitted year as a
+// warning; the success as information.
+TEST_F(ImportaSemReajusteTest, TheReadersMessagesAreShownInOrderWithTheirKinds)
+{
+    struct Caso {
+        const char* nome;
+        QStringList linhas;
+        std::vector<std::pair<QString, TMsgDlgType>> caixas;
+    };
+    const QString bom = S2("123456781", "P", "CT-1", "1", "0000000015");
+    frm_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frm_.get()));
+    const std::vector<Caso> casos = {
+        {"wrong total",
+         {S1(), bom, S9(4, 1)},
+         {{QStringLiteral("Quantidade total de registros inválida!"), mtError}, {kFormato1, mtError}}},
+        {"stored", {S1(), bom, S9(3, 1)}, {{kSucesso, mtInformation}}},
+        {"transmitted",
+         {S1(), bom, S9(3, 1)},
+         {{QStringLiteral("Comunicado já transmitido,\rImportação não permitida!"), mtWarning}}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        if (QByteArray(c.nome) == "transmitted")
+            db_.Execute("UPDATE TB_COMUNICADO_SEM_REAJUSTE SET IN_TRANSMITIDO = 1");
+        QFile f(arquivo_);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(Win1252::Encode(c.linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+        f.close();
+        frm_->fnArqComunicado->setFocus();
+        frm_->fnArqComunicado->clear();
+        QTest::keyClicks(frm_->fnArqComunicado, arquivo_);
+        ASSERT_TRUE(frm_->btnCria->isVisible());
+        ScriptedDialogs caixas;
+        caixas.Expect(QStringLiteral("Confirma a importação"), mrYes);
+        for (const auto& caixa : c.caixas)
+            caixas.Expect(caixa.first, mrOk);
+        QTest::mouseClick(frm_->btnCria, Qt::LeftButton);
+        EXPECT_EQ(caixas.Pending(), 0u);
+        ASSERT_EQ(caixas.Shown().size(), c.caixas.size() + 1);
+        for (size_t i = 0; i < c.caixas.size(); ++i)
+            EXPECT_EQ(caixas.Shown()[i + 1].type, c.caixas[i].second) << i;
+    }
+}
+
 // The user's road: the file name typed into the window, the confirm button
 // clicked, the boxes answered; whatever the editor that saved the file did
 // with its characters and line ends, the same rows are stored.
