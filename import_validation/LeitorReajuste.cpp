@@ -12,7 +12,6 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/sys/Files.h"
-#include "platform/ui/BusyCursor.h"
 
 #include <QFile>
 #include <QHash>
@@ -97,10 +96,8 @@ TLeitorReajuste::TResultado TLeitorReajuste::Importa(const QString& arquivo)
     ValidaArquivo();
     ValidaQuantidades();
     TResultado r = TResultado::ErrosImportacao;
-    if (!erro_) {
-        BusyCursorGuard ampulheta;
+    if (!erro_)
         r = GravaComunicado() ? TResultado::Gravado : TResultado::ErrosGravacao;
-    }
     LiberaLinhas();
     return r;
 }
@@ -262,7 +259,6 @@ std::vector<int> TLeitorReajuste::LinhasDoContrato(int id, TipoLinha tipo) const
 
 void TLeitorReajuste::LeArquivo()
 {
-    BusyCursorGuard ampulheta;
     erroArquivo_ = false;
     TdtmImportaReajuste& dtm = dtm_;
     for (TClientDataSet* c : {dtm.cdsC1, dtm.cdsC2, dtm.cdsC3, dtm.cdsC4, dtm.cdsC9}) {

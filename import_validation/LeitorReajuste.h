@@ -75,7 +75,8 @@ public:
     void AtualizaOperadora();
 
     // The whole import of a file, without questions: read, checked and,
-    // without problems, stored. The rows of any problem are in Erros().
+    // without problems, stored. The rows of any problem are in Erros(). The
+    // caller shows the busy cursor: this takes seconds for a large file.
     TResultado Importa(const QString& arquivo);
 
     // ---- the steps of Importa ---------------------------------------------------------
