@@ -764,6 +764,66 @@ void TLeitorReajuste::AtualizaOperadora()
                     {h.registro, h.cnpj, TrimRight(h.razao)});
 }
 
+int TLeitorReajuste::ProximaSequencia()
+{
+    TdmKWS& dm = dm_;
+    const QString& operadora = cabecalho_.registro;
+    dm.AbreExisteComunicado(operadora, dataComunicado_);
+    int sequencia = 1;
+    if (!dm.qryExisteComunicado->IsEmpty()) {
+        dm.qryExisteComunicado->Last();
+        sequencia = dm.qryExisteComunicado->FieldByName(QStringLiteral("SEQ_COMUNICADO")).AsInteger() + 1;
+    }
+    dm.qryExisteComunicado->Close();
+    // A communication of the other layout on the same date holds its
+    // sequence too: the key spans both.
+    TQuery maior;
+    maior.SetConnection(dm.adoconKWS);
+    maior.SetSQL(QStringLiteral("SELECT MAX(SEQ_COMUNICADO) AS MAXSEQ FROM TB_COMUNICADO "
+                                "WHERE NR_REGS_OPER = :OPER AND DT_INIC_VIGN = :DATA"));
+    maior.ParamByName(QStringLiteral("OPER")).SetAsString(operadora);
+    maior.ParamByName(QStringLiteral("DATA")).SetAsString(Data(dataComunicado_).toString());
+    maior.Open();
+    if (!maior.FieldByName(QStringLiteral("MAXSEQ")).IsNull())
+        sequencia = std::max(sequencia, maior.FieldByName(QStringLiteral("MAXSEQ")).AsInteger() + 1);
+    maior.Close();
+    return sequencia;
+}
+
+void TLeitorReajuste::GravaItens(TStatement& insereItem, const LinhaC2& c2, int sequencia, int plano, int reajuste)
+{
+    const QString& operadora = cabecalho_.registro;
+    const QVariant data = Data(dataComunicado_);
+    const int id = c2.id;
+    std::array<bool, 15> gravado{};
+    // The items of the file, in its order, only when the contract
+    // says its franchise changed.
+    const std::vector<int> linhasItens =
+        c2.franqCopart == QLatin1String("S") ? LinhasDoContrato(id, tlC4) : std::vector<int>();
+    for (int indice : linhasItens) {
+        const LinhaC4 c4 = C4(indice);
+        double va = 0, vd = 0, pa = 0, pd = 0;
+        Centesimos(c4.valorAntes, va);
+        Centesimos(c4.valorApos, vd);
+        Centesimos(c4.percentualAntes, pa);
+        Centesimos(c4.percentualApos, pd);
+        const int tipo = TipoItemArquivo(c4.codigo);
+        // "016" to "018" pass the code list but name no item
+        // type: their lines are checked, and stage no row.
+        if (tipo == 0)
+            continue;
+        insereItem.Run(operadora, data, sequencia, plano, reajuste, tipo, va, vd, pa, pd,
+                       TrimRight(c4.observacao));
+        const int pos = IndiceItemDespesa(tipo);
+        if (pos > 0)
+            gravado[size_t(pos - 1)] = true;
+    }
+    for (size_t i = 0; i < kTiposItem.size(); ++i)
+        if (!gravado[i])
+            insereItem.Run(operadora, data, sequencia, plano, reajuste, kTiposItem[i], 0.0, 0.0,
+                           0.0, 0.0, QString());
+}
+
 bool TLeitorReajuste::GravaComunicado()
 {
     TdmKWS& dm = dm_;
@@ -772,26 +832,7 @@ bool TLeitorReajuste::GravaComunicado()
     const QVariant data = Data(dataComunicado_);
     bool erroContrato = false;
     try {
-        dm.AbreExisteComunicado(operadora, dataComunicado_);
-        int sequencia = 1;
-        if (!dm.qryExisteComunicado->IsEmpty()) {
-            dm.qryExisteComunicado->Last();
-            sequencia = dm.qryExisteComunicado->FieldByName(QStringLiteral("SEQ_COMUNICADO")).AsInteger() + 1;
-        }
-        dm.qryExisteComunicado->Close();
-        // A communication of the other layout on the same date holds its
-        // sequence too: the key spans both.
-        TQuery maior;
-        maior.SetConnection(&con);
-        maior.SetSQL(QStringLiteral("SELECT MAX(SEQ_COMUNICADO) AS MAXSEQ FROM TB_COMUNICADO "
-                                    "WHERE NR_REGS_OPER = :OPER AND DT_INIC_VIGN = :DATA"));
-        maior.ParamByName(QStringLiteral("OPER")).SetAsString(operadora);
-        maior.ParamByName(QStringLiteral("DATA")).SetAsString(data.toString());
-        maior.Open();
-        if (!maior.FieldByName(QStringLiteral("MAXSEQ")).IsNull())
-            sequencia = std::max(sequencia, maior.FieldByName(QStringLiteral("MAXSEQ")).AsInteger() + 1);
-        maior.Close();
-
+        const int sequencia = ProximaSequencia();
         sequencia_ = sequencia;
         con.BeginTrans();
         if (OnAtualizaOperadora)
@@ -841,12 +882,12 @@ bool TLeitorReajuste::GravaComunicado()
                      "LG_REAJUSTE_LINEAR, LG_INT_FRANQ_COPART, PC_REAJ_COPART_FRANQ, CD_PLANO_OPER) "
                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
         TStatement insereItem(con, QStringLiteral("INSERT INTO TB_ITEM_DESP_REAJUSTE (NR_REGS_OPER, DT_INIC_VIGN, "
-                                               "SEQ_COMUNICADO, SEQ_PLANO, SEQ_REAJUSTE, CD_ITEM_DESP_ASST, "
-                                               "VL_FRANQUIA_ITEM_ANTES, VL_FRANQUIA_ITEM_APOS, PC_FRANQUIA_ITEM_ANTES, "
-                                               "PC_FRANQUIA_ITEM_APOS, TX_OBSERVACAO) "
-                                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+                                                  "SEQ_COMUNICADO, SEQ_PLANO, SEQ_REAJUSTE, CD_ITEM_DESP_ASST, "
+                                                  "VL_FRANQUIA_ITEM_ANTES, VL_FRANQUIA_ITEM_APOS, "
+                                                  "PC_FRANQUIA_ITEM_ANTES, PC_FRANQUIA_ITEM_APOS, TX_OBSERVACAO) "
+                                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
         TStatement atualizaPlano(con, QStringLiteral("UPDATE TB_PLANO_REAJUSTE SET NM_PLANO = ? "
-                                                  "WHERE NR_REGS_OPER = ? AND SEQ_PLANO = ?"));
+                                                     "WHERE NR_REGS_OPER = ? AND SEQ_PLANO = ?"));
         for (const Convertido& v : armazenados_) {
             if (erroContrato)
                 break;
@@ -928,33 +969,7 @@ bool TLeitorReajuste::GravaComunicado()
             }
 
             try {
-                std::array<bool, 15> gravado{};
-                // The items of the file, in its order, only when the contract
-                // says its franchise changed.
-                const std::vector<int> linhasItens =
-                    c2.franqCopart == QLatin1String("S") ? LinhasDoContrato(id, tlC4) : std::vector<int>();
-                for (int indice : linhasItens) {
-                    const LinhaC4 c4 = C4(indice);
-                    double va = 0, vd = 0, pa = 0, pd = 0;
-                    Centesimos(c4.valorAntes, va);
-                    Centesimos(c4.valorApos, vd);
-                    Centesimos(c4.percentualAntes, pa);
-                    Centesimos(c4.percentualApos, pd);
-                    const int tipo = TipoItemArquivo(c4.codigo);
-                    // "016" to "018" pass the code list but name no item
-                    // type: their lines are checked, and stage no row.
-                    if (tipo == 0)
-                        continue;
-                    insereItem.Run(operadora, data, sequencia, plano, reajuste, tipo, va, vd, pa, pd,
-                                   TrimRight(c4.observacao));
-                    const int pos = IndiceItemDespesa(tipo);
-                    if (pos > 0)
-                        gravado[size_t(pos - 1)] = true;
-                }
-                for (size_t i = 0; i < kTiposItem.size(); ++i)
-                    if (!gravado[i])
-                        insereItem.Run(operadora, data, sequencia, plano, reajuste, kTiposItem[i], 0.0, 0.0,
-                                       0.0, 0.0, QString());
+                GravaItens(insereItem, c2, sequencia, plano, reajuste);
             } catch (const Exception&) {
                 erroContrato = true;
                 Registra("Erro na gravação das informações do Fator Moderador!", false);

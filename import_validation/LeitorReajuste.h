@@ -29,6 +29,7 @@
 
 class TConnection;
 class TQuery;
+class TStatement;
 class TdmKWS;
 class TdtmImportaReajuste;
 
@@ -165,6 +166,12 @@ private:
     void Falha(const char* mensagem);
     void Registra(const char* mensagem, bool comLinha) { erros_.Inclui(mensagem, linhaAtual_, comLinha); }
     void Armazena(const LinhaC2& c2);
+    // The communication's sequence: after the operator's last on the date,
+    // of either layout.
+    int ProximaSequencia();
+    // The contract's items: the file's (when its franchise changed), then a
+    // zero row for each item type the file did not give.
+    void GravaItens(TStatement& insereItem, const LinhaC2& c2, int sequencia, int plano, int reajuste);
     void LiberaLinhas();
 
     TdmKWS& dm_;
