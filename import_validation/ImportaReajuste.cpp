@@ -1,6 +1,5 @@
 #include "import_validation/ImportaReajuste.h"
 
-#include "app/UtilKWS.h"
 #include "app/Utilitarios.h"
 #include "app/udmKWS.h"
 #include "controls/ToolEdit.h"
@@ -10,106 +9,26 @@
 #include "platform/db/ClientDataSet.h"
 #include "platform/db/Query.h"
 #include "platform/report/ReportLabel.h"
-#include "platform/rtl/Codec.h"
-#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/BusyCursor.h"
-#include "platform/sys/Files.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSet>
 #include <QTableView>
 #include <QVBoxLayout>
-#include <cmath>
-#define SQLITE_HAS_CODEC 1
-#include <sqlite3.h>
 
 namespace {
-
-// Item type of each file item code "001".."015", in code order.
-constexpr std::array<int, 15> kTiposItem{6, 3, 4, 2, 5, 37, 34, 16, 20, 21, 22, 38, 23, 35, 7};
-
-const QString kSemRegistro = QStringLiteral("999999999");
 
 QString Txt(const char* s)
 {
     return QString::fromUtf8(s);
 }
-
-// A number of the file with two implied decimals.
-bool Centesimos(const QString& texto, double& valor)
-{
-    double v = 0;
-    if (!TryStrToFloat(texto, v) || !std::isfinite(v))
-        return false;
-    valor = v / 100.0;
-    return true;
-}
-
-// "mmyyyy" as the first day of that month.
-bool MesAno(const QString& texto, TDateTime& data)
-{
-    TDateTime d = 0;
-    if (!TryStrToDate(QStringLiteral("01/") + texto.mid(0, 2) + u'/' + texto.mid(2, 4), d))
-        return false;
-    data = d;
-    return true;
-}
-
-QVariant Data(TDateTime d)
-{
-    return DateToIso(std::floor(d));
-}
-
-// One insert prepared once and run for many rows, every value bound.
-class Comando {
-public:
-    Comando(TConnection& con, const QString& sql) : con_(con), stmt_(con.Prepare(sql)) {}
-    ~Comando() { sqlite3_finalize(stmt_); }
-    Comando(const Comando&) = delete;
-    Comando& operator=(const Comando&) = delete;
-
-    // The values in the order of the statement's "?"; each is bound as its
-    // type (texts as UTF-8), with no variant in between: the store runs this
-    // for every contract and each of its items.
-    template <class... T>
-    void Executa(const T&... valores)
-    {
-        sqlite3_reset(stmt_);
-        sqlite3_clear_bindings(stmt_);
-        if (sqlite3_bind_parameter_count(stmt_) != int(sizeof...(T)))
-            throw EDatabaseError(QStringLiteral("Statement expects %1 values, %2 given")
-                                     .arg(sqlite3_bind_parameter_count(stmt_))
-                                     .arg(sizeof...(T)));
-        int indice = 0;
-        (Liga(++indice, valores), ...);
-        const int rc = sqlite3_step(stmt_);
-        if (rc != SQLITE_DONE && rc != SQLITE_ROW)
-            con_.RaiseError(rc);
-        // Nothing stays active between rows: a live statement holds a lock.
-        sqlite3_reset(stmt_);
-    }
-
-private:
-    void Liga(int i, int v) { sqlite3_bind_int64(stmt_, i, v); }
-    void Liga(int i, double v) { sqlite3_bind_double(stmt_, i, v); }
-    void Liga(int i, const QString& v)
-    {
-        const QByteArray u = v.toUtf8();
-        sqlite3_bind_text(stmt_, i, u.constData(), int(u.size()), SQLITE_TRANSIENT);
-    }
-    void Liga(int i, const QVariant& v) { BindValue(stmt_, i, v, int(TFieldType::ftUnknown)); }
-
-    TConnection& con_;
-    sqlite3_stmt* stmt_;
-};
 
 }  // namespace
 
@@ -188,6 +107,19 @@ QString TfrmImportaReajuste::NomeArquivo() const
     return fnArqComunicado->text();
 }
 
+void TfrmImportaReajuste::SetOperadoraAtiva(const QString& codigo, const QString& cnpj)
+{
+    codigoOperadora_ = codigo;
+    cnpjOperadora_ = cnpj;
+    if (leitor_)
+        leitor_->SetOperadoraAtiva(codigo, cnpj);
+}
+
+TDateTime TfrmImportaReajuste::DataComunicadoArquivo() const
+{
+    return leitor_ ? leitor_->DataComunicado() : 0;
+}
+
 // ---- events ----------------------------------------------------------------------
 
 void TfrmImportaReajuste::FormCreate()
@@ -195,6 +127,7 @@ void TfrmImportaReajuste::FormCreate()
     VersaoComunicado = Utilitarios::VersaoAplicativo();
     dtmImportaReajuste = new TdtmImportaReajuste(dmKWS ? dmKWS->adoconKWS : nullptr, this);
     dtmImportaReajuste->PreparaImportacao();
+    stagingPreparado_ = true;
 
     stgValida->SetColCount(4);
     stgValida->SetRowCount(2);
@@ -209,10 +142,11 @@ void TfrmImportaReajuste::FormCreate()
     stgValida->SetCells(2, 0, Txt("Contrato"));
     stgValida->SetCells(3, 0, Txt("Erro"));
 
-    codigosItem_.clear();
-    for (int i = 1; i <= 18; ++i)
-        codigosItem_ << FormatFloat(QStringLiteral("000"), i);
-    LiberaLinhas();
+    if (dmKWS) {
+        leitor_ = std::make_unique<TLeitorReajuste>(*dmKWS, *dtmImportaReajuste);
+        leitor_->SetOperadoraAtiva(codigoOperadora_, cnpjOperadora_);
+        leitor_->OnAtualizaOperadora = [this] { AtualizaOperadora(); };
+    }
 }
 
 void TfrmImportaReajuste::FormActivate()
@@ -242,8 +176,7 @@ void TfrmImportaReajuste::FormClose(TCloseAction& /*action*/)
 
 void TfrmImportaReajuste::FormDestroy()
 {
-    codigosItem_.clear();
-    LiberaLinhas();
+    leitor_.reset();
     delete dtmImportaReajuste;
     dtmImportaReajuste = nullptr;
 }
@@ -267,148 +200,22 @@ void TfrmImportaReajuste::btnCancelaClick()
     Close();
 }
 
-bool TfrmImportaReajuste::LeLinhas(const QString& arquivo)
-{
-    LiberaLinhas();
-    QFile f(arquivo);
-    QString motivo;
-    if (!OpenForReading(f, &motivo)) {
-        MessageDlg(Txt("Não foi possível ler o arquivo ") + arquivo + Txt(": ") + motivo + Txt("."), mtError, {mbOK});
-        return false;
-    }
-    dados_ = f.readAll();
-    // Each byte is one character of the code page, so the line ends (CR, LF
-    // or CR LF) are found in the bytes themselves.
-    const char* d = dados_.constData();
-    const qsizetype n = dados_.size();
-    qsizetype inicio = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char c = d[i];
-        if (c != '\r' && c != '\n')
-            continue;
-        linhas_.push_back({inicio, int(i - inicio)});
-        if (c == '\r' && i + 1 < n && d[i + 1] == '\n')
-            ++i;
-        inicio = i + 1;
-    }
-    if (inicio < n)
-        linhas_.push_back({inicio, int(n - inicio)});
-    return true;
-}
-
-void TfrmImportaReajuste::LiberaLinhas()
-{
-    dados_ = QByteArray();
-    for (auto* v : {&indicesC1_, &indicesC2_, &indicesC9_})
-        std::vector<int>().swap(*v);
-    std::vector<Convertido>().swap(armazenados_);
-    std::vector<Trecho>().swap(linhas_);
-    std::vector<unsigned char>().swap(tipos_);
-    linhasC3_ = linhasC4_ = 0;
-    cabecalho_ = LinhaC1{};
-    c2Atual_ = LinhaC2{};
-    ufs_.reset();
-    motivos_.reset();
-}
-
-QString TfrmImportaReajuste::Linha(int indice) const
-{
-    const Trecho& t = linhas_[size_t(indice)];
-    return AnsiUpperCase(Win1252::Decode(QByteArray::fromRawData(dados_.constData() + t.inicio, t.tamanho)));
-}
-
-TfrmImportaReajuste::LinhaC1 TfrmImportaReajuste::C1(int indice) const
-{
-    const QString linha = Linha(indice);
-    auto campo = [&linha](int pos, int largura) { return linha.mid(pos - 1, largura); };
-    return LinhaC1{campo(3, 6), campo(9, 14), campo(23, 60), campo(83, 8), indice + 1};
-}
-
-TfrmImportaReajuste::LinhaC2 TfrmImportaReajuste::C2(int ordem) const
-{
-    const int indice = indicesC2_[size_t(ordem)];
-    const QString linha = Linha(indice);
-    auto campo = [&linha](int pos, int largura) { return linha.mid(pos - 1, largura); };
-    LinhaC2 c;
-    c.id = ordem + 1;
-    c.registro = campo(3, 9);
-    c.nome = campo(12, 60);
-    c.contrato = campo(72, 20);
-    c.contratacao = campo(92, 1);
-    c.dtIniReajuste = campo(93, 6);
-    c.dtFimReajuste = campo(99, 6);
-    c.dtIniAnalise = campo(105, 6);
-    c.dtFimAnalise = campo(111, 6);
-    c.nrBeneficiario = campo(117, 10);
-    c.sinalPercent = campo(127, 1);
-    c.percentualReajuste = campo(128, 6);
-    c.uf = campo(134, 2);
-    c.majoExcl = campo(136, 1);
-    c.caractReajuste = campo(137, 1);
-    c.reajusteLinear = campo(138, 1);
-    c.franqCopart = campo(139, 1);
-    c.sinalPercentFranqCopart = campo(140, 1);
-    c.percentFranqCopart = campo(141, 6);
-    c.codigoPlanoOperadora = campo(147, 20);
-    c.linha = indice + 1;
-    return c;
-}
-
-TfrmImportaReajuste::LinhaC3 TfrmImportaReajuste::C3(int indice) const
-{
-    const QString linha = Linha(indice);
-    return LinhaC3{linha.mid(2, 3), linha.mid(5, 100), indice + 1};
-}
-
-TfrmImportaReajuste::LinhaC4 TfrmImportaReajuste::C4(int indice) const
-{
-    const QString linha = Linha(indice);
-    auto campo = [&linha](int pos, int largura) { return linha.mid(pos - 1, largura); };
-    return LinhaC4{campo(3, 3), campo(6, 15), campo(21, 15), campo(36, 6), campo(42, 6), campo(48, 150), indice + 1};
-}
-
-TfrmImportaReajuste::LinhaC9 TfrmImportaReajuste::C9(int indice) const
-{
-    const QString linha = Linha(indice);
-    LinhaC9 c;
-    c.linha = indice + 1;
-    // A total that does not convert ends the conversions and leaves the "C4"
-    // total at 0; the totals before it keep their values.
-    const int pos[4][2] = {{3, 8}, {11, 6}, {17, 6}, {23, 7}};
-    for (int i = 0; i < 4; ++i) {
-        int v = 0;
-        if (!TryStrToInt(linha.mid(pos[i][0] - 1, pos[i][1]), v)) {
-            c.totais[3] = 0;
-            break;
-        }
-        c.totais[size_t(i)] = v;
-    }
-    return c;
-}
-
-std::vector<int> TfrmImportaReajuste::LinhasDoContrato(int id, TipoLinha tipo) const
-{
-    std::vector<int> r;
-    if (id < 1 || id > int(indicesC2_.size()))
-        return r;
-    const int fim = id < int(indicesC2_.size()) ? indicesC2_[size_t(id)] : int(linhas_.size());
-    for (int i = indicesC2_[size_t(id - 1)] + 1; i < fim; ++i)
-        if (tipos_[size_t(i)] == tipo)
-            r.push_back(i);
-    return r;
-}
-
 void TfrmImportaReajuste::btnCriaClick()
 {
-    LiberaLinhas();
     stgValida->ClearRows(1, stgValida->RowCount() - 1);
     stgValida->SetRowCount(2);
+    errosMostrados_ = 0;
     if (dtmImportaReajuste->cdsImportacao->Active())
         dtmImportaReajuste->cdsImportacao->EmptyDataSet();
-    erro_ = false;
-    erroArquivo_ = false;
-    dataComunicado_ = 0;
-    dtmImportaReajuste->PreparaImportacao();
+    if (leitor_)
+        leitor_->Limpa();
+    // Staging datasets that no import has used since they were prepared (at
+    // the window's creation, or by a click that stopped before reading) are
+    // as a new preparation would leave them; preparing them writes and syncs
+    // the staging file.
+    if (!stagingPreparado_)
+        dtmImportaReajuste->PreparaImportacao();
+    stagingPreparado_ = true;
 
     const QString nome = NomeArquivo();
     if (nome.isEmpty()) {
@@ -422,786 +229,117 @@ void TfrmImportaReajuste::btnCriaClick()
     if (MessageDlg(Txt("Confirma a importação do arquivo ") + nome + Txt(" ?"), mtConfirmation, {mbYes, mbNo}) !=
         mrYes)
         return;
-    arquivo_ = nome;
-
-    if (!LeLinhas(nome))
+    if (!leitor_)
         return;
-    linhaAtual_ = 1;
-    qtdC1_ = 0;
-    if (linhas_.size() <= 1) {
-        LiberaLinhas();
-        IncluiErro(Txt("Arquivo não contém informações de reajuste!"), false);
-        MessageDlg(Txt("Foram encontrados erros na importação!"), mtError, {mbOK});
-        MostraErros(Txt("Erros na importação de arquivo"));
-        return;
-    }
 
+    TLeitorReajuste::TResultado resultado;
+    stagingPreparado_ = false;
     {
         BusyCursorGuard ampulheta;
-        LeArquivo();
-        ValidaArquivo();
+        resultado = leitor_->Importa(nome);
     }
-    if (qtdC2_ == 0) {
-        IncluiErro(Txt("Arquivo não possui linhas de dados \"C2\""), false);
-        erro_ = true;
+    switch (resultado) {
+    case TLeitorReajuste::TResultado::Ilegivel:
+        MessageDlg(Txt("Não foi possível ler o arquivo ") + nome + Txt(": ") + leitor_->Motivo() + Txt("."), mtError,
+                   {mbOK});
+        return;
+    case TLeitorReajuste::TResultado::SemInformacoes:
+        // The window stays open for another file.
+        MessageDlg(Txt("Foram encontrados erros na importação!"), mtError, {mbOK});
+        MostraErros();
+        ImprimeLista(Txt("Erros na importação de arquivo"));
+        return;
+    default:
+        Finaliza(resultado);
     }
-    if (qtdC3_ == 0) {
-        IncluiErro(Txt("Arquivo não possui linhas de Justificativa Técnica \"C3\""), false);
-        erro_ = true;
-    }
-    if (qtdC9_ == 0) {
-        IncluiErro(Txt("Arquivo não possui linha de Trailler"), false);
-        erro_ = true;
-    }
-
-    bool errosGravacao = false;
-    if (!erro_) {
-        BusyCursorGuard ampulheta;
-        GravaComunicado();
-        errosGravacao = erro_;
-    }
-    LiberaLinhas();
-    Finaliza(errosGravacao);
 }
 
-// ---- reading -----------------------------------------------------------------------
+// ---- the reader's steps -------------------------------------------------------------
 
 void TfrmImportaReajuste::LeArquivo()
 {
-    BusyCursorGuard ampulheta;
-    erroArquivo_ = false;
-    TdtmImportaReajuste& dtm = *dtmImportaReajuste;
-    for (TClientDataSet* c : {dtm.cdsC1, dtm.cdsC2, dtm.cdsC3, dtm.cdsC4, dtm.cdsC9}) {
-        if (c->Active())
-            c->EmptyDataSet();
-        else
-            c->CreateDataSet();
-    }
-    for (auto* v : {&indicesC1_, &indicesC2_, &indicesC9_})
-        v->clear();
-    armazenados_.clear();
-    linhasC3_ = linhasC4_ = 0;
-    tipos_.assign(linhas_.size(), tlOutra);
-
-    // Only the kind of each line is kept here; its fields are read from the
-    // file's bytes by the checks that need them. Upper case maps character by
-    // character, so the kind is that of the line's first two characters.
-    for (size_t i = 0; i < linhas_.size(); ++i) {
-        const Trecho& t = linhas_[i];
-        const QString tipo =
-            AnsiUpperCase(Win1252::Decode(QByteArray::fromRawData(dados_.constData() + t.inicio,
-                                                                  std::min(t.tamanho, 2))))
-                .left(2);
-        const int indice = int(i);
-        if (tipo == QLatin1String("C1")) {
-            tipos_[i] = tlC1;
-            indicesC1_.push_back(indice);
-        } else if (tipo == QLatin1String("C2")) {
-            tipos_[i] = tlC2;
-            indicesC2_.push_back(indice);
-        } else if (tipo == QLatin1String("C3")) {
-            tipos_[i] = tlC3;
-            ++linhasC3_;
-        } else if (tipo == QLatin1String("C4")) {
-            tipos_[i] = tlC4;
-            ++linhasC4_;
-        } else if (tipo == QLatin1String("C9")) {
-            tipos_[i] = tlC9;
-            indicesC9_.push_back(indice);
-        } else {
-            IncluiErro(Txt("Linha ") + QString::number(indice + 1) +
-                           Txt(": Está diferente do padrão definido no layout do KVD"),
-                       false);
-            erroArquivo_ = true;
-        }
-    }
-}
-
-// ---- checks ------------------------------------------------------------------------
-
-void TfrmImportaReajuste::IncluiErro(const QString& mensagem, bool comLinha)
-{
-    const int ultima = stgValida->RowCount() - 1;
-    if (!stgValida->Cells(3, ultima).isEmpty())
-        stgValida->InsertRows(stgValida->RowCount(), 1);
-    const int linha = stgValida->RowCount() - 1;
-    stgValida->SetCells(1, linha, QString());
-    stgValida->SetCells(2, linha, QString());
-    stgValida->SetCells(3, linha,
-                        comLinha ? Txt("Linha ") + QString::number(linhaAtual_) + Txt(": ") + mensagem : mensagem);
-}
-
-void TfrmImportaReajuste::Falha(const QString& mensagem)
-{
-    IncluiErro(mensagem, true);
-    erroArquivo_ = true;
-}
-
-namespace {
-
-// A reference list read once per import (the checks of every contract look
-// into the same rows); Locate keeps the comparison of a single look-up.
-std::unique_ptr<TQuery> Lista(TdtmImportaReajuste& dtm, const QString& sql)
-{
-    TQuery* modelo = dtm.qryValidaDados;
-    auto q = std::make_unique<TQuery>();
-    q->setObjectName(modelo->objectName());
-    q->SetConnection(modelo->Connection());
-    q->SetSQL(sql);
-    q->Open();
-    return q;
-}
-
-}  // namespace
-
-bool TfrmImportaReajuste::ValidaUF(const QString& uf)
-{
-    if (!ufs_)
-        ufs_ = Lista(*dtmImportaReajuste, QStringLiteral("SELECT UF FROM TB_UF"));
-    return ufs_->Locate(QStringLiteral("UF"), uf);
-}
-
-bool TfrmImportaReajuste::ValidaMotivoReajuste(int codigo)
-{
-    if (!motivos_)
-        motivos_ = Lista(*dtmImportaReajuste, QStringLiteral("SELECT CD_MOTIVO_REAJUSTE FROM TA_MOTIVO_REAJUSTE"));
-    return motivos_->Locate(QStringLiteral("CD_MOTIVO_REAJUSTE"), codigo);
-}
-
-bool TfrmImportaReajuste::ProcuraCodigoItem(const QStringList& lista, const QString& codigo, int& indice) const
-{
-    indice = int(lista.indexOf(codigo));
-    return indice >= 0;
-}
-
-int TfrmImportaReajuste::TipoItemArquivo(const QString& codigo)
-{
-    int n = 0;
-    if (codigo.size() != 3 || !TryStrToInt(codigo, n) || n < 1 || n > int(kTiposItem.size()))
-        return 0;
-    return kTiposItem[size_t(n - 1)];
-}
-
-int TfrmImportaReajuste::IndiceItemDespesa(int tipo)
-{
-    int indice = 0;
-    for (size_t i = 0; i < kTiposItem.size(); ++i)
-        if (kTiposItem[i] == tipo)
-            indice = int(i) + 1;
-    return indice;
+    if (leitor_)
+        leitor_->LeArquivo();
 }
 
 void TfrmImportaReajuste::ValidaArquivo()
 {
-    // Read once: asking the clock costs more than the rest of a contract's checks.
-    hoje_ = Date();
-    linhaAtual_ = 1;
-    if (indicesC1_.empty()) {
-        IncluiErro(Txt("Arquivo não contém a linha de identificação da operadora (header)"), true);
-        erro_ = true;
-    } else {
-        qtdC1_ = int(indicesC1_.size());
-        // With several header lines the first one is the header; the others
-        // are only counted.
-        cabecalho_ = C1(indicesC1_.front());
-        const LinhaC1& h = cabecalho_;
-        auto erro = [this](const char* m) {
-            IncluiErro(Txt(m), true);
-            erro_ = true;
-        };
-        if (!Utilitarios::ValidaRegistroOperadora(h.registro))
-            erro("Registro XOG inválido");
-        const QString data = h.dtCadastro.mid(0, 2) + u'/' + h.dtCadastro.mid(2, 2) + u'/' + h.dtCadastro.mid(4, 4);
-        TDateTime d = 0;
-        if (h.dtCadastro.size() == 8 && TryStrToDate(data, d))
-            dataComunicado_ = d;
-        else
-            erro("Data de cadastramento do comunicado inválida");
-        if (!Utilitarios::ValidaCNPJ(h.cnpj))
-            erro("CNPJ inválido");
-        if (h.registro != codigoOperadora_ || h.cnpj != cnpjOperadora_)
-            erro("Cnpj e Registro XOG não conferem com os da operadora Ativa");
-        if (Trim(h.razao).isEmpty())
-            erro("Razão Social da Operadora não foi informada");
-    }
-
-    linhaAtual_ = 2;
-    qtdC2_ = int(indicesC2_.size());
-    qtdC3_ = linhasC3_;
-    qtdC4_ = linhasC4_;
-    qtdC9_ = int(indicesC9_.size());
-
-    for (atual_ = 0; atual_ < int(indicesC2_.size()); ++atual_) {
-        c2Atual_ = C2(atual_);
-        const LinhaC2& c2 = c2Atual_;
-        bool falhou = false;
-        seqJustificativaAnterior_ = 0;
-        if (!ValidaLinha(QStringLiteral("C2")))
-            falhou = true;
-        justificativa_.clear();
-        if (!ValidaLinha(QStringLiteral("C3")))
-            falhou = true;
-        if (c2.franqCopart == QLatin1String("S") && !ValidaLinha(QStringLiteral("C4")))
-            falhou = true;
-        if (falhou)
-            erro_ = true;
-        if (!falhou && !erro_)
-            Armazena(c2);
-    }
-    atual_ = -1;
-    c2Atual_ = LinhaC2{};
-    if (!ValidaLinha(QStringLiteral("C9")))
-        erro_ = true;
+    if (leitor_)
+        leitor_->ValidaArquivo();
+    MostraErros();
 }
 
 bool TfrmImportaReajuste::ValidaLinha(const QString& tipo)
 {
-    const bool temC2 = atual_ >= 0 && atual_ < int(indicesC2_.size()) && c2Atual_.id == atual_ + 1;
-    if (tipo == QLatin1String("C2") && temC2)
-        ValidaC2(c2Atual_);
-    else if (tipo == QLatin1String("C3") && temC2)
-        ValidaC3(c2Atual_.id);
-    else if (tipo == QLatin1String("C4") && temC2)
-        ValidaC4(c2Atual_.id);
-    else if (tipo == QLatin1String("C9"))
-        ValidaC9();
-    return !erroArquivo_;
-}
-
-void TfrmImportaReajuste::ValidaC2(const LinhaC2& c2)
-{
-    linhaAtual_ = c2.linha;
-    linhaC2_ = c2.linha;
-    registroPlano_ = c2.registro;
-    contrato_ = c2.contrato;
-    nomePlano_ = c2.nome;
-    uf_ = c2.uf;
-    dispersao_ = c2.majoExcl;
-    linear_ = c2.reajusteLinear;
-    franquia_ = c2.franqCopart;
-    planoOperadora_ = c2.codigoPlanoOperadora;
-    auto falha = [this](const char* m) { Falha(Txt(m)); };
-
-    if (LinhasDoContrato(c2.id, tlC3).empty())
-        falha("Não foram informados dados da Justificativa Técnica do contrato");
-
-    const QString registro = Trim(registroPlano_);
-    if (registro.isEmpty())
-        falha("Número de registro do plano não informado");
-    else if (Trim(nomePlano_).isEmpty())
-        falha("Nome comercial do plano não informado");
-    else if (Trim(contrato_).isEmpty())
-        falha("Número do contrato/apólice não informado");
-    else if (!UtilKWS::ContemDigito(contrato_))
-        falha("Nº do contrato ou Apólice inválido");
-
-    if (!registro.isEmpty() && registro != kSemRegistro && !UtilKWS::ValidaRegistroPlano(registroPlano_))
-        falha("Número de registro do plano inválido");
-
-    if (!MesAno(c2.dtIniAnalise, iniAnalise_))
-        falha("Mês/Ano início do período de análise inválido");
-    if (!MesAno(c2.dtIniReajuste, iniAplicacao_))
-        falha("Mês/Ano início período de aplicação inválido");
-    if (!MesAno(c2.dtFimAnalise, fimAnalise_))
-        falha("Mês/Ano final período de análise inválido");
-    if (!MesAno(c2.dtFimReajuste, fimAplicacao_))
-        falha("Mês/Ano final período de aplicação inválido");
-
-    int inteiro = 0;
-    if (TryStrToInt(c2.contratacao, inteiro))
-        modalidade_ = inteiro;
-    if (!TryStrToInt(c2.contratacao, inteiro) || (inteiro != 1 && inteiro != 2))
-        falha("Modalidade de contratação com preenchimento inválido");
-    if (TryStrToInt(c2.nrBeneficiario, inteiro))
-        beneficiarios_ = inteiro;
-    else
-        falha("Número de beneficiários com valor inválido");
-
-    double numero = 0;
-    if (!Centesimos(c2.percentualReajuste, numero)) {
-        falha("Valor do Percentual de Reajuste inválido");
-    } else {
-        percentual_ = c2.sinalPercent == QLatin1String("N") ? -numero : numero;
-        if (c2.sinalPercent != QLatin1String("P") && c2.sinalPercent != QLatin1String("N"))
-            falha("Sinal do \"Percentual de Reajuste\" inválido");
-        if (std::fabs(percentual_) > 1000)
-            falha("Valor do Percentual de Reajuste inválido");
-    }
-
-    if (!ValidaUF(uf_))
-        falha("Campo \"UF do contrato\" com preenchimento inválido");
-    if (dispersao_ != QLatin1String("E") && dispersao_ != QLatin1String("M"))
-        falha("Dispersão dos beneficiários com preenchimento inválido.");
-    if (linear_ != QLatin1String("S") && linear_ != QLatin1String("N"))
-        falha("Campo: \"Reajuste é Linear?\" com preenchimento inválido.");
-    if (!TryStrToInt(c2.caractReajuste, inteiro)) {
-        falha("Caracteristica do Reajuste inválido");
-    } else {
-        motivo_ = inteiro;
-        if (!ValidaMotivoReajuste(inteiro))
-            falha("Caracteristica do Reajuste com preenchimento inválido ");
-    }
-    if (franquia_ != QLatin1String("S") && franquia_ != QLatin1String("N"))
-        falha("Alteração Franquia/Co-participaçãocom preenchimento inválido.");
-
-    if (!Centesimos(c2.percentFranqCopart, numero)) {
-        falha("Valor do Percentual de Reajuste da Introdução de Franquia/Co-participação inválido");
-    } else {
-        percentualFranquia_ = c2.sinalPercentFranqCopart == QLatin1String("N") ? -numero : numero;
-        if (c2.sinalPercentFranqCopart != QLatin1String("P") && c2.sinalPercentFranqCopart != QLatin1String("N"))
-            falha("Sinal do \"Percentual de Reajuste acrescido de Franquia/Co-participação\" inválido");
-        if (std::fabs(percentualFranquia_) > 2000)
-            falha("Campo \"Percentual de Reajuste acrescido de Franquia/Co-participação\" com valor inválido");
-        if (franquia_ == QLatin1String("N") && percentualFranquia_ != 0)
-            falha("O Percentual de Reajuste acrescido de Franquia/Co-participação deve ser igual a zero quando o "
-                  "campo Alteração de Franquia/Co-participaçãoé igual a [N]-Não");
-        if (franquia_ == QLatin1String("S") && !(percentualFranquia_ > percentual_))
-            falha("\"Percentual de Reajuste acrescido de Franquia e Co-participação\"  deve ser superior ao "
-                  "\"Percentual de Reajuste\"");
-    }
-
-    const QString codigoPlano = Trim(planoOperadora_);
-    if (codigoPlano.isEmpty()) {
-        falha("Código do plano na Operadora não informado");
-    } else {
-        if (registro != kSemRegistro && codigoPlano != kSemRegistro)
-            falha("Código do Plano na Operadora\" com preenchimento inválido");
-        if (registro == kSemRegistro && codigoPlano == kSemRegistro)
-            falha("\"Código do Plano na Operadora\" com preenchimento inválido");
-    }
-
-    if ((motivo_ == 1 || motivo_ == 2) && percentual_ == 0)
-        falha("Quando a característica do Reajuste for  1 - \"Variação de Custos assistenciais\" ou  2- \" "
-              "Variação no índice de utilização\", o  Percentual de reajuste não pode  ser igual a zero.");
-    if (motivo_ == 3 && percentual_ != 0)
-        falha("Quando a característica do Reajuste for \"3\"- \"Sem Reajuste\", o percentual de reajuste deve ser "
-              "igual a zero.");
-    if (motivo_ == 3 && linear_ == QLatin1String("N"))
-        falha("\"Reajuste Linear?\" não pode ser igual a (N) quando a \"Característica do reajuste\" for Sem "
-              "Reajuste");
-
-    if (iniAplicacao_ > hoje_)
-        falha("Mês/Ano de início da aplicação não pode ser maior que a data atual");
-
-    if (iniAnalise_ > fimAnalise_)
-        falha("Mês/Ano do final da análise anterior ao Mês/ano início da análise");
-    else if (iniAplicacao_ > fimAplicacao_)
-        falha("Mês/ano do término período de aplicação deve ser anterior ao Mês/ Ano de início da aplicação");
-    else if (!(iniAplicacao_ > fimAnalise_))
-        falha("\"Mês/ano final do período de análise\" dever ser anterior ao \"Mês/ano do início do período de "
-              "aplicação\" do reajuste");
-    else if (IncMonth(iniAplicacao_, 11) < fimAplicacao_)
-        falha("Período de Aplicação não pode ser superior a  12 meses");
-    else if (iniAplicacao_ < EncodeDate(2001, 5, 1))
-        falha("Mês/Ano de início da aplicação não pode ser anterior a \"05/2001\"");
-}
-
-void TfrmImportaReajuste::ValidaC3(int id)
-{
-    for (int indice : LinhasDoContrato(id, tlC3)) {
-        const LinhaC3 c3 = C3(indice);
-        linhaAtual_ = c3.linha;
-        int seq = 0;
-        if (TryStrToInt(c3.nrSeqLinha, seq))
-            seqJustificativa_ = seq;
-        else
-            Falha(Txt("Seqüência de justificativa técnica inválida"));
-        if (seqJustificativa_ <= seqJustificativaAnterior_)
-            Falha(Txt("Seqüência de justificativa menor ou igual a anterior"));
-        else if (seqJustificativa_ > seqJustificativaAnterior_ + 1)
-            Falha(Txt("Seqüência de justificativa técniva inválida"));
-        else
-            seqJustificativaAnterior_ = seqJustificativa_;
-        const QString texto = Trim(c3.justificativa);
-        justificativa_ += texto;
-        if (texto.isEmpty())
-            Falha(Txt("Justificativa técnica não informada"));
-    }
-}
-
-void TfrmImportaReajuste::ValidaC4(int id)
-{
-    std::vector<LinhaC4> linhas;
-    for (int indice : LinhasDoContrato(id, tlC4))
-        linhas.push_back(C4(indice));
-    if (!linhas.empty())
-        linhaAtual_ = linhas.front().linha;
-    if (LinhasDoContrato(id, tlC3).empty())
-        Falha(Txt("Não foram informados dados da Justificativa Técnica do contrato"));
-    auto falha = [this](const char* m) { Falha(Txt(m)); };
-    for (const LinhaC4& c4 : linhas) {
-        linhaAtual_ = c4.linha;
-        int codigo = 0;
-        if (!TryStrToInt(c4.codigo, codigo))
-            falha("Código do item de cobertura inválido");
-        double va = 0, vd = 0, pa = 0, pd = 0;
-        if (!Centesimos(c4.valorAntes, va) || va < 0)
-            falha("\"Valor Antes da Alteração de Franquia/Co-participaçãodeve\" não pode ser menor que zero");
-        if (!Centesimos(c4.valorApos, vd))
-            falha("Valor Após a Alteração de Franquia/Co-participação\" não pode ser menor que zero");
-        else if (vd < 0)
-            falha("\"Valor Após a Alteração de Franquia/Co-participação\" não pode ser menor que zero");
-        if (!Centesimos(c4.percentualAntes, pa))
-            falha("\"Percentual Antes da Alteração de Franquia/Co-participação\" deve ser numérico");
-        else if (pa > 99.99)
-            falha("\"Percentual Antes da Alteração de Franquia/Co-participação\" não  pode ser maior que 99.99");
-        else if (pa < 0)
-            falha("\"Percentual Antes da Alteração de Franquia/Co-participação\" não pode ser menor que zero");
-        if (!Centesimos(c4.percentualApos, pd))
-            falha("\"Percentual Após a Alteração de Franquia/Co-participação\" deve ser numérico");
-        else if (pd > 99.99)
-            falha("\"Percentual Após a Alteração de Franquia/Co-participação\" não  pode ser maior que 99.99");
-        else if (pd < 0)
-            falha("\"Percentual Após a Alteração de Franquia/Co-participação\" não pode ser menor que zero");
-
-        if ((pa > 0 || pd > 0) && codigo == 9)
-            falha("Percentuais de Franquia/Co-participação devem ser iguais 0 para o Item de cobertura Internações");
-        if (pa == 0 && pd > 0)
-            falha("\"Percentual Antes da Alteração de Franquia/Co-participação\" não pode ser igual a zero quando o "
-                  "\"Percentual Após a Alteração de Franquia/Co-participação\" está preenchido");
-        else if (pa > 0 && pd == 0)
-            falha("\"Percentual Após a Alteração de Franquia/Co-participação\" não pode ser igual a zero quando o "
-                  "Percentual Antes da alteração Alteração de Franquia/Co-participação\" está preenchido");
-        else if (pa > 0 && pd > 0 && pa == pd)
-            falha("\"Percentual Antes da Alteração de Franquia/Co-participação\" deve ser diferente do "
-                  "\"Percentual Após a Alteração de Franquia/Co-participação\", quando maiores que zero");
-        if (va == 0 && vd > 0)
-            falha("\"Valor Antes da Alteração de Franquia/Co-participação\" não pode ser igual a zero quando o "
-                  "\"Valor Após  a alteração de Franquia/Co-participação\" está preenchido");
-        else if (va > 0 && vd == 0)
-            falha("\"Valor Após a Alteração de Franquia/Co-participação\" não pode ser igual a zero quando o "
-                  "\"Valor Antes da Alteração de Franquia/Co-participação\" está preenchido");
-        else if (va > 0 && vd > 0 && va == vd)
-            falha("\"Valor Antes da Alteração de Franquia/Co-participação\" deve ser diferente do Valor Após a "
-                  "Alteração de Franquia/Co-participação\" quando maiores que zero");
-        if ((va != 0 && pa != 0) || (vd != 0 && pd != 0))
-            falha("Colunas de Valores e Percentuais (%) preenchidos ao mesmo tempo para um mesmo item de cobertura");
-        if (((va != 0 && vd != 0) || (pa != 0 && pd != 0)) && Trim(c4.observacao).isEmpty())
-            falha("Observação não preenchida quando Valores ou Percentuais(%) foram informados");
-    }
-    if (!ValidaItensCobertura(id))
-        erroArquivo_ = true;
+    const bool r = leitor_ && leitor_->ValidaLinha(tipo);
+    MostraErros();
+    return r;
 }
 
 bool TfrmImportaReajuste::ValidaItensCobertura(int id)
 {
-    bool falhou = false;
-    auto erro = [&](const QString& m, bool comLinha) {
-        IncluiErro(m, comLinha);
-        falhou = true;
-    };
-    double somaValores = 0, somaPercentuais = 0;
-    QHash<QString, int> contagem;
-    bool consolidado002 = false, consolidado005 = false;
-    for (int linha : LinhasDoContrato(id, tlC4)) {
-        // An item whose numbers do not convert stays out of the group rules;
-        // its own line checks report it.
-        const LinhaC4 c4 = C4(linha);
-        TRegistroC4 r;
-        if (!Centesimos(c4.valorAntes, r.ValorAntes) || !Centesimos(c4.valorApos, r.ValorApos) ||
-            !Centesimos(c4.percentualAntes, r.PercentualAntes) || !Centesimos(c4.percentualApos, r.PercentualApos))
-            continue;
-        r.ID = id;
-        r.CodigoItem = c4.codigo;
-        r.ObservacaoInformada = !Trim(c4.observacao).isEmpty();
-        r.LinhaArquivo = c4.linha;
-        linhaAtual_ = r.LinhaArquivo;
-        const double va = r.ValorAntes, vd = r.ValorApos, pa = r.PercentualAntes, pd = r.PercentualApos;
-        somaValores += va + vd;
-        somaPercentuais += pa + pd;
-        const bool ambos = (va != 0 && pa != 0) || (vd != 0 && pd != 0);
-        if (ambos)
-            erro(Txt("Valor e Percentual (%) não podem ser preenchidos ao mesmo tempo"), true);
-        else if (((va != 0 && vd != 0) || (pa != 0 && pd != 0)) && !r.ObservacaoInformada)
-            erro(Txt("Observação deve ser preenchida quando o Valor ou Percentual(%) forem informados"), true);
-        int posicao = 0;
-        // A code of the list without an item type could not be stored.
-        if (!ProcuraCodigoItem(codigosItem_, r.CodigoItem, posicao) || TipoItemArquivo(r.CodigoItem) == 0)
-            erro(Txt("Código do item de cobertura inválido"), true);
-        else
-            ++contagem[r.CodigoItem];
-        const QString& c = r.CodigoItem;
-        if (ambos && c == QLatin1String("002"))
-            consolidado002 = true;
-        else if (ambos && c == QLatin1String("005"))
-            consolidado005 = true;
-        else if (ambos && consolidado002 && (c == QLatin1String("003") || c == QLatin1String("004")))
-            erro(Txt("Não poderá ser informado o consolidado \"Exames Complementares\" e os grupos conjuntamente"),
-                 true);
-        else if (ambos && consolidado005 && (c == QLatin1String("006") || c == QLatin1String("007")))
-            erro(Txt("Não poderá ser informado o consolidado \"Terapias\" e os grupos conjuntamente"), true);
+    const bool r = leitor_ && leitor_->ValidaItensCobertura(id);
+    MostraErros();
+    return r;
+}
+
+bool TfrmImportaReajuste::ProcuraCodigoItem(const QStringList& lista, const QString& codigo, int& indice) const
+{
+    if (!leitor_) {
+        indice = -1;
+        return false;
     }
-    if (somaValores <= 0 && somaPercentuais <= 0)
-        erro(Txt("Linha ") + QString::number(linhaC2_) +
-                 Txt(": Pelo menos para um item de cobertura devem ser informados  Valores ou Percentuais (%)"),
-             false);
-    for (auto it = contagem.cbegin(); it != contagem.cend(); ++it)
-        if (it.value() > 1) {
-            erro(Txt("Foi informado mais de um registro para o mesmo item de cobertura"), false);
-            break;
-        }
-    return !falhou;
+    return leitor_->ProcuraCodigoItem(lista, codigo, indice);
 }
 
-void TfrmImportaReajuste::ValidaC9()
+void TfrmImportaReajuste::IncluiErro(const QString& mensagem, bool comLinha)
 {
-    const LinhaC9 c9 = indicesC9_.empty() ? LinhaC9{} : C9(indicesC9_.front());
-    if (indicesC9_.empty()) {
-        IncluiErro(Txt("Não foi informada a linha Trailler"), false);
-        erroArquivo_ = true;
-    } else {
-        linhaAtual_ = c9.linha;
-        if (indicesC9_.size() > 1) {
-            IncluiErro(Txt("Existe mais de uma linha Trailler"), false);
-            erroArquivo_ = true;
-        }
-    }
-    const std::array<int, 4> t = c9.totais;
-    if (t[1] != qtdC2_)
-        Falha(Txt("Total de linhas do tipo \"C2\" informado não confere com o total encontrado"));
-    if (t[2] != qtdC3_)
-        Falha(Txt("Total de linhas do tipo \"C3\" informado não confere com o total encontrado"));
-    if (t[3] != qtdC4_)
-        Falha(Txt("Total de linhas do tipo \"C4\" informado não confere com o total encontrado"));
-    if (qint64(t[0]) != qint64(qtdC1_) + qtdC2_ + qtdC3_ + qtdC4_ + qtdC9_)
-        Falha(Txt("A informação do total de linhas do arquivo não confere com o total encontrado."));
+    if (!leitor_)
+        return;
+    leitor_->IncluiErro(mensagem, comLinha);
+    MostraErros();
 }
 
-// ---- staging and storing -------------------------------------------------------------
-
-void TfrmImportaReajuste::Armazena(const LinhaC2& c2)
+bool TfrmImportaReajuste::ValidaUF(const QString& uf)
 {
-    // The numbers and dates as the checks left them; the texts are read from
-    // the lines again when the contract is stored (GravaComunicado).
-    armazenados_.push_back({c2.id, iniAnalise_, fimAnalise_, iniAplicacao_, fimAplicacao_, modalidade_,
-                            beneficiarios_, motivo_, percentual_, percentualFranquia_});
+    return leitor_ && leitor_->ValidaUF(uf);
 }
 
-void TfrmImportaReajuste::AtualizaOperadora(TdmKWS& dm)
+bool TfrmImportaReajuste::ValidaMotivoReajuste(int codigo)
 {
-    const LinhaC1& h = cabecalho_;
-    TConnection& con = *dm.adoconKWS;
-    const int alteradas =
-        con.Execute(QStringLiteral("UPDATE TB_OPERADORA SET CD_CNPJ_OPER = ?, NM_RAZAO_SOCIAL = ? WHERE NR_REGS_OPER = ?"),
-                    {h.cnpj, TrimRight(h.razao), h.registro});
-    if (alteradas == 0)
-        con.Execute(QStringLiteral("INSERT INTO TB_OPERADORA (NR_REGS_OPER, CD_CNPJ_OPER, NM_RAZAO_SOCIAL) "
-                                   "VALUES (?, ?, ?)"),
-                    {h.registro, h.cnpj, TrimRight(h.razao)});
+    return leitor_ && leitor_->ValidaMotivoReajuste(codigo);
 }
 
-void TfrmImportaReajuste::GravaComunicado()
+void TfrmImportaReajuste::AtualizaOperadora()
 {
-    TdmKWS& dm = *dmKWS;
-    TConnection& con = *dm.adoconKWS;
-    const QString operadora = cabecalho_.registro;
-    const QVariant data = Data(dataComunicado_);
-    bool erroContrato = false;
-    try {
-        dm.AbreExisteComunicado(operadora, dataComunicado_);
-        int sequencia = 1;
-        if (!dm.qryExisteComunicado->IsEmpty()) {
-            dm.qryExisteComunicado->Last();
-            sequencia = dm.qryExisteComunicado->FieldByName(QStringLiteral("SEQ_COMUNICADO")).AsInteger() + 1;
-        }
-        dm.qryExisteComunicado->Close();
-        // A communication of the other layout on the same date holds its
-        // sequence too: the key spans both.
-        TQuery maior;
-        maior.SetConnection(&con);
-        maior.SetSQL(QStringLiteral("SELECT MAX(SEQ_COMUNICADO) AS MAXSEQ FROM TB_COMUNICADO "
-                                    "WHERE NR_REGS_OPER = :OPER AND DT_INIC_VIGN = :DATA"));
-        maior.ParamByName(QStringLiteral("OPER")).SetAsString(operadora);
-        maior.ParamByName(QStringLiteral("DATA")).SetAsString(data.toString());
-        maior.Open();
-        if (!maior.FieldByName(QStringLiteral("MAXSEQ")).IsNull())
-            sequencia = std::max(sequencia, maior.FieldByName(QStringLiteral("MAXSEQ")).AsInteger() + 1);
-        maior.Close();
-
-        con.BeginTrans();
-        AtualizaOperadora(dm);
-        con.Execute(QStringLiteral("INSERT INTO TB_COMUNICADO (NR_REGS_OPER, DT_INIC_VIGN, SEQ_COMUNICADO, "
-                                   "IN_TRANSMITIDO, VERSAO_KVD) VALUES (?, ?, ?, 0, ?)"),
-                    {operadora, data, sequencia, Utilitarios::VersaoAplicativo()});
-
-        // The operator's plans, first by sequence when a key repeats.
-        QHash<QString, int> planos;
-        QHash<int, QString> nomes;  // each plan's name as it stands
-        auto chave = [](const QString& registro, const QString& nome) {
-            return registro == kSemRegistro ? registro.toUpper() + QChar(0x1f) + nome.toUpper() : registro.toUpper();
-        };
-        {
-            TQuery q;
-            q.SetConnection(&con);
-            q.SetSQL(QStringLiteral("SELECT SEQ_PLANO, NR_REG_PLANO, NM_PLANO FROM TB_PLANO_REAJUSTE "
-                                    "WHERE NR_REGS_OPER = :OPER ORDER BY SEQ_PLANO"));
-            q.ParamByName(QStringLiteral("OPER")).SetAsString(operadora);
-            q.Open();
-            for (q.First(); !q.Eof(); q.Next()) {
-                const QString k = chave(q.FieldByName(QStringLiteral("NR_REG_PLANO")).AsString(),
-                                        q.FieldByName(QStringLiteral("NM_PLANO")).AsString());
-                const int seq = q.FieldByName(QStringLiteral("SEQ_PLANO")).AsInteger();
-                if (!planos.contains(k))
-                    planos.insert(k, seq);
-                if (!q.FieldByName(QStringLiteral("NM_PLANO")).IsNull())
-                    nomes.insert(seq, q.FieldByName(QStringLiteral("NM_PLANO")).AsString());
-            }
-            q.Close();
-        }
-        dm.qryMaiorNumPlano->Close();
-        dm.qryMaiorNumPlano->SetSQL(QStringLiteral("SELECT MAX(SEQ_PLANO) AS MAX_SEQ_PLANO FROM TB_PLANO_REAJUSTE"));
-        dm.qryMaiorNumPlano->Open();
-        int maiorPlano = dm.qryMaiorNumPlano->FieldByName(QStringLiteral("MAX_SEQ_PLANO")).AsInteger();
-        dm.qryMaiorNumPlano->Close();
-
-        QHash<int, int> maiorReajuste;  // by plan, within this communication
-        Comando insereReajuste(
-            con, QStringLiteral(
-                     "INSERT INTO TB_REAJUSTE (NR_REGS_OPER, DT_INIC_VIGN, SEQ_PLANO, NR_CONTRATO, DT_INIC_ANLS, "
-                     "DT_FIM_ANLS, DT_INIC_APLIC_REAJ, DT_FIM_APLIC_REAJ, IN_PATR, NR_BENE, PC_REAJ, TX_JUST_TECN, "
-                     "SEQ_REAJUSTE, SEQ_COMUNICADO, SG_UF_CONTRATO_REAJ, CD_UF_CONTRATO_MAJO, CD_MOTIVO_REAJUSTE, "
-                     "LG_REAJUSTE_LINEAR, LG_INT_FRANQ_COPART, PC_REAJ_COPART_FRANQ, CD_PLANO_OPER) "
-                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-        Comando insereItem(con, QStringLiteral("INSERT INTO TB_ITEM_DESP_REAJUSTE (NR_REGS_OPER, DT_INIC_VIGN, "
-                                               "SEQ_COMUNICADO, SEQ_PLANO, SEQ_REAJUSTE, CD_ITEM_DESP_ASST, "
-                                               "VL_FRANQUIA_ITEM_ANTES, VL_FRANQUIA_ITEM_APOS, PC_FRANQUIA_ITEM_ANTES, "
-                                               "PC_FRANQUIA_ITEM_APOS, TX_OBSERVACAO) "
-                                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-        Comando atualizaPlano(con, QStringLiteral("UPDATE TB_PLANO_REAJUSTE SET NM_PLANO = ? "
-                                                  "WHERE NR_REGS_OPER = ? AND SEQ_PLANO = ?"));
-        for (const Convertido& v : armazenados_) {
-            if (erroContrato)
-                break;
-            const int id = v.id;
-            const LinhaC2 c2 = C2(id - 1);
-            // Fixed-width texts lose the blanks that fill them, so names and
-            // codes match what was typed in the entry pages.
-            const QString nrPlano = TrimRight(c2.registro);
-            const QString nmPlano = TrimRight(c2.nome);
-            const QString k = chave(nrPlano, nmPlano);
-            int plano = 0;
-            if (!planos.contains(k)) {
-                try {
-                    plano = ++maiorPlano;
-                    con.Execute(QStringLiteral("INSERT INTO TB_PLANO_REAJUSTE (NR_REGS_OPER, SEQ_PLANO, NR_REG_PLANO, "
-                                               "NM_PLANO) VALUES (?, ?, ?, ?)"),
-                                {operadora, plano, nrPlano, nmPlano});
-                    planos.insert(k, plano);
-                    nomes.insert(plano, nmPlano);
-                } catch (const Exception& e) {
-                    erroContrato = true;
-                    IncluiErro(Format(Txt("Erro na Inclusão do plano \"%s\" na Operadora. Mensagem: \"%s\""),
-                                      {nrPlano, e.Message()}),
-                               false);
-                }
-            } else {
-                plano = planos.value(k);
-                try {
-                    // The plan takes the file's name; one that has it already is left alone.
-                    const auto nome = nomes.constFind(plano);
-                    if (nome == nomes.cend() || *nome != nmPlano) {
-                        atualizaPlano.Executa(nmPlano, operadora, plano);
-                        nomes.insert(plano, nmPlano);
-                    }
-                } catch (const Exception& e) {
-                    erroContrato = true;
-                    IncluiErro(Format(Txt("Erro na Atualização do plano \"%s\" na Operadora. Mensagem: \"%s\""),
-                                      {nrPlano, e.Message()}),
-                               false);
-                }
-            }
-            if (erroContrato)
-                break;
-
-            int reajuste = 0;
-            if (maiorReajuste.contains(plano)) {
-                reajuste = maiorReajuste.value(plano) + 1;
-            } else {
-                TQuery* q = dtmImportaReajuste->qryMaxReaj;
-                q->Close();
-                q->SQL().clear();
-                q->SQL() << QStringLiteral("SELECT MAX(SEQ_REAJUSTE) AS MAXREAJ FROM TB_REAJUSTE")
-                         << QStringLiteral("WHERE SEQ_PLANO = :SEQ_PLANO AND ")
-                         << QStringLiteral("NR_REGS_OPER = :NR_REGS_OPER AND ")
-                         << QStringLiteral("DT_INIC_VIGN = :DT_INIC_VIGN AND ")
-                         << QStringLiteral("SEQ_COMUNICADO = :SEQ_COMUNICADO");
-                q->ParamByName(QStringLiteral("SEQ_PLANO")).SetAsInteger(plano);
-                q->ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(operadora);
-                q->ParamByName(QStringLiteral("DT_INIC_VIGN")).SetAsString(data.toString());
-                q->ParamByName(QStringLiteral("SEQ_COMUNICADO")).SetAsInteger(sequencia);
-                q->Open();
-                reajuste = q->FieldByName(QStringLiteral("MAXREAJ")).AsInteger() + 1;
-                q->Close();
-            }
-            maiorReajuste[plano] = reajuste;
-
-            QString justificativa;
-            for (int indice : LinhasDoContrato(id, tlC3))
-                justificativa += Trim(C3(indice).justificativa);
-
-            try {
-                insereReajuste.Executa(operadora, data, plano, TrimRight(c2.contrato), Data(v.iniAnalise),
-                                       Data(v.fimAnalise), Data(v.iniAplicacao), Data(v.fimAplicacao),
-                                       v.modalidade == 1 ? 2 : 3, v.beneficiarios, v.percentual, justificativa,
-                                       reajuste, sequencia, c2.uf, c2.majoExcl, v.motivo, c2.reajusteLinear,
-                                       c2.franqCopart, v.percentualFranquia, TrimRight(c2.codigoPlanoOperadora));
-            } catch (const Exception& e) {
-                erroContrato = true;
-                IncluiErro(Txt("Erro na gravação das informações de Reajuste no banco de dados!") + e.Message(), false);
-                break;
-            }
-
-            try {
-                std::array<bool, 15> gravado{};
-                // The items of the file, in its order, only when the contract
-                // says its franchise changed.
-                const std::vector<int> linhasItens =
-                    c2.franqCopart == QLatin1String("S") ? LinhasDoContrato(id, tlC4) : std::vector<int>();
-                for (int indice : linhasItens) {
-                    const LinhaC4 c4 = C4(indice);
-                    double va = 0, vd = 0, pa = 0, pd = 0;
-                    Centesimos(c4.valorAntes, va);
-                    Centesimos(c4.valorApos, vd);
-                    Centesimos(c4.percentualAntes, pa);
-                    Centesimos(c4.percentualApos, pd);
-                    const int tipo = TipoItemArquivo(c4.codigo);
-                    insereItem.Executa(operadora, data, sequencia, plano, reajuste, tipo, va, vd, pa, pd,
-                                       TrimRight(c4.observacao));
-                    const int pos = IndiceItemDespesa(tipo);
-                    if (pos > 0)
-                        gravado[size_t(pos - 1)] = true;
-                }
-                for (size_t i = 0; i < kTiposItem.size(); ++i)
-                    if (!gravado[i])
-                        insereItem.Executa(operadora, data, sequencia, plano, reajuste, kTiposItem[i], 0.0, 0.0,
-                                           0.0, 0.0, QString());
-            } catch (const Exception&) {
-                erroContrato = true;
-                IncluiErro(Txt("Erro na gravação das informações do Fator Moderador!"), false);
-                break;
-            }
-        }
-        if (erroContrato) {
-            if (con.InTransaction())
-                con.RollbackTrans();
-        } else {
-            con.CommitTrans();
-        }
-    } catch (const Exception& e) {
-        if (con.InTransaction())
-            con.RollbackTrans();
-        erroContrato = true;
-        IncluiErro(Format(Txt("Mensagem: \"%s\""), {e.Message()}), false);
-    }
-    // Nothing of a failed communication is kept: the storage failure is the
-    // window's failure too.
-    erro_ = erroContrato;
+    if (leitor_)
+        leitor_->AtualizaOperadora();
 }
 
-void TfrmImportaReajuste::MostraErros(const QString& titulo)
+// ---- the error rows ---------------------------------------------------------------------
+
+void TfrmImportaReajuste::MostraErros()
 {
-    const QString rotuloData =
-        dataComunicado_ > 0 ? FormatDateTime(QStringLiteral("dd/mm/yyyy"), dataComunicado_) : QString();
+    if (!leitor_)
+        return;
+    const TErrosImportacao& erros = leitor_->Erros();
+    const qsizetype novas = erros.Count() - errosMostrados_;
+    if (novas <= 0)
+        return;
+    // The rows go after the last one written; the grid grows once.
+    int linha = stgValida->RowCount() - 1;
+    if (!stgValida->Cells(3, linha).isEmpty())
+        ++linha;
+    stgValida->SetRowCount(linha + int(novas));
+    erros.ParaCada([this, &linha](const QString& texto) { stgValida->SetCells(3, linha++, texto); },
+                   errosMostrados_);
+    errosMostrados_ = erros.Count();
+}
+
+void TfrmImportaReajuste::ImprimeLista(const QString& titulo)
+{
+    const TDateTime data = DataComunicadoArquivo();
+    const QString rotuloData = data > 0 ? FormatDateTime(QStringLiteral("dd/mm/yyyy"), data) : QString();
     imprimindoErros_ = true;
     if (ImprimeErros) {
         ImprimeErros(*this, titulo, rotuloData);
@@ -1219,17 +357,21 @@ void TfrmImportaReajuste::MostraErros(const QString& titulo)
     relatorio.Preview();
 }
 
-void TfrmImportaReajuste::Finaliza(bool errosGravacao)
+void TfrmImportaReajuste::Finaliza(TLeitorReajuste::TResultado resultado)
 {
     imprimindoErros_ = false;
     TdmKWS* dm = dmKWS;
-    if (erro_ || errosGravacao) {
+    const bool errosGravacao = resultado == TLeitorReajuste::TResultado::ErrosGravacao;
+    if (resultado != TLeitorReajuste::TResultado::Gravado) {
         if (dm && dm->adoconKWS->InTransaction())
             dm->adoconKWS->RollbackTrans();
         MessageDlg(errosGravacao ? Txt("Foram encontrados erros na gravação dos dados!")
                                  : Txt("Foram encontrados erros na importação!"),
                    mtError, {mbOK});
-        MostraErros(errosGravacao ? Txt("Erros na Gravação dos arquivos") : Txt("Erros na importação do arquivo"));
+        // The grid, which the list is printed from, holds each row as text:
+        // it is filled from the reader's compact rows only now.
+        MostraErros();
+        ImprimeLista(errosGravacao ? Txt("Erros na Gravação dos arquivos") : Txt("Erros na importação do arquivo"));
     } else {
         MessageDlg(Txt("Importação concluída!"), mtInformation, {mbOK});
     }

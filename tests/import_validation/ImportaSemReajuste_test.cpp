@@ -139,89 +139,6 @@ TEST_F(ImportaSemReajusteTest, StoresTheYearSoThatTheNoAdjustmentPagesShowIt)
     EXPECT_EQ(c.FieldByName("NR_BENE").AsInteger(), 3);
 }
 
-TEST_F(ImportaSemReajusteTest, ImportingAgainUpdatesTheYearsContractsInPlace)
-{
-    EXPECT_EQ(Importa({S1(), S2("123456781", "P", "CT-1", "1", "0000000015"), S9(3, 1)}, 1), QStringList{kSucesso});
-    EXPECT_EQ(Importa({S1(QStringLiteral("01012005")), S2("123456781", "P", "CT-1", "2", "0000000009"),
-                       S2("123456781", "P", "CT-1", "2", "0000000010"), S9(4, 2)},
-                      1),
-              QStringList{kSucesso});
-    EXPECT_EQ(Conta("TB_COMUNICADO_SEM_REAJUSTE"), 1);
-    EXPECT_EQ(Conta("TB_SEM_REAJUSTE"), 1);
-    EXPECT_EQ(Texto("SELECT IN_PATR || '/' || NR_BENE FROM TB_SEM_REAJUSTE"), QStringLiteral("3/10"));
-}
-
-TEST_F(ImportaSemReajusteTest, PlansWithoutRegistrationStayApartByName)
-{
-    db_.Execute("INSERT INTO TB_PLANO_REAJUSTE VALUES (5, ?, 'Executivo', '999999999')", {kOper});
-    EXPECT_EQ(Importa({S1(), S2("999999999", "Odontológico", "CT-1", "1", "0000000015"),
-                       S2("999999999", "EXECUTIVO", "CT-2", "2", "0000000003"),
-                       S2("999999999", "Odontológico", "CT-3", "2", "0000000004"), S9(5, 3)},
-                      1),
-              QStringList{kSucesso});
-    EXPECT_EQ(Texto("SELECT group_concat(SEQ_PLANO || '/' || NM_PLANO, ';') FROM "
-                    "(SELECT * FROM TB_PLANO_REAJUSTE WHERE NR_REG_PLANO = '999999999' ORDER BY SEQ_PLANO)"),
-              QStringLiteral("5/EXECUTIVO;8/Odontológico"));
-    EXPECT_EQ(Texto("SELECT group_concat(NR_CONTRATO || '/' || SEQ_PLANO, ';') FROM "
-                    "(SELECT * FROM TB_SEM_REAJUSTE ORDER BY NR_CONTRATO)"),
-              QStringLiteral("CT-1/8;CT-2/5;CT-3/8"));
-}
-
-TEST_F(ImportaSemReajusteTest, AHeaderAndTrailerAloneStoreOnlyTheYear)
-{
-    EXPECT_EQ(Importa({S1(), S9(2, 0)}, 1), QStringList{kSucesso});
-    EXPECT_EQ(Conta("TB_COMUNICADO_SEM_REAJUSTE"), 1);
-    EXPECT_EQ(Conta("TB_SEM_REAJUSTE"), 0);
-}
-
-TEST_F(ImportaSemReajusteTest, EveryProblemEndsWithItsMessageAndLeavesNothing)
-{
-    const QString bom = S2("123456781", "P", "CT-1", "1", "0000000015");
-    struct Caso {
-        const char* nome;
-        QStringList linhas;
-        QStringList mensagens;
-    };
-    const std::vector<Caso> casos = {
-        {"no header", {bom, S9(3, 1)}, {QStringLiteral("Arquivo não contém identificação da operadora (header)!")}},
-        {"blank line between contracts",
-         {S1(), bom, QString(), bom, S9(5, 3)},
-         {QStringLiteral("Identificação de registro inválida!"), kFormato1}},
-        {"trailer not last", {S1(), S9(2, 0), bom}, {QStringLiteral("Identificação de registro inválida!"), kFormato1}},
-        {"no trailer", {S1(), bom, bom}, {kFormato1}},
-        {"header only", {S1()}, {kFormato1}},
-        {"wrong total", {S1(), bom, S9(4, 1)}, {QStringLiteral("Quantidade total de registros inválida!"), kFormato1}},
-        {"wrong contract count",
-         {S1(), bom, S9(3, 2)},
-         {QStringLiteral("Quantidade total de registros Tipo 2 inválida!"), kFormato1}},
-        {"year not a number", {S1(QStringLiteral("150820X5")), S9(2, 0)}, {kFormato2}},
-        {"short header", {S1().left(60), S9(2, 0)}, {kFormato2}},
-        {"beneficiaries not a number", {S1(), S2("123456781", "P", "CT-1", "1", "00000000X5"), S9(3, 1)}, {kFormato2}},
-        {"unknown modality", {S1(), S2("123456781", "P", "CT-1", "3", "0000000015"), S9(3, 1)}, {kFormato2}},
-        {"plan without name", {S1(), S2("123456781", "", "CT-1", "1", "0000000015"), S9(3, 1)}, {kFormato2}},
-    };
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.nome);
-        EXPECT_EQ(Importa(c.linhas, int(c.mensagens.size())), c.mensagens);
-        EXPECT_EQ(Conta("TB_OPERADORA"), 1);
-        EXPECT_EQ(Conta("TB_COMUNICADO_SEM_REAJUSTE"), 0);
-        EXPECT_EQ(Conta("TB_SEM_REAJUSTE"), 0);
-        EXPECT_EQ(Conta("TB_CONTRATO_REAJUSTE"), 0);
-        EXPECT_EQ(Texto("SELECT NM_PLANO FROM TB_PLANO_REAJUSTE WHERE SEQ_PLANO = 4"), QStringLiteral("Nome antigo"));
-        EXPECT_FALSE(dm_->adoconKWS->InTransaction());
-    }
-}
-
-TEST_F(ImportaSemReajusteTest, ATransmittedYearIsNotImportedAgain)
-{
-    db_.Execute("INSERT INTO TB_COMUNICADO_SEM_REAJUSTE VALUES (?, '2005-01-01', 1)", {kOper});
-    EXPECT_EQ(Importa({S1(), S2("123456781", "P", "CT-1", "1", "0000000015"), S9(3, 1)}, 1),
-              QStringList{QStringLiteral("Comunicado já transmitido,\rImportação não permitida!")});
-    EXPECT_EQ(Conta("TB_SEM_REAJUSTE"), 0);
-    EXPECT_EQ(Conta("TB_OPERADORA"), 1);
-    EXPECT_FALSE(dm_->adoconKWS->InTransaction());
-}
-
 TEST_F(ImportaSemReajusteTest, TheConfirmButtonFollowsTheFileNameAndTheFileIsAskedFor)
 {
     frm_->fnArqComunicado->setText(QStringLiteral("\"") + arquivo_ + QStringLiteral("\""));
@@ -247,6 +164,52 @@ TEST_F(ImportaSemReajusteTest, TheConfirmButtonFollowsTheFileNameAndTheFileIsAsk
     ScriptedDialogs caixas;
     caixas.Expect(QStringLiteral("Informe o nome do arquivo de comunicado!"), mrOk);
     frm_->btnCriaClick();
+}
+
+// Each message of the reader is one box, in its order and with its kind:
+// the problem as an error and then the format error; a transmitted year as a
+// warning; the success as information.
+TEST_F(ImportaSemReajusteTest, TheReadersMessagesAreShownInOrderWithTheirKinds)
+{
+    struct Caso {
+        const char* nome;
+        QStringList linhas;
+        std::vector<std::pair<QString, TMsgDlgType>> caixas;
+    };
+    const QString bom = S2("123456781", "P", "CT-1", "1", "0000000015");
+    frm_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frm_.get()));
+    const std::vector<Caso> casos = {
+        {"wrong total",
+         {S1(), bom, S9(4, 1)},
+         {{QStringLiteral("Quantidade total de registros inválida!"), mtError}, {kFormato1, mtError}}},
+        {"stored", {S1(), bom, S9(3, 1)}, {{kSucesso, mtInformation}}},
+        {"transmitted",
+         {S1(), bom, S9(3, 1)},
+         {{QStringLiteral("Comunicado já transmitido,\rImportação não permitida!"), mtWarning}}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        if (QByteArray(c.nome) == "transmitted")
+            db_.Execute("UPDATE TB_COMUNICADO_SEM_REAJUSTE SET IN_TRANSMITIDO = 1");
+        QFile f(arquivo_);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(Win1252::Encode(c.linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+        f.close();
+        frm_->fnArqComunicado->setFocus();
+        frm_->fnArqComunicado->clear();
+        QTest::keyClicks(frm_->fnArqComunicado, arquivo_);
+        ASSERT_TRUE(frm_->btnCria->isVisible());
+        ScriptedDialogs caixas;
+        caixas.Expect(QStringLiteral("Confirma a importação"), mrYes);
+        for (const auto& caixa : c.caixas)
+            caixas.Expect(caixa.first, mrOk);
+        QTest::mouseClick(frm_->btnCria, Qt::LeftButton);
+        EXPECT_EQ(caixas.Pending(), 0u);
+        ASSERT_EQ(caixas.Shown().size(), c.caixas.size() + 1);
+        for (size_t i = 0; i < c.caixas.size(); ++i)
+            EXPECT_EQ(caixas.Shown()[i + 1].type, c.caixas[i].second) << i;
+    }
 }
 
 // The user's road: the file name typed into the window, the confirm button

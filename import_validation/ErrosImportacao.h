@@ -1,0 +1,52 @@
+#pragma once
+// The error rows of a communication import, kept compact. A file of bad
+// lines gives a dozen rows or more per line, so the rows are not kept as
+// texts: each is a message of a small catalogue (the checks' own literals,
+// each learnt the first time it is reported) and, for the rows that name
+// their line, the line number, written as the difference from the row
+// before. A row of a line already named costs one byte; the texts are built
+// only when the rows are read, in order.
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TErrosImportacao {
+public:
+    // One row: the message (a text that lives as long as the program, e.g. a
+    // literal, in UTF-8) with, when comLinha, the prefix "Linha n: ".
+    void Inclui(const char* mensagem, int linha, bool comLinha);
+    // One row of any text, shown as it is.
+    void Inclui(const QString& texto);
+
+    qsizetype Count() const { return count_; }
+    bool IsEmpty() const { return count_ == 0; }
+    void Clear();
+
+    // The rows' texts in order, from the row `desde` (0-based) on.
+    void ParaCada(const std::function<void(const QString&)>& f, qsizetype desde = 0) const;
+    QStringList Textos() const;
+
+    // The memory the rows hold (their bytes and the texts given whole), not
+    // counting the catalogue of messages.
+    std::size_t BytesOcupados() const;
+
+private:
+    struct Mensagem {
+        QString texto;
+        bool comLinha = false;
+    };
+    void Byte(unsigned char b);
+    void Numero(quint64 v);
+
+    std::vector<Mensagem> catalogo_;
+    QHash<quintptr, unsigned char> indices_;  // (literal, prefix) -> position in the catalogue
+    std::vector<QString> livres_;             // the rows given as whole texts
+    std::vector<std::unique_ptr<unsigned char[]>> blocos_;
+    std::size_t usadosUltimo_ = 0;  // bytes written in the last block
+    int ultimaLinha_ = 0;           // of the last row that named its line
+    qsizetype count_ = 0;
+};

@@ -1,0 +1,219 @@
+#pragma once
+// The import of an adjustment communication file, without a window: it reads
+// the fixed-width lines ("C1" header, "C2" plan and contract, "C3" technical
+// justification, "C4" franchise item, "C9" trailer), checks every line and
+// every rule between lines, and keeps each problem as an error row instead of
+// stopping at the first. A file without problems is stored as a new
+// communication of the operator in one transaction: either all of it is
+// written or nothing is.
+//
+// The file is read as Windows-1252 bytes; any content, however malformed,
+// ends in error rows, never in a crash. Its bytes are the one copy of its
+// lines that the import keeps: each check decodes the lines it needs when it
+// needs them, and the store reads the contracts from them again. The error
+// rows are kept compact (TErrosImportacao), so that a file of bad lines costs
+// little more memory than its own size, as a good one does.
+//
+// The import window asks its question, shows the rows in its grid and prints
+// them; everything else is here.
+#include "import_validation/ErrosImportacao.h"
+#include "platform/rtl/DateTime.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TConnection;
+class TQuery;
+class TStatement;
+class TdmKWS;
+class TdtmImportaReajuste;
+
+// One "C4" line whose four numbers converted.
+class TRegistroC4 {
+public:
+    int ID = 0;                      // of its "C2" line
+    QString CodigoItem;              // as in the file, three characters
+    double ValorAntes = 0, ValorApos = 0;
+    double PercentualAntes = 0, PercentualApos = 0;
+    bool ObservacaoInformada = false;
+    int LinhaArquivo = 0;
+};
+
+class TLeitorReajuste {
+public:
+    enum class TResultado {
+        Ilegivel,          // the file could not be read (Motivo() says why)
+        SemInformacoes,    // empty or a single line: one error row
+        ErrosImportacao,   // the checks failed: nothing stored
+        ErrosGravacao,     // the database refused a row: nothing stored
+        Gravado,           // stored as communication Sequencia() of DataComunicado()
+    };
+
+    // The staging module's queries and datasets, the program's data module
+    // (its connection and its queries of communications and plans).
+    TLeitorReajuste(TdmKWS& dm, TdtmImportaReajuste& dtm);
+    ~TLeitorReajuste();
+    TLeitorReajuste(const TLeitorReajuste&) = delete;
+    TLeitorReajuste& operator=(const TLeitorReajuste&) = delete;
+
+    // The operator shown by the main window: the header must name this one.
+    void SetOperadoraAtiva(const QString& codigo, const QString& cnpj)
+    {
+        codigoOperadora_ = codigo;
+        cnpjOperadora_ = cnpj;
+    }
+    const QString& CodigoOperadora() const { return codigoOperadora_; }
+
+    // Runs inside the store's transaction, before the communication row, to
+    // give the operator of the header its CNPJ and name. Unset: AtualizaOperadora.
+    std::function<void()> OnAtualizaOperadora;
+    // Updates (or adds) the header's operator in the operator table.
+    void AtualizaOperadora();
+
+    // The whole import of a file, without questions: read, checked and,
+    // without problems, stored. The rows of any problem are in Erros(). The
+    // caller shows the busy cursor: this takes seconds for a large file.
+    TResultado Importa(const QString& arquivo);
+
+    // ---- the steps of Importa ---------------------------------------------------------
+    // Forgets the last import: rows, lines, flags.
+    void Limpa();
+    // Reads the file's bytes and splits its lines; false (Motivo() set) when
+    // it cannot be read.
+    bool AbreArquivo(const QString& arquivo);
+    // The number of lines of the file read.
+    int QuantidadeLinhas() const { return int(inicios_.empty() ? 0 : inicios_.size() - 1); }
+    // The kind of every line.
+    void LeArquivo();
+    // Header checks, the per-contract checks and the staging.
+    void ValidaArquivo();
+    // The rows of a file without "C2", "C3" or trailer lines.
+    void ValidaQuantidades();
+    // Stores the staged communication; false when the database refused it.
+    bool GravaComunicado();
+
+    bool ValidaLinha(const QString& tipo);
+    bool ValidaItensCobertura(int id);
+    bool ProcuraCodigoItem(const QStringList& lista, const QString& codigo, int& indice) const;
+    void IncluiErro(const QString& mensagem, bool comLinha);
+    bool ValidaUF(const QString& uf);
+    bool ValidaMotivoReajuste(int codigo);
+
+    // The item type stored for a file item code "001".."015"; 0 for any other.
+    static int TipoItemArquivo(const QString& codigo);
+    // Position 1..15 of the item type in the table of file codes; 0 when absent.
+    static int IndiceItemDespesa(int tipo);
+
+    // ---- results ---------------------------------------------------------------------
+    const TErrosImportacao& Erros() const { return erros_; }
+    // The checks or the store failed: the communication is not stored.
+    bool Erro() const { return erro_; }
+    const QString& Motivo() const { return motivoLeitura_; }
+    // The communication date of the header (0 until a header date converted).
+    TDateTime DataComunicado() const { return dataComunicado_; }
+    int Sequencia() const { return sequencia_; }
+    const QStringList& CodigosItem() const { return codigosItem_; }
+    int QuantidadeC2() const { return qtdC2_; }
+
+private:
+    struct LinhaC1 {
+        QString registro, cnpj, razao, dtCadastro;
+        int linha = 0;
+    };
+    struct LinhaC2 {
+        int id = 0;
+        QString registro, nome, contrato, contratacao, dtIniReajuste, dtFimReajuste, dtIniAnalise, dtFimAnalise,
+            nrBeneficiario, sinalPercent, percentualReajuste, uf, majoExcl, caractReajuste, reajusteLinear,
+            franqCopart, sinalPercentFranqCopart, percentFranqCopart, codigoPlanoOperadora;
+        int linha = 0;
+    };
+    struct LinhaC3 {
+        QString nrSeqLinha, justificativa;
+        int linha = 0;
+    };
+    struct LinhaC4 {
+        QString codigo, valorAntes, valorApos, percentualAntes, percentualApos, observacao;
+        int linha = 0;
+    };
+    struct LinhaC9 {
+        std::array<int, 4> totais{};  // lines, C2, C3, C4
+        int linha = 0;
+    };
+    enum TipoLinha : unsigned char { tlOutra, tlC1, tlC2, tlC3, tlC4, tlC9 };
+
+    // The line (0-based index) decoded and in upper case, as the checks read it.
+    QString Linha(int indice) const;
+    // Its bytes, without the line end.
+    QByteArray Bytes(int indice) const;
+    LinhaC1 C1(int indice) const;
+    LinhaC2 C2(int ordem) const;  // the ordem-th "C2" line (0-based); its id is ordem + 1
+    LinhaC3 C3(int indice) const;
+    LinhaC4 C4(int indice) const;
+    LinhaC9 C9(int indice) const;
+    // The lines of a kind that belong to the "C2" of the id: those between it
+    // and the next "C2", in file order (line indices).
+    std::vector<int> LinhasDoContrato(int id, TipoLinha tipo) const;
+    void ValidaC2(const LinhaC2& c2);
+    void ValidaC3(int id);
+    void ValidaC4(int id);
+    void ValidaC9();
+    // A row of a failed check at the current line; sets the file-wide flag.
+    void Falha(const char* mensagem);
+    void Registra(const char* mensagem, bool comLinha) { erros_.Inclui(mensagem, linhaAtual_, comLinha); }
+    void Armazena(const LinhaC2& c2);
+    // The communication's sequence: after the operator's last on the date,
+    // of either layout.
+    int ProximaSequencia();
+    // The contract's items: the file's (when its franchise changed), then a
+    // zero row for each item type the file did not give.
+    void GravaItens(TStatement& insereItem, const LinhaC2& c2, int sequencia, int plano, int reajuste);
+    void LiberaLinhas();
+
+    TdmKWS& dm_;
+    TdtmImportaReajuste& dtm_;
+    TErrosImportacao erros_;
+    QStringList codigosItem_;
+    QString motivoLeitura_;
+    QByteArray dados_;                  // the bytes of the file being imported
+    std::vector<qsizetype> inicios_;    // where each line starts, and the end of the file last
+    std::vector<unsigned char> tipos_;  // the kind of each line (TipoLinha)
+    std::vector<int> indicesC1_, indicesC2_, indicesC9_;
+    int linhasC3_ = 0, linhasC4_ = 0;
+    // A staged contract: what its checks converted (its texts are read from
+    // its lines again when it is stored).
+    struct Convertido {
+        int id = 0;
+        TDateTime iniAnalise = 0, fimAnalise = 0, iniAplicacao = 0, fimAplicacao = 0;
+        int modalidade = 0, beneficiarios = 0, motivo = 0;
+        double percentual = 0, percentualFranquia = 0;
+    };
+    std::vector<Convertido> armazenados_;  // in file order
+    LinhaC1 cabecalho_;
+    // The states and reasons of the line checks, read once per import.
+    std::unique_ptr<TQuery> ufs_, motivos_;
+    int qtdC1_ = 0, qtdC2_ = 0, qtdC3_ = 0, qtdC4_ = 0, qtdC9_ = 0;
+    int seqJustificativa_ = 0, seqJustificativaAnterior_ = 0;
+    bool erro_ = false;         // the communication cannot be stored
+    bool erroArquivo_ = false;  // set by any failed line check, for the rest of the import
+    QString codigoOperadora_, cnpjOperadora_;
+    TDateTime dataComunicado_ = 0;
+    int sequencia_ = 0;
+
+    // The values of the contract being checked, kept from one contract to
+    // the next as the checks leave them.
+    QString registroPlano_, contrato_, nomePlano_, uf_, dispersao_, linear_, franquia_, planoOperadora_;
+    TDateTime iniAnalise_ = 0, fimAnalise_ = 0, iniAplicacao_ = 0, fimAplicacao_ = 0;
+    int modalidade_ = 0, beneficiarios_ = 0, motivo_ = 0;
+    double percentual_ = 0, percentualFranquia_ = 0;
+    QString justificativa_;
+    int linhaAtual_ = 0;
+    int linhaC2_ = 0;
+    int atual_ = -1;   // the C2 line being checked
+    LinhaC2 c2Atual_;  // and its fields
+    TDateTime hoje_ = 0;  // the date the checks of the file compare with
+};

@@ -1,0 +1,257 @@
+#include "import_validation/LeitorSemReajuste.h"
+
+#include "import_validation/LinhasArquivo.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Statement.h"
+#include "platform/rtl/Codec.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/sys/Files.h"
+
+#include <QFile>
+#include <QStringDecoder>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QString kFormato1 =
+    QStringLiteral("Erro ao processar o arquivo (1). Formato inválido! Operação não realizada.");
+const QString kFormato2 =
+    QStringLiteral("Erro ao processar o arquivo (2). Formato inválido! Operação não realizada.");
+const QString kSemRegistro = QStringLiteral("999999999");
+
+// The field as the file has it; a short line gives what it holds.
+QString Campo(const QString& linha, int posicao, int largura)
+{
+    return linha.mid(posicao - 1, largura);
+}
+
+int Inteiro(const QString& texto)
+{
+    return StrToInt(Trim(texto));
+}
+
+// The layout's files are Windows-1252, but one saved as UTF-8 (with or without
+// its mark) would shift every field after an accented letter: the header's
+// year would be read from the wrong columns and the names stored garbled. A
+// Windows-1252 text of this kind is practically never well-formed UTF-8.
+QString DecodificaArquivo(const QByteArray& bytes)
+{
+    static const QByteArray marca("\xEF\xBB\xBF");
+    if (bytes.startsWith(marca))
+        return QString::fromUtf8(bytes.mid(marca.size()));
+    const bool soAscii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
+    if (!soAscii) {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString texto = utf8(bytes);
+        if (!utf8.hasError())
+            return texto;
+    }
+    return Win1252::Decode(bytes);
+}
+
+}  // namespace
+
+TLeitorSemReajuste::TLeitorSemReajuste(TConnection& conexao) : con_(conexao) {}
+
+TLeitorSemReajuste::TResultado TLeitorSemReajuste::Importa(const QString& arquivo)
+{
+    mensagens_.clear();
+    QString texto;
+    {
+        QFile f(arquivo);
+        QString motivo;
+        if (!OpenForReading(f, &motivo)) {
+            Mensagem(QStringLiteral("Não foi possível ler o arquivo ") + arquivo + QStringLiteral(": ") + motivo +
+                         QStringLiteral("."),
+                     TTipoMensagem::Erro);
+            return TResultado::Ilegivel;
+        }
+        texto = DecodificaArquivo(f.readAll());
+    }
+    const std::vector<qsizetype> inicios = LinhasArquivo::Inicios(texto.constData(), texto.size());
+    if (inicios.size() < 2) {
+        Mensagem(QStringLiteral("Arquivo não contém informações contratos sem reajuste!"), TTipoMensagem::Informacao);
+        return TResultado::Vazio;
+    }
+
+    const int nivel = con_.BeginTrans();
+    auto desfaz = [this, nivel] {
+        // A failed commit has already rolled its level back.
+        if (con_.TransactionLevel() >= nivel)
+            con_.RollbackTrans();
+    };
+    TResultado r = TResultado::Formato;
+    try {
+        r = Grava(texto, inicios);
+        if (r == TResultado::Gravado)
+            con_.CommitTrans();
+        else
+            desfaz();
+    } catch (...) {
+        desfaz();
+        r = TResultado::Falha;
+    }
+    if (r == TResultado::Falha)
+        Mensagem(kFormato2, TTipoMensagem::Erro);
+    else if (r == TResultado::Gravado)
+        Mensagem(QStringLiteral("Importação realizada com sucesso!!"), TTipoMensagem::Informacao);
+    else if (r == TResultado::Formato)
+        Mensagem(kFormato1, TTipoMensagem::Erro);
+    return r;
+}
+
+TLeitorSemReajuste::TResultado TLeitorSemReajuste::Grava(const QString& texto, const std::vector<qsizetype>& inicios)
+{
+    const std::size_t quantidade = inicios.size() - 1;
+    auto linha = [&](std::size_t i) {
+        return texto.mid(inicios[i], LinhasArquivo::Tamanho(texto.constData(), inicios, i));
+    };
+    const QString cabecalho = linha(0);
+    if (!cabecalho.startsWith(QStringLiteral("S1"))) {
+        Mensagem(QStringLiteral("Arquivo não contém identificação da operadora (header)!"), TTipoMensagem::Erro);
+        return TResultado::Interrompido;
+    }
+    const QString operadora = Campo(cabecalho, 3, 6);
+    const QString cnpj = Campo(cabecalho, 9, 14);
+    const QString razao = TrimRight(Campo(cabecalho, 23, 60));
+    const TDateTime data = StrToDate(QStringLiteral("01/01/") + Campo(cabecalho, 87, 4));
+    const QString dataIso = DateToIso(std::floor(data));
+
+    TStatement comunicado(con_, QStringLiteral("SELECT IN_TRANSMITIDO FROM TB_COMUNICADO_SEM_REAJUSTE "
+                                               "WHERE NR_REGS_OPER = ? AND DT_INIC_VIGN = ?"));
+    comunicado.Bind({operadora, dataIso});
+    const bool existe = comunicado.Step();
+    const bool transmitido = existe && !comunicado.IsNull(0) && comunicado.Int(0) != 0;
+    comunicado.Reset();
+    if (transmitido) {
+        Mensagem(QStringLiteral("Comunicado já transmitido,\rImportação não permitida!"), TTipoMensagem::Aviso);
+        return TResultado::Interrompido;
+    }
+
+    // The file's operator need not be the current one.
+    TStatement operadoraExiste(con_, QStringLiteral("SELECT NR_REGS_OPER FROM TB_OPERADORA WHERE NR_REGS_OPER = ?"));
+    operadoraExiste.Bind({operadora});
+    const bool operadoraCadastrada = operadoraExiste.Step();
+    operadoraExiste.Reset();
+    if (!operadoraCadastrada)
+        TStatement(con_, QStringLiteral("INSERT INTO TB_OPERADORA (NR_REGS_OPER) VALUES (?)")).Run(operadora);
+    TStatement(con_, QStringLiteral("UPDATE TB_OPERADORA SET CD_CNPJ_OPER = ?, NM_RAZAO_SOCIAL = ? "
+                                    "WHERE NR_REGS_OPER = ?"))
+        .Run(cnpj, razao, operadora);
+
+    if (!existe)
+        TStatement(con_, QStringLiteral("INSERT INTO TB_COMUNICADO_SEM_REAJUSTE (NR_REGS_OPER, DT_INIC_VIGN, "
+                                        "IN_TRANSMITIDO) VALUES (?, ?, 0)"))
+            .Run(operadora, dataIso);
+
+    bool ok = true;
+    int ultimoTipo = 1;
+    int contratos = 0;
+    // A file of one line has read past its end: an empty last line.
+    const QString ultima = quantidade > 1 ? linha(quantidade - 1) : QString();
+    for (std::size_t i = 1; i + 1 < quantidade; ++i) {
+        const QString l = linha(i);
+        if (!l.startsWith(QStringLiteral("S2"))) {
+            Mensagem(QStringLiteral("Identificação de registro inválida!"), TTipoMensagem::Erro);
+            ok = false;
+            break;
+        }
+        ultimoTipo = 2;
+        ++contratos;
+        GravaContrato(operadora, dataIso, l);
+    }
+
+    if (ok && ultima.startsWith(QStringLiteral("S9"))) {
+        ultimoTipo = 9;
+        if (Inteiro(Campo(ultima, 3, 6)) != contratos + 2) {
+            Mensagem(QStringLiteral("Quantidade total de registros inválida!"), TTipoMensagem::Erro);
+            ok = false;
+        } else if (Inteiro(Campo(ultima, 9, 6)) != contratos) {
+            Mensagem(QStringLiteral("Quantidade total de registros Tipo 2 inválida!"), TTipoMensagem::Erro);
+            ok = false;
+        }
+    }
+    return ok && ultimoTipo == 9 ? TResultado::Gravado : TResultado::Formato;
+}
+
+void TLeitorSemReajuste::GravaContrato(const QString& operadora, const QString& dataIso, const QString& linha)
+{
+    const QString registro = Campo(linha, 3, 9);
+    const QString nomePlano = TrimRight(Campo(linha, 12, 60));
+    const QString contrato = TrimRight(Campo(linha, 72, 20));
+    const QString modalidade = Campo(linha, 92, 1);
+    // Only the two modalities of the layout are stored; anything else is a
+    // malformed line, not a contract without sponsor information.
+    int patrocinio = 0;
+    if (modalidade == QStringLiteral("1"))
+        patrocinio = 2;
+    else if (modalidade == QStringLiteral("2"))
+        patrocinio = 3;
+    else
+        throw EConvertError(QStringLiteral("Modalidade inválida: '%1'").arg(modalidade));
+    const int beneficiarios = Inteiro(Campo(linha, 93, 10));
+    if (contrato.isEmpty())
+        throw EConvertError(QStringLiteral("Contrato não informado"));
+    // The page's list ends at its first row without a plan name: a nameless
+    // plan would hide the contracts after it, and the page's next save would
+    // delete them.
+    if (nomePlano.trimmed().isEmpty())
+        throw EConvertError(QStringLiteral("Plano não informado"));
+
+    // Plans without registration all share its placeholder: each is its own
+    // plan by name, or the contracts of one would move to another and the
+    // first one's name would be overwritten.
+    TStatement plano(con_, QStringLiteral("SELECT SEQ_PLANO, NM_PLANO FROM TB_PLANO_REAJUSTE "
+                                          "WHERE NR_REGS_OPER = ? AND NR_REG_PLANO = ? ORDER BY SEQ_PLANO"));
+    plano.Bind({operadora, registro});
+    int seqPlano = 0;
+    bool achado = false;
+    while (!achado && plano.Step()) {
+        if (registro != kSemRegistro ||
+            QString::compare(TrimRight(plano.Text(1)), nomePlano, Qt::CaseInsensitive) == 0) {
+            seqPlano = int(plano.Int(0));
+            achado = true;
+        }
+    }
+    plano.Reset();
+    if (!achado) {
+        TStatement maior(con_, QStringLiteral("SELECT MAX (SEQ_PLANO) AS MAX_SEQ_PLANO FROM TB_PLANO_REAJUSTE"));
+        seqPlano = (maior.Step() ? int(maior.Int(0)) : 0) + 1;
+        maior.Reset();
+        TStatement(con_, QStringLiteral("INSERT INTO TB_PLANO_REAJUSTE (NR_REGS_OPER, SEQ_PLANO, NR_REG_PLANO, "
+                                        "NM_PLANO) VALUES (?, ?, ?, ?)"))
+            .Run(operadora, seqPlano, registro, nomePlano);
+    } else {
+        TStatement(con_, QStringLiteral("UPDATE TB_PLANO_REAJUSTE SET NM_PLANO = ? "
+                                        "WHERE NR_REGS_OPER = ? AND SEQ_PLANO = ?"))
+            .Run(nomePlano, operadora, seqPlano);
+    }
+
+    TStatement existeContrato(con_, QStringLiteral("SELECT NR_CONTRATO FROM TB_CONTRATO_REAJUSTE "
+                                                   "WHERE NR_REGS_OPER = ? AND SEQ_PLANO = ? AND NR_CONTRATO = ?"));
+    existeContrato.Bind({operadora, seqPlano, contrato});
+    const bool contratoExiste = existeContrato.Step();
+    existeContrato.Reset();
+    if (!contratoExiste)
+        TStatement(con_, QStringLiteral("INSERT INTO TB_CONTRATO_REAJUSTE (NR_REGS_OPER, SEQ_PLANO, NR_CONTRATO) "
+                                        "VALUES (?, ?, ?)"))
+            .Run(operadora, seqPlano, contrato);
+
+    // The contract of the year: a contract listed twice keeps the later values
+    // on its one row.
+    TStatement doAno(con_, QStringLiteral("SELECT NR_CONTRATO FROM TB_SEM_REAJUSTE WHERE NR_REGS_OPER = ? AND "
+                                          "DT_INIC_VIGN = ? AND SEQ_PLANO = ? AND NR_CONTRATO = ?"));
+    doAno.Bind({operadora, dataIso, seqPlano, contrato});
+    const bool doAnoExiste = doAno.Step();
+    doAno.Reset();
+    if (!doAnoExiste)
+        TStatement(con_, QStringLiteral("INSERT INTO TB_SEM_REAJUSTE (NR_REGS_OPER, DT_INIC_VIGN, SEQ_PLANO, "
+                                        "NR_CONTRATO, IN_PATR, NR_BENE) VALUES (?, ?, ?, ?, ?, ?)"))
+            .Run(operadora, dataIso, seqPlano, contrato, patrocinio, beneficiarios);
+    else
+        TStatement(con_, QStringLiteral("UPDATE TB_SEM_REAJUSTE SET IN_PATR = ?, NR_BENE = ? WHERE NR_REGS_OPER = ? "
+                                        "AND DT_INIC_VIGN = ? AND SEQ_PLANO = ? AND NR_CONTRATO = ?"))
+            .Run(patrocinio, beneficiarios, operadora, dataIso, seqPlano, contrato);
+}
