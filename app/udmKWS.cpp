@@ -220,17 +220,8 @@ void TdmKWS::AtualizaEstruturaBanco()
 
 bool TdmKWS::ExisteCampo(const QString& campo, const QString& tabela)
 {
-    qryAlterTable->Close();
-    qryAlterTable->SetSQL(QStringLiteral("SELECT * FROM ") + TConnection::QuoteIdentifier(tabela));
-    try {
-        qryAlterTable->Open();
-    } catch (const Exception&) {
-        return false;  // a missing table has no columns
-    }
-    for (int i = 0; i < qryAlterTable->FieldCount(); ++i)
-        if (qryAlterTable->Fields(i).FieldName() == campo)
-            return true;
-    return false;
+    // The names alone: a missing table has none, and no row is read.
+    return adoconKWS->TableColumns(tabela).contains(campo);
 }
 
 QString TdmKWS::ComandoCriaCampo(const QString& campo, const QString& tabela, int tamanho, const QString& tipo)

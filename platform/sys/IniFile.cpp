@@ -189,9 +189,12 @@ QString OneLine(QString s)
     return s;
 }
 
-[[noreturn]] void WriteFailure(const QString& fileName)
+[[noreturn]] void WriteFailure(const QString& fileName, const QString& reason = {})
 {
-    throw EInOutError(QStringLiteral("Unable to write to %1").arg(fileName));
+    QString text = QStringLiteral("Não foi possível gravar o arquivo \"%1\"").arg(fileName);
+    if (!reason.isEmpty())
+        text += QStringLiteral(": ") + reason;
+    throw EInOutError(text + u'.');
 }
 
 struct Lines {
@@ -258,8 +261,9 @@ void SaveLines(const QString& fileName, const Lines& file)
         text += l;
         text += QStringLiteral("\r\n");
     }
-    if (fileName.isEmpty() || !WriteFileAtomically(fileName, Encode(text, file.encoding, file.bom)))
-        WriteFailure(fileName);
+    QString reason;
+    if (fileName.isEmpty() || !WriteFileAtomically(fileName, Encode(text, file.encoding, file.bom), &reason))
+        WriteFailure(fileName, reason);
 }
 
 } // namespace

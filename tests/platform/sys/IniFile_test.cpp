@@ -102,7 +102,8 @@ TEST_F(IniFileTest, FailedWriteRaisesAndLosesNothing)
         TIniFile(missingDir).WriteString(QStringLiteral("Defaults"), QStringLiteral("Operadora"), QString());
         FAIL() << "no exception";
     } catch (const EInOutError& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Unable to write to ") + missingDir);
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Não foi possível gravar o arquivo \"") + missingDir + "\": "))
+            << e.what();
     }
 
     // A name that is not a readable file is never overwritten.
