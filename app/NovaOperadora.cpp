@@ -8,6 +8,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/BorderIcons.h"
 #include "platform/ui/MaskEdit.h"
 
 #include <QGroupBox>
@@ -39,7 +40,7 @@ TfrmNovaOperadora::TfrmNovaOperadora(QWidget* parent) : TForm(parent)
     setObjectName(QStringLiteral("frmNovaOperadora"));
     SetCaption(QStringLiteral("Operadora"));
     // Single border and no border icons: the window ends only through its buttons.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowFlags(FlagsBordaDialogo({}));
     setFixedSize(430, 150);
     SetPosition(poScreenCenter);
 

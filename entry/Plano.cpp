@@ -8,6 +8,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/BorderIcons.h"
 #include "platform/ui/MaskEdit.h"
 
 #include <QLabel>
@@ -35,7 +36,7 @@ TfrmPlano::TfrmPlano(QWidget* parent) : TForm(parent)
     setObjectName(QStringLiteral("frmPlano"));
     SetCaption(QStringLiteral("Cadastro de Plano"));
     // Single border and no border icons: the window ends only through its buttons.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowFlags(FlagsBordaDialogo({}));
     setFixedSize(420, 150);
     SetPosition(poScreenCenter);
 

@@ -2,6 +2,7 @@
 
 #include "app/udmKWS.h"
 #include "platform/db/Query.h"
+#include "platform/ui/BorderIcons.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
@@ -29,8 +30,8 @@ TfrmDataValidaReajuste::TfrmDataValidaReajuste(QWidget* parent) : TForm(parent)
 {
     setObjectName(QStringLiteral("frmDataValidaReajuste"));
     SetCaption(QStringLiteral("Validar Comunicado de Reajuste"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowContextHelpButtonHint);
-    setFixedSize(300, 130);
+    setWindowFlags(FlagsBordaDialogo(biHelp));
+    setFixedSize(LarguraParaLegenda(*this, 300), 130);
     SetPosition(poScreenCenter);
 
     Label1 = new QLabel(QStringLiteral("Data"), this);

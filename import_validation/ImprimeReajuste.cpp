@@ -11,6 +11,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/BorderIcons.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -39,7 +40,7 @@ TfrmImprimeReajuste::TfrmImprimeReajuste(QWidget* parent) : TForm(parent)
     setObjectName(QStringLiteral("frmImprimeReajuste"));
     SetCaption(QStringLiteral("Imprime Relatório de Comunicado de Reajuste"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setFixedSize(352, 214);
+    setFixedSize(LarguraParaLegenda(*this, 352), 214);
     SetPosition(poScreenCenter);
 
     Label2 = new QLabel(QStringLiteral("Data"), this);
