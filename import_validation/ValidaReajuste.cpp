@@ -149,7 +149,9 @@ void TfraValidaReajuste::ValidaComunicado()
         sequencia_ = SequenciaGravacao;
     }
     SetTitulo(QStringLiteral("Validação de Dados de Reajuste"));
-    const int larguras[] = {10, 105, 250, 70, 936};
+    // The registration column is one pixel wider than the page was laid out
+    // with: in the program's font its title would lose its last letter.
+    const int larguras[] = {10, 106, 250, 70, 936};
     for (int c = 0; c < 5; ++c)
         stgValida->SetColWidths(c, larguras[c]);
     pnlAguarda->setFixedHeight(243);
