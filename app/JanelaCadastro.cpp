@@ -1,0 +1,59 @@
+#include "app/JanelaCadastro.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/DataSet.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Form.h"
+
+#include <QPushButton>
+#include <exception>
+
+void CriaBotoesCadastro(TForm& janela, QPushButton*& btnConfirma, QPushButton*& btnCancela, int x, int y)
+{
+    auto botao = [&](const char* nome, const QString& texto, int esquerda) {
+        auto* b = new QPushButton(texto, &janela);
+        b->setObjectName(QString::fromLatin1(nome));
+        b->setToolTip(texto);
+        b->setGeometry(esquerda, y, 88, 25);
+        b->setAutoDefault(false);
+        return b;
+    };
+    btnConfirma = botao("btnConfirma", QStringLiteral("Confirmar"), x);
+    btnCancela = botao("btnCancela", QStringLiteral("Cancelar"), x + 92);
+    janela.SetCancelButton(btnCancela);
+}
+
+TResultadoGravacao GravaEmTransacao(TConnection& con, TDataSet& dados, const QString& mensagem,
+                                    const std::function<void()>& grava, const std::function<void()>& rele,
+                                    const std::function<bool()>& prepara)
+{
+    bool gravado = false;
+    try {
+        if (prepara && !prepara())
+            return TResultadoGravacao::Desistiu;
+        con.BeginTrans();
+        try {
+            grava();
+            gravado = true;
+            con.CommitTrans();
+        } catch (...) {
+            // The pending row goes too: left in the dataset it would be posted
+            // by whoever touches it next, outside any transaction.
+            if (dados.InEditMode())
+                dados.Cancel();
+            if (con.InTransaction())
+                con.RollbackTrans();
+            throw;
+        }
+    } catch (const std::exception&) {
+        if (gravado && rele) {
+            try {
+                rele();
+            } catch (const std::exception&) {
+            }
+        }
+        MessageDlg(mensagem, mtError, {mbOK});
+        return TResultadoGravacao::Falhou;
+    }
+    return TResultadoGravacao::Gravado;
+}
