@@ -2,6 +2,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
+#include "platform/ui/Botao.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
 
@@ -10,16 +11,9 @@
 
 void CriaBotoesCadastro(TForm& janela, QPushButton*& btnConfirma, QPushButton*& btnCancela, int x, int y)
 {
-    auto botao = [&](const char* nome, const QString& texto, int esquerda) {
-        auto* b = new QPushButton(texto, &janela);
-        b->setObjectName(QString::fromLatin1(nome));
-        b->setToolTip(texto);
-        b->setGeometry(esquerda, y, 88, 25);
-        b->setAutoDefault(false);
-        return b;
-    };
-    btnConfirma = botao("btnConfirma", QStringLiteral("Confirmar"), x);
-    btnCancela = botao("btnCancela", QStringLiteral("Cancelar"), x + 92);
+    const QString confirma = QStringLiteral("Confirmar"), cancela = QStringLiteral("Cancelar");
+    btnConfirma = CriaBotao(&janela, "btnConfirma", confirma, confirma, QRect(x, y, 88, 25));
+    btnCancela = CriaBotao(&janela, "btnCancela", cancela, cancela, QRect(x + 92, y, 88, 25));
     janela.SetCancelButton(btnCancela);
 }
 

@@ -4,6 +4,7 @@
 #include "app/udmKWS.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Botao.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -44,16 +45,10 @@ TfrmIncorporaDados::TfrmIncorporaDados(const QString& codigo, QWidget* parent) :
     escolha_ = std::make_unique<TEscolhaComunicado>(dblComboPeriodo, cbSequencia, TEscolhaComunicado::dtTodas,
                                                     true);
 
-    auto botao = [this](const char* nome, const QString& texto, const QString& dica, int x) {
-        auto* b = new QPushButton(texto, this);
-        b->setObjectName(QString::fromLatin1(nome));
-        b->setToolTip(dica);
-        b->setGeometry(x, 160, 100, 25);
-        b->setAutoDefault(false);
-        return b;
-    };
-    btnConfirma = botao("btnConfirma", QStringLiteral("&Confirmar"), QStringLiteral("Confirmar"), 114);
-    btnCancela = botao("btnCancela", QStringLiteral("C&ancelar"), QStringLiteral("Cancelar"), 222);
+    btnConfirma = CriaBotao(this, "btnConfirma", QStringLiteral("&Confirmar"), QStringLiteral("Confirmar"),
+                            QRect(114, 160, 100, 25));
+    btnCancela = CriaBotao(this, "btnCancela", QStringLiteral("C&ancelar"), QStringLiteral("Cancelar"),
+                           QRect(222, 160, 100, 25));
     SetCancelButton(btnCancela, mrNone);
 
     for (QRadioButton* rb : {RB_VersaoTres, RB_MenorTres})

@@ -3,6 +3,7 @@
 #include "app/EscolhaComunicado.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BorderIcons.h"
+#include "platform/ui/Botao.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QComboBox>
@@ -33,16 +34,10 @@ TfrmDataValidaReajuste::TfrmDataValidaReajuste(QWidget* parent) : TForm(parent)
     escolha_ = std::make_unique<TEscolhaComunicado>(dblComboPeriodo, cbSequencia,
                                                     TEscolhaComunicado::dtNaoTransmitidas);
 
-    auto botao = [this](const char* nome, const QString& texto, const QString& dica, int x) {
-        auto* b = new QPushButton(texto, this);
-        b->setObjectName(QString::fromLatin1(nome));
-        b->setToolTip(dica);
-        b->setGeometry(x, 92, 88, 25);
-        b->setAutoDefault(false);
-        return b;
-    };
-    btnConfirma = botao("btnConfirma", QStringLiteral("&Confirmar"), QStringLiteral("Confirmar"), 100);
-    btnCancela = botao("btnCancela", QStringLiteral("C&ancelar"), QStringLiteral("Cancelar"), 196);
+    btnConfirma = CriaBotao(this, "btnConfirma", QStringLiteral("&Confirmar"), QStringLiteral("Confirmar"),
+                            QRect(100, 92, 88, 25));
+    btnCancela = CriaBotao(this, "btnCancela", QStringLiteral("C&ancelar"), QStringLiteral("Cancelar"),
+                           QRect(196, 92, 88, 25));
     SetCancelButton(btnCancela, mrNone);
 
     connect(dblComboPeriodo, &QComboBox::activated, this,

@@ -12,6 +12,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BorderIcons.h"
+#include "platform/ui/Botao.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QButtonGroup>
@@ -70,18 +71,12 @@ TfrmImprimeReajuste::TfrmImprimeReajuste(QWidget* parent) : TForm(parent)
     }
     opcoes_->button(0)->setChecked(true);
 
-    auto botao = [this](const char* nome, const QString& texto, const QString& dica, int x) {
-        auto* b = new QPushButton(texto, this);
-        b->setObjectName(QString::fromLatin1(nome));
-        b->setToolTip(dica);
-        b->setGeometry(x, 176, 104, 27);
-        b->setAutoDefault(false);
-        return b;
-    };
-    btnImprime = botao("btnImprime", QStringLiteral("&Imprimir"), QStringLiteral("Imprimir relatório"), 8);
-    btnPreview = botao("btnPreview", QStringLiteral("&Visualizar"), QStringLiteral("Visualizar impressão do relatório"),
-                       124);
-    btnCancela = botao("btnCancela", QStringLiteral("&Cancelar"), QStringLiteral("Cancelar"), 240);
+    btnImprime = CriaBotao(this, "btnImprime", QStringLiteral("&Imprimir"), QStringLiteral("Imprimir relatório"),
+                           QRect(8, 176, 104, 27));
+    btnPreview = CriaBotao(this, "btnPreview", QStringLiteral("&Visualizar"),
+                           QStringLiteral("Visualizar impressão do relatório"), QRect(124, 176, 104, 27));
+    btnCancela = CriaBotao(this, "btnCancela", QStringLiteral("&Cancelar"), QStringLiteral("Cancelar"),
+                           QRect(240, 176, 104, 27));
     // Printing waits for a date the user has picked; the preview shows the one offered.
     btnImprime->setEnabled(false);
     SetCancelButton(btnCancela, mrNone);
