@@ -6,6 +6,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <exception>
 
@@ -15,6 +16,15 @@ void CriaBotoesCadastro(TForm& janela, QPushButton*& btnConfirma, QPushButton*& 
     btnConfirma = CriaBotao(&janela, "btnConfirma", confirma, confirma, QRect(x, y, 88, 25));
     btnCancela = CriaBotao(&janela, "btnCancela", cancela, cancela, QRect(x + 92, y, 88, 25));
     janela.SetCancelButton(btnCancela);
+}
+
+QLabel* CriaRotuloCadastro(QWidget* pai, const char* nome, const QString& texto, int x, int y, QWidget* campo)
+{
+    auto* l = new QLabel(texto, pai);
+    l->setObjectName(QString::fromLatin1(nome));
+    l->setGeometry(x, y, 200, 16);
+    l->setBuddy(campo);
+    return l;
 }
 
 TResultadoGravacao GravaEmTransacao(TConnection& con, TDataSet& dados, const QString& mensagem,

@@ -7,7 +7,9 @@
 
 #include <functional>
 
+class QLabel;
 class QPushButton;
+class QWidget;
 class TConnection;
 class TDataSet;
 class TForm;
@@ -15,6 +17,10 @@ class TForm;
 // "Confirmar" and "Cancelar" (each hinted with its own text), 88 x 25, side
 // by side from (x, y); the second is the window's cancel key.
 void CriaBotoesCadastro(TForm& janela, QPushButton*& btnConfirma, QPushButton*& btnCancela, int x, int y);
+
+// The label over a field of such a window, 200 x 16 at (x, y), the field
+// being its buddy.
+QLabel* CriaRotuloCadastro(QWidget* pai, const char* nome, const QString& texto, int x, int y, QWidget* campo);
 
 enum class TResultadoGravacao {
     Gravado,   // committed

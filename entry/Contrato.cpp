@@ -28,25 +28,21 @@ TfrmContrato::TfrmContrato(QWidget* parent) : TForm(parent)
     setFixedSize(420, 150);
     SetPosition(poScreenCenter);
 
-    lblPlano = new QLabel(QStringLiteral("Nome do Plano"), this);
-    lblPlano->setObjectName(QStringLiteral("lblPlano"));
-    lblPlano->setGeometry(12, 8, 200, 16);
     dbPlano = new QLineEdit(this);
     dbPlano->setObjectName(QStringLiteral("dbPlano"));
     dbPlano->setReadOnly(true);
     dbPlano->setEnabled(false);
     dbPlano->setGeometry(12, 26, 396, 21);
+    lblPlano = CriaRotuloCadastro(this, "lblPlano", QStringLiteral("Nome do Plano"), 12, 8, dbPlano);
 
-    lblContrato = new QLabel(QStringLiteral("Nº Contrato ou Apólice"), this);
-    lblContrato->setObjectName(QStringLiteral("lblContrato"));
-    lblContrato->setGeometry(12, 56, 200, 16);
     edtContrato = new QLineEdit(this);
     edtContrato->setObjectName(QStringLiteral("edtContrato"));
     edtContrato->setMaxLength(20);
     edtContrato->setGeometry(12, 74, 170, 21);
     edtContrato->setToolTip(
         QStringLiteral("É o n.º do contrato ou da apólice firmado entre a \r\noperadora e a pessoa jurídica contratante"));
-    lblContrato->setBuddy(edtContrato);
+    lblContrato =
+        CriaRotuloCadastro(this, "lblContrato", QStringLiteral("Nº Contrato ou Apólice"), 12, 56, edtContrato);
 
     CriaBotoesCadastro(*this, btnConfirma, btnCancela, 228, 112);
     connect(btnConfirma, &QPushButton::clicked, this, [this] { Guarded([this] { btnConfirmaClick(btnConfirma); }); });

@@ -41,19 +41,13 @@ TfrmPlano::TfrmPlano(QWidget* parent) : TForm(parent)
     setFixedSize(420, 150);
     SetPosition(poScreenCenter);
 
-    lblPlano = new QLabel(QStringLiteral("Nome do Plano"), this);
-    lblPlano->setObjectName(QStringLiteral("lblPlano"));
-    lblPlano->setGeometry(12, 8, 200, 16);
     edtPlano = new QLineEdit(this);
     edtPlano->setObjectName(QStringLiteral("edtPlano"));
     edtPlano->setMaxLength(60);
     edtPlano->setGeometry(12, 26, 396, 21);
     edtPlano->setToolTip(QStringLiteral("Nome comercial do plano, como é conhecido pelos beneficiários"));
-    lblPlano->setBuddy(edtPlano);
+    lblPlano = CriaRotuloCadastro(this, "lblPlano", QStringLiteral("Nome do Plano"), 12, 8, edtPlano);
 
-    lblRegistro = new QLabel(QStringLiteral("Nº Registro do Plano"), this);
-    lblRegistro->setObjectName(QStringLiteral("lblRegistro"));
-    lblRegistro->setGeometry(12, 56, 200, 16);
     medRegistro = new TMaskEdit(this);
     medRegistro->setObjectName(QStringLiteral("medRegistro"));
     medRegistro->SetEditMask(QStringLiteral("999\\.999\\/99\\-9;0;_"));
@@ -61,7 +55,7 @@ TfrmPlano::TfrmPlano(QWidget* parent) : TForm(parent)
     medRegistro->setGeometry(12, 74, 110, 21);
     medRegistro->setToolTip(QStringLiteral("Número de registro do plano na XOG.\r\n"
                                            "Planos sem número de registro devem ser preenchidos com 999.999/99-9"));
-    lblRegistro->setBuddy(medRegistro);
+    lblRegistro = CriaRotuloCadastro(this, "lblRegistro", QStringLiteral("Nº Registro do Plano"), 12, 56, medRegistro);
 
     CriaBotoesCadastro(*this, btnConfirma, btnCancela, 228, 112);
     connect(btnConfirma, &QPushButton::clicked, this, [this] { Guarded([this] { btnConfirmaClick(btnConfirma); }); });
