@@ -1,5 +1,6 @@
 #include "app/NovaOperadora.h"
 
+#include "app/JanelaCadastro.h"
 #include "app/Utilitarios.h"
 #include "app/udmKWS.h"
 #include "platform/db/Connection.h"
@@ -7,6 +8,7 @@
 #include "platform/db/Table.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/BorderIcons.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MaskEdit.h"
 
@@ -39,7 +41,7 @@ TfrmNovaOperadora::TfrmNovaOperadora(QWidget* parent) : TForm(parent)
     setObjectName(QStringLiteral("frmNovaOperadora"));
     SetCaption(QStringLiteral("Operadora"));
     // Single border and no border icons: the window ends only through its buttons.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowFlags(FlagsBordaDialogo({}));
     setFixedSize(430, 150);
     SetPosition(poScreenCenter);
 
@@ -89,19 +91,7 @@ TfrmNovaOperadora::TfrmNovaOperadora(QWidget* parent) : TForm(parent)
                        static_cast<QWidget*>(edtEmail), static_cast<QWidget*>(GroupBox1)})
         w->hide();
 
-    btnConfirma = new QPushButton(QStringLiteral("Confirmar"), this);
-    btnConfirma->setObjectName(QStringLiteral("btnConfirma"));
-    btnConfirma->setToolTip(QStringLiteral("Confirmar"));
-    btnConfirma->setGeometry(238, 112, 88, 25);
-    btnConfirma->setAutoDefault(false);
-
-    btnCancela = new QPushButton(QStringLiteral("Cancelar"), this);
-    btnCancela->setObjectName(QStringLiteral("btnCancela"));
-    btnCancela->setToolTip(QStringLiteral("Cancelar"));
-    btnCancela->setGeometry(330, 112, 88, 25);
-    btnCancela->setAutoDefault(false);
-
-    SetCancelButton(btnCancela);
+    CriaBotoesCadastro(*this, btnConfirma, btnCancela, 238, 112);
     connect(btnConfirma, &QPushButton::clicked, this, [this] { Guarded([this] { btnConfirmaClick(btnConfirma); }); });
     connect(btnCancela, &QPushButton::clicked, this, [this] { Guarded([this] { btnCancelaClick(btnCancela); }); });
 
@@ -192,46 +182,30 @@ void TfrmNovaOperadora::Grava(const QString& codigo, const QString& razao, const
     TConnection& con = *dmKWS->adoconKWS;
     TTable& tabela = *dmKWS->tblOper;
     QString atual;
-    bool gravada = false;
-    try {
+    const auto prepara = [&] {
         if (!tabela.Active())
             tabela.Open();
         if (!tabela.IsEmpty())
             atual = tabela.FieldByName(kCodigo).AsString();
-        con.BeginTrans();
-        try {
-            if (modoEdicao_) {
-                tabela.Edit();
-            } else {
-                tabela.Append();
-                tabela.FieldByName(kCodigo).SetAsString(codigo);
-            }
-            tabela.FieldByName(kRazao).SetAsString(razao);
-            tabela.FieldByName(kCNPJ).SetAsString(cnpj);
-            tabela.Post();
-            gravada = true;
-            con.CommitTrans();
-        } catch (...) {
-            // The pending row goes too: left in the table it would be posted by
-            // whoever touches the table next, outside any transaction.
-            if (tabela.InEditMode())
-                tabela.Cancel();
-            if (con.InTransaction())
-                con.RollbackTrans();
-            throw;
+        return true;
+    };
+    const auto grava = [&] {
+        if (modoEdicao_) {
+            tabela.Edit();
+        } else {
+            tabela.Append();
+            tabela.FieldByName(kCodigo).SetAsString(codigo);
         }
-    } catch (const std::exception&) {
-        // A row posted before the commit failed is in the table's memory but not
-        // in the file: read the table again, on the operator that was current.
-        if (gravada) {
-            try {
-                ReabreEm(tabela, atual);
-            } catch (const std::exception&) {
-            }
-        }
-        MessageDlg(QStringLiteral("Erro ao tentar gravar os dados da operadora!"), mtError, {mbOK});
+        tabela.FieldByName(kRazao).SetAsString(razao);
+        tabela.FieldByName(kCNPJ).SetAsString(cnpj);
+        tabela.Post();
+    };
+    // A row posted before the commit failed is in the table's memory but not
+    // in the file: read the table again, on the operator that was current.
+    const auto rele = [&] { ReabreEm(tabela, atual); };
+    if (GravaEmTransacao(con, tabela, QStringLiteral("Erro ao tentar gravar os dados da operadora!"), grava, rele,
+                         prepara) != TResultadoGravacao::Gravado)
         return;
-    }
     // The new operator becomes current; an edited one stays current.
     if (!modoEdicao_)
         tabela.Locate(kCodigo, codigo);

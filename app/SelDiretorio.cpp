@@ -5,6 +5,7 @@
 #include "platform/sys/Files.h"
 #include "platform/sys/IniFile.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/BorderIcons.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QLabel>
@@ -29,7 +30,7 @@ TfrmSelDiretorio::TfrmSelDiretorio(QWidget* parent, const QString& iniFileName, 
     setObjectName(QStringLiteral("frmSelDiretorio"));
     SetCaption(QStringLiteral("Diretório de Rede"));
     // Single border with the system menu only: no resizing, no minimise or maximise.
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(FlagsBordaDialogo(biSystemMenu));
     setFixedSize(420, 96);
     SetPosition(poScreenCenter);
 

@@ -4,6 +4,7 @@
 #include "app/udmKWS.h"
 #include "platform/db/Table.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/BorderIcons.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -24,7 +25,7 @@ TfrmSelOperadora::TfrmSelOperadora(QWidget* parent, CopiaOperadora copiaOperador
     setObjectName(QStringLiteral("frmSelOperadora"));
     SetCaption(QStringLiteral("Selecionar Operadora"));
     // Dialog border and no border icons: no cancel, the window closes on its button.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowFlags(FlagsBordaDialogo({}));
     setFixedSize(440, 96);
     SetPosition(poScreenCenter);
 

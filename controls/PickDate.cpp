@@ -3,6 +3,7 @@
 #include "controls/DateUtil.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/ui/BorderIcons.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -627,7 +628,7 @@ void ApplyMessageFont(QFont& font)
 // ---- TSelectDateDlg -------------------------------------------------------------
 
 TSelectDateDlg::TSelectDateDlg(QWidget* parent)
-    : QDialog(parent, Qt::Tool | Qt::WindowSystemMenuHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : QDialog(parent, Qt::Tool | FlagsBordaDialogo(biSystemMenu))
 {
     setObjectName(QStringLiteral("SelectDateDlg"));
     setWindowTitle(QStringLiteral("Select a Date"));

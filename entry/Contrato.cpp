@@ -1,5 +1,6 @@
 #include "entry/Contrato.h"
 
+#include "app/JanelaCadastro.h"
 #include "app/udmKWS.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -27,38 +28,23 @@ TfrmContrato::TfrmContrato(QWidget* parent) : TForm(parent)
     setFixedSize(420, 150);
     SetPosition(poScreenCenter);
 
-    lblPlano = new QLabel(QStringLiteral("Nome do Plano"), this);
-    lblPlano->setObjectName(QStringLiteral("lblPlano"));
-    lblPlano->setGeometry(12, 8, 200, 16);
     dbPlano = new QLineEdit(this);
     dbPlano->setObjectName(QStringLiteral("dbPlano"));
     dbPlano->setReadOnly(true);
     dbPlano->setEnabled(false);
     dbPlano->setGeometry(12, 26, 396, 21);
+    lblPlano = CriaRotuloCadastro(this, "lblPlano", QStringLiteral("Nome do Plano"), 12, 8, dbPlano);
 
-    lblContrato = new QLabel(QStringLiteral("Nº Contrato ou Apólice"), this);
-    lblContrato->setObjectName(QStringLiteral("lblContrato"));
-    lblContrato->setGeometry(12, 56, 200, 16);
     edtContrato = new QLineEdit(this);
     edtContrato->setObjectName(QStringLiteral("edtContrato"));
     edtContrato->setMaxLength(20);
     edtContrato->setGeometry(12, 74, 170, 21);
     edtContrato->setToolTip(
         QStringLiteral("É o n.º do contrato ou da apólice firmado entre a \r\noperadora e a pessoa jurídica contratante"));
-    lblContrato->setBuddy(edtContrato);
+    lblContrato =
+        CriaRotuloCadastro(this, "lblContrato", QStringLiteral("Nº Contrato ou Apólice"), 12, 56, edtContrato);
 
-    btnConfirma = new QPushButton(QStringLiteral("Confirmar"), this);
-    btnConfirma->setObjectName(QStringLiteral("btnConfirma"));
-    btnConfirma->setToolTip(QStringLiteral("Confirmar"));
-    btnConfirma->setGeometry(228, 112, 88, 25);
-    btnConfirma->setAutoDefault(false);
-    btnCancela = new QPushButton(QStringLiteral("Cancelar"), this);
-    btnCancela->setObjectName(QStringLiteral("btnCancela"));
-    btnCancela->setToolTip(QStringLiteral("Cancelar"));
-    btnCancela->setGeometry(320, 112, 88, 25);
-    btnCancela->setAutoDefault(false);
-
-    SetCancelButton(btnCancela);
+    CriaBotoesCadastro(*this, btnConfirma, btnCancela, 228, 112);
     connect(btnConfirma, &QPushButton::clicked, this, [this] { Guarded([this] { btnConfirmaClick(btnConfirma); }); });
     connect(btnCancela, &QPushButton::clicked, this, [this] { Guarded([this] { btnCancelaClick(btnCancela); }); });
 
@@ -200,68 +186,56 @@ void TfrmContrato::btnConfirmaClick(QObject*)
 
     TConnection& con = *dmKWS->adoconKWS;
     TQuery& contratos = *dmKWS->qryContrato;
-    bool gravado = false;
-    try {
+    bool cascata = false;
+    const auto prepara = [&] {
         // The contract number is part of the key: a number the plan already
         // has would be refused by the database with no word of the reason.
         if (ContratoExiste(plano, operadora, novo)) {
             MessageDlg(QStringLiteral("Contrato já cadastrado para este plano"), mtInformation, {mbOK});
             edtContrato->setFocus();
-            return;
+            return false;
         }
-        bool cascata = false;
         if (modo_ == 1 && QuantidadeReajustes(plano, operadora, contratoAnterior_) >= 1) {
             if (MessageDlg(QStringLiteral("Existem comunicados referenciados por este contrato.\rConfirma a "
                                           "atualização para todos os comunicados ?\r(os comunicados já tramitidos "
                                           "terão que ser re-enviados)"),
                            mtConfirmation, {mbYes, mbNo}) != mrYes) {
                 MessageDlg(QStringLiteral("Alteração do contrato não realizada!"), mtInformation, {mbOK});
-                return;
+                return false;
             }
             cascata = true;
         }
-
-        con.BeginTrans();
-        try {
-            if (cascata) {
-                RenomeiaEmCascata(plano, operadora, novo);
-            } else if (modo_ == 0) {
-                if (!contratos.Active())
-                    contratos.Open();
-                contratos.Append();
-                contratos.FieldByName(kPlano).SetAsInteger(plano);
-                contratos.FieldByName(kOperadora).SetAsString(operadora);
-                contratos.FieldByName(kContrato).SetAsString(novo);
-                contratos.Post();
-            } else {
-                if (!contratos.Active() ||
-                    !contratos.Locate(QStringLiteral("SEQ_PLANO;NR_REGS_OPER;NR_CONTRATO"),
-                                      QVariantList{plano, operadora, contratoAnterior_}))
-                    throw EDatabaseError(QStringLiteral("O contrato em alteração não foi encontrado."));
-                contratos.Edit();
-                contratos.FieldByName(kContrato).SetAsString(novo);
-                contratos.Post();
-            }
-            gravado = true;
-            con.CommitTrans();
-        } catch (...) {
-            if (contratos.InEditMode())
-                contratos.Cancel();
-            if (con.InTransaction())
-                con.RollbackTrans();
-            throw;
-        }
-    } catch (const std::exception&) {
-        if (gravado) {
-            try {
-                contratos.Close();
+        return true;
+    };
+    const auto grava = [&] {
+        if (cascata) {
+            RenomeiaEmCascata(plano, operadora, novo);
+        } else if (modo_ == 0) {
+            if (!contratos.Active())
                 contratos.Open();
-            } catch (const std::exception&) {
-            }
+            contratos.Append();
+            contratos.FieldByName(kPlano).SetAsInteger(plano);
+            contratos.FieldByName(kOperadora).SetAsString(operadora);
+            contratos.FieldByName(kContrato).SetAsString(novo);
+            contratos.Post();
+        } else {
+            if (!contratos.Active() ||
+                !contratos.Locate(QStringLiteral("SEQ_PLANO;NR_REGS_OPER;NR_CONTRATO"),
+                                  QVariantList{plano, operadora, contratoAnterior_}))
+                throw EDatabaseError(QStringLiteral("O contrato em alteração não foi encontrado."));
+            contratos.Edit();
+            contratos.FieldByName(kContrato).SetAsString(novo);
+            contratos.Post();
         }
-        SetModalResult(mrNone);
-        MessageDlg(QStringLiteral("ERRO! Operação não realizada!"), mtError, {mbOK});
-        return;
+    };
+    const auto rele = [&] {
+        contratos.Close();
+        contratos.Open();
+    };
+    switch (GravaEmTransacao(con, contratos, QStringLiteral("ERRO! Operação não realizada!"), grava, rele, prepara)) {
+    case TResultadoGravacao::Gravado: break;
+    case TResultadoGravacao::Desistiu: return;
+    case TResultadoGravacao::Falhou: SetModalResult(mrNone); return;
     }
     try {
         contratos.Close();

@@ -4,6 +4,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/BorderIcons.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -13,8 +14,8 @@ TfrmDataReajuste::TfrmDataReajuste(QWidget* parent) : TForm(parent)
 {
     setObjectName(QStringLiteral("frmDataReajuste"));
     SetCaption(QStringLiteral("Comunicado de Reajuste"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setFixedSize(236, 100);
+    setWindowFlags(FlagsBordaDialogo({}));
+    setFixedSize(LarguraParaLegenda(*this, 236), 100);
     SetPosition(poScreenCenter);
 
     auto* rotulo = new QLabel(QStringLiteral("Data"), this);

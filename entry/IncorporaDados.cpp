@@ -1,23 +1,16 @@
 #include "entry/IncorporaDados.h"
 
+#include "app/EscolhaComunicado.h"
 #include "app/udmKWS.h"
-#include "platform/db/Query.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Botao.h"
 
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSignalBlocker>
-#include <cmath>
-
-namespace {
-
-const QString kVersaoAtual = QStringLiteral("3.0.0");
-
-}  // namespace
 
 TfrmIncorporaDados::TfrmIncorporaDados(const QString& codigo, QWidget* parent) : TForm(parent), codigo_(codigo)
 {
@@ -40,35 +33,22 @@ TfrmIncorporaDados::TfrmIncorporaDados(const QString& codigo, QWidget* parent) :
     RB_MenorTres->setObjectName(QStringLiteral("RB_MenorTres"));
     RB_MenorTres->setGeometry(8, 40, 290, 18);
 
-    auto* rotuloData = new QLabel(QStringLiteral("Data"), this);
-    rotuloData->setGeometry(8, 82, 150, 16);
-    dblComboPeriodo = new QComboBox(this);
-    dblComboPeriodo->setObjectName(QStringLiteral("dblComboPeriodo"));
-    dblComboPeriodo->setEditable(false);
-    dblComboPeriodo->setToolTip(QStringLiteral("Selecione a data do comunicado"));
-    dblComboPeriodo->setGeometry(8, 100, 200, 22);
-    rotuloData->setBuddy(dblComboPeriodo);
-
-    auto* rotuloSeq = new QLabel(QStringLiteral("Comunicado Nº"), this);
-    rotuloSeq->setGeometry(222, 82, 100, 16);
-    cbSequencia = new QComboBox(this);
-    cbSequencia->setObjectName(QStringLiteral("cbSequencia"));
-    cbSequencia->setEditable(false);
+    dblComboPeriodo = TEscolhaComunicado::CriaCombo(this, "dblComboPeriodo",
+                                                    QStringLiteral("Selecione a data do comunicado"),
+                                                    QRect(8, 100, 200, 22), QStringLiteral("Data"),
+                                                    QRect(8, 82, 150, 16));
+    cbSequencia = TEscolhaComunicado::CriaCombo(this, "cbSequencia", QStringLiteral("Selecione a seqüência"),
+                                                QRect(222, 100, 60, 22), QStringLiteral("Comunicado Nº"),
+                                                QRect(222, 82, 100, 16));
     cbSequencia->setProperty("MaxLength", 4);
-    cbSequencia->setToolTip(QStringLiteral("Selecione a seqüência"));
-    cbSequencia->setGeometry(222, 100, 60, 22);
-    rotuloSeq->setBuddy(cbSequencia);
+    // Any communication of the family chosen may be copied, transmitted or not.
+    escolha_ = std::make_unique<TEscolhaComunicado>(dblComboPeriodo, cbSequencia, TEscolhaComunicado::dtTodas,
+                                                    true);
 
-    auto botao = [this](const char* nome, const QString& texto, const QString& dica, int x) {
-        auto* b = new QPushButton(texto, this);
-        b->setObjectName(QString::fromLatin1(nome));
-        b->setToolTip(dica);
-        b->setGeometry(x, 160, 100, 25);
-        b->setAutoDefault(false);
-        return b;
-    };
-    btnConfirma = botao("btnConfirma", QStringLiteral("&Confirmar"), QStringLiteral("Confirmar"), 114);
-    btnCancela = botao("btnCancela", QStringLiteral("C&ancelar"), QStringLiteral("Cancelar"), 222);
+    btnConfirma = CriaBotao(this, "btnConfirma", QStringLiteral("&Confirmar"), QStringLiteral("Confirmar"),
+                            QRect(114, 160, 100, 25));
+    btnCancela = CriaBotao(this, "btnCancela", QStringLiteral("C&ancelar"), QStringLiteral("Cancelar"),
+                           QRect(222, 160, 100, 25));
     SetCancelButton(btnCancela, mrNone);
 
     for (QRadioButton* rb : {RB_VersaoTres, RB_MenorTres})
@@ -98,13 +78,12 @@ bool TfrmIncorporaDados::ShowForm()
 
 TDateTime TfrmIncorporaDados::KeyValue() const
 {
-    return dblComboPeriodo->currentIndex() < 0 ? 0.0 : dblComboPeriodo->currentData().toDouble();
+    return escolha_->KeyValue();
 }
 
 void TfrmIncorporaDados::SetKeyValue(TDateTime data)
 {
-    const QSignalBlocker bloqueio(dblComboPeriodo);
-    dblComboPeriodo->setCurrentIndex(dblComboPeriodo->findData(std::floor(data)));
+    escolha_->SetKeyValue(data);
 }
 
 void TfrmIncorporaDados::FormCreate(QObject*)
@@ -124,50 +103,13 @@ void TfrmIncorporaDados::RB_VersaoTresClick(QObject*)
 
 void TfrmIncorporaDados::CarregaDatas()
 {
-    {
-        const QSignalBlocker bloqueioData(dblComboPeriodo);
-        const QSignalBlocker bloqueioSeq(cbSequencia);
-        dblComboPeriodo->clear();
-        cbSequencia->clear();
-    }
     versao_ = RB_VersaoTres->isChecked() ? QStringLiteral("3") : QStringLiteral("2");
-    if (!dmKWS)
-        return;
-    TQuery* q = dmKWS->qrySelPeriodoReajuste;
-    q->Close();
-    q->SQL().clear();
-    q->SQL() << QStringLiteral("SELECT DISTINCT DT_INIC_VIGN") << QStringLiteral("FROM TB_COMUNICADO")
-             << QStringLiteral("WHERE NR_REGS_OPER = :NR_REGS_OPER")
-             << (versao_ == QLatin1String("3") ? QStringLiteral("AND VERSAO_KVD >= :VERSAO_LIMITE")
-                                               : QStringLiteral("AND VERSAO_KVD < :VERSAO_LIMITE"))
-             << QStringLiteral("ORDER BY DT_INIC_VIGN");
-    q->ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(codigo_);
-    q->ParamByName(QStringLiteral("VERSAO_LIMITE")).SetAsString(kVersaoAtual);
-    q->Open();
-    {
-        const QSignalBlocker bloqueio(dblComboPeriodo);
-        for (q->First(); !q->Eof(); q->Next())
-            dblComboPeriodo->addItem(q->FieldByName(QStringLiteral("PERIODOREAJ")).AsString(),
-                                     std::floor(q->FieldByName(QStringLiteral("DT_INIC_VIGN")).AsDateTime()));
-    }
-    if (q->IsEmpty())
-        return;
-    q->First();
-    SetKeyValue(q->FieldByName(QStringLiteral("DT_INIC_VIGN")).AsDateTime());
-    CarregaSequencias(KeyValue());
-}
-
-void TfrmIncorporaDados::CarregaSequencias(TDateTime data)
-{
-    dmKWS->AbreComunicadosVersao(codigo_, versao_, data);
-    const QSignalBlocker bloqueio(cbSequencia);
-    dmKWS->PreencheComboSequencia(cbSequencia, true);
+    escolha_->CarregaDatas(codigo_, versao_);
 }
 
 void TfrmIncorporaDados::dblComboPeriodoCloseUp(QObject*)
 {
-    if (dblComboPeriodo->currentIndex() >= 0 && dmKWS)
-        CarregaSequencias(KeyValue());
+    escolha_->CarregaSequencias();
 }
 
 void TfrmIncorporaDados::btnConfirmaClick(QObject*)

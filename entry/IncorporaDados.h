@@ -7,10 +7,13 @@
 
 #include <QString>
 
+#include <memory>
+
 class QComboBox;
 class QFrame;
 class QPushButton;
 class QRadioButton;
+class TEscolhaComunicado;
 
 class TfrmIncorporaDados : public TForm {
     Q_OBJECT
@@ -46,8 +49,8 @@ public:
 private:
     // The dates of the chosen family and the sequences of the first one.
     void CarregaDatas();
-    void CarregaSequencias(TDateTime data);
 
+    std::unique_ptr<TEscolhaComunicado> escolha_;
     QString codigo_;
     QString versao_ = QStringLiteral("3");
     bool confirmado_ = false;

@@ -2,64 +2,27 @@
 // "Fator Moderador" of the older layout: one value and one percentage per
 // coverage item of one adjustment row, shown for reading only (its grid is
 // disabled and its confirmation hidden), so every closing rolls back the
-// transaction opened at showing.
-#include "controls/CtlDBCtrl.h"
-#include "platform/db/DataSource.h"
-#include "platform/ui/Form.h"
+// transaction opened at showing. Items 199 and 299 are headings that take
+// nothing.
+#include "entry/ItensDespesaComunicadoBase.h"
 
-class QLabel;
-class QPushButton;
-class QWidget;
-
-class TfrmItensDespesaComunicado : public TForm {
+class TfrmItensDespesaComunicado : public TfrmItensDespesaComunicadoBase {
     Q_OBJECT
 public:
     explicit TfrmItensDespesaComunicado(QWidget* parent = nullptr);
     ~TfrmItensDespesaComunicado() override;
 
-    TDataSource* dsItemDespReaj = nullptr;
-    TCtlDBGrid* gdItem = nullptr;
-    QWidget* pnlBotoes = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QPushButton* btnConfirma = nullptr;
-    QPushButton* btnCancela = nullptr;
-
-    // The adjustment row whose items are shown; set before showing.
-    int SeqPlano() const { return seqPlano_; }
-    void SetSeqPlano(int v) { seqPlano_ = v; }
-    int SeqReajuste() const { return seqReajuste_; }
-    void SetSeqReajuste(int v) { seqReajuste_ = v; }
-    int SeqComunicado() const { return seqComunicado_; }
-    void SetSeqComunicado(int v) { seqComunicado_ = v; }
-    double PercentualContrato() const { return percentualContrato_; }
-    void SetPercentualContrato(double v) { percentualContrato_ = v; }
-    // The last character typed in a value column.
-    QChar UltimaTecla() const { return ultimaTecla_; }
-
-    void FormCreate();
-    void FormShow();
-    void FormClose(TCloseAction& Action);
     void btnConfirmaClick(QObject* Sender);
-    void gdItemEditButtonClick(QObject* Sender);
-    void gdItemKeyPress(QObject* Sender, QChar& Key);
-    void gdItemCellClick(TColumn& Column);
-    void gdItemColEnter(QObject* Sender);
-    void gdItemGetCellParams(QObject* Sender, TField* Field, TCellFont& AFont, QColor& Background, bool Highlight);
-    void gdItemGetCellProps(QObject* Sender, TField* Field, TCellFont& AFont, QColor& Background);
+    void gdItemGetCellParams(QObject* Sender, TField* Field, TCellFont& AFont, QColor& Background,
+                             bool Highlight) override;
 
-    bool ValidaExameTerapia();
+    bool ValidaExameTerapia() override;
+
+protected:
+    bool ColunaValor(int coluna) const override { return coluna == 1 || coluna == 2; }
+    bool CelulaFechada(int item, int coluna) const override;
+    void ZeraValores(TDataSet& itens, int item) override;
 
 private:
-    // Turns the grid's editing on or off for the selected column and item.
-    void AjustaEdicao();
-    int ItemAtual() const;
     static bool Cabecalho(int item) { return item == 199 || item == 299; }
-
-    int seqPlano_ = 0;
-    int seqReajuste_ = 0;
-    int seqComunicado_ = 0;
-    double percentualContrato_ = 0;
-    QChar ultimaTecla_;
-    bool transacao_ = false;  // the window's own transaction is open
 };

@@ -1,31 +1,21 @@
 #include "entry/ItensDespesaComunicado30.h"
 
 #include "app/udmKWS.h"
-#include "entry/EditaObservacao.h"
-#include "entry/ItensDespesaComunicado.h"
-#include "platform/rtl/FormatSettings.h"
 #include "platform/ui/Application.h"
+#include "entry/ItensDespesaComunicado.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace itens_despesa;
+
 namespace {
 
-const int kCinza = 14869218;  // $E2E2E2
-
-const QString kItem = QStringLiteral("DE_ITEM_DESP_ASST");
 const QString kVA = QStringLiteral("VL_FRANQUIA_ITEM_ANTES");
 const QString kVD = QStringLiteral("VL_FRANQUIA_ITEM_APOS");
 const QString kPA = QStringLiteral("PC_FRANQUIA_ITEM_ANTES");
 const QString kPD = QStringLiteral("PC_FRANQUIA_ITEM_APOS");
-const QString kObs = QStringLiteral("TX_OBSERVACAO");
-
-bool ColunaValor(int coluna)
-{
-    return coluna >= 1 && coluna <= 4;
-}
 
 bool ColunaPercentual(int coluna)
 {
@@ -34,30 +24,9 @@ bool ColunaPercentual(int coluna)
 
 }  // namespace
 
-TfrmItensDespesaComunicado30::TfrmItensDespesaComunicado30(QWidget* parent) : TForm(parent)
+TfrmItensDespesaComunicado30::TfrmItensDespesaComunicado30(QWidget* parent)
+    : TfrmItensDespesaComunicadoBase(parent, QStringLiteral("frmItensDespesaComunicado30"), QSize(760, 520))
 {
-    setObjectName(QStringLiteral("frmItensDespesaComunicado30"));
-    SetCaption(QStringLiteral("Fator Moderador"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    SetPosition(poScreenCenter);
-    resize(760, 520);
-
-    dsItemDespReaj = new TDataSource(this);
-    dsItemDespReaj->setObjectName(QStringLiteral("dsItemDespReaj"));
-    if (dmKWS)
-        dsItemDespReaj->SetDataSet(dmKWS->cdsItemDespReaj);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    gdItem = new TCtlDBGrid(this);
-    gdItem->setObjectName(QStringLiteral("gdItem"));
-    gdItem->SetOptions(dgEditing | dgTitles | dgIndicator | dgColumnResize | dgColLines | dgRowLines | dgTabs |
-                       dgConfirmDelete | dgCancelOnExit);
-    gdItem->SetTitleButtons(true);
-    TColumn& item = gdItem->AddColumn(kItem, QStringLiteral("Item de Cobertura"));
-    item.ReadOnly = true;
-    item.Color = TCtlDBGrid::ColorFromTColor(kCinza);
-    item.Width = 250;
     gdItem->AddColumn(kVA, QStringLiteral("Valor Antes")).Width = 80;
     gdItem->AddColumn(kVD, QStringLiteral("Valor Após")).Width = 80;
     gdItem->AddColumn(kPA, QStringLiteral("%  Antes")).Width = 60;
@@ -65,13 +34,7 @@ TfrmItensDespesaComunicado30::TfrmItensDespesaComunicado30(QWidget* parent) : TF
     TColumn& obs = gdItem->AddColumn(kObs, QStringLiteral("Observação"));
     obs.ButtonStyle = TColumnButtonStyle::cbsEllipsis;
     obs.Width = 180;
-    gdItem->SetDataSource(dsItemDespReaj);
-    layout->addWidget(gdItem, 1);
 
-    pnlBotoes = new QWidget(this);
-    pnlBotoes->setObjectName(QStringLiteral("pnlBotoes"));
-    auto* painel = new QHBoxLayout(pnlBotoes);
-    auto* textos = new QVBoxLayout;
     Label1 = new QLabel(
         QStringLiteral("Utilize as definições dos itens de despesa do glossário do Sistema de Informações da XOG. "
                        "Informe, por item de despesa, os valores ou percentuais de franquia/co-participação antes e "
@@ -84,113 +47,26 @@ TfrmItensDespesaComunicado30::TfrmItensDespesaComunicado30(QWidget* parent) : TF
     Label2 = new QLabel(
         QStringLiteral("Para obter ajuda sobre o conteúdo dos campos, clique sobre a coluna  desejada."), pnlBotoes);
     Label2->setObjectName(QStringLiteral("Label2"));
-    textos->addWidget(Label1);
-    textos->addWidget(Label2);
-    painel->addLayout(textos, 1);
-    btnConfirma = new QPushButton(QStringLiteral("&Confirmar"), pnlBotoes);
-    btnConfirma->setObjectName(QStringLiteral("btnConfirma"));
-    btnConfirma->setToolTip(QStringLiteral("Confirma"));
-    btnConfirma->setAutoDefault(false);
-    btnCancela = new QPushButton(QStringLiteral("C&ancelar"), pnlBotoes);
-    btnCancela->setObjectName(QStringLiteral("btnCancela"));
-    btnCancela->setToolTip(QStringLiteral("Cancela"));
-    btnCancela->setAutoDefault(false);
-    painel->addWidget(btnConfirma);
-    painel->addWidget(btnCancela);
-    layout->addWidget(pnlBotoes);
+    Textos()->addWidget(Label1);
+    Textos()->addWidget(Label2);
 
-    SetCancelButton(btnCancela, mrCancel);
-    SetButtonModalResult(btnCancela, mrCancel);
     connect(btnConfirma, &QPushButton::clicked, this, [this] { Guarded([this] { btnConfirmaClick(btnConfirma); }); });
-
-    gdItem->OnCellClick = [this](TColumn& c) { Guarded([&] { gdItemCellClick(c); }); };
-    gdItem->OnColEnter = [this](QObject* s) { Guarded([&] { gdItemColEnter(s); }); };
     gdItem->OnColExit = [this](QObject* s) { Guarded([&] { gdItemColExit(s); }); };
-    gdItem->OnEditButtonClick = [this](QObject* s) { Guarded([&] { gdItemEditButtonClick(s); }); };
-    gdItem->OnKeyPress = [this](QObject* s, QChar& k) { gdItemKeyPress(s, k); };
-    gdItem->OnGetCellParams = [this](QObject* s, TField* f, TCellFont& font, QColor& bg, bool h) {
-        gdItemGetCellParams(s, f, font, bg, h);
-    };
-    gdItem->OnGetCellProps = [this](QObject* s, TField* f, TCellFont& font, QColor& bg) {
-        gdItemGetCellProps(s, f, font, bg);
-    };
-
-    OnCreate = [this] { FormCreate(); };
-    OnShow = [this] { FormShow(); };
-    OnClose = [this](TCloseAction& a) { FormClose(a); };
     SetActiveControl(gdItem);
-    DoCreate();
+    Conclui();
 }
 
-TfrmItensDespesaComunicado30::~TfrmItensDespesaComunicado30()
+TfrmItensDespesaComunicado30::~TfrmItensDespesaComunicado30() = default;
+
+void TfrmItensDespesaComunicado30::ZeraValores(TDataSet& itens, int)
 {
-    DoDestroy();
-    // A window destroyed without its close still leaves nothing behind.
-    if (transacao_ && dmKWS && dmKWS->adoconKWS->InTransaction()) {
-        dmKWS->cdsItemDespReaj->Cancel();
-        dmKWS->cdsItemDespReaj->CancelUpdates();
-        dmKWS->adoconKWS->RollbackTrans();
-    }
+    for (const QString& campo : {kVA, kVD, kPA, kPD})
+        itens.FieldByName(campo).SetAsFloat(0);
 }
 
-void TfrmItensDespesaComunicado30::FormCreate()
+bool TfrmItensDespesaComunicado30::CelulaFechada(int item, int coluna) const
 {
-    gdItem->SetSelectedIndex(0);
-    gdItemColEnter(gdItem);
-}
-
-void TfrmItensDespesaComunicado30::FormShow()
-{
-    dmKWS->adoconKWS->BeginTrans();
-    transacao_ = true;
-    TClientDataSet* cds = dmKWS->cdsItemDespReaj;
-    if (!cds->IsEmpty())
-        return;
-    TQuery* tipos = dmKWS->qryItemDespesa;
-    if (!tipos->Active())
-        dmKWS->AbreItensDespesa();
-    const QString operadora = dmKWS->tblOper->FieldByName(QStringLiteral("NR_REGS_OPER")).AsString();
-    cds->DisableControls();
-    cds->SetTag(0);
-    try {
-        for (tipos->First(); !tipos->Eof(); tipos->Next()) {
-            const int codigo = tipos->FieldByName(QStringLiteral("CD_ITEM_DESP_ASST")).AsInteger();
-            if (!tipos->FieldByName(QStringLiteral("ID_TOTL_DESP")).AsBoolean() || codigo == 1)
-                continue;
-            cds->Append();
-            cds->FieldByName(QStringLiteral("NR_REGS_OPER")).SetAsString(operadora);
-            cds->FieldByName(QStringLiteral("DT_INIC_VIGN")).SetAsDateTime(DataComunicado);
-            cds->FieldByName(QStringLiteral("SEQ_COMUNICADO")).SetAsInteger(seqComunicado_);
-            cds->FieldByName(QStringLiteral("SEQ_PLANO")).SetAsInteger(seqPlano_);
-            cds->FieldByName(QStringLiteral("SEQ_REAJUSTE")).SetAsInteger(seqReajuste_);
-            cds->FieldByName(QStringLiteral("CD_ITEM_DESP_ASST")).SetAsInteger(codigo);
-            cds->FieldByName(kItem).SetAsString(tipos->FieldByName(kItem).AsString());
-            cds->FieldByName(kObs).SetAsString(QString());
-            for (const QString& campo : {kVA, kVD, kPA, kPD})
-                cds->FieldByName(campo).SetAsFloat(0);
-            cds->Post();
-        }
-    } catch (...) {
-        cds->Cancel();
-        cds->SetTag(-1);
-        cds->EnableControls();
-        throw;
-    }
-    cds->SetTag(-1);
-    cds->First();
-    cds->EnableControls();
-}
-
-void TfrmItensDespesaComunicado30::FormClose(TCloseAction&)
-{
-    if (!transacao_)
-        return;
-    transacao_ = false;
-    // Rows made at showing and edits not confirmed go with the transaction.
-    dmKWS->cdsItemDespReaj->Cancel();
-    dmKWS->cdsItemDespReaj->CancelUpdates();
-    if (dmKWS->adoconKWS->InTransaction())
-        dmKWS->adoconKWS->RollbackTrans();
+    return item == 5 && ColunaPercentual(coluna);
 }
 
 void TfrmItensDespesaComunicado30::btnConfirmaClick(QObject*)
@@ -202,16 +78,7 @@ void TfrmItensDespesaComunicado30::btnConfirmaClick(QObject*)
         if (!cds->IsEmpty())
             cds->Edit();
     }
-    if (cds->InEditMode())
-        cds->Post();
-    if (!ValidaExameTerapia())
-        return;
-    cds->ApplyUpdates(0);
-    if (transacao_) {
-        dmKWS->adoconKWS->CommitTrans();
-        transacao_ = false;
-    }
-    SetModalResult(mrOk);
+    GravaItens();
 }
 
 bool TfrmItensDespesaComunicado30::ValidaValoresTela()
@@ -277,69 +144,9 @@ bool TfrmItensDespesaComunicado30::ValidaExameTerapia()
     return true;
 }
 
-int TfrmItensDespesaComunicado30::ItemAtual() const
-{
-    TClientDataSet* cds = dmKWS ? dmKWS->cdsItemDespReaj : nullptr;
-    if (!cds || !cds->Active())
-        return 0;
-    return cds->FieldByName(QStringLiteral("CD_ITEM_DESP_ASST")).AsInteger();
-}
-
-void TfrmItensDespesaComunicado30::gdItemEditButtonClick(QObject*)
-{
-    TClientDataSet* cds = dmKWS->cdsItemDespReaj;
-    if (cds->IsEmpty())
-        return;
-    if (cds->InEditMode())
-        cds->Post();
-    cds->Edit();
-    TfrmEditaObservacao observacao(this);
-    observacao.ShowModal();
-}
-
-void TfrmItensDespesaComunicado30::gdItemKeyPress(QObject*, QChar& Key)
-{
-    const int coluna = gdItem->SelectedIndex();
-    if (ColunaValor(coluna)) {
-        if (Key == QLatin1Char(',') && ultimaTecla_ == QLatin1Char(','))
-            Key = QChar();
-        else
-            ultimaTecla_ = Key;
-        if (Key == FormatSettings().ThousandSeparator)
-            Key = QChar();
-    }
-    TField* campo = gdItem->SelectedField();
-    if (coluna == 0 || (campo && campo->FieldName() == kItem))
-        Key = QChar();
-    if (ItemAtual() == 5 && ColunaPercentual(coluna))
-        Key = QChar();
-    if (ColunaValor(coluna) && !Key.isNull()) {
-        const ushort c = Key.unicode();
-        const bool passa = c == 8 || c == 7 || c == 13 || Key == QLatin1Char(',') || (c >= '0' && c <= '9');
-        if (!passa)
-            Key = QChar();
-    }
-}
-
-void TfrmItensDespesaComunicado30::AjustaEdicao()
-{
-    const int coluna = gdItem->SelectedIndex();
-    TDBGridOptions opcoes = gdItem->Options();
-    if (coluna == 0 || (ItemAtual() == 5 && ColunaPercentual(coluna)))
-        opcoes &= ~unsigned(dgEditing);
-    else
-        opcoes |= dgEditing;
-    gdItem->SetOptions(opcoes);
-}
-
-void TfrmItensDespesaComunicado30::gdItemCellClick(TColumn&)
-{
-    AjustaEdicao();
-}
-
 void TfrmItensDespesaComunicado30::gdItemColEnter(QObject*)
 {
-    AjustaEdicao();
+    TfrmItensDespesaComunicadoBase::gdItemColEnter(gdItem);
     gdItem->SetHint(QString());
     TField* campo = gdItem->SelectedField();
     const QString nome = campo ? campo->FieldName() : QString();
@@ -374,12 +181,6 @@ void TfrmItensDespesaComunicado30::gdItemGetCellParams(QObject*, TField* Field, 
         Background = TCtlDBGrid::ColorFromTColor(kCinza);
         AFont.Color = Background;
     }
-}
-
-void TfrmItensDespesaComunicado30::gdItemGetCellProps(QObject*, TField* Field, TCellFont& AFont, QColor& Background)
-{
-    // Never called while OnGetCellParams is set; the same rule.
-    gdItemGetCellParams(gdItem, Field, AFont, Background, false);
 }
 
 void MostraItensDespesa(const QString& codigoOperadora, int seqPlano, int seqReajuste, int seqComunicado,

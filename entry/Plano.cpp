@@ -1,5 +1,6 @@
 #include "entry/Plano.h"
 
+#include "app/JanelaCadastro.h"
 #include "app/UtilKWS.h"
 #include "app/udmKWS.h"
 #include "platform/db/Connection.h"
@@ -7,6 +8,7 @@
 #include "platform/db/Table.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/BorderIcons.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MaskEdit.h"
 
@@ -35,23 +37,17 @@ TfrmPlano::TfrmPlano(QWidget* parent) : TForm(parent)
     setObjectName(QStringLiteral("frmPlano"));
     SetCaption(QStringLiteral("Cadastro de Plano"));
     // Single border and no border icons: the window ends only through its buttons.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowFlags(FlagsBordaDialogo({}));
     setFixedSize(420, 150);
     SetPosition(poScreenCenter);
 
-    lblPlano = new QLabel(QStringLiteral("Nome do Plano"), this);
-    lblPlano->setObjectName(QStringLiteral("lblPlano"));
-    lblPlano->setGeometry(12, 8, 200, 16);
     edtPlano = new QLineEdit(this);
     edtPlano->setObjectName(QStringLiteral("edtPlano"));
     edtPlano->setMaxLength(60);
     edtPlano->setGeometry(12, 26, 396, 21);
     edtPlano->setToolTip(QStringLiteral("Nome comercial do plano, como é conhecido pelos beneficiários"));
-    lblPlano->setBuddy(edtPlano);
+    lblPlano = CriaRotuloCadastro(this, "lblPlano", QStringLiteral("Nome do Plano"), 12, 8, edtPlano);
 
-    lblRegistro = new QLabel(QStringLiteral("Nº Registro do Plano"), this);
-    lblRegistro->setObjectName(QStringLiteral("lblRegistro"));
-    lblRegistro->setGeometry(12, 56, 200, 16);
     medRegistro = new TMaskEdit(this);
     medRegistro->setObjectName(QStringLiteral("medRegistro"));
     medRegistro->SetEditMask(QStringLiteral("999\\.999\\/99\\-9;0;_"));
@@ -59,20 +55,9 @@ TfrmPlano::TfrmPlano(QWidget* parent) : TForm(parent)
     medRegistro->setGeometry(12, 74, 110, 21);
     medRegistro->setToolTip(QStringLiteral("Número de registro do plano na XOG.\r\n"
                                            "Planos sem número de registro devem ser preenchidos com 999.999/99-9"));
-    lblRegistro->setBuddy(medRegistro);
+    lblRegistro = CriaRotuloCadastro(this, "lblRegistro", QStringLiteral("Nº Registro do Plano"), 12, 56, medRegistro);
 
-    btnConfirma = new QPushButton(QStringLiteral("Confirmar"), this);
-    btnConfirma->setObjectName(QStringLiteral("btnConfirma"));
-    btnConfirma->setToolTip(QStringLiteral("Confirmar"));
-    btnConfirma->setGeometry(228, 112, 88, 25);
-    btnConfirma->setAutoDefault(false);
-    btnCancela = new QPushButton(QStringLiteral("Cancelar"), this);
-    btnCancela->setObjectName(QStringLiteral("btnCancela"));
-    btnCancela->setToolTip(QStringLiteral("Cancelar"));
-    btnCancela->setGeometry(320, 112, 88, 25);
-    btnCancela->setAutoDefault(false);
-
-    SetCancelButton(btnCancela);
+    CriaBotoesCadastro(*this, btnConfirma, btnCancela, 228, 112);
     connect(btnConfirma, &QPushButton::clicked, this, [this] { Guarded([this] { btnConfirmaClick(btnConfirma); }); });
     connect(btnCancela, &QPushButton::clicked, this, [this] { Guarded([this] { btnCancelaClick(btnCancela); }); });
 
@@ -157,52 +142,41 @@ void TfrmPlano::Grava(const QString& nome, const QString& registro)
     TConnection& con = *dmKWS->adoconKWS;
     TQuery& plano = *dmKWS->qryPlano;
     const QString operadora = OperadoraAtual();
-    bool gravado = false;
     int seq = seqPlanoAtual_;
-    try {
+    const auto prepara = [&] {
         if (!plano.Active())
             dmKWS->AbrePlanosOperadora(operadora);
-        con.BeginTrans();
-        try {
-            if (modo_ == 0) {
-                TQuery& maior = *dmKWS->qryMaiorNumPlano;
-                maior.Close();
-                maior.Open();
-                // Numbered across the whole database, whatever the operator.
-                seq = maior.FieldByName(QStringLiteral("MAX_SEQ_PLANO")).AsInteger() + 1;
-                maior.Close();
-                plano.Append();
-                plano.FieldByName(QStringLiteral("SEQ_PLANO")).SetAsInteger(seq);
-                plano.FieldByName(QStringLiteral("NR_REGS_OPER")).SetAsString(operadora);
-            } else {
-                if (!plano.Locate(QStringLiteral("SEQ_PLANO"), seqPlanoAtual_))
-                    throw EDatabaseError(QStringLiteral("O plano em alteração não foi encontrado."));
-                plano.Edit();
-            }
-            plano.FieldByName(QStringLiteral("NM_PLANO")).SetAsString(nome);
-            plano.FieldByName(QStringLiteral("NR_REG_PLANO")).SetAsString(registro);
-            plano.Post();
-            gravado = true;
-            con.CommitTrans();
-        } catch (...) {
-            if (plano.InEditMode())
-                plano.Cancel();
-            if (con.InTransaction())
-                con.RollbackTrans();
-            throw;
+        return true;
+    };
+    const auto grava = [&] {
+        if (modo_ == 0) {
+            TQuery& maior = *dmKWS->qryMaiorNumPlano;
+            maior.Close();
+            maior.Open();
+            // Numbered across the whole database, whatever the operator.
+            seq = maior.FieldByName(QStringLiteral("MAX_SEQ_PLANO")).AsInteger() + 1;
+            maior.Close();
+            plano.Append();
+            plano.FieldByName(QStringLiteral("SEQ_PLANO")).SetAsInteger(seq);
+            plano.FieldByName(QStringLiteral("NR_REGS_OPER")).SetAsString(operadora);
+        } else {
+            if (!plano.Locate(QStringLiteral("SEQ_PLANO"), seqPlanoAtual_))
+                throw EDatabaseError(QStringLiteral("O plano em alteração não foi encontrado."));
+            plano.Edit();
         }
-    } catch (const std::exception&) {
-        // A row posted before the commit failed is in the list's memory only:
-        // read the list again so that it shows what the file holds.
-        if (gravado) {
-            try {
-                plano.Close();
-                plano.Open();
-            } catch (const std::exception&) {
-            }
-        }
+        plano.FieldByName(QStringLiteral("NM_PLANO")).SetAsString(nome);
+        plano.FieldByName(QStringLiteral("NR_REG_PLANO")).SetAsString(registro);
+        plano.Post();
+    };
+    // A row posted before the commit failed is in the list's memory only:
+    // read the list again so that it shows what the file holds.
+    const auto rele = [&] {
+        plano.Close();
+        plano.Open();
+    };
+    if (GravaEmTransacao(con, plano, QStringLiteral("ERRO! Operação não realizada!"), grava, rele, prepara) !=
+        TResultadoGravacao::Gravado) {
         SetModalResult(mrNone);
-        MessageDlg(QStringLiteral("ERRO! Operação não realizada!"), mtError, {mbOK});
         return;
     }
     seqPlanoGravado_ = seq;

@@ -1,69 +1,43 @@
 #include "import_validation/DataValidaReajuste.h"
 
-#include "app/udmKWS.h"
-#include "platform/db/Query.h"
-#include "platform/rtl/SysUtils.h"
+#include "app/EscolhaComunicado.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/BorderIcons.h"
+#include "platform/ui/Botao.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QSignalBlocker>
-#include <cmath>
-
-namespace {
-
-const QString kVersaoAtual = QStringLiteral("3.0.0");
-
-QString CodigoOperadora()
-{
-    if (!dmKWS || !dmKWS->tblOper->Active() || dmKWS->tblOper->IsEmpty())
-        return {};
-    return dmKWS->tblOper->FieldByName(QStringLiteral("NR_REGS_OPER")).AsString();
-}
-
-}  // namespace
 
 TfrmDataValidaReajuste::TfrmDataValidaReajuste(QWidget* parent) : TForm(parent)
 {
     setObjectName(QStringLiteral("frmDataValidaReajuste"));
     SetCaption(QStringLiteral("Validar Comunicado de Reajuste"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowContextHelpButtonHint);
-    setFixedSize(300, 130);
+    setWindowFlags(FlagsBordaDialogo(biHelp));
+    setFixedSize(LarguraParaLegenda(*this, 300), 130);
     SetPosition(poScreenCenter);
 
-    Label1 = new QLabel(QStringLiteral("Data"), this);
+    dblComboPeriodo = TEscolhaComunicado::CriaCombo(this, "dblComboPeriodo",
+                                                    QStringLiteral("Selecione a data do comunicado"),
+                                                    QRect(12, 28, 180, 22), QStringLiteral("Data"),
+                                                    QRect(12, 10, 170, 16), &Label1);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(12, 10, 170, 16);
-    dblComboPeriodo = new QComboBox(this);
-    dblComboPeriodo->setObjectName(QStringLiteral("dblComboPeriodo"));
-    dblComboPeriodo->setEditable(false);
-    dblComboPeriodo->setToolTip(QStringLiteral("Selecione a data do comunicado"));
-    dblComboPeriodo->setGeometry(12, 28, 180, 22);
-    Label1->setBuddy(dblComboPeriodo);
-
-    Label5 = new QLabel(QStringLiteral("Comunicado Nº"), this);
+    cbSequencia = TEscolhaComunicado::CriaCombo(this, "cbSequencia",
+                                                QStringLiteral("Selecione a seqüência do comunicado"),
+                                                QRect(204, 28, 80, 22), QStringLiteral("Comunicado Nº"),
+                                                QRect(204, 10, 90, 16), &Label5);
     Label5->setObjectName(QStringLiteral("Label5"));
-    Label5->setGeometry(204, 10, 90, 16);
-    cbSequencia = new QComboBox(this);
-    cbSequencia->setObjectName(QStringLiteral("cbSequencia"));
-    cbSequencia->setEditable(false);
     cbSequencia->setProperty("MaxLength", 4);
-    cbSequencia->setToolTip(QStringLiteral("Selecione a seqüência do comunicado"));
-    cbSequencia->setGeometry(204, 28, 80, 22);
-    Label5->setBuddy(cbSequencia);
+    // Only dates with something left to submit; their transmitted sequences
+    // are listed all the same.
+    escolha_ = std::make_unique<TEscolhaComunicado>(dblComboPeriodo, cbSequencia,
+                                                    TEscolhaComunicado::dtNaoTransmitidas);
 
-    auto botao = [this](const char* nome, const QString& texto, const QString& dica, int x) {
-        auto* b = new QPushButton(texto, this);
-        b->setObjectName(QString::fromLatin1(nome));
-        b->setToolTip(dica);
-        b->setGeometry(x, 92, 88, 25);
-        b->setAutoDefault(false);
-        return b;
-    };
-    btnConfirma = botao("btnConfirma", QStringLiteral("&Confirmar"), QStringLiteral("Confirmar"), 100);
-    btnCancela = botao("btnCancela", QStringLiteral("C&ancelar"), QStringLiteral("Cancelar"), 196);
+    btnConfirma = CriaBotao(this, "btnConfirma", QStringLiteral("&Confirmar"), QStringLiteral("Confirmar"),
+                            QRect(100, 92, 88, 25));
+    btnCancela = CriaBotao(this, "btnCancela", QStringLiteral("C&ancelar"), QStringLiteral("Cancelar"),
+                           QRect(196, 92, 88, 25));
     SetCancelButton(btnCancela, mrNone);
 
     connect(dblComboPeriodo, &QComboBox::activated, this,
@@ -83,61 +57,22 @@ TfrmDataValidaReajuste::~TfrmDataValidaReajuste()
 
 TDateTime TfrmDataValidaReajuste::KeyValue() const
 {
-    return dblComboPeriodo->currentIndex() < 0 ? 0.0 : dblComboPeriodo->currentData().toDouble();
+    return escolha_->KeyValue();
 }
 
 void TfrmDataValidaReajuste::SetKeyValue(TDateTime data)
 {
-    const QSignalBlocker bloqueio(dblComboPeriodo);
-    dblComboPeriodo->setCurrentIndex(dblComboPeriodo->findData(std::floor(data)));
+    escolha_->SetKeyValue(data);
 }
 
 int TfrmDataValidaReajuste::Sequencia() const
 {
-    int sequencia = 0;
-    if (cbSequencia->currentIndex() < 0 || !TryStrToInt(Trim(cbSequencia->currentText()), sequencia))
-        return 0;
-    return sequencia;
+    return escolha_->Sequencia();
 }
 
 void TfrmDataValidaReajuste::CarregaListas()
 {
-    {
-        const QSignalBlocker bloqueioData(dblComboPeriodo);
-        const QSignalBlocker bloqueioSeq(cbSequencia);
-        dblComboPeriodo->clear();
-        cbSequencia->clear();
-    }
-    if (!dmKWS)
-        return;
-    TQuery* q = dmKWS->qrySelPeriodoReajuste;
-    q->Close();
-    q->SQL().clear();
-    q->SQL() << QStringLiteral("SELECT DISTINCT DT_INIC_VIGN") << QStringLiteral("FROM TB_COMUNICADO")
-             << QStringLiteral("WHERE NR_REGS_OPER = :NR_REGS_OPER") << QStringLiteral("AND IN_TRANSMITIDO = :NAO")
-             << QStringLiteral("and versao_KVD >= :VERSAO_LIMITE") << QStringLiteral("ORDER BY DT_INIC_VIGN");
-    q->ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(CodigoOperadora());
-    q->ParamByName(QStringLiteral("NAO")).SetAsBoolean(false);
-    q->ParamByName(QStringLiteral("VERSAO_LIMITE")).SetAsString(kVersaoAtual);
-    q->Open();
-    {
-        const QSignalBlocker bloqueio(dblComboPeriodo);
-        for (q->First(); !q->Eof(); q->Next())
-            dblComboPeriodo->addItem(q->FieldByName(QStringLiteral("PERIODOREAJ")).AsString(),
-                                     std::floor(q->FieldByName(QStringLiteral("DT_INIC_VIGN")).AsDateTime()));
-    }
-    if (q->IsEmpty())
-        return;
-    q->First();
-    SetKeyValue(q->FieldByName(QStringLiteral("DT_INIC_VIGN")).AsDateTime());
-    CarregaSequencias(KeyValue());
-}
-
-void TfrmDataValidaReajuste::CarregaSequencias(TDateTime data)
-{
-    dmKWS->AbreComunicadosData(CodigoOperadora(), data);
-    const QSignalBlocker bloqueio(cbSequencia);
-    dmKWS->PreencheComboSequencia(cbSequencia, true);
+    escolha_->CarregaDatas(CodigoOperadoraAtual());
 }
 
 bool TfrmDataValidaReajuste::ShowForm(TDateTime& data)
@@ -151,13 +86,12 @@ bool TfrmDataValidaReajuste::ShowForm(TDateTime& data)
 
 void TfrmDataValidaReajuste::FormShow(QObject*)
 {
-    btnConfirma->setEnabled(dblComboPeriodo->currentIndex() >= 0 && cbSequencia->currentIndex() >= 0);
+    btnConfirma->setEnabled(escolha_->TemData() && escolha_->TemSequencia());
 }
 
 void TfrmDataValidaReajuste::dblComboPeriodoCloseUp(QObject*)
 {
-    if (dblComboPeriodo->currentIndex() >= 0 && dmKWS)
-        CarregaSequencias(KeyValue());
+    escolha_->CarregaSequencias();
 }
 
 void TfrmDataValidaReajuste::btnConfirmaClick(QObject*)

@@ -7,9 +7,12 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/ui/Form.h"
 
+#include <memory>
+
 class QComboBox;
 class QLabel;
 class QPushButton;
+class TEscolhaComunicado;
 
 class TfrmDataValidaReajuste : public TForm {
     Q_OBJECT
@@ -44,7 +47,6 @@ public:
     void CarregaListas();
 
 private:
-    void CarregaSequencias(TDateTime data);
-
+    std::unique_ptr<TEscolhaComunicado> escolha_;
     bool confirmado_ = false;
 };

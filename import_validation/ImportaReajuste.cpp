@@ -10,6 +10,7 @@
 #include "platform/db/Query.h"
 #include "platform/report/ReportLabel.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/ui/BorderIcons.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/Dialogs.h"
 
@@ -37,7 +38,7 @@ TfrmImportaReajuste::TfrmImportaReajuste(QWidget* parent) : TForm(parent)
     setObjectName(QStringLiteral("frmImportaReajuste"));
     SetCaption(Txt("Importa Arquivo de Reajuste"));
     SetPosition(poScreenCenter);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(FlagsBordaDialogo({}) | Qt::MSWindowsFixedSizeDialogHint);
 
     Label1 = new QLabel(Txt("Origem"), this);
     Label1->setObjectName(QStringLiteral("Label1"));

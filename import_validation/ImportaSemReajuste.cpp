@@ -6,6 +6,7 @@
 #include "platform/db/Table.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/ui/BorderIcons.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/Dialogs.h"
 
@@ -21,7 +22,7 @@ TfrmImportaSemReajuste::TfrmImportaSemReajuste(QWidget* parent) : TForm(parent)
     setObjectName(QStringLiteral("frmImportaSemReajuste"));
     SetCaption(QStringLiteral("Importa Arquivo de Reajuste"));
     SetPosition(poScreenCenter);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(FlagsBordaDialogo({}) | Qt::MSWindowsFixedSizeDialogHint);
 
     Label1 = new QLabel(QStringLiteral("Origem"), this);
     Label1->setObjectName(QStringLiteral("Label1"));

@@ -1,5 +1,6 @@
 #include "import_validation/ImprimeReajuste.h"
 
+#include "app/EscolhaComunicado.h"
 #include "app/Utilitarios.h"
 #include "app/udmKWS.h"
 #include "import_validation/RelReajusteContrato.h"
@@ -10,6 +11,8 @@
 #include "platform/report/ReportLabel.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/BorderIcons.h"
+#include "platform/ui/Botao.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QButtonGroup>
@@ -18,7 +21,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSignalBlocker>
 #include <cmath>
 #include <memory>
 
@@ -39,29 +41,21 @@ TfrmImprimeReajuste::TfrmImprimeReajuste(QWidget* parent) : TForm(parent)
     setObjectName(QStringLiteral("frmImprimeReajuste"));
     SetCaption(QStringLiteral("Imprime Relatório de Comunicado de Reajuste"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setFixedSize(352, 214);
+    setFixedSize(LarguraParaLegenda(*this, 352), 214);
     SetPosition(poScreenCenter);
 
-    Label2 = new QLabel(QStringLiteral("Data"), this);
+    dblComboPeriodo = TEscolhaComunicado::CriaCombo(this, "dblComboPeriodo",
+                                                    QStringLiteral("Selecione a data do comunicado"),
+                                                    QRect(8, 26, 220, 22), QStringLiteral("Data"),
+                                                    QRect(8, 8, 150, 16), &Label2);
     Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setGeometry(8, 8, 150, 16);
-    dblComboPeriodo = new QComboBox(this);
-    dblComboPeriodo->setObjectName(QStringLiteral("dblComboPeriodo"));
-    dblComboPeriodo->setEditable(false);
-    dblComboPeriodo->setToolTip(QStringLiteral("Selecione a data do comunicado"));
-    dblComboPeriodo->setGeometry(8, 26, 220, 22);
-    Label2->setBuddy(dblComboPeriodo);
-
-    Label5 = new QLabel(QStringLiteral("Comunicado Nº"), this);
+    cbSequencia = TEscolhaComunicado::CriaCombo(this, "cbSequencia", QStringLiteral("Selecione a seqüência"),
+                                                QRect(244, 26, 80, 22), QStringLiteral("Comunicado Nº"),
+                                                QRect(244, 8, 100, 16), &Label5);
     Label5->setObjectName(QStringLiteral("Label5"));
-    Label5->setGeometry(244, 8, 100, 16);
-    cbSequencia = new QComboBox(this);
-    cbSequencia->setObjectName(QStringLiteral("cbSequencia"));
-    cbSequencia->setEditable(false);
     cbSequencia->setProperty("MaxLength", 4);
-    cbSequencia->setToolTip(QStringLiteral("Selecione a seqüência"));
-    cbSequencia->setGeometry(244, 26, 80, 22);
-    Label5->setBuddy(cbSequencia);
+    // Transmitted communications are printed too.
+    escolha_ = std::make_unique<TEscolhaComunicado>(dblComboPeriodo, cbSequencia, TEscolhaComunicado::dtTodas);
 
     rgopcao = new QGroupBox(QStringLiteral(" Opções de Relatório "), this);
     rgopcao->setObjectName(QStringLiteral("rgopcao"));
@@ -77,18 +71,12 @@ TfrmImprimeReajuste::TfrmImprimeReajuste(QWidget* parent) : TForm(parent)
     }
     opcoes_->button(0)->setChecked(true);
 
-    auto botao = [this](const char* nome, const QString& texto, const QString& dica, int x) {
-        auto* b = new QPushButton(texto, this);
-        b->setObjectName(QString::fromLatin1(nome));
-        b->setToolTip(dica);
-        b->setGeometry(x, 176, 104, 27);
-        b->setAutoDefault(false);
-        return b;
-    };
-    btnImprime = botao("btnImprime", QStringLiteral("&Imprimir"), QStringLiteral("Imprimir relatório"), 8);
-    btnPreview = botao("btnPreview", QStringLiteral("&Visualizar"), QStringLiteral("Visualizar impressão do relatório"),
-                       124);
-    btnCancela = botao("btnCancela", QStringLiteral("&Cancelar"), QStringLiteral("Cancelar"), 240);
+    btnImprime = CriaBotao(this, "btnImprime", QStringLiteral("&Imprimir"), QStringLiteral("Imprimir relatório"),
+                           QRect(8, 176, 104, 27));
+    btnPreview = CriaBotao(this, "btnPreview", QStringLiteral("&Visualizar"),
+                           QStringLiteral("Visualizar impressão do relatório"), QRect(124, 176, 104, 27));
+    btnCancela = CriaBotao(this, "btnCancela", QStringLiteral("&Cancelar"), QStringLiteral("Cancelar"),
+                           QRect(240, 176, 104, 27));
     // Printing waits for a date the user has picked; the preview shows the one offered.
     btnImprime->setEnabled(false);
     SetCancelButton(btnCancela, mrNone);
@@ -139,20 +127,17 @@ void TfrmImprimeReajuste::SetItemIndex(int index)
 
 TDateTime TfrmImprimeReajuste::KeyValue() const
 {
-    return dblComboPeriodo->currentIndex() < 0 ? 0.0 : dblComboPeriodo->currentData().toDouble();
+    return escolha_->KeyValue();
 }
 
 void TfrmImprimeReajuste::SetKeyValue(TDateTime data)
 {
-    const QSignalBlocker bloqueio(dblComboPeriodo);
-    dblComboPeriodo->setCurrentIndex(dblComboPeriodo->findData(std::floor(data)));
+    escolha_->SetKeyValue(data);
 }
 
 QString TfrmImprimeReajuste::CodigoOperadora() const
 {
-    if (!dmKWS || !dmKWS->tblOper->Active() || dmKWS->tblOper->IsEmpty())
-        return {};
-    return dmKWS->tblOper->FieldByName(QStringLiteral("NR_REGS_OPER")).AsString();
+    return CodigoOperadoraAtual();
 }
 
 void TfrmImprimeReajuste::FormCreate(QObject*)
@@ -162,42 +147,9 @@ void TfrmImprimeReajuste::FormCreate(QObject*)
 
 void TfrmImprimeReajuste::FormShow(QObject*)
 {
-    {
-        const QSignalBlocker bloqueioData(dblComboPeriodo);
-        const QSignalBlocker bloqueioSeq(cbSequencia);
-        dblComboPeriodo->clear();
-        cbSequencia->clear();
-    }
-    if (!dmKWS)
-        return;
-    dmKWS->SetOrdemImpressao(ItemIndex());
-    TQuery* q = dmKWS->qrySelPeriodoReajuste;
-    q->Close();
-    q->SQL().clear();
-    q->SQL() << QStringLiteral("SELECT DISTINCT DT_INIC_VIGN") << QStringLiteral("FROM TB_COMUNICADO")
-             << QStringLiteral("WHERE NR_REGS_OPER = :NR_REGS_OPER")
-             << QStringLiteral("and versao_KVD >= :VERSAO_LIMITE") << QStringLiteral("ORDER BY DT_INIC_VIGN");
-    q->ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(CodigoOperadora());
-    q->ParamByName(QStringLiteral("VERSAO_LIMITE")).SetAsString(kVersaoAtual);
-    q->Open();
-    {
-        const QSignalBlocker bloqueio(dblComboPeriodo);
-        for (q->First(); !q->Eof(); q->Next())
-            dblComboPeriodo->addItem(q->FieldByName(QStringLiteral("PERIODOREAJ")).AsString(),
-                                     std::floor(q->FieldByName(QStringLiteral("DT_INIC_VIGN")).AsDateTime()));
-    }
-    if (q->IsEmpty())
-        return;
-    q->First();
-    SetKeyValue(q->FieldByName(QStringLiteral("DT_INIC_VIGN")).AsDateTime());
-    CarregaSequencias(KeyValue());
-}
-
-void TfrmImprimeReajuste::CarregaSequencias(TDateTime data)
-{
-    dmKWS->AbreComunicadosData(CodigoOperadora(), data);
-    const QSignalBlocker bloqueio(cbSequencia);
-    dmKWS->PreencheComboSequencia(cbSequencia, true);
+    if (dmKWS)
+        dmKWS->SetOrdemImpressao(ItemIndex());
+    escolha_->CarregaDatas(CodigoOperadora());
 }
 
 void TfrmImprimeReajuste::dblComboPeriodoClick(QObject*)
@@ -207,8 +159,7 @@ void TfrmImprimeReajuste::dblComboPeriodoClick(QObject*)
 
 void TfrmImprimeReajuste::dblComboPeriodoCloseUp(QObject*)
 {
-    if (dblComboPeriodo->currentIndex() >= 0 && dmKWS)
-        CarregaSequencias(KeyValue());
+    escolha_->CarregaSequencias();
 }
 
 void TfrmImprimeReajuste::rgopcaoClick(QObject*)

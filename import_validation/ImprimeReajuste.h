@@ -11,12 +11,15 @@
 
 #include <QString>
 
+#include <memory>
+
 class QButtonGroup;
 class QComboBox;
 class QGroupBox;
 class QLabel;
 class QPushButton;
 class QRadioButton;
+class TEscolhaComunicado;
 class TRelConferenciaReajuste;
 
 class TfrmImprimeReajuste : public TForm {
@@ -61,7 +64,7 @@ protected:
 private:
     // The code of the current operator (empty without one).
     QString CodigoOperadora() const;
-    void CarregaSequencias(TDateTime data);
 
     QButtonGroup* opcoes_ = nullptr;
+    std::unique_ptr<TEscolhaComunicado> escolha_;
 };

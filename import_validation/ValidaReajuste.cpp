@@ -1,5 +1,6 @@
 #include "import_validation/ValidaReajuste.h"
 
+#include "app/PaginaValidacao.h"
 #include "app/UtilKWS.h"
 #include "app/Utilitarios.h"
 #include "app/udmKWS.h"
@@ -32,41 +33,16 @@ QString Campo(const TDataSet& d, const char* nome)
     return d.FieldByName(QString::fromLatin1(nome)).AsString();
 }
 
-QFrame* Painel(QWidget* pai, const char* nome)
-{
-    auto* p = new QFrame(pai);
-    p->setObjectName(QString::fromLatin1(nome));
-    p->setFrameShape(QFrame::NoFrame);
-    return p;
-}
-
 }  // namespace
 
 TfraValidaReajuste::TfraValidaReajuste(QWidget* parent) : TfraModeloQuadroGeral(parent)
 {
     setObjectName(QStringLiteral("fraValidaReajuste"));
 
-    pnlAguarda = Painel(this, "pnlAguarda");
-    auto* aguarda = new QVBoxLayout(pnlAguarda);
-    imgAguarde = new QLabel(pnlAguarda);
-    imgAguarde->setObjectName(QStringLiteral("imgAguarde"));
-    imgAguarde->setAlignment(Qt::AlignCenter);
-    imgAguarde->setPixmap(style()->standardIcon(QStyle::SP_BrowserReload).pixmap(48, 48));
-    lblAguarde = new QLabel(QStringLiteral("Aguarde o processamento das validações..."), pnlAguarda);
-    lblAguarde->setObjectName(QStringLiteral("lblAguarde"));
-    lblAguarde->setAlignment(Qt::AlignCenter);
-    lblAguarde->setWordWrap(true);
-    QFont fonte = lblAguarde->font();
-    fonte.setBold(true);
-    fonte.setPointSize(fonte.pointSize() + 4);
-    lblAguarde->setFont(fonte);
-    aguarda->addStretch(1);
-    aguarda->addWidget(lblAguarde);
-    aguarda->addWidget(imgAguarde);
-    aguarda->addStretch(1);
+    pnlAguarda = CriaPainelAguarde(this, true, lblAguarde, imgAguarde);
     Corpo()->addWidget(pnlAguarda);
 
-    pnlComunicado = Painel(this, "pnlComunicado");
+    pnlComunicado = PainelSemBorda(this, "pnlComunicado");
     auto* comunicado = new QHBoxLayout(pnlComunicado);
     comunicado->setContentsMargins(4, 2, 4, 2);
     LblData = new QLabel(pnlComunicado);
@@ -99,23 +75,8 @@ TfraValidaReajuste::TfraValidaReajuste(QWidget* parent) : TfraModeloQuadroGeral(
     stgValida->SetOptions(goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goRangeSelect);
     Corpo()->addWidget(stgValida, 1);
 
-    Panel1 = Painel(this, "Panel1");
-    auto* rodape = new QHBoxLayout(Panel1);
-    rodape->setContentsMargins(0, 2, 0, 0);
-    Panel4 = Painel(Panel1, "Panel4");
-    auto* botoes = new QHBoxLayout(Panel4);
-    botoes->setContentsMargins(0, 0, 0, 0);
-    sbtImprime = new QToolButton(Panel4);
-    sbtImprime->setObjectName(QStringLiteral("sbtImprime"));
-    sbtImprime->setText(QStringLiteral("Imprimir"));
-    sbtImprime->setToolTip(QStringLiteral("Imprime relatório de validação"));
-    sbtImprime->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
-    sbtImprime->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    sbtImprime->setAutoRaise(true);
+    Panel1 = CriaRodapeImpressao(this, Panel4, sbtImprime);
     sbtImprime->hide();
-    botoes->addWidget(sbtImprime);
-    rodape->addStretch(1);
-    rodape->addWidget(Panel4);
     Corpo()->addWidget(Panel1);
     connect(sbtImprime, &QToolButton::clicked, this, [this] { Guarded([this] { sbtImprimeClick(sbtImprime); }); });
 
@@ -149,7 +110,9 @@ void TfraValidaReajuste::ValidaComunicado()
         sequencia_ = SequenciaGravacao;
     }
     SetTitulo(QStringLiteral("Validação de Dados de Reajuste"));
-    const int larguras[] = {10, 105, 250, 70, 936};
+    // The registration column is one pixel wider than the page was laid out
+    // with: in the program's font its title would lose its last letter.
+    const int larguras[] = {10, 106, 250, 70, 936};
     for (int c = 0; c < 5; ++c)
         stgValida->SetColWidths(c, larguras[c]);
     pnlAguarda->setFixedHeight(243);

@@ -1,5 +1,6 @@
 #include "import_validation/ValidaSemReajustePeriodo.h"
 
+#include "app/PaginaValidacao.h"
 #include "app/UtilKWS.h"
 #include "app/udmKWS.h"
 #include "import_validation/RelValidaSemReajuste.h"
@@ -25,14 +26,6 @@
 
 namespace {
 
-QFrame* Painel(QWidget* pai, const char* nome)
-{
-    auto* p = new QFrame(pai);
-    p->setObjectName(QString::fromLatin1(nome));
-    p->setFrameShape(QFrame::NoFrame);
-    return p;
-}
-
 // Keeps the page painted while it waits; the user's clicks wait too.
 void Espera(int ms)
 {
@@ -50,7 +43,7 @@ TfraValidaSemReajustePeriodo::TfraValidaSemReajustePeriodo(QWidget* parent) : Tf
 {
     setObjectName(QStringLiteral("fraValidaSemReaj"));
 
-    pnlInicio = Painel(this, "pnlInicio");
+    pnlInicio = PainelSemBorda(this, "pnlInicio");
     auto* inicio = new QHBoxLayout(pnlInicio);
     btnConfirma = new QPushButton(QStringLiteral("Iniciar Validação"), pnlInicio);
     btnConfirma->setObjectName(QStringLiteral("btnConfirma"));
@@ -58,26 +51,10 @@ TfraValidaSemReajustePeriodo::TfraValidaSemReajustePeriodo(QWidget* parent) : Tf
     inicio->addStretch(1);
     Corpo()->addWidget(pnlInicio);
 
-    pnlAguarda = Painel(this, "pnlAguarda");
-    auto* aguarda = new QVBoxLayout(pnlAguarda);
-    lblAguarde = new QLabel(QStringLiteral("Aguarde o processamento das validações..."), pnlAguarda);
-    lblAguarde->setObjectName(QStringLiteral("lblAguarde"));
-    lblAguarde->setAlignment(Qt::AlignCenter);
-    QFont fonte = lblAguarde->font();
-    fonte.setBold(true);
-    fonte.setPointSize(fonte.pointSize() + 4);
-    lblAguarde->setFont(fonte);
-    imgAguarde = new QLabel(pnlAguarda);
-    imgAguarde->setObjectName(QStringLiteral("imgAguarde"));
-    imgAguarde->setAlignment(Qt::AlignCenter);
-    imgAguarde->setPixmap(style()->standardIcon(QStyle::SP_BrowserReload).pixmap(48, 48));
-    aguarda->addStretch(1);
-    aguarda->addWidget(lblAguarde);
-    aguarda->addWidget(imgAguarde);
-    aguarda->addStretch(1);
+    pnlAguarda = CriaPainelAguarde(this, false, lblAguarde, imgAguarde);
     Corpo()->addWidget(pnlAguarda, 1);
 
-    pnlResultado = Painel(this, "pnlResultado");
+    pnlResultado = PainelSemBorda(this, "pnlResultado");
     auto* resultado = new QVBoxLayout(pnlResultado);
     resultado->setContentsMargins(0, 0, 0, 0);
     stgValida = new TStringGrid(pnlResultado);
@@ -91,29 +68,14 @@ TfraValidaSemReajustePeriodo::TfraValidaSemReajustePeriodo(QWidget* parent) : Tf
     stgValida->SetColWidths(1, 900);
     stgValida->SetCells(1, 0, QStringLiteral("Descrição"));
     resultado->addWidget(stgValida, 1);
-    Panel5 = Painel(pnlResultado, "Panel5");
+    Panel5 = PainelSemBorda(pnlResultado, "Panel5");
     resultado->addWidget(Panel5);
     Corpo()->addWidget(pnlResultado, 1);
     // Takes the room the hidden panels leave, so that the start button stays
     // at the top instead of floating in the middle of the page.
     Corpo()->addStretch(0);
 
-    Panel1 = Painel(this, "Panel1");
-    auto* rodape = new QHBoxLayout(Panel1);
-    rodape->setContentsMargins(0, 2, 0, 0);
-    Panel4 = Painel(Panel1, "Panel4");
-    auto* botoes = new QHBoxLayout(Panel4);
-    botoes->setContentsMargins(0, 0, 0, 0);
-    sbtImprime = new QToolButton(Panel4);
-    sbtImprime->setObjectName(QStringLiteral("sbtImprime"));
-    sbtImprime->setText(QStringLiteral("Imprimir"));
-    sbtImprime->setToolTip(QStringLiteral("Imprime relatório de validação"));
-    sbtImprime->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
-    sbtImprime->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    sbtImprime->setAutoRaise(true);
-    botoes->addWidget(sbtImprime);
-    rodape->addStretch(1);
-    rodape->addWidget(Panel4);
+    Panel1 = CriaRodapeImpressao(this, Panel4, sbtImprime);
     Corpo()->addWidget(Panel1);
 
     connect(btnConfirma, &QPushButton::clicked, this, [this] { Guarded([this] { btnConfirmaClick(btnConfirma); }); });

@@ -8,6 +8,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/sys/Files.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/BorderIcons.h"
 #include "submission/GravaReajuste.h"
 #include "submission/uJQT.h"
 
@@ -45,8 +46,8 @@ TfrmGravaReajuste::TfrmGravaReajuste(TExtStringGrid* gradeErros, QWidget* parent
 {
     setObjectName(QStringLiteral("frmGravaReajuste"));
     SetCaption(QStringLiteral("Gravar Arquivo de Comunicado de Reajuste"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setFixedSize(360, 212);
+    setWindowFlags(FlagsBordaDialogo({}));
+    setFixedSize(LarguraParaLegenda(*this, 360), 212);
     SetPosition(poScreenCenter);
 
     rgTipoTransmissao = new QGroupBox(QStringLiteral(" Modo de Envio à XOG "), this);

@@ -1,5 +1,7 @@
 #include "app/shell/Finaliza.h"
 
+#include "platform/ui/BorderIcons.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QProgressBar>
@@ -7,7 +9,7 @@
 #include <QVBoxLayout>
 
 TfrmFinaliza::TfrmFinaliza(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : QDialog(parent, FlagsBordaDialogo({}))
 {
     setObjectName(QStringLiteral("frmFinaliza"));
     setWindowTitle(QStringLiteral("Finalizando ..."));

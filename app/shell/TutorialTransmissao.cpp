@@ -1,5 +1,7 @@
 #include "app/shell/TutorialTransmissao.h"
 
+#include "platform/ui/BorderIcons.h"
+
 #include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,7 +18,7 @@ TfrmTutorialTransmissao::TfrmTutorialTransmissao(QWidget* parent)
 {
     setObjectName(QStringLiteral("frmTutorialTransmissao"));
     SetCaption(QStringLiteral("Aviso Importante"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowFlags(FlagsBordaDialogo({}));
     SetPosition(poOwnerFormCenter);
 
     auto negrito = [this](const QString& texto) {

@@ -1,6 +1,7 @@
 // Every window of the program, created as its command creates it, shown with the
-// program's font: the text of each label, button and group box fits the
-// rectangle the window gives it, so that nothing is shown cut.
+// program's font: the text of each label, button and group box, and every
+// title of every grid, fits the rectangle the window gives it, so that
+// nothing is shown cut.
 #include "app/NovaOperadora.h"
 #include "app/SelDiretorio.h"
 #include "app/SelOperadora.h"
@@ -27,6 +28,7 @@
 #include "import_validation/RelValidaReajuste.h"
 #include "import_validation/RelValidaSemReajuste.h"
 #include "import_validation/ValidaReajuste.h"
+#include "import_validation/ValidaSemReajustePeriodo.h"
 #include "platform/ui/GridStringGrid.h"
 #include "platform/ui/ProgramFont.h"
 #include "submission/GravaSemReajuste.h"
@@ -42,6 +44,7 @@
 #include <QCheckBox>
 #include <QFontInfo>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -49,6 +52,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
 #include <functional>
 #include <memory>
@@ -161,6 +165,22 @@ QStringList TextosCortados(QWidget* janela)
                       QSize(g->ColWidths(c) - 4, g->RowHeights(r) - 2));
             }
     }
+    // The titles of the other grids and tables: each within its column, past
+    // the few pixels the header keeps on either side.
+    for (QHeaderView* h : janela->findChildren<QHeaderView*>()) {
+        if (!h->isVisibleTo(janela) || h->orientation() != Qt::Horizontal || !h->model())
+            continue;
+        const QFontMetrics fm = h->fontMetrics();
+        for (int s = 0; s < h->count(); ++s) {
+            if (h->isSectionHidden(s) || h->sectionSize(s) <= 0)
+                continue;
+            const QString texto = h->model()->headerData(s, Qt::Horizontal, Qt::DisplayRole).toString();
+            if (texto.trimmed().isEmpty())
+                continue;
+            corta(h->parentWidget() ? h->parentWidget() : h, QStringLiteral("[%1] ").arg(s) + texto,
+                  Necessario(fm, texto), QSize(h->sectionSize(s) - 6, h->height() - 2));
+        }
+    }
     return cortados;
 }
 
@@ -256,6 +276,18 @@ TEST_F(TextosCabem, EveryWindowShowsItsTextsWhole)
             QApplication::processEvents();
             cortados << TextosCortados(p_.get());
         }
+        // The result grids of the two validation pages, with their titles.
+        p_->pgcFrames->setCurrentWidget(p_->tbsValidaReajuste);
+        p_->fraValidaReaj->ValidaComunicado();
+        QApplication::processEvents();
+        cortados << TextosCortados(p_.get());
+        p_->pgcFrames->setCurrentWidget(p_->tbsValidaSemReajuste);
+        QApplication::processEvents();
+        auto* semReajuste = static_cast<TfraValidaSemReajustePeriodo*>(p_->fraValidaSemReaj);
+        semReajuste->SetPausas(0, 0);
+        QTest::mouseClick(semReajuste->btnConfirma, Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return semReajuste->pnlResultado->isVisible(); }, 5000));
+        cortados << TextosCortados(p_.get());
         p_->pgcFrames->setCurrentWidget(p_->tbsInicial);
         dialogs.Clear();
     }

@@ -8,6 +8,7 @@
 #include "entry/EditaObservacao.h"
 #include "platform/db/ClientDataSet.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -251,6 +252,28 @@ TEST_F(ItensDespesa30, KeysHintsEditingAndGreyCellsByColumnAndItem)
         g.SetSelectedIndex(5);
         EXPECT_TRUE(g.Hint().startsWith("Campo de preenchimento obrigatório"));
     });
+}
+
+TEST_F(ItensDespesa30, EscOnTheGridClosesTheWindowAndKeepsNothing)
+{
+    Abre([&](TfrmItensDespesaComunicado30& w) {
+        TCtlDBGrid& g = *w.gdItem;
+        ASSERT_EQ(QApplication::focusWidget(), &g);
+        // A value typed and its cell left: the row is changed, not yet saved.
+        VaiPara(6);
+        g.SetSelectedIndex(1);
+        Digita(g, "10");
+        QWidget* editor = QApplication::focusWidget();
+        ASSERT_NE(editor, &g);
+        QTest::keyClick(editor, Qt::Key_Return);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == &g; }, 2000));
+        EXPECT_EQ(Cds().FieldByName("VL_FRANQUIA_ITEM_ANTES").AsFloat(), 10);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_EQ(w.ModalResult(), mrCancel);
+    });
+    EXPECT_TRUE(Itens(2).isEmpty());
+    EXPECT_FALSE(dm_->adoconKWS->InTransaction());
+    EXPECT_TRUE(Cds().IsEmpty());
 }
 
 TEST_F(ItensDespesa30, TheObservationEditorWritesIntoTheRowThatConfirmationPosts)

@@ -1,0 +1,63 @@
+#include "app/JanelaCadastro.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/DataSet.h"
+#include "platform/ui/Botao.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Form.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <exception>
+
+void CriaBotoesCadastro(TForm& janela, QPushButton*& btnConfirma, QPushButton*& btnCancela, int x, int y)
+{
+    const QString confirma = QStringLiteral("Confirmar"), cancela = QStringLiteral("Cancelar");
+    btnConfirma = CriaBotao(&janela, "btnConfirma", confirma, confirma, QRect(x, y, 88, 25));
+    btnCancela = CriaBotao(&janela, "btnCancela", cancela, cancela, QRect(x + 92, y, 88, 25));
+    janela.SetCancelButton(btnCancela);
+}
+
+QLabel* CriaRotuloCadastro(QWidget* pai, const char* nome, const QString& texto, int x, int y, QWidget* campo)
+{
+    auto* l = new QLabel(texto, pai);
+    l->setObjectName(QString::fromLatin1(nome));
+    l->setGeometry(x, y, 200, 16);
+    l->setBuddy(campo);
+    return l;
+}
+
+TResultadoGravacao GravaEmTransacao(TConnection& con, TDataSet& dados, const QString& mensagem,
+                                    const std::function<void()>& grava, const std::function<void()>& rele,
+                                    const std::function<bool()>& prepara)
+{
+    bool gravado = false;
+    try {
+        if (prepara && !prepara())
+            return TResultadoGravacao::Desistiu;
+        con.BeginTrans();
+        try {
+            grava();
+            gravado = true;
+            con.CommitTrans();
+        } catch (...) {
+            // The pending row goes too: left in the dataset it would be posted
+            // by whoever touches it next, outside any transaction.
+            if (dados.InEditMode())
+                dados.Cancel();
+            if (con.InTransaction())
+                con.RollbackTrans();
+            throw;
+        }
+    } catch (const std::exception&) {
+        if (gravado && rele) {
+            try {
+                rele();
+            } catch (const std::exception&) {
+            }
+        }
+        MessageDlg(mensagem, mtError, {mbOK});
+        return TResultadoGravacao::Falhou;
+    }
+    return TResultadoGravacao::Gravado;
+}
