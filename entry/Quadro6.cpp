@@ -349,12 +349,17 @@ void TfraContratoColetivo::PreenchePlanos()
 
 void TfraContratoColetivo::AtualizaRegistro()
 {
-    QString registro;
+    QString registro, exibido;
     const int chave = ChavePlano();
     TQuery* q = dmKWS ? dmKWS->qryPlano : nullptr;
-    if (q && q->Active() && chave > 0 && q->Locate(QStringLiteral("SEQ_PLANO"), chave))
-        registro = q->FieldByName(QStringLiteral("NR_REG_PLANO")).AsString();
-    dbeRegistro->setText(registro);
+    if (q && q->Active() && chave > 0 && q->Locate(QStringLiteral("SEQ_PLANO"), chave)) {
+        const TField& f = q->FieldByName(QStringLiteral("NR_REG_PLANO"));
+        registro = f.AsString();
+        // Shown through the field's mask ("123.456/00-1"); the rows compare the bare digits.
+        exibido = f.DisplayText();
+    }
+    registroEscolhido_ = registro;
+    dbeRegistro->setText(exibido);
 }
 
 std::optional<bool> TfraContratoColetivo::TransmitidoPorChave(TDateTime data, int sequencia) const
@@ -585,7 +590,7 @@ void TfraContratoColetivo::CarregaGrade()
             }
             selecionaPrimeiroPlano_ = false;
         }
-        registroPlanoAtual_ = dbeRegistro->text();
+        registroPlanoAtual_ = registroEscolhido_;
 
         const int chave = ChavePlano();
         const std::vector<Regras::TLinha> linhas = ReajustesPlano::Le(*dmKWS->qryReajContr, chave, nomesMotivo_);
@@ -882,7 +887,7 @@ void TfraContratoColetivo::btnEditaPlanoClick()
     ExecutaPlano(1);
     dmKWS->AbrePlanosOperadora(CodigoOperadora());
     PreenchePlanos();
-    registroPlanoAtual_ = dbeRegistro->text();
+    registroPlanoAtual_ = registroEscolhido_;
     for (int r = 1; r < stgContrato->RowCount(); ++r)
         if (!stgContrato->Cells(colRegistroPlano, r).isEmpty())
             stgContrato->SetCells(colRegistroPlano, r, registroPlanoAtual_);

@@ -202,6 +202,8 @@ private:
 
     int planoAtual_ = 0;
     QString registroPlanoAtual_;
+    // NR_REG_PLANO of the plan chosen in dblPlano, without its mask.
+    QString registroEscolhido_;
     bool selecionaPrimeiroPlano_ = false;
     int indiceSequenciaLembrado_ = -1;
     bool incluindo_ = false;

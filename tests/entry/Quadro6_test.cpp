@@ -153,7 +153,9 @@ TEST_F(Quadro6, LoadsTheFirstPlanOfTheLatestCommunication)
     EXPECT_EQ(fra_->SequenciaAtual(), 1);
     EXPECT_EQ(fra_->cbsequencia->count(), 2);
     EXPECT_EQ(fra_->PlanoAtual(), 1);
-    EXPECT_EQ(fra_->dbeRegistro->text(), "123456789");
+    // The registration is shown through its field's mask; the rows compare the digits.
+    EXPECT_EQ(fra_->dbeRegistro->text(), "123.456/78-9");
+    EXPECT_EQ(fra_->RegistroPlanoAtual(), "123456789");
     EXPECT_EQ(G().RowCount(), 2);  // one empty data row
     EXPECT_TRUE(G().isEnabled());
     EXPECT_FALSE(fra_->btnEditaPeriodo->isEnabled());
@@ -345,7 +347,7 @@ TEST_F(Quadro6, EachPlanKeepsItsOwnRows)
     fra_->mmJustif->setPlainText("Justificativa");
     EscolhePlano(2);
     EXPECT_EQ(fra_->PlanoAtual(), 2);
-    EXPECT_EQ(fra_->dbeRegistro->text(), "999999999");
+    EXPECT_EQ(fra_->dbeRegistro->text(), "999.999/99-9");
     EXPECT_EQ(Contratos(), QStringList{""});
     // Under a plan without registration the plan code must differ from "999999999".
     auto b = LinhaValida("B-1");
