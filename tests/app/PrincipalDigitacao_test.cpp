@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QMessageBox>
+#include <QTimer>
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -302,6 +304,40 @@ TEST_F(PrincipalDigitacao, TheReasonOtherLeadsToTheJustification)
     EXPECT_EQ(dialogs.Pending(), 0u);
     EXPECT_EQ(Grade().Cells(Col::colMotivo, 1), "Outra");
     EXPECT_EQ(QApplication::focusWidget(), Frame().mmJustif);
+}
+
+// The same with the real box, closed by its Enter key: the window manager
+// gives the activation back to the main window once the box is gone, and the
+// keys typed then still land in the justification.
+TEST_F(PrincipalDigitacao, AfterTheRealBoxOfTheReasonOtherTypingGoesToTheJustification)
+{
+    Prepara(QStringLiteral("999999999"));
+    AbrePagina();
+    Clica(Col::colMotivo, 1);
+    QString mostrado;
+    QTimer fecha;
+    QObject::connect(&fecha, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isActiveWindow() || !mostrado.isEmpty())
+            return;
+        mostrado = box->windowTitle() + QLatin1Char('|') + box->text();
+        QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return);
+    });
+    fecha.start(20);
+    DialogResponder* antes = SetDialogResponder(nullptr);
+    Executa({kF2, kDown, kDown, kDown, kEnter, kTab});
+    SetDialogResponder(antes);
+    fecha.stop();
+    EXPECT_EQ(mostrado, "Característica do Reajuste |Especificar a característica do reajuste\nno campo Jusficativa "
+                        "Técnica");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return p_->isActiveWindow() && QApplication::focusWidget(); }));
+    // Whatever the activation brings, it has been delivered before the user types.
+    QTest::qWait(200);
+    Executa({QStringLiteral("Outra causa")});
+    EXPECT_EQ(Frame().mmJustif->toPlainText(), "Outra causa");
+    EXPECT_EQ(Grade().Cells(Col::colJustificativa, 1), "Outra causa");
+    EXPECT_EQ(Grade().Cells(Col::colMotivo, 1), "Outra");
+    EXPECT_EQ(Grade().Cells(Col::colLinear, 1), "");
 }
 
 // The moderating-factor button follows the row and the cell the cursor is on.
