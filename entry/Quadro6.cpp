@@ -29,7 +29,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QFontDatabase>
 #include <QStyle>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -95,6 +98,49 @@ bool PodeFocar(QWidget* w)
 {
     return w->isEnabled() && w->isVisible();
 }
+
+// A narrow button whose caption runs upwards in two columns, one per line of
+// its text, in the small fixed-pitch font of the system (the OEM terminal
+// font of height 8 stood there).
+class TBotaoVertical : public QToolButton {
+public:
+    // The caption is painted here, not by the style: it is kept apart from the
+    // button's text, which the style would lay across the narrow button.
+    TBotaoVertical(const QStringList& linhas, QWidget* parent) : QToolButton(parent), linhas_(linhas)
+    {
+        setAccessibleName(linhas.join(QLatin1Char(' ')));
+        QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        f.setPixelSize(8);
+        setFont(f);
+        setFixedSize(30, 87);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QStylePainter p(this);
+        QStyleOptionToolButton opt;
+        initStyleOption(&opt);
+        opt.text.clear();
+        opt.icon = QIcon();
+        p.drawComplexControl(QStyle::CC_ToolButton, opt);
+        const QStringList& linhas = linhas_;
+        p.setFont(font());
+        p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+        // Turned a quarter to the left: the lines, one under the other, become
+        // columns from left to right, each read from bottom to top.
+        p.translate(0, height());
+        p.rotate(-90);
+        const QRect area(0, 0, height(), width());
+        const int alturaLinha = QFontMetrics(font()).height();
+        const int topo = (area.height() - alturaLinha * int(linhas.size())) / 2;
+        for (int i = 0; i < linhas.size(); ++i)
+            p.drawText(QRect(0, topo + i * alturaLinha, area.width(), alturaLinha), Qt::AlignCenter, linhas[i]);
+    }
+
+private:
+    QStringList linhas_;
+};
 
 }  // namespace
 
@@ -185,9 +231,8 @@ TfraContratoColetivo::TfraContratoColetivo(QWidget* parent) : TfraModeloQuadroCa
     btIncluiLinha = botao(this, "btIncluiLinha", QStyle::SP_FileDialogNewFolder, QStringLiteral("Incluir nova linha"));
     btExcluiLinha = botao(this, "btExcluiLinha", QStyle::SP_TrashIcon, QStringLiteral("Excluir linha atual"));
     btCopiaLinha = botao(this, "btCopiaLinha", QStyle::SP_FileLinkIcon, QStringLiteral("Copia linha atual"));
-    sbtnItemDesp = new QToolButton(this);
+    sbtnItemDesp = new TBotaoVertical({QStringLiteral("Fator"), QStringLiteral("Moderador")}, this);
     sbtnItemDesp->setObjectName(QStringLiteral("sbtnItemDesp"));
-    sbtnItemDesp->setText(QStringLiteral("Fator\nModerador"));
     sbtnItemDesp->setEnabled(false);
     for (QWidget* w : std::initializer_list<QWidget*>{btIncluiLinha, btExcluiLinha, btCopiaLinha, sbtnItemDesp})
         botoes->addWidget(w);
