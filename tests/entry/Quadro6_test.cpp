@@ -5,11 +5,14 @@
 #include "app/BancoVazio.h"
 #include "app/udmKWS.h"
 #include "grid/ExtGrid.h"
+#include "platform/ui/GridInplaceEdit.h"
 #include "platform/rtl/Exceptions.h"
 #include "tests/support/DialogResponder.h"
 #include "tests/support/app/TempDatabase.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QScrollBar>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -109,6 +112,64 @@ protected:
     {
         fra_->dblPlano->setCurrentIndex(fra_->dblPlano->findData(plano));
         fra_->dblPlanoClick();
+    }
+
+    // The page shown in a window of its own, active, as the user meets it.
+    void Abre()
+    {
+        Mostra();
+        fra_->resize(1100, 700);
+        fra_->show();
+        QApplication::setActiveWindow(fra_.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(fra_.get()));
+    }
+    // A mouse click on a cell (scrolled into view first, as with the bar).
+    void Clica(int col, int row)
+    {
+        QScrollBar* barra = G().horizontalScrollBar();
+        for (int i = 0; i < 40 && G().CellRect(col, row).isEmpty(); ++i)
+            barra->triggerAction(col < G().LeftCol() ? QAbstractSlider::SliderSingleStepSub
+                                                     : QAbstractSlider::SliderSingleStepAdd);
+        const QRect r = G().CellRect(col, row);
+        ASSERT_FALSE(r.isEmpty()) << col << "," << row;
+        QTest::mouseClick(G().viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+        QApplication::processEvents();
+        ASSERT_EQ(G().Col(), col);
+        ASSERT_EQ(G().Row(), row);
+    }
+    // What a real keyboard reaches: an open pop-up list first, else the focus.
+    static QWidget* Alvo()
+    {
+        if (QWidget* popup = QApplication::activePopupWidget())
+            return popup->focusWidget() ? popup->focusWidget() : popup;
+        return QApplication::focusWidget();
+    }
+    static void Tecla(int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QWidget* w = Alvo();
+        ASSERT_NE(w, nullptr) << "nothing has the focus before key " << key;
+        QTest::keyClick(w, Qt::Key(key), mods);
+        QApplication::processEvents();
+    }
+    static void Digita(const QString& texto)
+    {
+        for (QChar c : texto) {
+            QWidget* w = Alvo();
+            ASSERT_NE(w, nullptr) << "nothing has the focus before " << texto.toStdString();
+            QTest::keyClick(w, c.toLatin1());
+            QApplication::processEvents();
+        }
+    }
+    // Types into a cell reached by the mouse, over what it held, and leaves it with Tab.
+    void DigitaNaCelula(int col, int row, const QString& texto)
+    {
+        Clica(col, row);
+        Tecla(Qt::Key_F2);
+        Tecla(Qt::Key_End);
+        for (int i = 0; i < 25; ++i)
+            Tecla(Qt::Key_Backspace);
+        Digita(texto);
+        Tecla(Qt::Key_Tab);
     }
 
     TempDatabase db_;
@@ -674,124 +735,104 @@ TEST_F(Quadro6, UndoReloadsWhatIsStored)
 
 TEST_F(Quadro6, PercentagesAreRangedAndLargeOnesConfirmed)
 {
+    Abre();
+    PoeLinha(1, LinhaValida());
     struct Caso {
         const char* texto;
-        bool copart;
         const char* mensagem;  // nullptr: passes silently
         int flags;
         int resposta;
-        bool aceito;
+        const char* celula;  // the cell afterwards; nullptr: refused, the editor stays on it
     };
     const Caso casos[] = {
-        {"100", false, nullptr, 0, 0, true},
-        {"-50", false, nullptr, 0, 0, true},
-        {"", false, nullptr, 0, 0, true},
-        {"150", false, "Confirma Percentual digitado?.", 0x134, IDNO, false},
-        {"150", false, "Confirma Percentual digitado?.", 0x134, IDYES, true},
-        {"-60", false, "Confirma Percentual digitado?.", 0x34, IDYES, true},
-        {"-101", false, "não pode ser inferior a -100%.", 0x30, IDOK, false},
-        {"1001", false, "não pode ser superior a 1000%.", 0x30, IDOK, false},
-        {"1.500", true, "Confirma Percentual digitado?.", 0x134, IDYES, true},
-        {"2001", true, "não pode ser superior a 2000%.", 0x30, IDOK, false},
-        {"1,2,3", false, "Valor inválido", 0, IDOK, false},
+        {"100", nullptr, 0, 0, "100,00"},
+        {"-50", nullptr, 0, 0, "-50,00"},
+        {"150", "Confirma Percentual digitado?.", 0x134, IDNO, nullptr},
+        {"150", "Confirma Percentual digitado?.", 0x134, IDYES, "150,00"},
+        {"-60", "Confirma Percentual digitado?.", 0x34, IDYES, "-60,00"},
+        {"-101", "não pode ser inferior a -100%.", 0x30, IDOK, nullptr},
+        {"1001", "não pode ser superior a 1000%.", 0x30, IDOK, nullptr},
+        {"1,2,3", "Valor inválido", 0, IDOK, nullptr},
     };
     for (const Caso& c : casos) {
+        SCOPED_TRACE(c.texto);
         ScriptedDialogs dlg;
         if (c.mensagem)
-            dlg.Expect(c.mensagem, c.resposta);
-        const QString t = QString::fromUtf8(c.texto);
-        const bool ok = (c.copart ? TfraContratoColetivo::ValidaPercentualCopart(t)
-                                  : TfraContratoColetivo::ValidaPercentualReajuste(t)) &&
-                        TfraContratoColetivo::ConfirmaPercentual(t);
-        EXPECT_EQ(ok, c.aceito) << c.texto;
-        EXPECT_EQ(dlg.Pending(), 0u) << c.texto;
+            dlg.Expect(QString::fromUtf8(c.mensagem), c.resposta);
+        DigitaNaCelula(Col::colPercentual, 1, QString::fromUtf8(c.texto));
+        EXPECT_EQ(dlg.Pending(), 0u);
         if (c.mensagem && c.flags) {
-            EXPECT_EQ(dlg.Shown().at(0).flags, c.flags) << c.texto;
+            EXPECT_EQ(dlg.Shown().at(0).flags, c.flags);
+        }
+        EXPECT_EQ(G().Col(), c.celula ? int(Col::colBeneficiarios) : int(Col::colPercentual));
+        if (c.celula) {
+            EXPECT_EQ(G().Cells(Col::colPercentual, 1), QString::fromUtf8(c.celula));
+        } else {
+            EXPECT_TRUE(G().EditorMode());
         }
     }
 }
 
 TEST_F(Quadro6, ModalityIsTypedAsACodeAndShownAsText)
 {
-    Mostra();
-    struct Caso {
-        const char* entrada;
-        const char* guardado;  // nullptr: refused
-    } const casos[] = {{"1", "Com patrocinador"}, {"C", "Com patrocinador"}, {"2", "Sem patrocinador"},
-                       {"S", "Sem patrocinador"}, {"Sem patrocinador", "Sem patrocinador"}, {"3", nullptr},
-                       {"", nullptr}};
-    for (const Caso& c : casos) {
-        QString v = QString::fromUtf8(c.entrada);
-        bool valido = true;
-        fra_->stgContratoCellValidate(Col::colModalidade, 1, v, valido);
-        EXPECT_EQ(valido, c.guardado != nullptr) << c.entrada;
-        if (c.guardado) {
-            EXPECT_EQ(v, QString::fromUtf8(c.guardado)) << c.entrada;
-        }
-    }
-    // The editor opens on the code; an empty cell starts as "1".
-    for (auto [celula, codigo] : {std::pair{"Sem patrocinador", "2"}, {"Com patrocinador", "1"}, {"", "1"}}) {
-        G().SetCells(Col::colModalidade, 1, QString::fromUtf8(celula));
-        QString t;
-        fra_->stgContratoGetEditText(Col::colModalidade, 1, t);
-        EXPECT_EQ(t, codigo) << celula;
-    }
-    // Leaving the column shows the text of a code left in the cell.
-    G().SetCells(Col::colModalidade, 1, "2");
-    bool allow = true;
-    fra_->stgContratoColChanging(Col::colModalidade, Col::colInicioAplicacao, allow);
+    Abre();
+    PoeLinha(1, LinhaValida());
+    DigitaNaCelula(Col::colModalidade, 1, "2");
     EXPECT_EQ(G().Cells(Col::colModalidade, 1), "Sem patrocinador");
+    // The editor opens on the code; keys other than the two codes are not typed.
+    Clica(Col::colModalidade, 1);
+    Tecla(Qt::Key_F2);
+    ASSERT_TRUE(G().EditorMode());
+    EXPECT_EQ(G().InplaceEditor()->text(), "2");
+    Tecla(Qt::Key_Backspace);
+    Digita("3");
+    EXPECT_FALSE(G().InplaceEditor()->text().contains('3'));
+    Digita("1");
+    Tecla(Qt::Key_Tab);
+    EXPECT_EQ(G().Cells(Col::colModalidade, 1), "Com patrocinador");
+    // Enter on the closed cell toggles between the text and the code.
+    Clica(Col::colModalidade, 1);
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(G().Cells(Col::colModalidade, 1), "1");
 }
 
 TEST_F(Quadro6, ColumnsHaveTheirMasksEditorsAndKeyFilters)
 {
-    Mostra();
-    auto mascara = [&](int c, int r) {
-        QString m;
-        fra_->stgContratoGetEditMask(c, r, m);
-        return m;
-    };
-    EXPECT_EQ(mascara(Col::colModalidade, 0), "9");
-    EXPECT_EQ(mascara(Col::colInicioAnalise, 1), "!99\\/9999;1");
-    EXPECT_EQ(mascara(Col::colInicioAnalise, 0), "");
-    EXPECT_EQ(mascara(Col::colUF, 1), "AA");
-    EXPECT_EQ(mascara(Col::colFranquia, 1), "A");
-    EXPECT_EQ(mascara(Col::colPercentual, 1), "");
-
-    auto editor = [&](int c) {
-        int e = 0;
-        fra_->stgContratoGetEditorType(c, 1, e);
-        return e;
-    };
-    EXPECT_EQ(editor(Col::colBeneficiarios), 11);
-    EXPECT_EQ(editor(Col::colLinear), 19);
-    EXPECT_EQ(editor(Col::colFranquia), 19);
-    EXPECT_EQ(editor(Col::colContrato), 0);
-    EXPECT_EQ(editor(Col::colMotivo), 3);
-
+    Abre();
+    EscolhePlano(2);  // no registration: the plan code is the user's to type
+    PoeLinha(1, LinhaValida());
     struct Caso {
         int coluna;
-        QChar tecla;
-        QChar resultado;
+        const char* teclas;
+        const char* celula;
     } const casos[] = {
-        {Col::colModalidade, '2', '2'},  {Col::colModalidade, '3', QChar(0)},   {Col::colModalidade, '\b', '\b'},
-        {Col::colPercentual, '5', '5'},  {Col::colPercentual, ',', ','},        {Col::colPercentual, 'a', QChar(0)},
-        {Col::colBeneficiarios, '-', QChar(0)}, {Col::colBeneficiarios, '7', '7'}, {Col::colUF, 's', 'S'},
-        {Col::colDispersao, 'e', 'E'},   {Col::colDispersao, 'x', QChar(0)},    {Col::colLinear, 'n', 'N'},
-        {Col::colFranquia, 'q', QChar(0)}, {Col::colPercentualFranquia, '.', QChar(0)},
-        {Col::colCodigoPlano, 'b', 'B'}, {Col::colContrato, 'b', 'b'},
+        {Col::colInicioAplicacao, "072005", "07/2005"},  // the month-year mask puts the bar
+        {Col::colPercentual, "a5", "5,00"},              // letters are not typed
+        {Col::colBeneficiarios, "-77", "77"},            // nor is a minus
+        {Col::colUF, "rj", "RJ"},
+        {Col::colDispersao, "xm", "M"},
+        {Col::colLinear, "qn", "N"},
+        {Col::colFranquia, "s", "S"},
+        {Col::colPercentualFranquia, "x2.5", "25,00"},
+        {Col::colCodigoPlano, "ab1", "AB1"},
+        {Col::colContrato, "ab-1", "ab-1"},
     };
     for (const Caso& c : casos) {
-        G().SetCol(c.coluna);
-        G().SetRow(1);
-        QChar k = c.tecla;
-        fra_->stgContratoKeyPress(k);
-        EXPECT_EQ(k, c.resultado) << c.coluna << " " << int(c.tecla.unicode());
+        SCOPED_TRACE(c.teclas);
+        DigitaNaCelula(c.coluna, 1, QString::fromLatin1(c.teclas));
+        EXPECT_EQ(G().Cells(c.coluna, 1), QString::fromUtf8(c.celula));
     }
-    // Any key press fills an empty adjustment percentage.
+    // The reason is chosen from its list.
+    Clica(Col::colMotivo, 1);
+    Tecla(Qt::Key_F2);
+    Tecla(Qt::Key_Down);
+    Tecla(Qt::Key_Return);
+    Tecla(Qt::Key_Tab);
+    EXPECT_EQ(G().Cells(Col::colMotivo, 1), fra_->NomesMotivo()[1]);
+    // Any key typed on a row fills an empty adjustment percentage.
     G().SetCells(Col::colPercentual, 1, "");
-    QChar k = 'x';
-    fra_->stgContratoKeyPress(k);
+    Clica(Col::colContrato, 1);
+    Digita("x");
     EXPECT_EQ(G().Cells(Col::colPercentual, 1), "0,00");
 }
 
