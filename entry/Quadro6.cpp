@@ -1452,8 +1452,12 @@ void TfraContratoColetivo::stgContratoColChanging(int OldCol, int NewCol, bool& 
 {
     TExtStringGrid& g = *stgContrato;
     const int linha = g.Row();
-    if (linha < 1 || linha >= g.RowCount() || carregando_)
+    if (linha < 1 || linha >= g.RowCount() || carregando_) {
+        // A move the page makes itself (a pasted or added row brought up on
+        // its contract) still gives the editor the new column's limit.
+        g.SetMaxEditLength(TamanhoMaximo(NewCol));
         return;
+    }
     auto fixa = [&](int c, const QString& texto) {
         const bool antes = carregando_;
         carregando_ = true;
