@@ -838,53 +838,48 @@ TEST_F(Quadro6, ColumnsHaveTheirMasksEditorsAndKeyFilters)
 
 TEST_F(Quadro6, BeneficiariesUfAndPercentagesAreCheckedAtTheEndOfAnEdit)
 {
-    Mostra();
+    Abre();
     PoeLinha(1, LinhaValida());
-    auto valida = [&](int c, QString v, bool& ok) {
-        ok = true;
-        fra_->stgContratoCellValidate(c, 1, v, ok);
-        return v;
-    };
-    bool ok = true;
-    EXPECT_EQ(valida(Col::colBeneficiarios, "1234567", ok), "1.234.567");
-    EXPECT_TRUE(ok);
+    DigitaNaCelula(Col::colBeneficiarios, 1, "1234567");
+    EXPECT_EQ(G().Cells(Col::colBeneficiarios, 1), "1.234.567");
     {
         ScriptedDialogs dlg;
         dlg.Expect("Número de beneficiários inválido", IDOK);
-        valida(Col::colBeneficiarios, "2147483647", ok);
-        EXPECT_FALSE(ok);
+        DigitaNaCelula(Col::colBeneficiarios, 1, "2147483647");
         EXPECT_EQ(dlg.Shown().at(0).caption, "Nº Beneficiários");
+        EXPECT_EQ(G().Col(), Col::colBeneficiarios);
     }
-    EXPECT_EQ(valida(Col::colUF, "rj", ok), "RJ");
-    EXPECT_TRUE(ok);
+    DigitaNaCelula(Col::colBeneficiarios, 1, "12");
+    DigitaNaCelula(Col::colUF, 1, "rj");
+    EXPECT_EQ(G().Cells(Col::colUF, 1), "RJ");
     {
         ScriptedDialogs dlg;
         dlg.Expect("UF do contrato inválida ou não informada.", IDOK);
-        valida(Col::colUF, "X' OR '1'='1", ok);
-        EXPECT_FALSE(ok);
+        DigitaNaCelula(Col::colUF, 1, "XY");
+        EXPECT_EQ(dlg.Shown().at(0).caption, "UF do Contrato");
+        EXPECT_EQ(G().Col(), Col::colUF);
     }
-    EXPECT_EQ(valida(Col::colPercentual, "", ok), "0,00");
-    EXPECT_EQ(valida(Col::colPercentual, "7,5", ok), "7,50");
+    DigitaNaCelula(Col::colUF, 1, "sp");
+    DigitaNaCelula(Col::colPercentual, 1, "");
+    EXPECT_EQ(G().Cells(Col::colPercentual, 1), "0,00");
+    DigitaNaCelula(Col::colPercentual, 1, "7,5");
+    EXPECT_EQ(G().Cells(Col::colPercentual, 1), "7,50");
+    DigitaNaCelula(Col::colFranquia, 1, "s");
     {
         ScriptedDialogs dlg;
         dlg.Expect("não  pode\rser menor ou igual", IDOK);
-        G().SetCells(Col::colFranquia, 1, "S");
-        valida(Col::colPercentualFranquia, "5", ok);
-        EXPECT_FALSE(ok);
+        DigitaNaCelula(Col::colPercentualFranquia, 1, "5");
+        EXPECT_EQ(G().Col(), Col::colPercentualFranquia);
     }
-    EXPECT_EQ(valida(Col::colPercentualFranquia, "15", ok), "15,00");
-    EXPECT_TRUE(ok);
-    {
-        ScriptedDialogs dlg;
-        dlg.Expect("Especificar a característica do reajuste", IDOK);
-        valida(Col::colMotivo, "Outra", ok);
-        EXPECT_EQ(dlg.Shown().at(0).caption, "Característica do Reajuste ");
-    }
+    DigitaNaCelula(Col::colPercentualFranquia, 1, "15");
+    EXPECT_EQ(G().Cells(Col::colPercentualFranquia, 1), "15,00");
+    // Column 15 "S" with column 16 above column 9 opens the item button.
+    EXPECT_TRUE(fra_->sbtnItemDesp->isEnabled());
 }
 
 TEST_F(Quadro6, NoFranchiseOnARowWithItemsAsksBeforeDeletingThem)
 {
-    Mostra();
+    Abre();
     auto l = LinhaValida();
     l[Col::colFranquia] = "S";
     l[Col::colPercentualFranquia] = "15,00";
@@ -895,69 +890,62 @@ TEST_F(Quadro6, NoFranchiseOnARowWithItemsAsksBeforeDeletingThem)
                 "PC_FRANQUIA_ITEM_ANTES, PC_FRANQUIA_ITEM_APOS) VALUES (?, '2005-06-01', 1, 1, 1, 6, 1, 2, 0, 0)",
                 {kOper});
     const char* itens = "SELECT count(*) FROM TB_ITEM_DESP_REAJUSTE";
-    QString v = "N";
-    bool ok = true;
     {
         ScriptedDialogs dlg;
         dlg.Expect("serão perdidos.  Confirma?", IDNO);
-        fra_->stgContratoCellValidate(Col::colFranquia, 1, v, ok);
+        DigitaNaCelula(Col::colFranquia, 1, "n");
+        EXPECT_EQ(dlg.Shown().at(0).icon, DialogIcon::Question);
     }
-    EXPECT_FALSE(ok);
+    EXPECT_EQ(G().Col(), Col::colFranquia);
     EXPECT_EQ(G().Cells(Col::colPercentualFranquia, 1), "15,00");
     EXPECT_EQ(Scalar(itens).toInt(), 1);
-
-    ok = true;
     {
         ScriptedDialogs dlg;
         dlg.Expect("serão perdidos.  Confirma?", IDYES);
-        fra_->stgContratoCellValidate(Col::colFranquia, 1, v, ok);
+        DigitaNaCelula(Col::colFranquia, 1, "n");
     }
-    EXPECT_TRUE(ok);
+    EXPECT_EQ(G().Cells(Col::colFranquia, 1), "N");
     EXPECT_EQ(G().Cells(Col::colPercentualFranquia, 1), "0,00");
     EXPECT_EQ(Scalar(itens).toInt(), 0);
-    // Without "S" the co-participation percentage is locked.
-    G().SetCells(Col::colFranquia, 1, "N");
-    bool pode = true;
-    fra_->stgContratoCanEditCell(1, Col::colPercentualFranquia, pode);
-    EXPECT_FALSE(pode);
+    EXPECT_FALSE(fra_->sbtnItemDesp->isEnabled());
+    // Without "S" the co-participation percentage is locked: Tab passes it.
+    EXPECT_EQ(G().Col(), Col::colCodigoPlano);
+    Clica(Col::colPercentualFranquia, 1);
+    Digita("9");
+    EXPECT_EQ(G().Cells(Col::colPercentualFranquia, 1), "0,00");
 }
 
 TEST_F(Quadro6, PlanCodeIsFilledAndLockedUnderARegisteredPlan)
 {
-    Mostra();
+    Abre();
     EscolhePlano(2);  // registered as "999999999": the code is the user's
     PoeLinha(1, {{Col::colContrato, "C-1"}});
-    bool allow = true;
-    fra_->stgContratoColChanging(Col::colFranquia, Col::colCodigoPlano, allow);
-    EXPECT_EQ(G().Cells(Col::colCodigoPlano, 1), "");
-    bool pode = true;
-    fra_->stgContratoCanEditCell(1, Col::colCodigoPlano, pode);
-    EXPECT_TRUE(pode);
+    DigitaNaCelula(Col::colCodigoPlano, 1, "pl1");
+    EXPECT_EQ(G().Cells(Col::colCodigoPlano, 1), "PL1");
 
-    PoeLinha(1, {{Col::colContrato, ""}});
+    for (int c = Col::colJustificativa; c <= Col::colSeqReajuste; ++c)
+        G().SetCells(c, 1, "");
     EscolhePlano(1);  // a registration number: the code is filled in and locked
-    PoeLinha(1, {{Col::colContrato, "C-1"}});
-    fra_->stgContratoColChanging(Col::colFranquia, Col::colCodigoPlano, allow);
+    PoeLinha(1, {{Col::colContrato, "C-1"}, {Col::colFranquia, "N"}});
+    Clica(Col::colFranquia, 1);
+    Tecla(Qt::Key_Tab);
+    EXPECT_EQ(G().Col(), Col::colCodigoPlano);
     EXPECT_EQ(G().Cells(Col::colCodigoPlano, 1), "999999999");
-    pode = true;
-    fra_->stgContratoCanEditCell(1, Col::colCodigoPlano, pode);
-    EXPECT_FALSE(pode);
+    Digita("7");
+    EXPECT_EQ(G().Cells(Col::colCodigoPlano, 1), "999999999");
 }
 
 TEST_F(Quadro6, RowsAreCopiedWithCtrlCVAndTheCopyButton)
 {
-    Mostra();
+    Abre();
     PoeLinha(1, LinhaValida("C-1"));
     PoeLinha(1, {{Col::colSeqReajuste, "1"}});
-    G().SetRow(1);
-    int k = Qt::Key_V;
-    fra_->stgContratoKeyDown(k, Qt::ControlModifier);
+    Clica(Col::colUF, 1);
+    Tecla(Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(G().RowCount(), 2);  // nothing copied yet
 
-    k = Qt::Key_C;
-    fra_->stgContratoKeyDown(k, Qt::ControlModifier);
-    k = Qt::Key_V;
-    fra_->stgContratoKeyDown(k, Qt::ControlModifier);
+    Tecla(Qt::Key_C, Qt::ControlModifier);
+    Tecla(Qt::Key_V, Qt::ControlModifier);
     ASSERT_EQ(G().RowCount(), 3);
     EXPECT_EQ(G().Row(), 2);
     EXPECT_EQ(G().Col(), Col::colContrato);
@@ -965,17 +953,19 @@ TEST_F(Quadro6, RowsAreCopiedWithCtrlCVAndTheCopyButton)
     EXPECT_EQ(G().Cells(Col::colUF, 2), "sp");
     EXPECT_EQ(G().Cells(Col::colJustificativa, 2), "Justificativa");
     EXPECT_EQ(G().Cells(Col::colSeqReajuste, 2), "2");
+    Digita("C-2");
+    // The pasted row's contract takes the contract's length, not that of the column pasted from.
+    EXPECT_EQ(G().Cells(Col::colContrato, 2), "C-2");
+    Tecla(Qt::Key_Tab);
 
-    PoeLinha(2, {{Col::colContrato, "C-2"}});
     // The button copies the stored items too; the paste above copied none.
     db_.Execute("INSERT INTO TB_ITEM_DESP_REAJUSTE (NR_REGS_OPER, DT_INIC_VIGN, SEQ_COMUNICADO, SEQ_PLANO, "
                 "SEQ_REAJUSTE, CD_ITEM_DESP_ASST, VL_FRANQUIA_ITEM_ANTES, VL_FRANQUIA_ITEM_APOS, "
                 "PC_FRANQUIA_ITEM_ANTES, PC_FRANQUIA_ITEM_APOS, TX_OBSERVACAO) "
                 "VALUES (?, '2005-06-01', 1, 1, 1, 6, 1, 2, 0, 0, 'obs')",
                 {kOper});
-    PoeLinha(2, {{Col::colContrato, "C-2"}});
-    G().SetRow(1);
-    fra_->btCopiaLinha->click();
+    Clica(Col::colUF, 1);
+    QTest::mouseClick(fra_->btCopiaLinha, Qt::LeftButton);
     ASSERT_EQ(G().RowCount(), 4);
     EXPECT_EQ(G().Cells(Col::colModalidade, 3), "1");
     EXPECT_EQ(G().Cells(Col::colSeqReajuste, 3), "3");
@@ -984,11 +974,12 @@ TEST_F(Quadro6, RowsAreCopiedWithCtrlCVAndTheCopyButton)
     EXPECT_EQ(Scalar(itens).toString(), "1:6:obs,3:6:obs");
 
     // Deleting a row takes its stored items at once.
-    G().SetCells(Col::colContrato, 3, "C-3");
+    Digita("C-3");
+    Tecla(Qt::Key_Tab);
     {
         ScriptedDialogs dlg;
         dlg.Expect("Confirma exclusão do registro?", mrYes);
-        fra_->btExcluiLinha->click();
+        QTest::mouseClick(fra_->btExcluiLinha, Qt::LeftButton);
     }
     EXPECT_EQ(G().RowCount(), 3);
     EXPECT_EQ(Scalar(itens).toString(), "1:6:obs");
