@@ -126,6 +126,12 @@ protected:
     // A mouse click on a cell (scrolled into view first, as with the bar).
     void Clica(int col, int row)
     {
+        ClicaCelula(col, row);
+        ASSERT_EQ(G().Col(), col);
+        ASSERT_EQ(G().Row(), row);
+    }
+    void ClicaCelula(int col, int row)
+    {
         QScrollBar* barra = G().horizontalScrollBar();
         for (int i = 0; i < 40 && G().CellRect(col, row).isEmpty(); ++i)
             barra->triggerAction(col < G().LeftCol() ? QAbstractSlider::SliderSingleStepSub
@@ -134,8 +140,18 @@ protected:
         ASSERT_FALSE(r.isEmpty()) << col << "," << row;
         QTest::mouseClick(G().viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
         QApplication::processEvents();
-        ASSERT_EQ(G().Col(), col);
-        ASSERT_EQ(G().Row(), row);
+    }
+    // A plan chosen from the list of dblPlano, opened with the mouse.
+    void EscolhePlanoNaLista(int plano)
+    {
+        const int indice = fra_->dblPlano->findData(plano);
+        ASSERT_GE(indice, 0);
+        QTest::mouseClick(fra_->dblPlano, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }));
+        Tecla(Qt::Key_Home);
+        for (int i = 0; i < indice; ++i)
+            Tecla(Qt::Key_Down);
+        Tecla(Qt::Key_Return);
     }
     // What a real keyboard reaches: an open pop-up list first, else the focus.
     static QWidget* Alvo()
@@ -403,10 +419,9 @@ TEST_F(Quadro6, OlderLayoutIsOnlyBrowsed)
 
 TEST_F(Quadro6, EachPlanKeepsItsOwnRows)
 {
-    Mostra();
+    Abre();
     PoeLinha(1, LinhaValida("A-1"));
-    fra_->mmJustif->setPlainText("Justificativa");
-    EscolhePlano(2);
+    EscolhePlanoNaLista(2);
     EXPECT_EQ(fra_->PlanoAtual(), 2);
     EXPECT_EQ(fra_->dbeRegistro->text(), "999.999/99-9");
     EXPECT_EQ(Contratos(), QStringList{""});
@@ -414,7 +429,7 @@ TEST_F(Quadro6, EachPlanKeepsItsOwnRows)
     auto b = LinhaValida("B-1");
     b[Col::colCodigoPlano] = "PLB";
     PoeLinha(1, b);
-    EscolhePlano(1);
+    EscolhePlanoNaLista(1);
     EXPECT_EQ(Contratos(), QStringList{"A-1"});
     EXPECT_EQ(Scalar("SELECT group_concat(SEQ_PLANO || ':' || NR_CONTRATO) FROM TB_REAJUSTE ORDER BY SEQ_PLANO")
                   .toString(),
@@ -425,7 +440,7 @@ TEST_F(Quadro6, EachPlanKeepsItsOwnRows)
     {
         ScriptedDialogs dlg;
         dlg.Expect("Código inválido!", IDOK);
-        EscolhePlano(2);
+        EscolhePlanoNaLista(2);
     }
     EXPECT_EQ(fra_->ChavePlano(), 1);
     EXPECT_EQ(Contratos(), QStringList{"A-1"});
@@ -433,17 +448,31 @@ TEST_F(Quadro6, EachPlanKeepsItsOwnRows)
 
 TEST_F(Quadro6, JustificationMemoIsCopiedWholeIntoTheRow)
 {
-    Mostra();
-    fra_->mmJustif->setPlainText("  Primeira linha\nsegunda  ");
-    EXPECT_EQ(G().Cells(Col::colJustificativa, 1), "Primeira linha\nsegunda");
-    fra_->mmJustif->moveCursor(QTextCursor::End);
-    fra_->mmJustif->insertPlainText("X");
-    EXPECT_EQ(G().Cells(Col::colJustificativa, 1), "Primeira linha\nsegunda  X");
+    Abre();
+    auto linha = LinhaValida();
+    linha[Col::colJustificativa] = "";
+    PoeLinha(1, linha);
+    Clica(Col::colUF, 1);
+    QTest::mouseClick(fra_->mmJustif->viewport(), Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), fra_->mmJustif);
+    Digita("  Primeira");
+    // Enter types no line break: the justification is one paragraph.
+    Tecla(Qt::Key_Return);
+    Digita(" linha  ");
+    EXPECT_EQ(fra_->mmJustif->toPlainText(), "  Primeira linha  ");
+    EXPECT_EQ(G().Cells(Col::colJustificativa, 1), "Primeira linha");
+    // Tab goes back to the grid: the complete last row gets a new one below,
+    // where the cursor starts on the contract.
+    Tecla(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), &G());
+    EXPECT_EQ(G().RowCount(), 3);
+    EXPECT_EQ(G().Row(), 2);
+    EXPECT_EQ(G().Col(), Col::colContrato);
 }
 
 TEST_F(Quadro6, PendingRowCheck)
 {
-    Mostra();
+    Abre();
     // The trailing empty row never blocks.
     EXPECT_TRUE(fra_->LinhaPendenteOk());
     PoeLinha(1, LinhaValida());
@@ -454,14 +483,16 @@ TEST_F(Quadro6, PendingRowCheck)
         EXPECT_FALSE(fra_->LinhaPendenteOk());
     }
     EXPECT_EQ(G().Col(), Col::colContrato);
-    // Nor is the row left.
+    // Nor is the row left for the mouse or the arrows.
     PoeLinha(2, LinhaValida("C-2"));
     {
         ScriptedDialogs dlg;
-        dlg.Expect("não foi preenchido!", IDOK);
-        G().SetRow(2);
+        dlg.Expect("não foi preenchido!", IDOK).Expect("não foi preenchido!", IDOK);
+        ClicaCelula(Col::colUF, 2);
+        Tecla(Qt::Key_Down);
     }
     EXPECT_EQ(G().Row(), 1);
+    EXPECT_EQ(G().Col(), Col::colContrato);
     // A new communication is not started from a refused row.
     {
         ScriptedDialogs dlg;
@@ -470,88 +501,77 @@ TEST_F(Quadro6, PendingRowCheck)
             ADD_FAILURE() << "date asked";
             return false;
         };
-        fra_->IncluiPeriodo();
+        QTest::mouseClick(fra_->btnIncluiPeriodo, Qt::LeftButton);
     }
 }
 
 TEST_F(Quadro6, RowCheckReportsTheFirstProblem)
 {
-    Mostra();
-    fra_->mmJustif->setPlainText("Justificativa");
+    // The messages of every rule are the rules' tests; here the page shows
+    // them when the user leaves the row with Down, and brings up the cell.
+    Abre();
     struct Caso {
         std::map<int, QString> mudancas;
         QString mensagem;  // empty: accepted
-        int coluna;
+        int coluna;        // where the cursor goes; -1: the justification
     };
-    const QString reg = "Mês/ano de inicio de aplicação não pode ser anterior a \"05/2001\".";
     const std::vector<Caso> casos = {
-        {{}, "", 0},
+        {{}, "", Col::colUF},
         {{{3, ""}, {4, "9"}}, "Campo: Nº do Contrato  ou Apólice:\rnão foi preenchido!", 3},
         {{{4, "3"}}, "Modalidade\rde\rContratação:\rCódigo inválido!", 4},
-        {{{4, "Com patrocinador"}}, "", 0},
-        {{{5, "13/2005"}}, "Mês/Ano\rInício\rPeríodo de\rAplicação:\rinválido!", 5},
         {{{8, "00/2005"}}, "Mês/Ano\rFinal\rPeríodo de\rAnálise:\rinválido!", 8},
-        {{{9, "0,00"}}, "Quando a Característica do Reajuste é igual a ´\r\"Variação de Custos Assistenciais\"", 9},
         {{{13, "Sem Reajuste"}}, "Característica\r do Reajuste: Sem Reajuste\rPercentual de reajuste deve ser zero!", 9},
-        {{{13, "Sem Reajuste"}, {9, "0"}}, "", 0},
-        {{{13, "Sem Reajuste"}, {9, "0"}, {14, "N"}},
-         "Reajuste é \rLinear ?: \rNão pode ser igual a \"N\", quando a característica do reajuste for \"Sem "
-         "Reajuste\"",
-         14},
         {{{17, "123"}}, "\"Código do Plano na Operadora\": Número inválido.", 17},
-        {{{5, "04/2001"}, {6, "04/2001"}, {7, "01/2000"}, {8, "12/2000"}}, reg, 5},
-        {{{5, "05/2001"}, {6, "05/2001"}, {7, "01/2000"}, {8, "12/2000"}}, "", 0},
-        {{{3, "ABC"}}, "Número do contrato deve conter pelo menos 1 algarismo numérico", 3},
         {{{6, "05/2005"}}, "Mês/Ano Final da aplicação anterior ao mês/ano de início", 5},
-        {{{8, "12/2003"}}, "Mês/Ano Final de análise anterior ao mês/ano de início ", 7},
-        {{{8, "06/2005"}, {7, "01/2005"}}, "O mês/ano final do período de análise deve ser anterior ao\rmês/ano", 7},
-        {{{6, "06/2006"}}, "Período de aplicação não pode ser maior que 12 meses", 5},
-        {{{5, "01/2005"}, {6, "12/2005"}, {7, "01/2004"}, {8, "12/2004"}}, "", 0},
-        {{{7, "12/2003"}}, "Período de análise não pode ser maior que 12 meses", 7},
         {{{10, "-5"}}, "Número de beneficiários não pode ser menor que zero.", 10},
-        {{{15, "S"}, {16, "10,00"}},
-         "Percentual de Reajuste acrescido de\rCo-participação/Franquia  não  pode\rser menor ou igual", 16},
-        {{{15, "S"}, {16, "15,00"}}, "É obrigatório o preenchimento da tabela de Fator Moderador", -1},
+        {{{1, ""}}, "Informe a Justificativa Técnica", -1},
     };
     for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.mensagem.toStdString());
         auto linha = LinhaValida();
         for (const auto& [c, v] : caso.mudancas)
             linha[c] = v;
-        G().SetRowCount(2);
+        G().SetRowCount(3);
         PoeLinha(1, linha);
-        G().SetCol(Col::colUF);
-        fra_->SetValorColuna16(11.0);
+        PoeLinha(2, LinhaValida("C-2"));
+        Clica(Col::colUF, 1);
+        fra_->MostraJustificativa(1);
         ScriptedDialogs dlg;
         if (!caso.mensagem.isEmpty())
             dlg.Expect(caso.mensagem, IDOK);
-        const bool aceita = fra_->ValidaLinha(G(), 1);
-        EXPECT_EQ(aceita, caso.mensagem.isEmpty()) << caso.mensagem.toStdString();
-        if (!caso.mensagem.isEmpty() && !dlg.Shown().empty()) {
-            // Only the first problem is reported, as a whole message.
-            EXPECT_EQ(dlg.Shown().size(), 1u);
-            if (caso.coluna >= 0) {
-                EXPECT_EQ(G().Col(), caso.coluna) << caso.mensagem.toStdString();
-            }
+        Tecla(Qt::Key_Down);
+        EXPECT_EQ(dlg.Pending(), 0u);
+        EXPECT_EQ(dlg.Shown().size(), caso.mensagem.isEmpty() ? 0u : 1u);
+        // A refused row keeps the cursor.
+        EXPECT_EQ(G().Row(), caso.mensagem.isEmpty() ? 2 : 1);
+        if (caso.coluna >= 0) {
+            EXPECT_EQ(G().Col(), caso.coluna);
+        } else {
+            EXPECT_EQ(QApplication::focusWidget(), fra_->mmJustif);
         }
     }
-    // The sequence is filled in; column 16 goes back to its value from before the edit.
+    // The row received its sequence; column 16 goes back to its value from before the edit.
     EXPECT_EQ(G().Cells(Col::colSeqReajuste, 1), "1");
     auto linha = LinhaValida();
-    linha[15] = "S";
-    linha[16] = "10,00";
+    linha[Col::colFranquia] = "S";
+    linha[Col::colPercentualFranquia] = "11,00";
+    G().SetRowCount(3);
     PoeLinha(1, linha);
+    PoeLinha(2, LinhaValida("C-2"));
+    // Column 16 was 11,00 when its editor opened; the percentage is then raised past it.
+    ClicaCelula(Col::colUF, 1);  // the focus, left in the justification, comes back to the grid
+    Clica(Col::colPercentualFranquia, 1);
+    Tecla(Qt::Key_F2);
+    Tecla(Qt::Key_Tab);
+    DigitaNaCelula(Col::colPercentual, 1, "12");
+    Clica(Col::colUF, 1);
     ScriptedDialogs dlg;
-    dlg.ExpectAny(IDOK);
-    EXPECT_FALSE(fra_->ValidaLinha(G(), 1));
-    EXPECT_EQ(G().Cells(16, 1), "11,00");
-
-    // A blank justification moves the focus to the memo.
-    dlg.Expect("Informe a Justificativa Técnica", IDOK);
-    PoeLinha(1, LinhaValida());
-    fra_->mmJustif->setPlainText("   ");
-    EXPECT_EQ(G().Cells(Col::colJustificativa, 1), "");
-    EXPECT_FALSE(fra_->ValidaLinha(G(), 1));
-    EXPECT_EQ(fra_->mmJustif->toPlainText(), "");
+    dlg.Expect("Co-participação/Franquia  não  pode", IDOK);
+    Tecla(Qt::Key_Down);
+    EXPECT_EQ(dlg.Pending(), 0u);
+    EXPECT_EQ(G().Row(), 1);
+    EXPECT_EQ(G().Cells(Col::colPercentualFranquia, 1), "11,00");
+    EXPECT_EQ(G().Col(), Col::colPercentualFranquia);
 }
 
 TEST_F(Quadro6, NewCommunicationsOfADateAreNumberedAndShown)
