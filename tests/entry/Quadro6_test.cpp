@@ -108,11 +108,6 @@ protected:
         return out;
     }
     QVariant Scalar(const QString& sql) { return db_.Scalar(sql); }
-    void EscolhePlano(int plano)
-    {
-        fra_->dblPlano->setCurrentIndex(fra_->dblPlano->findData(plano));
-        fra_->dblPlanoClick();
-    }
 
     // The page shown in a window of its own, active, as the user meets it.
     void Abre()
@@ -146,7 +141,12 @@ protected:
     {
         const int indice = fra_->dblPlano->findData(plano);
         ASSERT_GE(indice, 0);
-        QTest::mouseClick(fra_->dblPlano, Qt::LeftButton);
+        EscolheNaLista(fra_->dblPlano, indice);
+    }
+    // An item of a combo's list, opened with the mouse and chosen with the keys.
+    void EscolheNaLista(QComboBox* combo, int indice)
+    {
+        QTest::mouseClick(combo, Qt::LeftButton);
         ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }));
         Tecla(Qt::Key_Home);
         for (int i = 0; i < indice; ++i)
@@ -301,7 +301,7 @@ TEST_F(Quadro6, EveryTypedRowIsWrittenAndOneWithoutContractIsRefused)
 
 TEST_F(Quadro6, ItemsOfRowsNoLongerSavedAreRemoved)
 {
-    Mostra();
+    Abre();
     PoeLinha(1, LinhaValida("C-1"));
     PoeLinha(2, LinhaValida("C-2"));
     PoeLinha(1, {{Col::colSeqReajuste, "1"}});
@@ -313,11 +313,11 @@ TEST_F(Quadro6, ItemsOfRowsNoLongerSavedAreRemoved)
     db_.Execute(item, {kOper, 1, 2});
     db_.Execute(item, {kOper, 2, 2});  // another plan's row of the same number
 
-    G().SetRow(2);
+    Clica(Col::colUF, 2);
     {
         ScriptedDialogs dlg;
         dlg.Expect("Confirma exclusão do registro?", IDYES);
-        fra_->btExcluiLinha->click();
+        QTest::mouseClick(fra_->btExcluiLinha, Qt::LeftButton);
     }
     EXPECT_EQ(Contratos(), QStringList{"C-1"});
     // A new row reuses the free number; it must not inherit the removed row's items.
@@ -346,7 +346,7 @@ TEST_F(Quadro6, NextAdjustmentSequenceIsTheSmallestFreeNumber)
 
 TEST_F(Quadro6, AFailedSaveKeepsTheStoredRowsAndCancelsTheSwitch)
 {
-    Mostra();
+    Abre();
     PoeLinha(1, LinhaValida("C-1"));
     PoeLinha(1, {{Col::colSeqReajuste, "1"}});
     fra_->Grava();
@@ -362,11 +362,10 @@ TEST_F(Quadro6, AFailedSaveKeepsTheStoredRowsAndCancelsTheSwitch)
     EXPECT_EQ(Scalar("SELECT group_concat(NR_CONTRATO) FROM TB_REAJUSTE").toString(), "C-1");
 
     // Choosing the other sequence saves first: the save fails, the choice is undone.
-    fra_->cbsequencia->setCurrentIndex(1);
     {
         ScriptedDialogs dlg;
         dlg.Expect("ERRO na gravação: ", IDOK);
-        fra_->cbxPeriodoChange(fra_->cbsequencia);
+        EscolheNaLista(fra_->cbsequencia, 1);
     }
     EXPECT_EQ(fra_->cbsequencia->currentIndex(), 0);
     EXPECT_EQ(fra_->SequenciaAtual(), 1);
@@ -375,11 +374,10 @@ TEST_F(Quadro6, AFailedSaveKeepsTheStoredRowsAndCancelsTheSwitch)
 
 TEST_F(Quadro6, TransmittedCommunicationIsShownReadOnlyUntilReopened)
 {
-    Mostra();
+    Abre();
     PoeLinha(1, LinhaValida("C-1"));
     PoeLinha(1, {{Col::colSeqReajuste, "1"}});
-    fra_->cbsequencia->setCurrentIndex(1);
-    fra_->cbxPeriodoChange(fra_->cbsequencia);
+    EscolheNaLista(fra_->cbsequencia, 1);
     ASSERT_EQ(fra_->SequenciaAtual(), 2);
     EXPECT_FALSE(G().isEnabled());
     EXPECT_TRUE(fra_->btnEditaPeriodo->isEnabled());
@@ -390,7 +388,7 @@ TEST_F(Quadro6, TransmittedCommunicationIsShownReadOnlyUntilReopened)
     EXPECT_EQ(Scalar("SELECT count(*) FROM TB_REAJUSTE WHERE SEQ_COMUNICADO = 2").toInt(), 0);
     EXPECT_TRUE(fra_->ValidaLinha(G(), 1));
 
-    fra_->btnEditaPeriodoClick(fra_->btnEditaPeriodo);
+    QTest::mouseClick(fra_->btnEditaPeriodo, Qt::LeftButton);
     EXPECT_EQ(Scalar("SELECT IN_TRANSMITIDO FROM TB_COMUNICADO WHERE SEQ_COMUNICADO = 2").toInt(), 0);
     EXPECT_EQ(Scalar("SELECT IN_TRANSMITIDO FROM TB_COMUNICADO WHERE SEQ_COMUNICADO = 1").toInt(), 0);
     EXPECT_TRUE(G().isEnabled());
@@ -405,13 +403,16 @@ TEST_F(Quadro6, OlderLayoutIsOnlyBrowsed)
                 "NR_CONTRATO, IN_PATR) VALUES (?, '2003-01-01', 1, 1, 1, 'ANTIGO', 3)",
                 {kOper});
     VersaoComunicado = "2.7.0";
-    Mostra();
+    Abre();
     EXPECT_EQ(fra_->cbxPeriodo->currentText(), "1 de Janeiro de 2003");
     EXPECT_EQ(Contratos(), QStringList{"ANTIGO"});
     EXPECT_TRUE(G().isEnabled());
-    bool podeEditar = true;
-    G().OnCanEditCell(&G(), 1, Col::colContrato, podeEditar);
-    EXPECT_FALSE(podeEditar);
+    // Browsed, not edited: keys change no cell and open no editor.
+    Clica(Col::colContrato, 1);
+    Tecla(Qt::Key_F2);
+    Digita("X");
+    EXPECT_FALSE(G().EditorMode());
+    EXPECT_EQ(G().Cells(Col::colContrato, 1), "ANTIGO");
     G().SetCells(Col::colContrato, 1, "MUDOU");
     fra_->Grava();
     EXPECT_EQ(Scalar("SELECT NR_CONTRATO FROM TB_REAJUSTE").toString(), "ANTIGO");
@@ -607,7 +608,7 @@ TEST_F(Quadro6, NewUserCreatesACommunicationRegistersAPlanAndTypesContracts)
 {
     db_.Execute("DELETE FROM TB_COMUNICADO");
     db_.Execute("DELETE FROM TB_PLANO_REAJUSTE");
-    Mostra();
+    Abre();
     EXPECT_EQ(fra_->cbxPeriodo->count(), 0);
     EXPECT_EQ(fra_->dblPlano->count(), 0);
     EXPECT_FALSE(G().isEnabled());
@@ -619,7 +620,7 @@ TEST_F(Quadro6, NewUserCreatesACommunicationRegistersAPlanAndTypesContracts)
     {
         ScriptedDialogs dlg;
         dlg.Expect("Incorpora os dados de outro comunicado existente ?", IDNO);
-        fra_->IncluiPeriodo();
+        QTest::mouseClick(fra_->btnIncluiPeriodo, Qt::LeftButton);
     }
     EXPECT_EQ(fra_->SequenciaAtual(), 1);
     // No plan yet: nothing can be typed.
@@ -631,7 +632,7 @@ TEST_F(Quadro6, NewUserCreatesACommunicationRegistersAPlanAndTypesContracts)
         db_.Execute("INSERT INTO TB_PLANO_REAJUSTE VALUES (5, ?, 'Novo', '999999999')", {kOper});
         return 5;
     };
-    fra_->btnAdicionaPlano->click();
+    QTest::mouseClick(fra_->btnAdicionaPlano, Qt::LeftButton);
     EXPECT_EQ(fra_->PlanoAtual(), 5);
     EXPECT_EQ(fra_->dblPlano->currentText(), "Novo");
     EXPECT_TRUE(G().isEnabled());
@@ -681,13 +682,12 @@ TEST_F(Quadro6, ChoosingAnotherDateSavesUnderTheDateLoaded)
     db_.Execute("INSERT INTO TB_REAJUSTE (NR_REGS_OPER, DT_INIC_VIGN, SEQ_COMUNICADO, SEQ_PLANO, SEQ_REAJUSTE, "
                 "NR_CONTRATO) VALUES (?, '2005-06-01', 1, 1, 1, 'DE-2005')",
                 {kOper});
-    Mostra();
+    Abre();
     ASSERT_EQ(fra_->cbxPeriodo->currentText(), "1 de Janeiro de 2006");
     PoeLinha(1, LinhaValida("DE-2006"));
     PoeLinha(1, {{Col::colSeqReajuste, "1"}});
 
-    fra_->cbxPeriodo->setCurrentIndex(0);
-    fra_->cbxPeriodoChange(fra_->cbxPeriodo);
+    EscolheNaLista(fra_->cbxPeriodo, 0);
     EXPECT_EQ(fra_->cbxPeriodo->currentText(), "1 de Junho de 2005");
     EXPECT_EQ(Contratos(), QStringList{"DE-2005"});
     EXPECT_EQ(Scalar("SELECT group_concat(DT_INIC_VIGN || ':' || NR_CONTRATO) FROM TB_REAJUSTE "
@@ -734,18 +734,18 @@ TEST_F(Quadro6, ACopiedCommunicationHoldsItsRowsAndItems)
 
 TEST_F(Quadro6, UndoReloadsWhatIsStored)
 {
-    Mostra();
+    Abre();
     PoeLinha(1, LinhaValida("NAO-GRAVADO"));
     {
         ScriptedDialogs dlg;
         dlg.Expect("Esta operação irá remover todos os lançamentos", IDNO);
-        fra_->btnDesfazClick(fra_->btnDesfaz);
+        QTest::mouseClick(fra_->btnDesfaz, Qt::LeftButton);
     }
     EXPECT_EQ(Contratos(), QStringList{"NAO-GRAVADO"});
     {
         ScriptedDialogs dlg;
         dlg.Expect("Esta operação irá remover todos os lançamentos", IDYES);
-        fra_->btnDesfazClick(fra_->btnDesfaz);
+        QTest::mouseClick(fra_->btnDesfaz, Qt::LeftButton);
     }
     EXPECT_EQ(Contratos(), QStringList{""});
     EXPECT_EQ(Scalar("SELECT count(*) FROM TB_REAJUSTE").toInt(), 0);
@@ -819,7 +819,7 @@ TEST_F(Quadro6, ModalityIsTypedAsACodeAndShownAsText)
 TEST_F(Quadro6, ColumnsHaveTheirMasksEditorsAndKeyFilters)
 {
     Abre();
-    EscolhePlano(2);  // no registration: the plan code is the user's to type
+    EscolhePlanoNaLista(2);  // no registration: the plan code is the user's to type
     PoeLinha(1, LinhaValida());
     struct Caso {
         int coluna;
@@ -938,14 +938,14 @@ TEST_F(Quadro6, NoFranchiseOnARowWithItemsAsksBeforeDeletingThem)
 TEST_F(Quadro6, PlanCodeIsFilledAndLockedUnderARegisteredPlan)
 {
     Abre();
-    EscolhePlano(2);  // registered as "999999999": the code is the user's
+    EscolhePlanoNaLista(2);  // registered as "999999999": the code is the user's
     PoeLinha(1, {{Col::colContrato, "C-1"}});
     DigitaNaCelula(Col::colCodigoPlano, 1, "pl1");
     EXPECT_EQ(G().Cells(Col::colCodigoPlano, 1), "PL1");
 
     for (int c = Col::colJustificativa; c <= Col::colSeqReajuste; ++c)
         G().SetCells(c, 1, "");
-    EscolhePlano(1);  // a registration number: the code is filled in and locked
+    EscolhePlanoNaLista(1);  // a registration number: the code is filled in and locked
     PoeLinha(1, {{Col::colContrato, "C-1"}, {Col::colFranquia, "N"}});
     Clica(Col::colFranquia, 1);
     Tecla(Qt::Key_Tab);
@@ -1007,12 +1007,11 @@ TEST_F(Quadro6, RowsAreCopiedWithCtrlCVAndTheCopyButton)
 
 TEST_F(Quadro6, ARowInsertedFromTheKeyboardStartsWithTheUsualAnswers)
 {
-    Mostra();
+    Abre();
     PoeLinha(1, LinhaValida("C-1"));
     PoeLinha(1, {{Col::colSeqReajuste, "1"}});
-    G().SetRow(1);
-    G().SetCol(Col::colUF);
-    QTest::keyClick(&G(), Qt::Key_Insert);
+    Clica(Col::colUF, 1);
+    Tecla(Qt::Key_Insert);
     ASSERT_EQ(G().RowCount(), 3);
     EXPECT_EQ(G().Row(), 2);
     EXPECT_EQ(G().Col(), Col::colContrato);
@@ -1024,21 +1023,20 @@ TEST_F(Quadro6, ARowInsertedFromTheKeyboardStartsWithTheUsualAnswers)
 
 TEST_F(Quadro6, LeavingAnEmptyRowWithTheArrowsRemovesIt)
 {
-    Mostra();
+    Abre();
     PoeLinha(1, LinhaValida("C-1"));
     PoeLinha(2, LinhaValida("C-2"));
     G().SetRowCount(4);  // row 3 empty
-    G().SetRow(3);
-    G().SetCol(Col::colContrato);
-    QTest::keyClick(&G(), Qt::Key_Down);
+    Clica(Col::colContrato, 3);
+    Tecla(Qt::Key_Down);
     EXPECT_EQ(G().RowCount(), 3);
     EXPECT_EQ(G().Row(), 2);
     EXPECT_EQ(Contratos(), (QStringList{"C-1", "C-2"}));
 
     // Up from an empty row in the middle lands on the row above it.
     G().InsertRows(2, 1);
-    G().SetRow(2);
-    QTest::keyClick(&G(), Qt::Key_Up);
+    Clica(Col::colContrato, 2);
+    Tecla(Qt::Key_Up);
     EXPECT_EQ(Contratos(), (QStringList{"C-1", "C-2"}));
     EXPECT_EQ(G().Row(), 1);
 }
