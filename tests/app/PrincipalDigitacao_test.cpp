@@ -8,6 +8,7 @@
 #include "entry/Quadro6.h"
 #include "grid/ExtGrid.h"
 #include "grid/GridCombo.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/GridInplaceEdit.h"
 #include "tests/app/JanelaPrincipalTeste.h"
 #include "tests/support/DialogResponder.h"
@@ -553,5 +554,8 @@ TEST_F(PrincipalDigitacao, AZeroCoParticipationPercentageIsConfirmed)
     dialogs.Expect("Confirma o valor \"Zero\" para o Percentual de Reajuste acrescido de", IDNO);
     Executa({QStringLiteral("0"), kTab});
     EXPECT_EQ(dialogs.Pending(), 0u);
+    // The question has no caption of its own: it carries the application's title.
+    EXPECT_EQ(dialogs.Shown().at(0).caption, ApplicationTitle());
+    EXPECT_FALSE(ApplicationTitle().isEmpty());
     EXPECT_EQ(Grade().Col(), Col::colPercentualFranquia);
 }
