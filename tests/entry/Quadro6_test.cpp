@@ -577,7 +577,7 @@ TEST_F(Quadro6, RowCheckReportsTheFirstProblem)
 
 TEST_F(Quadro6, NewCommunicationsOfADateAreNumberedAndShown)
 {
-    Mostra();
+    Abre();
     fra_->PedeDataInclusao = [](double& d) {
         d = EncodeDate(2006, 3, 1);
         return true;
@@ -586,7 +586,7 @@ TEST_F(Quadro6, NewCommunicationsOfADateAreNumberedAndShown)
     {
         ScriptedDialogs dlg;
         dlg.Expect("Incorpora os dados de outro comunicado existente ?", IDNO);
-        fra_->IncluiPeriodo();
+        QTest::mouseClick(fra_->btnIncluiPeriodo, Qt::LeftButton);
     }
     EXPECT_EQ(fra_->cbxPeriodo->currentText(), "1 de Março de 2006");
     EXPECT_EQ(fra_->SequenciaAtual(), 1);
@@ -596,7 +596,7 @@ TEST_F(Quadro6, NewCommunicationsOfADateAreNumberedAndShown)
         ScriptedDialogs dlg;
         dlg.Expect("Já existe comunicado para esta data. Inclui um novo comunicado?", IDYES);
         dlg.Expect("Incorpora os dados de outro comunicado existente ?", IDNO);
-        fra_->IncluiPeriodo();
+        QTest::mouseClick(fra_->btnIncluiPeriodo, Qt::LeftButton);
     }
     EXPECT_EQ(fra_->SequenciaAtual(), 2);
     EXPECT_EQ(fra_->cbsequencia->currentText().trimmed(), "2");
@@ -698,7 +698,7 @@ TEST_F(Quadro6, ChoosingAnotherDateSavesUnderTheDateLoaded)
 
 TEST_F(Quadro6, ACopiedCommunicationHoldsItsRowsAndItems)
 {
-    Mostra();
+    Abre();
     PoeLinha(1, LinhaValida("COPIA-1"));
     PoeLinha(1, {{Col::colSeqReajuste, "1"}});
     fra_->Grava();
@@ -719,7 +719,7 @@ TEST_F(Quadro6, ACopiedCommunicationHoldsItsRowsAndItems)
     {
         ScriptedDialogs dlg;
         dlg.Expect("Incorpora os dados de outro comunicado existente ?", IDYES);
-        fra_->IncluiPeriodo();
+        QTest::mouseClick(fra_->btnIncluiPeriodo, Qt::LeftButton);
     }
     EXPECT_EQ(fra_->cbxPeriodo->currentText(), "1 de Janeiro de 2008");
     EXPECT_EQ(Contratos(), QStringList{"COPIA-1"});
