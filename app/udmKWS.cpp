@@ -5,6 +5,7 @@
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/EditMask.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -42,6 +43,13 @@ void Monta(TQuery* q, std::initializer_list<const char*> linhas)
 TdmKWS::TdmKWS(QObject* parent) : QObject(parent)
 {
     setObjectName(QStringLiteral("dmKWS"));
+    // Fields with an edit mask show their value laid into it, when the value
+    // fills every position (a partial value is shown as stored).
+    if (!TField::MaskFormatter())
+        TField::MaskFormatter() = [](const QString& mascara, const QString& valor) {
+            const TEditMask mask(mascara);
+            return valor.size() == mask.InputCount() ? mask.FormatValue(valor) : valor;
+        };
     adoconKWS = new TConnection(this);
     adoconKWS->setObjectName(QStringLiteral("adoconKWS"));
 
@@ -176,6 +184,11 @@ TdmKWS::TdmKWS(QObject* parent) : QObject(parent)
     qrySelPeriodoReajuste->OnCalcFields = [this](TDataSet& d) { qrySelPeriodoReajusteCalcFields(d); };
     qrySelPeriodoSemReajuste->OnCalcFields = [this](TDataSet& d) { qrySelPeriodoSemReajusteCalcFields(d); };
     qryPlano->AfterScroll = [this](TDataSet& d) { qryPlanoAfterScroll(d); };
+    // The plan list shows the registration with its punctuation; the value stays bare digits.
+    qryPlano->AfterOpen = [](TDataSet& d) {
+        if (TField* f = d.FindField(QStringLiteral("NR_REG_PLANO")))
+            f->SetEditMask(QStringLiteral("000\\.000\\/00\\-0;0;_"));
+    };
     qryExistePlano->AfterScroll = [this](TDataSet& d) { qryPlanoAfterScroll(d); };
     qryReajContr->AfterScroll = [this](TDataSet& d) { qryReajContrAfterScroll(d); };
     cdsItemDespReaj->OnNewRecord = [this](TDataSet& d) { cdsItemDespReajNewRecord(d); };

@@ -191,8 +191,9 @@ void TfrmDadosSemReajuste::PreencheContratos(const QString& contrato)
     const int plano = SeqPlanoEscolhido();
     if (plano <= 0)
         return;
+    // Shown through the field's mask; the caller receives the bare digits.
     if (PosicionaPlano())
-        dbeRegistro->setText(dmKWS->qryPlano->FieldByName(QStringLiteral("NR_REG_PLANO")).AsString());
+        dbeRegistro->setText(dmKWS->qryPlano->FieldByName(QStringLiteral("NR_REG_PLANO")).DisplayText());
     TQuery* q = dmKWS->qryContrato;
     q->Close();
     q->SQL().clear();
@@ -221,7 +222,9 @@ bool TfrmDadosSemReajuste::Executa(int& SeqPlano, QString& NomePlano, QString& C
         return false;
     SeqPlano = SeqPlanoEscolhido();
     NomePlano = dblPlano->currentText();
-    RegistroPlano = dbeRegistro->text();
+    RegistroPlano = PosicionaPlano()
+                        ? dmKWS->qryPlano->FieldByName(QStringLiteral("NR_REG_PLANO")).AsString()
+                        : QString();
     Contrato = dblContrato->currentText();
     Patrocinio = IndiceCondicao() + 2;
     Beneficiarios = int(std::llround(cedNumBenef->Value()));

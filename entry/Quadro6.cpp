@@ -5,6 +5,7 @@
 #include "app/udmKWS.h"
 #include "entry/CopiaItensDespesa.h"
 #include "entry/ExtStrGdUtil.h"
+#include "entry/ReajustesPlano.h"
 #include "entry/IncluiPeriodo.h"
 #include "entry/ItensDespesaComunicado30.h"
 #include "entry/Plano.h"
@@ -21,7 +22,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGroupBox>
-#include <QHash>
 #include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -29,21 +29,22 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QFontDatabase>
 #include <QStyle>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-#define SQLITE_HAS_CODEC 1
-#include <sqlite3.h>
 #include <cmath>
 #include <cstring>
-#include <memory>
-#include <set>
+
+namespace Regras = RegrasContrato;
 
 namespace {
 
 const QString kVersaoAtual = QStringLiteral("3.0.0");
-const QString kSemRegistro = QStringLiteral("999999999");
+const QString& kSemRegistro = Regras::kSemRegistro;
 
 struct ColunaGrade {
     int larguraAtual;
@@ -83,66 +84,6 @@ QString Dica(const QString& texto)
     return s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
 }
 
-// "mm/yyyy" of a month-year cell read as the first day of that month.
-bool DataMesAno(const QString& celula, TDateTime& data)
-{
-    return TryStrToDate(QStringLiteral("01/") + Trim(celula), data);
-}
-
-// Line breaks of any form become blanks: the submission file takes one
-// line per field, and a bare line feed would glue the words around it.
-QString SemQuebras(const QString& texto)
-{
-    QString s = texto;
-    s.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-    s.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    s.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    return s;
-}
-
-// Text of a declared size, as the table's fields keep it.
-QVariant TextoLimitado(const QString& texto, int tamanho)
-{
-    return texto.left(tamanho);
-}
-
-QVariant NumeroOuNulo(const QString& texto)
-{
-    const QString t = Trim(texto);
-    return t.isEmpty() ? QVariant() : QVariant(StrToFloat(t));
-}
-
-// The stored date of a month-year cell; a plan's rows share few months, so
-// each text is converted once per save.
-QVariant DataOuNula(const QString& mesAno, QHash<QString, QVariant>& convertidas)
-{
-    const QString t = Trim(mesAno);
-    if (t.isEmpty())
-        return {};
-    auto it = convertidas.constFind(t);
-    if (it == convertidas.constEnd())
-        it = convertidas.insert(t, DateToIso(StrToDate(QStringLiteral("01/") + t)));
-    return *it;
-}
-
-// "mm/yyyy" of a stored date, formatted once per date of a load.
-QString MesAno(const TField& f, QHash<qint64, QString>& formatadas)
-{
-    if (f.IsNull())
-        return {};
-    const TDateTime d = f.AsDateTime();
-    const qint64 dia = qint64(std::floor(d));
-    auto it = formatadas.constFind(dia);
-    if (it == formatadas.constEnd())
-        it = formatadas.insert(dia, FormatDateTime(QStringLiteral("mm/yyyy"), d));
-    return *it;
-}
-
-QString Numero(const TField& f, const char* formato)
-{
-    return f.IsNull() ? QString() : Trim(FormatFloat(QString::fromLatin1(formato), f.AsFloat()));
-}
-
 QString DiaMesAno(TDateTime data)
 {
     int ano = 0, mes = 0, dia = 0;
@@ -157,6 +98,49 @@ bool PodeFocar(QWidget* w)
 {
     return w->isEnabled() && w->isVisible();
 }
+
+// A narrow button whose caption runs upwards in two columns, one per line of
+// its text, in the small fixed-pitch font of the system (the OEM terminal
+// font of height 8 stood there).
+class TBotaoVertical : public QToolButton {
+public:
+    // The caption is painted here, not by the style: it is kept apart from the
+    // button's text, which the style would lay across the narrow button.
+    TBotaoVertical(const QStringList& linhas, QWidget* parent) : QToolButton(parent), linhas_(linhas)
+    {
+        setAccessibleName(linhas.join(QLatin1Char(' ')));
+        QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        f.setPixelSize(8);
+        setFont(f);
+        setFixedSize(30, 87);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QStylePainter p(this);
+        QStyleOptionToolButton opt;
+        initStyleOption(&opt);
+        opt.text.clear();
+        opt.icon = QIcon();
+        p.drawComplexControl(QStyle::CC_ToolButton, opt);
+        const QStringList& linhas = linhas_;
+        p.setFont(font());
+        p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+        // Turned a quarter to the left: the lines, one under the other, become
+        // columns from left to right, each read from bottom to top.
+        p.translate(0, height());
+        p.rotate(-90);
+        const QRect area(0, 0, height(), width());
+        const int alturaLinha = QFontMetrics(font()).height();
+        const int topo = (area.height() - alturaLinha * int(linhas.size())) / 2;
+        for (int i = 0; i < linhas.size(); ++i)
+            p.drawText(QRect(0, topo + i * alturaLinha, area.width(), alturaLinha), Qt::AlignCenter, linhas[i]);
+    }
+
+private:
+    QStringList linhas_;
+};
 
 }  // namespace
 
@@ -247,9 +231,8 @@ TfraContratoColetivo::TfraContratoColetivo(QWidget* parent) : TfraModeloQuadroCa
     btIncluiLinha = botao(this, "btIncluiLinha", QStyle::SP_FileDialogNewFolder, QStringLiteral("Incluir nova linha"));
     btExcluiLinha = botao(this, "btExcluiLinha", QStyle::SP_TrashIcon, QStringLiteral("Excluir linha atual"));
     btCopiaLinha = botao(this, "btCopiaLinha", QStyle::SP_FileLinkIcon, QStringLiteral("Copia linha atual"));
-    sbtnItemDesp = new QToolButton(this);
+    sbtnItemDesp = new TBotaoVertical({QStringLiteral("Fator"), QStringLiteral("Moderador")}, this);
     sbtnItemDesp->setObjectName(QStringLiteral("sbtnItemDesp"));
-    sbtnItemDesp->setText(QStringLiteral("Fator\nModerador"));
     sbtnItemDesp->setEnabled(false);
     for (QWidget* w : std::initializer_list<QWidget*>{btIncluiLinha, btExcluiLinha, btCopiaLinha, sbtnItemDesp})
         botoes->addWidget(w);
@@ -411,28 +394,22 @@ void TfraContratoColetivo::PreenchePlanos()
 
 void TfraContratoColetivo::AtualizaRegistro()
 {
-    QString registro;
+    QString registro, exibido;
     const int chave = ChavePlano();
     TQuery* q = dmKWS ? dmKWS->qryPlano : nullptr;
-    if (q && q->Active() && chave > 0 && q->Locate(QStringLiteral("SEQ_PLANO"), chave))
-        registro = q->FieldByName(QStringLiteral("NR_REG_PLANO")).AsString();
-    dbeRegistro->setText(registro);
+    if (q && q->Active() && chave > 0 && q->Locate(QStringLiteral("SEQ_PLANO"), chave)) {
+        const TField& f = q->FieldByName(QStringLiteral("NR_REG_PLANO"));
+        registro = f.AsString();
+        // Shown through the field's mask ("123.456/00-1"); the rows compare the bare digits.
+        exibido = f.DisplayText();
+    }
+    registroEscolhido_ = registro;
+    dbeRegistro->setText(exibido);
 }
 
 std::optional<bool> TfraContratoColetivo::TransmitidoPorChave(TDateTime data, int sequencia) const
 {
-    TQuery q;
-    q.SetConnection(dmKWS->adoconKWS);
-    q.SetSQL(QStringLiteral("SELECT IN_TRANSMITIDO FROM TB_COMUNICADO\n"
-                            "WHERE NR_REGS_OPER = :NR_REGS_OPER AND DT_INIC_VIGN = :DT_INIC_VIGN\n"
-                            "  AND SEQ_COMUNICADO = :SEQ_COMUNICADO"));
-    q.ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(CodigoOperadora());
-    q.ParamByName(QStringLiteral("DT_INIC_VIGN")).SetAsString(DateToIso(std::floor(data)));
-    q.ParamByName(QStringLiteral("SEQ_COMUNICADO")).SetAsInteger(sequencia);
-    q.Open();
-    if (q.IsEmpty())
-        return std::nullopt;
-    return q.FieldByName(QStringLiteral("IN_TRANSMITIDO")).AsBoolean();
+    return ReajustesPlano::Transmitido(*dmKWS->adoconKWS, CodigoOperadora(), data, sequencia);
 }
 
 bool TfraContratoColetivo::LinhaSemDados(int linha) const
@@ -658,64 +635,15 @@ void TfraContratoColetivo::CarregaGrade()
             }
             selecionaPrimeiroPlano_ = false;
         }
-        registroPlanoAtual_ = dbeRegistro->text();
+        registroPlanoAtual_ = registroEscolhido_;
 
         const int chave = ChavePlano();
-        TQuery* q = dmKWS->qryReajContr;
-        int total = 0;
-        const TField& planoDaLinha = q->FieldByName(QStringLiteral("SEQ_PLANO"));
-        for (q->First(); !q->Eof(); q->Next())
-            if (planoDaLinha.AsInteger() == chave)
-                ++total;
-        if (total + 1 > g.RowCount())
-            g.SetRowCount(total + 1);
-        int r = 1;
-        // Fields resolved once: the loop runs over every row of the communication.
-        auto campo = [q](const char* nome) -> const TField& { return q->FieldByName(QString::fromLatin1(nome)); };
-        const TField& fPlano = campo("SEQ_PLANO");
-        const TField& fJust = campo("TX_JUST_TECN");
-        const TField& fRegistro = campo("NR_REG_PLANO");
-        const TField& fContrato = campo("NR_CONTRATO");
-        const TField& fPatr = campo("NM_PATR");
-        const TField& fInicioAplic = campo("DT_INIC_APLIC_REAJ");
-        const TField& fFimAplic = campo("DT_FIM_APLIC_REAJ");
-        const TField& fInicioAnls = campo("DT_INIC_ANLS");
-        const TField& fFimAnls = campo("DT_FIM_ANLS");
-        const TField& fPercentual = campo("PC_REAJ");
-        const TField& fBenef = campo("NR_BENE");
-        const TField& fUF = campo("SG_UF_CONTRATO_REAJ");
-        const TField& fMajo = campo("CD_UF_CONTRATO_MAJO");
-        const TField& fMotivo = campo("CD_MOTIVO_REAJUSTE");
-        const TField& fLinear = campo("LG_REAJUSTE_LINEAR");
-        const TField& fFranquia = campo("LG_INT_FRANQ_COPART");
-        const TField& fPercFranquia = campo("PC_REAJ_COPART_FRANQ");
-        const TField& fCodigoPlano = campo("CD_PLANO_OPER");
-        const TField& fSeq = campo("SEQ_REAJUSTE");
-        QHash<qint64, QString> meses;
-        for (q->First(); !q->Eof(); q->Next()) {
-            if (fPlano.AsInteger() != chave)
-                continue;
-            g.SetCells(colJustificativa, r, fJust.AsString());
-            g.SetCells(colRegistroPlano, r, fRegistro.AsString());
-            g.SetCells(colContrato, r, fContrato.AsString());
-            g.SetCells(colModalidade, r, fPatr.AsString());
-            g.SetCells(colInicioAplicacao, r, MesAno(fInicioAplic, meses));
-            g.SetCells(colFimAplicacao, r, MesAno(fFimAplic, meses));
-            g.SetCells(colInicioAnalise, r, MesAno(fInicioAnls, meses));
-            g.SetCells(colFimAnalise, r, MesAno(fFimAnls, meses));
-            g.SetCells(colPercentual, r, Numero(fPercentual, "##0.00;;##0.00"));
-            g.SetCells(colBeneficiarios, r, Numero(fBenef, "##0;;##0"));
-            g.SetCells(colUF, r, fUF.AsString());
-            g.SetCells(colDispersao, r, fMajo.AsString());
-            const int m = fMotivo.IsNull() ? 0 : fMotivo.AsInteger();
-            g.SetCells(colMotivo, r, m >= 1 && m <= 4 ? nomesMotivo_[size_t(m - 1)] : QString());
-            g.SetCells(colLinear, r, fLinear.AsString());
-            g.SetCells(colFranquia, r, fFranquia.AsString());
-            g.SetCells(colPercentualFranquia, r, Numero(fPercFranquia, "##0.00;;##0.00"));
-            g.SetCells(colCodigoPlano, r, fCodigoPlano.AsString());
-            g.SetCells(colSeqReajuste, r, QString::number(fSeq.AsInteger()));
-            ++r;
-        }
+        const std::vector<Regras::TLinha> linhas = ReajustesPlano::Le(*dmKWS->qryReajContr, chave, nomesMotivo_);
+        if (int(linhas.size()) + 1 > g.RowCount())
+            g.SetRowCount(int(linhas.size()) + 1);
+        for (size_t i = 0; i < linhas.size(); ++i)
+            for (int c = colJustificativa; c <= colSeqReajuste; ++c)
+                g.SetCells(c, int(i) + 1, linhas[i][size_t(c)]);
 
         g.SetRow(1);
         g.SetCol(colContrato);
@@ -774,7 +702,6 @@ bool TfraContratoColetivo::GravaGrade()
     TExtStringGrid& g = *stgContrato;
     const QString codigo = CodigoOperadora();
     const int plano = planoAtual_;
-    const QString data = DateToIso(std::floor(DataComunicado));
     const int sequencia = sequenciaAtual_;
 
     // Every row the user typed something in is written; one without its
@@ -793,79 +720,19 @@ bool TfraContratoColetivo::GravaGrade()
         linhas.push_back(r);
     }
 
+    std::vector<Regras::TLinha> texto;
+    texto.reserve(linhas.size());
+    for (int r : linhas)
+        texto.push_back(Linha(r));
+
     colunasProntas_ = false;
-    TConnection* con = dmKWS->adoconKWS;
-    con->BeginTrans();
     try {
-        dmKWS->ExcluiReajustesPlano(codigo, plano, DataComunicado, sequencia);
-        const QString insere = QStringLiteral(
-            "INSERT INTO TB_REAJUSTE (NR_REGS_OPER, SEQ_PLANO, DT_INIC_VIGN, NR_CONTRATO, DT_INIC_ANLS, DT_FIM_ANLS, "
-            "DT_INIC_APLIC_REAJ, DT_FIM_APLIC_REAJ, NR_BENE, PC_REAJ, SEQ_REAJUSTE, SEQ_COMUNICADO, "
-            "SG_UF_CONTRATO_REAJ, CD_UF_CONTRATO_MAJO, CD_MOTIVO_REAJUSTE, LG_REAJUSTE_LINEAR, IN_PATR, "
-            "TX_JUST_TECN, LG_INT_FRANQ_COPART, PC_REAJ_COPART_FRANQ, CD_PLANO_OPER) "
-            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        QHash<QString, QVariant> datas;
-        // One statement for every row of the plan.
-        sqlite3_stmt* stmt = con->Prepare(insere);
-        const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> guarda(stmt, sqlite3_finalize);
-        for (int r : linhas) {
-            const QString patr = Trim(g.Cells(colModalidade, r));
-            QVariant inPatr;
-            if (patr == QLatin1String("Com patrocinador") || patr == QLatin1String("1"))
-                inPatr = 2;
-            else if (patr == QLatin1String("Sem patrocinador") || patr == QLatin1String("2"))
-                inPatr = 3;
-            QVariant motivo;
-            for (int i = 0; i < 4; ++i)
-                if (!nomesMotivo_[size_t(i)].isEmpty() && nomesMotivo_[size_t(i)] == g.Cells(colMotivo, r))
-                    motivo = i + 1;
-            const QString beneficiarios = g.Cells(colBeneficiarios, r);
-            const QString seq = Trim(g.Cells(colSeqReajuste, r));
-            sqlite3_reset(stmt);
-            const QVariant beneficiariosGravados =
-                Trim(beneficiarios).isEmpty() ? QVariant() : QVariant(ExtStrGdUtil::StrToIntSemPontos(beneficiarios));
-            con->Bind(stmt, {codigo,
-                             plano,
-                             data,
-                             TextoLimitado(SemQuebras(g.Cells(colContrato, r)), 20),
-                             DataOuNula(g.Cells(colInicioAnalise, r), datas),
-                             DataOuNula(g.Cells(colFimAnalise, r), datas),
-                             DataOuNula(g.Cells(colInicioAplicacao, r), datas),
-                             DataOuNula(g.Cells(colFimAplicacao, r), datas),
-                             beneficiariosGravados,
-                             NumeroOuNulo(g.Cells(colPercentual, r)),
-                             StrToInt(seq),
-                             sequencia,
-                             TextoLimitado(UpperCase(g.Cells(colUF, r)), 2),
-                             TextoLimitado(UpperCase(g.Cells(colDispersao, r)), 1),
-                             motivo,
-                             TextoLimitado(g.Cells(colLinear, r), 1),
-                             inPatr,
-                             SemQuebras(g.Cells(colJustificativa, r)),
-                             TextoLimitado(UpperCase(g.Cells(colFranquia, r)), 1),
-                             NumeroOuNulo(g.Cells(colPercentualFranquia, r)),
-                             TextoLimitado(g.Cells(colCodigoPlano, r), 20)});
-            const int rc = sqlite3_step(stmt);
-            if (rc != SQLITE_DONE)
-                con->RaiseError(rc);
-        }
-        // Items belong to a row by its sequence: those of rows no longer in the
-        // plan would pass to the next row given the same number.
-        con->Execute(QStringLiteral("DELETE FROM TB_ITEM_DESP_REAJUSTE\n"
-                                    " WHERE NR_REGS_OPER = ? AND DT_INIC_VIGN = ? AND SEQ_COMUNICADO = ?"
-                                    " AND SEQ_PLANO = ?\n"
-                                    "   AND SEQ_REAJUSTE NOT IN (SELECT SEQ_REAJUSTE FROM TB_REAJUSTE\n"
-                                    " WHERE NR_REGS_OPER = ? AND DT_INIC_VIGN = ? AND SEQ_COMUNICADO = ?"
-                                    " AND SEQ_PLANO = ?)"),
-                     {codigo, data, sequencia, plano, codigo, data, sequencia, plano});
-        con->CommitTrans();
+        ReajustesPlano::Grava(*dmKWS, {codigo, plano, DataComunicado, sequencia}, texto, nomesMotivo_);
     } catch (const Exception& e) {
-        con->RollbackTrans();
         colunasProntas_ = true;
         MessageDlg(QStringLiteral("ERRO na gravação: ") + Utilitarios::TraduzErroBanco(e.Message()), mtError, {mbOK});
         return false;
     } catch (...) {
-        con->RollbackTrans();
         colunasProntas_ = true;
         throw;
     }
@@ -1018,17 +885,9 @@ void TfraContratoColetivo::btnEditaPeriodoClick(QObject* Sender)
     Q_UNUSED(Sender);
     if (DataComunicado <= 0)
         return;
-    TConnection* con = dmKWS->adoconKWS;
-    con->BeginTrans();
     try {
-        con->Execute(QStringLiteral("UPDATE TB_COMUNICADO SET IN_TRANSMITIDO = 0\n"
-                                    " WHERE IN_TRANSMITIDO = 1 AND NR_REGS_OPER = ? AND SEQ_COMUNICADO = ?\n"
-                                    "   AND DT_INIC_VIGN = ? AND versao_KVD ") +
-                         (LayoutAtual() ? QStringLiteral(">= ?") : QStringLiteral("< ?")),
-                     {CodigoOperadora(), sequenciaAtual_, DateToIso(std::floor(DataComunicado)), kVersaoAtual});
-        con->CommitTrans();
+        ReajustesPlano::Reabre(*dmKWS->adoconKWS, CodigoOperadora(), DataComunicado, sequenciaAtual_, LayoutAtual());
     } catch (const Exception& e) {
-        con->RollbackTrans();
         MessageDlg(QStringLiteral("ERRO na gravação: ") + Utilitarios::TraduzErroBanco(e.Message()), mtError, {mbOK});
         return;
     }
@@ -1073,7 +932,7 @@ void TfraContratoColetivo::btnEditaPlanoClick()
     ExecutaPlano(1);
     dmKWS->AbrePlanosOperadora(CodigoOperadora());
     PreenchePlanos();
-    registroPlanoAtual_ = dbeRegistro->text();
+    registroPlanoAtual_ = registroEscolhido_;
     for (int r = 1; r < stgContrato->RowCount(); ++r)
         if (!stgContrato->Cells(colRegistroPlano, r).isEmpty())
             stgContrato->SetCells(colRegistroPlano, r, registroPlanoAtual_);
@@ -1124,38 +983,58 @@ void TfraContratoColetivo::HabilitaEdicao(bool Editavel)
 
 int TfraContratoColetivo::ProximoSeqReajuste() const
 {
-    std::set<int> usados;
+    std::vector<int> usados;
     for (int r = 1; r < stgContrato->RowCount(); ++r) {
         int n = 0;
         if (TryStrToInt(Trim(stgContrato->Cells(colSeqReajuste, r)), n))
-            usados.insert(n);
+            usados.push_back(n);
     }
-    int n = 1;
-    while (usados.count(n))
-        ++n;
-    return n;
+    return Regras::ProximoSeqReajuste(usados);
 }
 
 void TfraContratoColetivo::HabilitaFatorModerador(int linha)
 {
-    const QString franquia = Trim(stgContrato->Cells(colFranquia, linha));
-    double p16 = 0, p9 = 0;
-    if (!TryStrToFloat(Trim(stgContrato->Cells(colPercentualFranquia, linha)), p16) ||
-        !TryStrToFloat(Trim(stgContrato->Cells(colPercentual, linha)), p9))
+    if (const std::optional<bool> habilitado = Regras::FatorModeradorHabilitado(Linha(linha)))
+        sbtnItemDesp->setEnabled(*habilitado);
+}
+
+bool TfraContratoColetivo::ZeraFatorModerador(int linha)
+{
+    std::vector<std::pair<int, QString>> celulas;
+    const bool zerado = Regras::ZeraFatorModerador(
+        Linha(linha), valorColuna16_, MostraAviso, [this] { return ProximoSeqReajuste(); },
+        [this](int seq) {
+            dmKWS->ExcluiItensDespReaj(CodigoOperadora(), DataComunicado, sequenciaAtual_, planoAtual_, seq);
+        },
+        celulas);
+    AplicaCelulas(linha, celulas);
+    return zerado;
+}
+
+bool TfraContratoColetivo::MostraAviso(const Regras::TAviso& aviso)
+{
+    if (aviso.caixa == Regras::TAviso::Caixa::MessageBox)
+        return MessageBox(aviso.texto, aviso.titulo, aviso.flags) == IDYES;
+    return MessageDlg(aviso.texto, aviso.tipo, aviso.botoes) == mrYes;
+}
+
+Regras::TLinha TfraContratoColetivo::Linha(int linha) const
+{
+    Regras::TLinha l;
+    if (linha < 0 || linha >= stgContrato->RowCount())
+        return l;
+    for (int c = 0; c < NumColunas; ++c)
+        l[size_t(c)] = stgContrato->Cells(c, linha);
+    return l;
+}
+
+void TfraContratoColetivo::AplicaCelulas(int linha, const std::vector<std::pair<int, QString>>& celulas)
+{
+    if (celulas.empty())
         return;
-    sbtnItemDesp->setEnabled(!franquia.isEmpty() && franquia != QLatin1String("N") && p16 > p9);
-}
-
-QString TfraContratoColetivo::Cabecalho(int coluna) const
-{
-    return stgContrato->Cells(coluna, 0);
-}
-
-bool TfraContratoColetivo::Recusa(TExtStringGrid& grid, const QString& texto, int coluna)
-{
-    MessageDlg(texto, mtError, {mbOK});
-    FocaCelula(grid, coluna);
-    return false;
+    const QScopedValueRollback carregando(carregando_, true);
+    for (const auto& [c, texto] : celulas)
+        stgContrato->SetCells(c, linha, texto);
 }
 
 void TfraContratoColetivo::FocaCelula(TExtStringGrid& grid, int coluna)
@@ -1210,151 +1089,55 @@ bool TfraContratoColetivo::ValidaLinha(TExtStringGrid& grid, int linha)
         const std::optional<bool> transmitido = TransmitidoPorChave(DataComunicado, sequenciaAtual_);
         if (transmitido.value_or(false))
             return true;
-
-        auto celula = [&](int c) { return grid.Cells(c, linha); };
-        auto data = [&](int c) {
-            TDateTime d = 0;
-            DataMesAno(celula(c), d);
-            return d;
-        };
-        int motivo = 5;
-        for (int c = colContrato; c <= grid.ColCount() - 2; ++c) {
-            const QString t = Trim(celula(c));
-            if (t.isEmpty()) {
-                QString cab = Cabecalho(c);
-                cab.replace(QLatin1Char('\r'), QLatin1Char(' '));
-                return Recusa(grid, QStringLiteral("Campo: ") + cab + QStringLiteral(":\rnão foi preenchido!"), c);
-            }
-            if (c == colModalidade && t != QLatin1String("1") && t != QLatin1String("2") &&
-                t != QLatin1String("Com patrocinador") && t != QLatin1String("Sem patrocinador"))
-                return Recusa(grid, Cabecalho(c) + QStringLiteral(":\rCódigo inválido!"), colModalidade);
-            if (c >= colInicioAplicacao && c <= colFimAnalise) {
-                TDateTime d = 0;
-                if (!UtilKWS::DataValida(QStringLiteral("01/") + t) || !DataMesAno(celula(c), d) ||
-                    d < EncodeDate(1900, 1, 1))
-                    return Recusa(grid, Cabecalho(c) + QStringLiteral(":\rinválido!"), c);
-            }
-            if (c == colMotivo) {
-                motivo = 5;
-                for (int i = 0; i < 4; ++i)
-                    if (nomesMotivo_[size_t(i)] == celula(c)) {
-                        motivo = i + 1;
-                        break;
-                    }
-                const double percentual = StrToFloat(Trim(celula(colPercentual)));
-                if ((motivo == 1 || motivo == 2) && percentual == 0)
-                    return Recusa(grid,
-                                  QStringLiteral("Quando a Característica do Reajuste é igual a ´\r\"Variação de "
-                                                 "Custos Assistenciais\" ou \"Variação\rno Índice de Utilização\" o "
-                                                 "Percentual de Reajuste\rnão pode ser igual a zero."),
-                                  colPercentual);
-                if (motivo == 3 && percentual != 0)
-                    return Recusa(grid,
-                                  Cabecalho(colMotivo) + QStringLiteral(": ") + nomesMotivo_[2] +
-                                      QStringLiteral("\rPercentual de reajuste deve ser zero!"),
-                                  colPercentual);
-            }
-            if (c == colLinear && motivo == 3 && celula(c) == QLatin1String("N"))
-                return Recusa(grid,
-                              Cabecalho(colLinear) + QStringLiteral(": \rNão pode ser igual a \"N\", quando a "
-                                                                    "característica do reajuste for \"Sem Reajuste\""),
-                              colLinear);
-            if (c == colCodigoPlano) {
-                const bool semRegistro = Trim(registroPlanoAtual_) == kSemRegistro;
-                if (semRegistro && t == kSemRegistro)
-                    return Recusa(grid,
-                                  QStringLiteral("\"Código no plano da operadora\": Numero Inválido.\rSe o numero do "
-                                                 "registro do  plano for preenchido\rcom \" 999999999\", o código do "
-                                                 "plano na operadora\rdeverá ser diferente de \"999999999\"."),
-                                  colCodigoPlano);
-                if (!semRegistro && t != kSemRegistro)
-                    return Recusa(grid,
-                                  QStringLiteral("\"Código do Plano na Operadora\": Número inválido. Se o número\rdo "
-                                                 "registro do plano for diferente de \"999999999\",  o código\rdo "
-                                                 "plano na operadora será  automaticamente  preenchido com "
-                                                 "\r\"999999999\"."),
-                                  colCodigoPlano);
-            }
-        }
-
-        if (celula(colSeqReajuste).isEmpty())
-            grid.SetCells(colSeqReajuste, linha, QString::number(ProximoSeqReajuste()));
-
-        if (data(colInicioAplicacao) < EncodeDate(2001, 5, 1))
-            return Recusa(grid,
-                          QStringLiteral("Mês/ano de inicio de aplicação não pode ser anterior a \"05/2001\"."),
-                          colInicioAplicacao);
-        if (!UtilKWS::ContemDigito(celula(colContrato)))
-            return Recusa(grid, QStringLiteral("Número do contrato deve conter pelo menos 1 algarismo numérico"),
-                          colContrato);
-        if (data(colFimAplicacao) < data(colInicioAplicacao))
-            return Recusa(grid, QStringLiteral("Mês/Ano Final da aplicação anterior ao mês/ano de início"),
-                          colInicioAplicacao);
-        if (data(colFimAnalise) < data(colInicioAnalise))
-            return Recusa(grid, QStringLiteral("Mês/Ano Final de análise anterior ao mês/ano de início "),
-                          colInicioAnalise);
-        if (!(data(colFimAnalise) < data(colInicioAplicacao)))
-            return Recusa(grid,
-                          QStringLiteral("O mês/ano final do período de análise deve ser anterior ao\rmês/ano do "
-                                         "início de aplicação do reajuste"),
-                          colInicioAnalise);
-        if (data(colFimAplicacao) > IncMonth(data(colInicioAplicacao), 11))
-            return Recusa(grid, QStringLiteral("Período de aplicação não pode ser maior que 12 meses"),
-                          colInicioAplicacao);
-        if (data(colFimAnalise) > IncMonth(data(colInicioAnalise), 11))
-            return Recusa(grid, QStringLiteral("Período de análise não pode ser maior que 12 meses"),
-                          colInicioAnalise);
-        if (ExtStrGdUtil::StrToIntSemPontos(celula(colBeneficiarios)) < 0)
-            return Recusa(grid, QStringLiteral("Número de beneficiários não pode ser menor que zero."),
-                          colBeneficiarios);
-
-        // Column 1 holds the row's justification: the memo writes every change of
-        // the current row's text there, so each row is checked on its own text.
-        const bool atual = linha == grid.Row();
-        if (Trim(celula(colJustificativa)).isEmpty()) {
-            MessageDlg(QStringLiteral("Informe a Justificativa Técnica"), mtError, {mbOK});
-            if (atual) {
-                const QSignalBlocker b(mmJustif);
-                mmJustif->setPlainText(Trim(mmJustif->toPlainText()));
-            }
-            if (PodeFocar(mmJustif))
-                mmJustif->setFocus();
-            return false;
-        }
-
-        const QString p16 = Trim(celula(colPercentualFranquia));
-        if (!p16.isEmpty() && celula(colFranquia) == QLatin1String("S") &&
-            !(StrToFloat(p16) > StrToFloat(Trim(celula(colPercentual))))) {
-            mensagemEmAndamento_ = true;
-            MessageDlg(QStringLiteral("Percentual de Reajuste acrescido de\rCo-participação/Franquia  não  pode\rser "
-                                      "menor ou igual ao percentual de\rde reajuste"),
-                       mtError, {mbOK});
-            if (atual)
-                grid.SetCells(colPercentualFranquia, linha,
-                              Trim(FormatFloat(QStringLiteral("##0.00;;##0.00"), valorColuna16_)));
-            FocaCelula(grid, colPercentualFranquia);
-            mensagemEmAndamento_ = false;
-            HabilitaFatorModerador(linha);
-            return false;
-        }
-
-        if (celula(colFranquia) == QLatin1String("S") && regraTabelaItens_ &&
-            !dmKWS->TotalizaItensDespReaj(CodigoOperadora(), DataComunicado, sequenciaAtual_, planoAtual_,
-                                          StrToInt(Trim(celula(colSeqReajuste))))) {
-            mensagemEmAndamento_ = true;
-            MessageDlg(QStringLiteral("É obrigatório o preenchimento da tabela de Fator Moderador\rquando o campo "
-                                      "\"Alteração de Co-participação/Franquia\" for \rpreenchido com Sim."),
-                       mtWarning, {mbOK});
-            mensagemEmAndamento_ = false;
-            HabilitaFatorModerador(linha);
-            return false;
-        }
     } catch (const Exception&) {
-        // A cell that does not convert is the cell editors' business.
         return true;
     }
-    regraTabelaItens_ = true;
-    return true;
+
+    Regras::TContextoLinha ctx;
+    ctx.nomesMotivo = nomesMotivo_;
+    ctx.registroPlano = registroPlanoAtual_;
+    ctx.regraTabelaItens = regraTabelaItens_;
+    ctx.valorColuna16 = valorColuna16_;
+    ctx.linhaAtual = linha == grid.Row();
+    ctx.proximoSeq = [this] { return ProximoSeqReajuste(); };
+    ctx.temItens = [this](int seq) {
+        return dmKWS->TotalizaItensDespReaj(CodigoOperadora(), DataComunicado, sequenciaAtual_, planoAtual_, seq);
+    };
+    Regras::TLinha cabecalho, texto;
+    for (int c = 0; c < NumColunas; ++c) {
+        cabecalho[size_t(c)] = grid.Cells(c, 0);
+        texto[size_t(c)] = grid.Cells(c, linha);
+    }
+    const Regras::TResposta r = Regras::ValidaLinha(cabecalho, texto, ctx);
+
+    // The sequence a row receives is in place before any message about it;
+    // column 16 goes back after its message.
+    const bool emAndamento = r.aviso && r.aviso->emAndamento;
+    if (emAndamento)
+        mensagemEmAndamento_ = true;
+    for (const auto& [c, t] : r.celulas)
+        if (c == colSeqReajuste)
+            grid.SetCells(c, linha, t);
+    if (r.aviso)
+        MostraAviso(*r.aviso);
+    for (const auto& [c, t] : r.celulas)
+        if (c != colSeqReajuste)
+            grid.SetCells(c, linha, t);
+    if (r.aparaMemo) {
+        const QSignalBlocker b(mmJustif);
+        mmJustif->setPlainText(Trim(mmJustif->toPlainText()));
+    }
+    if (r.foco == Regras::TFoco::Coluna)
+        FocaCelula(grid, r.coluna);
+    else if (r.foco == Regras::TFoco::Memo && PodeFocar(mmJustif))
+        mmJustif->setFocus();
+    if (emAndamento)
+        mensagemEmAndamento_ = false;
+    if (r.habilitaFator)
+        HabilitaFatorModerador(linha);
+    if (r.aceita)
+        regraTabelaItens_ = true;
+    return r.aceita;
 }
 
 void TfraContratoColetivo::sbtnItemDespClick()
@@ -1381,35 +1164,9 @@ void TfraContratoColetivo::sbtnItemDespClick()
 
 namespace {
 
-const QString kComPatrocinador = QStringLiteral("Com patrocinador");
-const QString kSemPatrocinador = QStringLiteral("Sem patrocinador");
-
-// The text a modality cell shows for the code typed; other texts stay.
-QString TextoModalidade(const QString& v)
-{
-    if (v == QLatin1String("1"))
-        return kComPatrocinador;
-    if (v == QLatin1String("2"))
-        return kSemPatrocinador;
-    return v;
-}
-
-bool ValidaLimite(const QString& texto, double limite, const QString& mensagem)
-{
-    const QString t = Trim(Utilitarios::RetiraPontos(texto));
-    if (t.isEmpty())
-        return true;
-    double v = 0;
-    if (!TryStrToFloat(t, v)) {
-        MessageDlg(QStringLiteral("Valor inválido"), mtError, {mbOK});
-        return false;
-    }
-    if (v > limite) {
-        MessageBox(mensagem, QStringLiteral("Percentual de Reajuste"), MB_ICONEXCLAMATION);
-        return false;
-    }
-    return true;
-}
+using Regras::kComPatrocinador;
+using Regras::kSemPatrocinador;
+using Regras::TextoModalidade;
 
 // The key filter of a column; a refused key becomes character 0.
 QChar FiltraTecla(int coluna, QChar k)
@@ -1465,33 +1222,17 @@ int TamanhoMaximo(int coluna)
 
 bool TfraContratoColetivo::ConfirmaPercentual(const QString& texto)
 {
-    const QString t = Trim(Utilitarios::RetiraPontos(texto));
-    if (t.isEmpty())
-        return true;
-    double v = 0;
-    if (!TryStrToFloat(t, v))
-        return true; // the range checks speak of texts that do not convert
-    const QString pergunta = QStringLiteral("Confirma Percentual digitado?.");
-    if (v > 100)
-        return MessageBox(pergunta, QStringLiteral("Percentual de Reajuste "), 0x134) == IDYES;
-    if (v < -100) {
-        MessageBox(QStringLiteral("Percentual de Reajuste não pode ser inferior a -100%."),
-                   QStringLiteral("Percentual de Reajuste"), MB_ICONEXCLAMATION);
-        return false;
-    }
-    if (v < -50)
-        return MessageBox(pergunta, QStringLiteral("Percentual de Reajuste "), 0x34) == IDYES;
-    return true;
+    return Regras::Passa(Regras::ConfirmaPercentual(texto), MostraAviso);
 }
 
 bool TfraContratoColetivo::ValidaPercentualReajuste(const QString& texto)
 {
-    return ValidaLimite(texto, 1000, QStringLiteral("O Percentual de Reajuste não pode ser superior a 1000%."));
+    return Regras::Passa(Regras::ValidaPercentualReajuste(texto), MostraAviso);
 }
 
 bool TfraContratoColetivo::ValidaPercentualCopart(const QString& texto)
 {
-    return ValidaLimite(texto, 2000, QStringLiteral("O Percentual de Reajuste não pode ser superior a 2000%."));
+    return Regras::Passa(Regras::ValidaPercentualCopart(texto), MostraAviso);
 }
 
 void TfraContratoColetivo::stgContratoGetEditMask(int ACol, int ARow, QString& Value)
@@ -1711,8 +1452,12 @@ void TfraContratoColetivo::stgContratoColChanging(int OldCol, int NewCol, bool& 
 {
     TExtStringGrid& g = *stgContrato;
     const int linha = g.Row();
-    if (linha < 1 || linha >= g.RowCount() || carregando_)
+    if (linha < 1 || linha >= g.RowCount() || carregando_) {
+        // A move the page makes itself (a pasted or added row brought up on
+        // its contract) still gives the editor the new column's limit.
+        g.SetMaxEditLength(TamanhoMaximo(NewCol));
         return;
+    }
     auto fixa = [&](int c, const QString& texto) {
         const bool antes = carregando_;
         carregando_ = true;
@@ -1742,16 +1487,9 @@ void TfraContratoColetivo::stgContratoColChanging(int OldCol, int NewCol, bool& 
 bool TfraContratoColetivo::ConfirmaZeroFranquia(int linha)
 {
     TExtStringGrid& g = *stgContrato;
-    if (!g.EditorMode() || g.Col() != colPercentualFranquia || g.Cells(colFranquia, linha) != QLatin1String("S"))
+    if (!g.EditorMode() || g.Col() != colPercentualFranquia)
         return true;
-    double p16 = 0, p9 = 0;
-    if (!TryStrToFloat(Trim(Utilitarios::RetiraPontos(g.Cells(colPercentualFranquia, linha))), p16) || p16 != 0)
-        return true;
-    if (!TryStrToFloat(Trim(Utilitarios::RetiraPontos(g.Cells(colPercentual, linha))), p9) || p16 < p9)
-        return true;
-    return MessageBox(QStringLiteral("Confirma o valor \"Zero\" para o Percentual de Reajuste acrescido de\r"
-                                     "Co-participação/Franquia ?"),
-                      QString(), MB_YESNO) == IDYES;
+    return Regras::Passa(Regras::PerguntaZeroFranquia(Linha(linha)), MostraAviso);
 }
 
 void TfraContratoColetivo::EnviaTecla(int key)
@@ -1766,129 +1504,35 @@ void TfraContratoColetivo::EnviaTecla(int key)
 
 void TfraContratoColetivo::stgContratoCellValidate(int ACol, int ARow, QString& Value, bool& Valid)
 {
-    TExtStringGrid& g = *stgContrato;
     if (ARow < 1 || carregando_)
         return;
-    const QString v = Trim(Value);
-    switch (ACol) {
-    case colModalidade:
-        if (v == QLatin1String("1") || v == QLatin1String("C") || v == kComPatrocinador)
-            Value = kComPatrocinador;
-        else if (v == QLatin1String("2") || v == QLatin1String("S") || v == kSemPatrocinador)
-            Value = kSemPatrocinador;
-        else
-            Valid = false;
-        break;
-    case colPercentual: {
-        if (v.isEmpty())
-            Value = QStringLiteral("0,00");
-        Valid = ValidaPercentualReajuste(Value) && ConfirmaPercentual(Value);
-        double p = 0;
-        if (Valid && TryStrToFloat(Trim(Utilitarios::RetiraPontos(Value)), p))
-            Value = FormatFloat(QStringLiteral("##0.00"), p);
-        break;
-    }
-    case colBeneficiarios:
-        if (!v.isEmpty()) {
-            bool ok = false;
-            const qint64 n = Utilitarios::RetiraPontos(v).toLongLong(&ok);
-            if (ok && n >= 2147483647) {
-                MessageBox(QStringLiteral("Número de beneficiários inválido"), QStringLiteral("Nº Beneficiários"),
-                           MB_ICONEXCLAMATION);
-                Valid = false;
-            } else if (ok) {
-                Value = Trim(FormatFloat(QStringLiteral("###,###,##0;;###,###,##0"), double(n)));
-            }
-        }
-        break;
-    case colUF:
-        if (!v.isEmpty()) {
-            TQuery* q = dmKWS->qryUnidFed;
-            q->Close();
-            q->SQL().clear();
-            q->SQL() << QStringLiteral("select uf from tb_uf where upper(uf) = upper(:uf)");
-            q->ParamByName(QStringLiteral("uf")).SetAsString(v);
-            q->Open();
-            const bool existe = !q->IsEmpty();
-            q->Close();
-            if (!existe) {
-                MessageBox(QStringLiteral("UF do contrato inválida ou não informada."),
-                           QStringLiteral("UF do Contrato"), MB_ICONEXCLAMATION);
-                Valid = false;
-            } else {
-                Value = v.toUpper();
-            }
-        }
-        break;
-    case colMotivo:
-        if (Value == QLatin1String("Outra")) {
-            MessageBox(QStringLiteral("Especificar a característica do reajuste\rno campo Jusficativa Técnica"),
-                       QStringLiteral("Característica do Reajuste "), MB_ICONEXCLAMATION);
-            const QSignalBlocker b(mmJustif);
-            mmJustif->setPlainText(Trim(mmJustif->toPlainText()));
-            if (PodeFocar(mmJustif))
-                mmJustif->setFocus();
-        }
-        break;
-    default:
-        break;
-    }
-    if (!Valid)
-        return;
-
-    auto fixa = [&](int c, const QString& texto) {
-        const bool antes = carregando_;
-        carregando_ = true;
-        g.SetCells(c, ARow, texto);
-        carregando_ = antes;
+    Regras::TContextoCelula ctx;
+    ctx.mensagemEmAndamento = mensagemEmAndamento_;
+    ctx.valorColuna16 = valorColuna16_;
+    ctx.mostra = MostraAviso;
+    ctx.ufExiste = [](const QString& uf) { return ReajustesPlano::UFExiste(*dmKWS, uf); };
+    ctx.proximoSeq = [this] { return ProximoSeqReajuste(); };
+    ctx.temItens = [this](int seq) {
+        return dmKWS->TotalizaItensDespReaj(CodigoOperadora(), DataComunicado, sequenciaAtual_, planoAtual_, seq);
     };
-    if (ACol != colPercentualFranquia && Trim(g.Cells(colPercentualFranquia, ARow)).isEmpty())
-        fixa(colPercentualFranquia, QStringLiteral("0,00"));
-
-    if (ACol == colFranquia && v.toUpper() == QLatin1String("N")) {
-        if (Trim(g.Cells(colSeqReajuste, ARow)).isEmpty())
-            fixa(colSeqReajuste, QString::number(ProximoSeqReajuste()));
-        const int seq = StrToIntDef(Trim(g.Cells(colSeqReajuste, ARow)), 0);
-        if (dmKWS->TotalizaItensDespReaj(CodigoOperadora(), DataComunicado, sequenciaAtual_, planoAtual_, seq)) {
-            double salvo = 0;
-            if (!TryStrToFloat(Trim(Utilitarios::RetiraPontos(g.Cells(colPercentualFranquia, ARow))), salvo))
-                salvo = 0;
-            const int r = MessageDlg(
-                QStringLiteral("Esta operação irá zerar o campo \"Percentual de\rreajuste Acrescido de "
-                               "co-participação/franquia\"\re os dados cadastrados na tela \"Fator Moderador\"\rserão "
-                               "perdidos.  Confirma?"),
-                mtConfirmation, {mbYes, mbNo});
-            if (r != mrYes) {
-                fixa(colPercentualFranquia, Trim(FormatFloat(QStringLiteral("##0.00;;##0.00"), salvo)));
-                Valid = false;
-                HabilitaFatorModerador(ARow);
-                return;
-            }
-            dmKWS->ExcluiItensDespReaj(CodigoOperadora(), DataComunicado, sequenciaAtual_, planoAtual_, seq);
-            valorColuna16_ = 0;
-        }
-        fixa(colPercentualFranquia, QStringLiteral("0,00"));
+    ctx.zeraFatorModerador = [this, ARow](const std::vector<std::pair<int, QString>>& celulas) {
+        AplicaCelulas(ARow, celulas);
+        return ZeraFatorModerador(ARow);
+    };
+    const Regras::TRespostaCelula r = Regras::ValidaCelula(ACol, Value, Linha(ARow), ctx);
+    Value = r.valor;
+    Valid = Valid && r.valida;
+    AplicaCelulas(ARow, r.efeitos.celulas);
+    if (r.efeitos.aparaMemo) {
+        const QSignalBlocker b(mmJustif);
+        mmJustif->setPlainText(Trim(mmJustif->toPlainText()));
     }
-
-    if (ACol == colPercentualFranquia) {
-        Valid = ValidaPercentualCopart(Value) && ConfirmaPercentual(Value);
-        if (!Valid)
-            return;
-        double p16 = 0, p9 = 0;
-        const bool temValor = !Trim(Value).isEmpty() && TryStrToFloat(Trim(Utilitarios::RetiraPontos(Value)), p16);
-        TryStrToFloat(Trim(Utilitarios::RetiraPontos(g.Cells(colPercentual, ARow))), p9);
-        if (temValor && !(p16 > p9) && !mensagemEmAndamento_ && g.Cells(colFranquia, ARow) != QLatin1String("N")) {
-            MessageDlg(QStringLiteral("Percentual de Reajuste acrescido de\rCo-participação/Franquia  não  pode\rser "
-                                      "menor ou igual ao percentual de\rde reajuste"),
-                       mtError, {mbOK});
-            Valid = false;
-            return;
-        }
-        Value = FormatFloat(QStringLiteral("##0.00"), temValor ? p16 : 0.0);
-        if (Trim(g.Cells(colFranquia, ARow)).toUpper() == QLatin1String("N"))
-            EnviaTecla(Qt::Key_Tab);
-    }
-    HabilitaFatorModerador(ARow);
+    if (r.efeitos.foco == Regras::TFoco::Memo && PodeFocar(mmJustif))
+        mmJustif->setFocus();
+    if (r.enviaTab)
+        EnviaTecla(Qt::Key_Tab);
+    if (r.efeitos.habilitaFator)
+        HabilitaFatorModerador(ARow);
 }
 
 bool TfraContratoColetivo::CopiaLinha(int origem)

@@ -8,6 +8,7 @@
 // edited or saved. A transmitted communication is shown read-only until the
 // user reopens it.
 #include "app/ModeloQuadroCadastro.h"
+#include "entry/RegrasContrato.h"
 #include "platform/rtl/DateTime.h"
 
 #include <QString>
@@ -25,28 +26,8 @@ class TfraContratoColetivo : public TfraModeloQuadroCadastro {
     Q_OBJECT
 public:
     // Grid columns.
-    enum Coluna {
-        colIndicador = 0,
-        colJustificativa = 1,
-        colRegistroPlano = 2,
-        colContrato = 3,
-        colModalidade = 4,
-        colInicioAplicacao = 5,
-        colFimAplicacao = 6,
-        colInicioAnalise = 7,
-        colFimAnalise = 8,
-        colPercentual = 9,
-        colBeneficiarios = 10,
-        colUF = 11,
-        colDispersao = 12,
-        colMotivo = 13,
-        colLinear = 14,
-        colFranquia = 15,
-        colPercentualFranquia = 16,
-        colCodigoPlano = 17,
-        colSeqReajuste = 18,
-        NumColunas = 19
-    };
+    using Coluna = RegrasContrato::Coluna;
+    using enum RegrasContrato::Coluna;
 
     explicit TfraContratoColetivo(QWidget* parent = nullptr);
     ~TfraContratoColetivo() override;
@@ -105,6 +86,9 @@ public:
     // The smallest adjustment sequence no row of the grid holds.
     int ProximoSeqReajuste() const;
     void HabilitaFatorModerador(int linha);
+    // Column 15 set to "N" on a row with items: asks before deleting them;
+    // "No" puts column 16 back as it was. True when they were deleted.
+    bool ZeraFatorModerador(int linha);
 
     // ---- event handlers ----------------------------------------------------------
     void dblPlanoClick();
@@ -194,13 +178,16 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QString Cabecalho(int coluna) const;
     // The "Zero" question of column 16 (true: keep going).
     bool ConfirmaZeroFranquia(int linha);
     // A key press delivered to the grid once the current event is done.
     void EnviaTecla(int key);
-    // Shows the refusal, puts the cursor on the column and answers false.
-    bool Recusa(TExtStringGrid& grid, const QString& texto, int coluna);
+    // A box of the rules, through the dialogs: true for the Yes of a question.
+    static bool MostraAviso(const RegrasContrato::TAviso& aviso);
+    // The row's texts as the rules read them (row 0: the headers).
+    RegrasContrato::TLinha Linha(int linha) const;
+    // Changes cells of a row without firing the cell checks.
+    void AplicaCelulas(int linha, const std::vector<std::pair<int, QString>>& celulas);
     void FocaCelula(TExtStringGrid& grid, int coluna);
     // IN_TRANSMITIDO of the communication shown, looked up by its key; nullopt when it does not exist.
     std::optional<bool> TransmitidoPorChave(TDateTime data, int sequencia) const;
@@ -215,6 +202,8 @@ private:
 
     int planoAtual_ = 0;
     QString registroPlanoAtual_;
+    // NR_REG_PLANO of the plan chosen in dblPlano, without its mask.
+    QString registroEscolhido_;
     bool selecionaPrimeiroPlano_ = false;
     int indiceSequenciaLembrado_ = -1;
     bool incluindo_ = false;

@@ -746,8 +746,11 @@ bool TExtStringGrid::EndSpecialEdit(int Key, Qt::KeyboardModifiers Shift)
             return false; // the cell's text is back in the editor, which stays
     }
     // The validation may have sent the user elsewhere (a field to explain
-    // the value): the key then ends the edit and goes no further.
-    const QWidget* before = QApplication::focusWidget();
+    // the value): the key then ends the edit and goes no further. Asked of
+    // the window, not of the application: after a message box the window
+    // waits for the window manager to be active again, and until then the
+    // application has no focus widget at all.
+    const QWidget* before = window()->focusWidget();
     const bool focusStays = !before || before == this || isAncestorOf(before);
     HideCellEditor();
     if (session_.SpecialEditor())

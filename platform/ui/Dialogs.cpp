@@ -227,7 +227,9 @@ DialogRequest MessageBoxRequest(const QString& text, const QString& caption, int
     DialogRequest r;
     r.kind = DialogRequest::Kind::MessageBox;
     r.text = text;
-    r.caption = caption;
+    // A box without a caption carries the application's title, as the old
+    // framework's did, not the executable's name the window system would show.
+    r.caption = caption.isEmpty() ? ApplicationTitle() : caption;
     r.flags = flags;
     r.icon = IconOfFlags(flags);
     std::vector<int> results;

@@ -147,7 +147,8 @@ DialogResponder* CurrentDialogResponder();
 
 // ---- the boxes ---------------------------------------------------------------------
 // The framework's Application.MessageBox: buttons, icon and default button from the
-// flags; a default button beyond the buttons falls back to the first one.
+// flags; a default button beyond the buttons falls back to the first one. An empty
+// caption gives the application title.
 int MessageBox(const QString& text, const QString& caption, int flags = MB_OK);
 
 // The captions are "Aviso", "Erro", "Informação", "Confirmação", and the application

@@ -8,6 +8,7 @@
 #include "entry/Quadro6.h"
 #include "grid/ExtGrid.h"
 #include "grid/GridCombo.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/GridInplaceEdit.h"
 #include "tests/app/JanelaPrincipalTeste.h"
 #include "tests/support/DialogResponder.h"
@@ -16,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QMessageBox>
+#include <QTimer>
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -301,6 +304,40 @@ TEST_F(PrincipalDigitacao, TheReasonOtherLeadsToTheJustification)
     EXPECT_EQ(QApplication::focusWidget(), Frame().mmJustif);
 }
 
+// The same with the real box, closed by its Enter key: the window manager
+// gives the activation back to the main window once the box is gone, and the
+// keys typed then still land in the justification.
+TEST_F(PrincipalDigitacao, AfterTheRealBoxOfTheReasonOtherTypingGoesToTheJustification)
+{
+    Prepara(QStringLiteral("999999999"));
+    AbrePagina();
+    Clica(Col::colMotivo, 1);
+    QString mostrado;
+    QTimer fecha;
+    QObject::connect(&fecha, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isActiveWindow() || !mostrado.isEmpty())
+            return;
+        mostrado = box->windowTitle() + QLatin1Char('|') + box->text();
+        QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return);
+    });
+    fecha.start(20);
+    DialogResponder* antes = SetDialogResponder(nullptr);
+    Executa({kF2, kDown, kDown, kDown, kEnter, kTab});
+    SetDialogResponder(antes);
+    fecha.stop();
+    EXPECT_EQ(mostrado, "Característica do Reajuste |Especificar a característica do reajuste\nno campo Jusficativa "
+                        "Técnica");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return p_->isActiveWindow() && QApplication::focusWidget(); }));
+    // Whatever the activation brings, it has been delivered before the user types.
+    QTest::qWait(200);
+    Executa({QStringLiteral("Outra causa")});
+    EXPECT_EQ(Frame().mmJustif->toPlainText(), "Outra causa");
+    EXPECT_EQ(Grade().Cells(Col::colJustificativa, 1), "Outra causa");
+    EXPECT_EQ(Grade().Cells(Col::colMotivo, 1), "Outra");
+    EXPECT_EQ(Grade().Cells(Col::colLinear, 1), "");
+}
+
 // The moderating-factor button follows the row and the cell the cursor is on.
 TEST_F(PrincipalDigitacao, ModeratingFactorButtonFollowsTheCurrentRow)
 {
@@ -514,5 +551,8 @@ TEST_F(PrincipalDigitacao, AZeroCoParticipationPercentageIsConfirmed)
     dialogs.Expect("Confirma o valor \"Zero\" para o Percentual de Reajuste acrescido de", IDNO);
     Executa({QStringLiteral("0"), kTab});
     EXPECT_EQ(dialogs.Pending(), 0u);
+    // The question has no caption of its own: it carries the application's title.
+    EXPECT_EQ(dialogs.Shown().at(0).caption, ApplicationTitle());
+    EXPECT_FALSE(ApplicationTitle().isEmpty());
     EXPECT_EQ(Grade().Col(), Col::colPercentualFranquia);
 }

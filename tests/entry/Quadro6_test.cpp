@@ -5,11 +5,14 @@
 #include "app/BancoVazio.h"
 #include "app/udmKWS.h"
 #include "grid/ExtGrid.h"
+#include "platform/ui/GridInplaceEdit.h"
 #include "platform/rtl/Exceptions.h"
 #include "tests/support/DialogResponder.h"
 #include "tests/support/app/TempDatabase.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QScrollBar>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -101,10 +104,84 @@ protected:
         return out;
     }
     QVariant Scalar(const QString& sql) { return db_.Scalar(sql); }
-    void EscolhePlano(int plano)
+
+    // The page shown in a window of its own, active, as the user meets it.
+    void Abre()
     {
-        fra_->dblPlano->setCurrentIndex(fra_->dblPlano->findData(plano));
-        fra_->dblPlanoClick();
+        Mostra();
+        fra_->resize(1100, 700);
+        fra_->show();
+        QApplication::setActiveWindow(fra_.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(fra_.get()));
+    }
+    // A mouse click on a cell (scrolled into view first, as with the bar).
+    void Clica(int col, int row)
+    {
+        ClicaCelula(col, row);
+        ASSERT_EQ(G().Col(), col);
+        ASSERT_EQ(G().Row(), row);
+    }
+    void ClicaCelula(int col, int row)
+    {
+        QScrollBar* barra = G().horizontalScrollBar();
+        for (int i = 0; i < 40 && G().CellRect(col, row).isEmpty(); ++i)
+            barra->triggerAction(col < G().LeftCol() ? QAbstractSlider::SliderSingleStepSub
+                                                     : QAbstractSlider::SliderSingleStepAdd);
+        const QRect r = G().CellRect(col, row);
+        ASSERT_FALSE(r.isEmpty()) << col << "," << row;
+        QTest::mouseClick(G().viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+        QApplication::processEvents();
+    }
+    // A plan chosen from the list of dblPlano, opened with the mouse.
+    void EscolhePlanoNaLista(int plano)
+    {
+        const int indice = fra_->dblPlano->findData(plano);
+        ASSERT_GE(indice, 0);
+        EscolheNaLista(fra_->dblPlano, indice);
+    }
+    // An item of a combo's list, opened with the mouse and chosen with the keys.
+    void EscolheNaLista(QComboBox* combo, int indice)
+    {
+        QTest::mouseClick(combo, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }));
+        Tecla(Qt::Key_Home);
+        for (int i = 0; i < indice; ++i)
+            Tecla(Qt::Key_Down);
+        Tecla(Qt::Key_Return);
+    }
+    // What a real keyboard reaches: an open pop-up list first, else the focus.
+    static QWidget* Alvo()
+    {
+        if (QWidget* popup = QApplication::activePopupWidget())
+            return popup->focusWidget() ? popup->focusWidget() : popup;
+        return QApplication::focusWidget();
+    }
+    static void Tecla(int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QWidget* w = Alvo();
+        ASSERT_NE(w, nullptr) << "nothing has the focus before key " << key;
+        QTest::keyClick(w, Qt::Key(key), mods);
+        QApplication::processEvents();
+    }
+    static void Digita(const QString& texto)
+    {
+        for (QChar c : texto) {
+            QWidget* w = Alvo();
+            ASSERT_NE(w, nullptr) << "nothing has the focus before " << texto.toStdString();
+            QTest::keyClick(w, c.toLatin1());
+            QApplication::processEvents();
+        }
+    }
+    // Types into a cell reached by the mouse, over what it held, and leaves it with Tab.
+    void DigitaNaCelula(int col, int row, const QString& texto)
+    {
+        Clica(col, row);
+        Tecla(Qt::Key_F2);
+        Tecla(Qt::Key_End);
+        for (int i = 0; i < 25; ++i)
+            Tecla(Qt::Key_Backspace);
+        Digita(texto);
+        Tecla(Qt::Key_Tab);
     }
 
     TempDatabase db_;
@@ -149,7 +226,9 @@ TEST_F(Quadro6, LoadsTheFirstPlanOfTheLatestCommunication)
     EXPECT_EQ(fra_->SequenciaAtual(), 1);
     EXPECT_EQ(fra_->cbsequencia->count(), 2);
     EXPECT_EQ(fra_->PlanoAtual(), 1);
-    EXPECT_EQ(fra_->dbeRegistro->text(), "123456789");
+    // The registration is shown through its field's mask; the rows compare the digits.
+    EXPECT_EQ(fra_->dbeRegistro->text(), "123.456/78-9");
+    EXPECT_EQ(fra_->RegistroPlanoAtual(), "123456789");
     EXPECT_EQ(G().RowCount(), 2);  // one empty data row
     EXPECT_TRUE(G().isEnabled());
     EXPECT_FALSE(fra_->btnEditaPeriodo->isEnabled());
@@ -218,7 +297,7 @@ TEST_F(Quadro6, EveryTypedRowIsWrittenAndOneWithoutContractIsRefused)
 
 TEST_F(Quadro6, ItemsOfRowsNoLongerSavedAreRemoved)
 {
-    Mostra();
+    Abre();
     PoeLinha(1, LinhaValida("C-1"));
     PoeLinha(2, LinhaValida("C-2"));
     PoeLinha(1, {{Col::colSeqReajuste, "1"}});
@@ -230,11 +309,11 @@ TEST_F(Quadro6, ItemsOfRowsNoLongerSavedAreRemoved)
     db_.Execute(item, {kOper, 1, 2});
     db_.Execute(item, {kOper, 2, 2});  // another plan's row of the same number
 
-    G().SetRow(2);
+    Clica(Col::colUF, 2);
     {
         ScriptedDialogs dlg;
         dlg.Expect("Confirma exclusão do registro?", IDYES);
-        fra_->btExcluiLinha->click();
+        QTest::mouseClick(fra_->btExcluiLinha, Qt::LeftButton);
     }
     EXPECT_EQ(Contratos(), QStringList{"C-1"});
     // A new row reuses the free number; it must not inherit the removed row's items.
@@ -263,7 +342,7 @@ TEST_F(Quadro6, NextAdjustmentSequenceIsTheSmallestFreeNumber)
 
 TEST_F(Quadro6, AFailedSaveKeepsTheStoredRowsAndCancelsTheSwitch)
 {
-    Mostra();
+    Abre();
     PoeLinha(1, LinhaValida("C-1"));
     PoeLinha(1, {{Col::colSeqReajuste, "1"}});
     fra_->Grava();
@@ -279,11 +358,10 @@ TEST_F(Quadro6, AFailedSaveKeepsTheStoredRowsAndCancelsTheSwitch)
     EXPECT_EQ(Scalar("SELECT group_concat(NR_CONTRATO) FROM TB_REAJUSTE").toString(), "C-1");
 
     // Choosing the other sequence saves first: the save fails, the choice is undone.
-    fra_->cbsequencia->setCurrentIndex(1);
     {
         ScriptedDialogs dlg;
         dlg.Expect("ERRO na gravação: ", IDOK);
-        fra_->cbxPeriodoChange(fra_->cbsequencia);
+        EscolheNaLista(fra_->cbsequencia, 1);
     }
     EXPECT_EQ(fra_->cbsequencia->currentIndex(), 0);
     EXPECT_EQ(fra_->SequenciaAtual(), 1);
@@ -292,11 +370,10 @@ TEST_F(Quadro6, AFailedSaveKeepsTheStoredRowsAndCancelsTheSwitch)
 
 TEST_F(Quadro6, TransmittedCommunicationIsShownReadOnlyUntilReopened)
 {
-    Mostra();
+    Abre();
     PoeLinha(1, LinhaValida("C-1"));
     PoeLinha(1, {{Col::colSeqReajuste, "1"}});
-    fra_->cbsequencia->setCurrentIndex(1);
-    fra_->cbxPeriodoChange(fra_->cbsequencia);
+    EscolheNaLista(fra_->cbsequencia, 1);
     ASSERT_EQ(fra_->SequenciaAtual(), 2);
     EXPECT_FALSE(G().isEnabled());
     EXPECT_TRUE(fra_->btnEditaPeriodo->isEnabled());
@@ -307,7 +384,7 @@ TEST_F(Quadro6, TransmittedCommunicationIsShownReadOnlyUntilReopened)
     EXPECT_EQ(Scalar("SELECT count(*) FROM TB_REAJUSTE WHERE SEQ_COMUNICADO = 2").toInt(), 0);
     EXPECT_TRUE(fra_->ValidaLinha(G(), 1));
 
-    fra_->btnEditaPeriodoClick(fra_->btnEditaPeriodo);
+    QTest::mouseClick(fra_->btnEditaPeriodo, Qt::LeftButton);
     EXPECT_EQ(Scalar("SELECT IN_TRANSMITIDO FROM TB_COMUNICADO WHERE SEQ_COMUNICADO = 2").toInt(), 0);
     EXPECT_EQ(Scalar("SELECT IN_TRANSMITIDO FROM TB_COMUNICADO WHERE SEQ_COMUNICADO = 1").toInt(), 0);
     EXPECT_TRUE(G().isEnabled());
@@ -322,13 +399,16 @@ TEST_F(Quadro6, OlderLayoutIsOnlyBrowsed)
                 "NR_CONTRATO, IN_PATR) VALUES (?, '2003-01-01', 1, 1, 1, 'ANTIGO', 3)",
                 {kOper});
     VersaoComunicado = "2.7.0";
-    Mostra();
+    Abre();
     EXPECT_EQ(fra_->cbxPeriodo->currentText(), "1 de Janeiro de 2003");
     EXPECT_EQ(Contratos(), QStringList{"ANTIGO"});
     EXPECT_TRUE(G().isEnabled());
-    bool podeEditar = true;
-    G().OnCanEditCell(&G(), 1, Col::colContrato, podeEditar);
-    EXPECT_FALSE(podeEditar);
+    // Browsed, not edited: keys change no cell and open no editor.
+    Clica(Col::colContrato, 1);
+    Tecla(Qt::Key_F2);
+    Digita("X");
+    EXPECT_FALSE(G().EditorMode());
+    EXPECT_EQ(G().Cells(Col::colContrato, 1), "ANTIGO");
     G().SetCells(Col::colContrato, 1, "MUDOU");
     fra_->Grava();
     EXPECT_EQ(Scalar("SELECT NR_CONTRATO FROM TB_REAJUSTE").toString(), "ANTIGO");
@@ -336,18 +416,17 @@ TEST_F(Quadro6, OlderLayoutIsOnlyBrowsed)
 
 TEST_F(Quadro6, EachPlanKeepsItsOwnRows)
 {
-    Mostra();
+    Abre();
     PoeLinha(1, LinhaValida("A-1"));
-    fra_->mmJustif->setPlainText("Justificativa");
-    EscolhePlano(2);
+    EscolhePlanoNaLista(2);
     EXPECT_EQ(fra_->PlanoAtual(), 2);
-    EXPECT_EQ(fra_->dbeRegistro->text(), "999999999");
+    EXPECT_EQ(fra_->dbeRegistro->text(), "999.999/99-9");
     EXPECT_EQ(Contratos(), QStringList{""});
     // Under a plan without registration the plan code must differ from "999999999".
     auto b = LinhaValida("B-1");
     b[Col::colCodigoPlano] = "PLB";
     PoeLinha(1, b);
-    EscolhePlano(1);
+    EscolhePlanoNaLista(1);
     EXPECT_EQ(Contratos(), QStringList{"A-1"});
     EXPECT_EQ(Scalar("SELECT group_concat(SEQ_PLANO || ':' || NR_CONTRATO) FROM TB_REAJUSTE ORDER BY SEQ_PLANO")
                   .toString(),
@@ -358,7 +437,7 @@ TEST_F(Quadro6, EachPlanKeepsItsOwnRows)
     {
         ScriptedDialogs dlg;
         dlg.Expect("Código inválido!", IDOK);
-        EscolhePlano(2);
+        EscolhePlanoNaLista(2);
     }
     EXPECT_EQ(fra_->ChavePlano(), 1);
     EXPECT_EQ(Contratos(), QStringList{"A-1"});
@@ -366,17 +445,31 @@ TEST_F(Quadro6, EachPlanKeepsItsOwnRows)
 
 TEST_F(Quadro6, JustificationMemoIsCopiedWholeIntoTheRow)
 {
-    Mostra();
-    fra_->mmJustif->setPlainText("  Primeira linha\nsegunda  ");
-    EXPECT_EQ(G().Cells(Col::colJustificativa, 1), "Primeira linha\nsegunda");
-    fra_->mmJustif->moveCursor(QTextCursor::End);
-    fra_->mmJustif->insertPlainText("X");
-    EXPECT_EQ(G().Cells(Col::colJustificativa, 1), "Primeira linha\nsegunda  X");
+    Abre();
+    auto linha = LinhaValida();
+    linha[Col::colJustificativa] = "";
+    PoeLinha(1, linha);
+    Clica(Col::colUF, 1);
+    QTest::mouseClick(fra_->mmJustif->viewport(), Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), fra_->mmJustif);
+    Digita("  Primeira");
+    // Enter types no line break: the justification is one paragraph.
+    Tecla(Qt::Key_Return);
+    Digita(" linha  ");
+    EXPECT_EQ(fra_->mmJustif->toPlainText(), "  Primeira linha  ");
+    EXPECT_EQ(G().Cells(Col::colJustificativa, 1), "Primeira linha");
+    // Tab goes back to the grid: the complete last row gets a new one below,
+    // where the cursor starts on the contract.
+    Tecla(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), &G());
+    EXPECT_EQ(G().RowCount(), 3);
+    EXPECT_EQ(G().Row(), 2);
+    EXPECT_EQ(G().Col(), Col::colContrato);
 }
 
 TEST_F(Quadro6, PendingRowCheck)
 {
-    Mostra();
+    Abre();
     // The trailing empty row never blocks.
     EXPECT_TRUE(fra_->LinhaPendenteOk());
     PoeLinha(1, LinhaValida());
@@ -387,14 +480,16 @@ TEST_F(Quadro6, PendingRowCheck)
         EXPECT_FALSE(fra_->LinhaPendenteOk());
     }
     EXPECT_EQ(G().Col(), Col::colContrato);
-    // Nor is the row left.
+    // Nor is the row left for the mouse or the arrows.
     PoeLinha(2, LinhaValida("C-2"));
     {
         ScriptedDialogs dlg;
-        dlg.Expect("não foi preenchido!", IDOK);
-        G().SetRow(2);
+        dlg.Expect("não foi preenchido!", IDOK).Expect("não foi preenchido!", IDOK);
+        ClicaCelula(Col::colUF, 2);
+        Tecla(Qt::Key_Down);
     }
     EXPECT_EQ(G().Row(), 1);
+    EXPECT_EQ(G().Col(), Col::colContrato);
     // A new communication is not started from a refused row.
     {
         ScriptedDialogs dlg;
@@ -403,93 +498,82 @@ TEST_F(Quadro6, PendingRowCheck)
             ADD_FAILURE() << "date asked";
             return false;
         };
-        fra_->IncluiPeriodo();
+        QTest::mouseClick(fra_->btnIncluiPeriodo, Qt::LeftButton);
     }
 }
 
 TEST_F(Quadro6, RowCheckReportsTheFirstProblem)
 {
-    Mostra();
-    fra_->mmJustif->setPlainText("Justificativa");
+    // The messages of every rule are the rules' tests; here the page shows
+    // them when the user leaves the row with Down, and brings up the cell.
+    Abre();
     struct Caso {
         std::map<int, QString> mudancas;
         QString mensagem;  // empty: accepted
-        int coluna;
+        int coluna;        // where the cursor goes; -1: the justification
     };
-    const QString reg = "Mês/ano de inicio de aplicação não pode ser anterior a \"05/2001\".";
     const std::vector<Caso> casos = {
-        {{}, "", 0},
+        {{}, "", Col::colUF},
         {{{3, ""}, {4, "9"}}, "Campo: Nº do Contrato  ou Apólice:\rnão foi preenchido!", 3},
         {{{4, "3"}}, "Modalidade\rde\rContratação:\rCódigo inválido!", 4},
-        {{{4, "Com patrocinador"}}, "", 0},
-        {{{5, "13/2005"}}, "Mês/Ano\rInício\rPeríodo de\rAplicação:\rinválido!", 5},
         {{{8, "00/2005"}}, "Mês/Ano\rFinal\rPeríodo de\rAnálise:\rinválido!", 8},
-        {{{9, "0,00"}}, "Quando a Característica do Reajuste é igual a ´\r\"Variação de Custos Assistenciais\"", 9},
         {{{13, "Sem Reajuste"}}, "Característica\r do Reajuste: Sem Reajuste\rPercentual de reajuste deve ser zero!", 9},
-        {{{13, "Sem Reajuste"}, {9, "0"}}, "", 0},
-        {{{13, "Sem Reajuste"}, {9, "0"}, {14, "N"}},
-         "Reajuste é \rLinear ?: \rNão pode ser igual a \"N\", quando a característica do reajuste for \"Sem "
-         "Reajuste\"",
-         14},
         {{{17, "123"}}, "\"Código do Plano na Operadora\": Número inválido.", 17},
-        {{{5, "04/2001"}, {6, "04/2001"}, {7, "01/2000"}, {8, "12/2000"}}, reg, 5},
-        {{{5, "05/2001"}, {6, "05/2001"}, {7, "01/2000"}, {8, "12/2000"}}, "", 0},
-        {{{3, "ABC"}}, "Número do contrato deve conter pelo menos 1 algarismo numérico", 3},
         {{{6, "05/2005"}}, "Mês/Ano Final da aplicação anterior ao mês/ano de início", 5},
-        {{{8, "12/2003"}}, "Mês/Ano Final de análise anterior ao mês/ano de início ", 7},
-        {{{8, "06/2005"}, {7, "01/2005"}}, "O mês/ano final do período de análise deve ser anterior ao\rmês/ano", 7},
-        {{{6, "06/2006"}}, "Período de aplicação não pode ser maior que 12 meses", 5},
-        {{{5, "01/2005"}, {6, "12/2005"}, {7, "01/2004"}, {8, "12/2004"}}, "", 0},
-        {{{7, "12/2003"}}, "Período de análise não pode ser maior que 12 meses", 7},
         {{{10, "-5"}}, "Número de beneficiários não pode ser menor que zero.", 10},
-        {{{15, "S"}, {16, "10,00"}},
-         "Percentual de Reajuste acrescido de\rCo-participação/Franquia  não  pode\rser menor ou igual", 16},
-        {{{15, "S"}, {16, "15,00"}}, "É obrigatório o preenchimento da tabela de Fator Moderador", -1},
+        {{{1, ""}}, "Informe a Justificativa Técnica", -1},
     };
     for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.mensagem.toStdString());
         auto linha = LinhaValida();
         for (const auto& [c, v] : caso.mudancas)
             linha[c] = v;
-        G().SetRowCount(2);
+        G().SetRowCount(3);
         PoeLinha(1, linha);
-        G().SetCol(Col::colUF);
-        fra_->SetValorColuna16(11.0);
+        PoeLinha(2, LinhaValida("C-2"));
+        Clica(Col::colUF, 1);
+        fra_->MostraJustificativa(1);
         ScriptedDialogs dlg;
         if (!caso.mensagem.isEmpty())
             dlg.Expect(caso.mensagem, IDOK);
-        const bool aceita = fra_->ValidaLinha(G(), 1);
-        EXPECT_EQ(aceita, caso.mensagem.isEmpty()) << caso.mensagem.toStdString();
-        if (!caso.mensagem.isEmpty() && !dlg.Shown().empty()) {
-            // Only the first problem is reported, as a whole message.
-            EXPECT_EQ(dlg.Shown().size(), 1u);
-            if (caso.coluna >= 0) {
-                EXPECT_EQ(G().Col(), caso.coluna) << caso.mensagem.toStdString();
-            }
+        Tecla(Qt::Key_Down);
+        EXPECT_EQ(dlg.Pending(), 0u);
+        EXPECT_EQ(dlg.Shown().size(), caso.mensagem.isEmpty() ? 0u : 1u);
+        // A refused row keeps the cursor.
+        EXPECT_EQ(G().Row(), caso.mensagem.isEmpty() ? 2 : 1);
+        if (caso.coluna >= 0) {
+            EXPECT_EQ(G().Col(), caso.coluna);
+        } else {
+            EXPECT_EQ(QApplication::focusWidget(), fra_->mmJustif);
         }
     }
-    // The sequence is filled in; column 16 goes back to its value from before the edit.
+    // The row received its sequence; column 16 goes back to its value from before the edit.
     EXPECT_EQ(G().Cells(Col::colSeqReajuste, 1), "1");
     auto linha = LinhaValida();
-    linha[15] = "S";
-    linha[16] = "10,00";
+    linha[Col::colFranquia] = "S";
+    linha[Col::colPercentualFranquia] = "11,00";
+    G().SetRowCount(3);
     PoeLinha(1, linha);
+    PoeLinha(2, LinhaValida("C-2"));
+    // Column 16 was 11,00 when its editor opened; the percentage is then raised past it.
+    ClicaCelula(Col::colUF, 1);  // the focus, left in the justification, comes back to the grid
+    Clica(Col::colPercentualFranquia, 1);
+    Tecla(Qt::Key_F2);
+    Tecla(Qt::Key_Tab);
+    DigitaNaCelula(Col::colPercentual, 1, "12");
+    Clica(Col::colUF, 1);
     ScriptedDialogs dlg;
-    dlg.ExpectAny(IDOK);
-    EXPECT_FALSE(fra_->ValidaLinha(G(), 1));
-    EXPECT_EQ(G().Cells(16, 1), "11,00");
-
-    // A blank justification moves the focus to the memo.
-    dlg.Expect("Informe a Justificativa Técnica", IDOK);
-    PoeLinha(1, LinhaValida());
-    fra_->mmJustif->setPlainText("   ");
-    EXPECT_EQ(G().Cells(Col::colJustificativa, 1), "");
-    EXPECT_FALSE(fra_->ValidaLinha(G(), 1));
-    EXPECT_EQ(fra_->mmJustif->toPlainText(), "");
+    dlg.Expect("Co-participação/Franquia  não  pode", IDOK);
+    Tecla(Qt::Key_Down);
+    EXPECT_EQ(dlg.Pending(), 0u);
+    EXPECT_EQ(G().Row(), 1);
+    EXPECT_EQ(G().Cells(Col::colPercentualFranquia, 1), "11,00");
+    EXPECT_EQ(G().Col(), Col::colPercentualFranquia);
 }
 
 TEST_F(Quadro6, NewCommunicationsOfADateAreNumberedAndShown)
 {
-    Mostra();
+    Abre();
     fra_->PedeDataInclusao = [](double& d) {
         d = EncodeDate(2006, 3, 1);
         return true;
@@ -498,7 +582,7 @@ TEST_F(Quadro6, NewCommunicationsOfADateAreNumberedAndShown)
     {
         ScriptedDialogs dlg;
         dlg.Expect("Incorpora os dados de outro comunicado existente ?", IDNO);
-        fra_->IncluiPeriodo();
+        QTest::mouseClick(fra_->btnIncluiPeriodo, Qt::LeftButton);
     }
     EXPECT_EQ(fra_->cbxPeriodo->currentText(), "1 de Março de 2006");
     EXPECT_EQ(fra_->SequenciaAtual(), 1);
@@ -508,7 +592,7 @@ TEST_F(Quadro6, NewCommunicationsOfADateAreNumberedAndShown)
         ScriptedDialogs dlg;
         dlg.Expect("Já existe comunicado para esta data. Inclui um novo comunicado?", IDYES);
         dlg.Expect("Incorpora os dados de outro comunicado existente ?", IDNO);
-        fra_->IncluiPeriodo();
+        QTest::mouseClick(fra_->btnIncluiPeriodo, Qt::LeftButton);
     }
     EXPECT_EQ(fra_->SequenciaAtual(), 2);
     EXPECT_EQ(fra_->cbsequencia->currentText().trimmed(), "2");
@@ -520,7 +604,7 @@ TEST_F(Quadro6, NewUserCreatesACommunicationRegistersAPlanAndTypesContracts)
 {
     db_.Execute("DELETE FROM TB_COMUNICADO");
     db_.Execute("DELETE FROM TB_PLANO_REAJUSTE");
-    Mostra();
+    Abre();
     EXPECT_EQ(fra_->cbxPeriodo->count(), 0);
     EXPECT_EQ(fra_->dblPlano->count(), 0);
     EXPECT_FALSE(G().isEnabled());
@@ -532,7 +616,7 @@ TEST_F(Quadro6, NewUserCreatesACommunicationRegistersAPlanAndTypesContracts)
     {
         ScriptedDialogs dlg;
         dlg.Expect("Incorpora os dados de outro comunicado existente ?", IDNO);
-        fra_->IncluiPeriodo();
+        QTest::mouseClick(fra_->btnIncluiPeriodo, Qt::LeftButton);
     }
     EXPECT_EQ(fra_->SequenciaAtual(), 1);
     // No plan yet: nothing can be typed.
@@ -544,7 +628,7 @@ TEST_F(Quadro6, NewUserCreatesACommunicationRegistersAPlanAndTypesContracts)
         db_.Execute("INSERT INTO TB_PLANO_REAJUSTE VALUES (5, ?, 'Novo', '999999999')", {kOper});
         return 5;
     };
-    fra_->btnAdicionaPlano->click();
+    QTest::mouseClick(fra_->btnAdicionaPlano, Qt::LeftButton);
     EXPECT_EQ(fra_->PlanoAtual(), 5);
     EXPECT_EQ(fra_->dblPlano->currentText(), "Novo");
     EXPECT_TRUE(G().isEnabled());
@@ -594,13 +678,12 @@ TEST_F(Quadro6, ChoosingAnotherDateSavesUnderTheDateLoaded)
     db_.Execute("INSERT INTO TB_REAJUSTE (NR_REGS_OPER, DT_INIC_VIGN, SEQ_COMUNICADO, SEQ_PLANO, SEQ_REAJUSTE, "
                 "NR_CONTRATO) VALUES (?, '2005-06-01', 1, 1, 1, 'DE-2005')",
                 {kOper});
-    Mostra();
+    Abre();
     ASSERT_EQ(fra_->cbxPeriodo->currentText(), "1 de Janeiro de 2006");
     PoeLinha(1, LinhaValida("DE-2006"));
     PoeLinha(1, {{Col::colSeqReajuste, "1"}});
 
-    fra_->cbxPeriodo->setCurrentIndex(0);
-    fra_->cbxPeriodoChange(fra_->cbxPeriodo);
+    EscolheNaLista(fra_->cbxPeriodo, 0);
     EXPECT_EQ(fra_->cbxPeriodo->currentText(), "1 de Junho de 2005");
     EXPECT_EQ(Contratos(), QStringList{"DE-2005"});
     EXPECT_EQ(Scalar("SELECT group_concat(DT_INIC_VIGN || ':' || NR_CONTRATO) FROM TB_REAJUSTE "
@@ -611,7 +694,7 @@ TEST_F(Quadro6, ChoosingAnotherDateSavesUnderTheDateLoaded)
 
 TEST_F(Quadro6, ACopiedCommunicationHoldsItsRowsAndItems)
 {
-    Mostra();
+    Abre();
     PoeLinha(1, LinhaValida("COPIA-1"));
     PoeLinha(1, {{Col::colSeqReajuste, "1"}});
     fra_->Grava();
@@ -632,7 +715,7 @@ TEST_F(Quadro6, ACopiedCommunicationHoldsItsRowsAndItems)
     {
         ScriptedDialogs dlg;
         dlg.Expect("Incorpora os dados de outro comunicado existente ?", IDYES);
-        fra_->IncluiPeriodo();
+        QTest::mouseClick(fra_->btnIncluiPeriodo, Qt::LeftButton);
     }
     EXPECT_EQ(fra_->cbxPeriodo->currentText(), "1 de Janeiro de 2008");
     EXPECT_EQ(Contratos(), QStringList{"COPIA-1"});
@@ -647,18 +730,18 @@ TEST_F(Quadro6, ACopiedCommunicationHoldsItsRowsAndItems)
 
 TEST_F(Quadro6, UndoReloadsWhatIsStored)
 {
-    Mostra();
+    Abre();
     PoeLinha(1, LinhaValida("NAO-GRAVADO"));
     {
         ScriptedDialogs dlg;
         dlg.Expect("Esta operação irá remover todos os lançamentos", IDNO);
-        fra_->btnDesfazClick(fra_->btnDesfaz);
+        QTest::mouseClick(fra_->btnDesfaz, Qt::LeftButton);
     }
     EXPECT_EQ(Contratos(), QStringList{"NAO-GRAVADO"});
     {
         ScriptedDialogs dlg;
         dlg.Expect("Esta operação irá remover todos os lançamentos", IDYES);
-        fra_->btnDesfazClick(fra_->btnDesfaz);
+        QTest::mouseClick(fra_->btnDesfaz, Qt::LeftButton);
     }
     EXPECT_EQ(Contratos(), QStringList{""});
     EXPECT_EQ(Scalar("SELECT count(*) FROM TB_REAJUSTE").toInt(), 0);
@@ -668,176 +751,151 @@ TEST_F(Quadro6, UndoReloadsWhatIsStored)
 
 TEST_F(Quadro6, PercentagesAreRangedAndLargeOnesConfirmed)
 {
+    Abre();
+    PoeLinha(1, LinhaValida());
     struct Caso {
         const char* texto;
-        bool copart;
         const char* mensagem;  // nullptr: passes silently
         int flags;
         int resposta;
-        bool aceito;
+        const char* celula;  // the cell afterwards; nullptr: refused, the editor stays on it
     };
     const Caso casos[] = {
-        {"100", false, nullptr, 0, 0, true},
-        {"-50", false, nullptr, 0, 0, true},
-        {"", false, nullptr, 0, 0, true},
-        {"150", false, "Confirma Percentual digitado?.", 0x134, IDNO, false},
-        {"150", false, "Confirma Percentual digitado?.", 0x134, IDYES, true},
-        {"-60", false, "Confirma Percentual digitado?.", 0x34, IDYES, true},
-        {"-101", false, "não pode ser inferior a -100%.", 0x30, IDOK, false},
-        {"1001", false, "não pode ser superior a 1000%.", 0x30, IDOK, false},
-        {"1.500", true, "Confirma Percentual digitado?.", 0x134, IDYES, true},
-        {"2001", true, "não pode ser superior a 2000%.", 0x30, IDOK, false},
-        {"1,2,3", false, "Valor inválido", 0, IDOK, false},
+        {"100", nullptr, 0, 0, "100,00"},
+        {"-50", nullptr, 0, 0, "-50,00"},
+        {"150", "Confirma Percentual digitado?.", 0x134, IDNO, nullptr},
+        {"150", "Confirma Percentual digitado?.", 0x134, IDYES, "150,00"},
+        {"-60", "Confirma Percentual digitado?.", 0x34, IDYES, "-60,00"},
+        {"-101", "não pode ser inferior a -100%.", 0x30, IDOK, nullptr},
+        {"1001", "não pode ser superior a 1000%.", 0x30, IDOK, nullptr},
+        {"1,2,3", "Valor inválido", 0, IDOK, nullptr},
     };
     for (const Caso& c : casos) {
+        SCOPED_TRACE(c.texto);
         ScriptedDialogs dlg;
         if (c.mensagem)
-            dlg.Expect(c.mensagem, c.resposta);
-        const QString t = QString::fromUtf8(c.texto);
-        const bool ok = (c.copart ? TfraContratoColetivo::ValidaPercentualCopart(t)
-                                  : TfraContratoColetivo::ValidaPercentualReajuste(t)) &&
-                        TfraContratoColetivo::ConfirmaPercentual(t);
-        EXPECT_EQ(ok, c.aceito) << c.texto;
-        EXPECT_EQ(dlg.Pending(), 0u) << c.texto;
+            dlg.Expect(QString::fromUtf8(c.mensagem), c.resposta);
+        DigitaNaCelula(Col::colPercentual, 1, QString::fromUtf8(c.texto));
+        EXPECT_EQ(dlg.Pending(), 0u);
         if (c.mensagem && c.flags) {
-            EXPECT_EQ(dlg.Shown().at(0).flags, c.flags) << c.texto;
+            EXPECT_EQ(dlg.Shown().at(0).flags, c.flags);
+        }
+        EXPECT_EQ(G().Col(), c.celula ? int(Col::colBeneficiarios) : int(Col::colPercentual));
+        if (c.celula) {
+            EXPECT_EQ(G().Cells(Col::colPercentual, 1), QString::fromUtf8(c.celula));
+        } else {
+            EXPECT_TRUE(G().EditorMode());
         }
     }
 }
 
 TEST_F(Quadro6, ModalityIsTypedAsACodeAndShownAsText)
 {
-    Mostra();
-    struct Caso {
-        const char* entrada;
-        const char* guardado;  // nullptr: refused
-    } const casos[] = {{"1", "Com patrocinador"}, {"C", "Com patrocinador"}, {"2", "Sem patrocinador"},
-                       {"S", "Sem patrocinador"}, {"Sem patrocinador", "Sem patrocinador"}, {"3", nullptr},
-                       {"", nullptr}};
-    for (const Caso& c : casos) {
-        QString v = QString::fromUtf8(c.entrada);
-        bool valido = true;
-        fra_->stgContratoCellValidate(Col::colModalidade, 1, v, valido);
-        EXPECT_EQ(valido, c.guardado != nullptr) << c.entrada;
-        if (c.guardado) {
-            EXPECT_EQ(v, QString::fromUtf8(c.guardado)) << c.entrada;
-        }
-    }
-    // The editor opens on the code; an empty cell starts as "1".
-    for (auto [celula, codigo] : {std::pair{"Sem patrocinador", "2"}, {"Com patrocinador", "1"}, {"", "1"}}) {
-        G().SetCells(Col::colModalidade, 1, QString::fromUtf8(celula));
-        QString t;
-        fra_->stgContratoGetEditText(Col::colModalidade, 1, t);
-        EXPECT_EQ(t, codigo) << celula;
-    }
-    // Leaving the column shows the text of a code left in the cell.
-    G().SetCells(Col::colModalidade, 1, "2");
-    bool allow = true;
-    fra_->stgContratoColChanging(Col::colModalidade, Col::colInicioAplicacao, allow);
+    Abre();
+    PoeLinha(1, LinhaValida());
+    DigitaNaCelula(Col::colModalidade, 1, "2");
     EXPECT_EQ(G().Cells(Col::colModalidade, 1), "Sem patrocinador");
+    // The editor opens on the code; keys other than the two codes are not typed.
+    Clica(Col::colModalidade, 1);
+    Tecla(Qt::Key_F2);
+    ASSERT_TRUE(G().EditorMode());
+    EXPECT_EQ(G().InplaceEditor()->text(), "2");
+    Tecla(Qt::Key_Backspace);
+    Digita("3");
+    EXPECT_FALSE(G().InplaceEditor()->text().contains('3'));
+    Digita("1");
+    Tecla(Qt::Key_Tab);
+    EXPECT_EQ(G().Cells(Col::colModalidade, 1), "Com patrocinador");
+    // Enter on the closed cell toggles between the text and the code.
+    Clica(Col::colModalidade, 1);
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(G().Cells(Col::colModalidade, 1), "1");
 }
 
 TEST_F(Quadro6, ColumnsHaveTheirMasksEditorsAndKeyFilters)
 {
-    Mostra();
-    auto mascara = [&](int c, int r) {
-        QString m;
-        fra_->stgContratoGetEditMask(c, r, m);
-        return m;
-    };
-    EXPECT_EQ(mascara(Col::colModalidade, 0), "9");
-    EXPECT_EQ(mascara(Col::colInicioAnalise, 1), "!99\\/9999;1");
-    EXPECT_EQ(mascara(Col::colInicioAnalise, 0), "");
-    EXPECT_EQ(mascara(Col::colUF, 1), "AA");
-    EXPECT_EQ(mascara(Col::colFranquia, 1), "A");
-    EXPECT_EQ(mascara(Col::colPercentual, 1), "");
-
-    auto editor = [&](int c) {
-        int e = 0;
-        fra_->stgContratoGetEditorType(c, 1, e);
-        return e;
-    };
-    EXPECT_EQ(editor(Col::colBeneficiarios), 11);
-    EXPECT_EQ(editor(Col::colLinear), 19);
-    EXPECT_EQ(editor(Col::colFranquia), 19);
-    EXPECT_EQ(editor(Col::colContrato), 0);
-    EXPECT_EQ(editor(Col::colMotivo), 3);
-
+    Abre();
+    EscolhePlanoNaLista(2);  // no registration: the plan code is the user's to type
+    PoeLinha(1, LinhaValida());
     struct Caso {
         int coluna;
-        QChar tecla;
-        QChar resultado;
+        const char* teclas;
+        const char* celula;
     } const casos[] = {
-        {Col::colModalidade, '2', '2'},  {Col::colModalidade, '3', QChar(0)},   {Col::colModalidade, '\b', '\b'},
-        {Col::colPercentual, '5', '5'},  {Col::colPercentual, ',', ','},        {Col::colPercentual, 'a', QChar(0)},
-        {Col::colBeneficiarios, '-', QChar(0)}, {Col::colBeneficiarios, '7', '7'}, {Col::colUF, 's', 'S'},
-        {Col::colDispersao, 'e', 'E'},   {Col::colDispersao, 'x', QChar(0)},    {Col::colLinear, 'n', 'N'},
-        {Col::colFranquia, 'q', QChar(0)}, {Col::colPercentualFranquia, '.', QChar(0)},
-        {Col::colCodigoPlano, 'b', 'B'}, {Col::colContrato, 'b', 'b'},
+        {Col::colInicioAplicacao, "072005", "07/2005"},  // the month-year mask puts the bar
+        {Col::colPercentual, "a5", "5,00"},              // letters are not typed
+        {Col::colBeneficiarios, "-77", "77"},            // nor is a minus
+        {Col::colUF, "rj", "RJ"},
+        {Col::colDispersao, "xm", "M"},
+        {Col::colLinear, "qn", "N"},
+        {Col::colFranquia, "s", "S"},
+        {Col::colPercentualFranquia, "x2.5", "25,00"},
+        {Col::colCodigoPlano, "ab1", "AB1"},
+        {Col::colContrato, "ab-1", "ab-1"},
     };
     for (const Caso& c : casos) {
-        G().SetCol(c.coluna);
-        G().SetRow(1);
-        QChar k = c.tecla;
-        fra_->stgContratoKeyPress(k);
-        EXPECT_EQ(k, c.resultado) << c.coluna << " " << int(c.tecla.unicode());
+        SCOPED_TRACE(c.teclas);
+        DigitaNaCelula(c.coluna, 1, QString::fromLatin1(c.teclas));
+        EXPECT_EQ(G().Cells(c.coluna, 1), QString::fromUtf8(c.celula));
     }
-    // Any key press fills an empty adjustment percentage.
+    // The reason is chosen from its list.
+    Clica(Col::colMotivo, 1);
+    Tecla(Qt::Key_F2);
+    Tecla(Qt::Key_Down);
+    Tecla(Qt::Key_Return);
+    Tecla(Qt::Key_Tab);
+    EXPECT_EQ(G().Cells(Col::colMotivo, 1), fra_->NomesMotivo()[1]);
+    // Any key typed on a row fills an empty adjustment percentage.
     G().SetCells(Col::colPercentual, 1, "");
-    QChar k = 'x';
-    fra_->stgContratoKeyPress(k);
+    Clica(Col::colContrato, 1);
+    Digita("x");
     EXPECT_EQ(G().Cells(Col::colPercentual, 1), "0,00");
 }
 
 TEST_F(Quadro6, BeneficiariesUfAndPercentagesAreCheckedAtTheEndOfAnEdit)
 {
-    Mostra();
+    Abre();
     PoeLinha(1, LinhaValida());
-    auto valida = [&](int c, QString v, bool& ok) {
-        ok = true;
-        fra_->stgContratoCellValidate(c, 1, v, ok);
-        return v;
-    };
-    bool ok = true;
-    EXPECT_EQ(valida(Col::colBeneficiarios, "1234567", ok), "1.234.567");
-    EXPECT_TRUE(ok);
+    DigitaNaCelula(Col::colBeneficiarios, 1, "1234567");
+    EXPECT_EQ(G().Cells(Col::colBeneficiarios, 1), "1.234.567");
     {
         ScriptedDialogs dlg;
         dlg.Expect("Número de beneficiários inválido", IDOK);
-        valida(Col::colBeneficiarios, "2147483647", ok);
-        EXPECT_FALSE(ok);
+        DigitaNaCelula(Col::colBeneficiarios, 1, "2147483647");
         EXPECT_EQ(dlg.Shown().at(0).caption, "Nº Beneficiários");
+        EXPECT_EQ(G().Col(), Col::colBeneficiarios);
     }
-    EXPECT_EQ(valida(Col::colUF, "rj", ok), "RJ");
-    EXPECT_TRUE(ok);
+    DigitaNaCelula(Col::colBeneficiarios, 1, "12");
+    DigitaNaCelula(Col::colUF, 1, "rj");
+    EXPECT_EQ(G().Cells(Col::colUF, 1), "RJ");
     {
         ScriptedDialogs dlg;
         dlg.Expect("UF do contrato inválida ou não informada.", IDOK);
-        valida(Col::colUF, "X' OR '1'='1", ok);
-        EXPECT_FALSE(ok);
+        DigitaNaCelula(Col::colUF, 1, "XY");
+        EXPECT_EQ(dlg.Shown().at(0).caption, "UF do Contrato");
+        EXPECT_EQ(G().Col(), Col::colUF);
     }
-    EXPECT_EQ(valida(Col::colPercentual, "", ok), "0,00");
-    EXPECT_EQ(valida(Col::colPercentual, "7,5", ok), "7,50");
+    DigitaNaCelula(Col::colUF, 1, "sp");
+    DigitaNaCelula(Col::colPercentual, 1, "");
+    EXPECT_EQ(G().Cells(Col::colPercentual, 1), "0,00");
+    DigitaNaCelula(Col::colPercentual, 1, "7,5");
+    EXPECT_EQ(G().Cells(Col::colPercentual, 1), "7,50");
+    DigitaNaCelula(Col::colFranquia, 1, "s");
     {
         ScriptedDialogs dlg;
         dlg.Expect("não  pode\rser menor ou igual", IDOK);
-        G().SetCells(Col::colFranquia, 1, "S");
-        valida(Col::colPercentualFranquia, "5", ok);
-        EXPECT_FALSE(ok);
+        DigitaNaCelula(Col::colPercentualFranquia, 1, "5");
+        EXPECT_EQ(G().Col(), Col::colPercentualFranquia);
     }
-    EXPECT_EQ(valida(Col::colPercentualFranquia, "15", ok), "15,00");
-    EXPECT_TRUE(ok);
-    {
-        ScriptedDialogs dlg;
-        dlg.Expect("Especificar a característica do reajuste", IDOK);
-        valida(Col::colMotivo, "Outra", ok);
-        EXPECT_EQ(dlg.Shown().at(0).caption, "Característica do Reajuste ");
-    }
+    DigitaNaCelula(Col::colPercentualFranquia, 1, "15");
+    EXPECT_EQ(G().Cells(Col::colPercentualFranquia, 1), "15,00");
+    // Column 15 "S" with column 16 above column 9 opens the item button.
+    EXPECT_TRUE(fra_->sbtnItemDesp->isEnabled());
 }
 
 TEST_F(Quadro6, NoFranchiseOnARowWithItemsAsksBeforeDeletingThem)
 {
-    Mostra();
+    Abre();
     auto l = LinhaValida();
     l[Col::colFranquia] = "S";
     l[Col::colPercentualFranquia] = "15,00";
@@ -848,69 +906,62 @@ TEST_F(Quadro6, NoFranchiseOnARowWithItemsAsksBeforeDeletingThem)
                 "PC_FRANQUIA_ITEM_ANTES, PC_FRANQUIA_ITEM_APOS) VALUES (?, '2005-06-01', 1, 1, 1, 6, 1, 2, 0, 0)",
                 {kOper});
     const char* itens = "SELECT count(*) FROM TB_ITEM_DESP_REAJUSTE";
-    QString v = "N";
-    bool ok = true;
     {
         ScriptedDialogs dlg;
         dlg.Expect("serão perdidos.  Confirma?", IDNO);
-        fra_->stgContratoCellValidate(Col::colFranquia, 1, v, ok);
+        DigitaNaCelula(Col::colFranquia, 1, "n");
+        EXPECT_EQ(dlg.Shown().at(0).icon, DialogIcon::Question);
     }
-    EXPECT_FALSE(ok);
+    EXPECT_EQ(G().Col(), Col::colFranquia);
     EXPECT_EQ(G().Cells(Col::colPercentualFranquia, 1), "15,00");
     EXPECT_EQ(Scalar(itens).toInt(), 1);
-
-    ok = true;
     {
         ScriptedDialogs dlg;
         dlg.Expect("serão perdidos.  Confirma?", IDYES);
-        fra_->stgContratoCellValidate(Col::colFranquia, 1, v, ok);
+        DigitaNaCelula(Col::colFranquia, 1, "n");
     }
-    EXPECT_TRUE(ok);
+    EXPECT_EQ(G().Cells(Col::colFranquia, 1), "N");
     EXPECT_EQ(G().Cells(Col::colPercentualFranquia, 1), "0,00");
     EXPECT_EQ(Scalar(itens).toInt(), 0);
-    // Without "S" the co-participation percentage is locked.
-    G().SetCells(Col::colFranquia, 1, "N");
-    bool pode = true;
-    fra_->stgContratoCanEditCell(1, Col::colPercentualFranquia, pode);
-    EXPECT_FALSE(pode);
+    EXPECT_FALSE(fra_->sbtnItemDesp->isEnabled());
+    // Without "S" the co-participation percentage is locked: Tab passes it.
+    EXPECT_EQ(G().Col(), Col::colCodigoPlano);
+    Clica(Col::colPercentualFranquia, 1);
+    Digita("9");
+    EXPECT_EQ(G().Cells(Col::colPercentualFranquia, 1), "0,00");
 }
 
 TEST_F(Quadro6, PlanCodeIsFilledAndLockedUnderARegisteredPlan)
 {
-    Mostra();
-    EscolhePlano(2);  // registered as "999999999": the code is the user's
+    Abre();
+    EscolhePlanoNaLista(2);  // registered as "999999999": the code is the user's
     PoeLinha(1, {{Col::colContrato, "C-1"}});
-    bool allow = true;
-    fra_->stgContratoColChanging(Col::colFranquia, Col::colCodigoPlano, allow);
-    EXPECT_EQ(G().Cells(Col::colCodigoPlano, 1), "");
-    bool pode = true;
-    fra_->stgContratoCanEditCell(1, Col::colCodigoPlano, pode);
-    EXPECT_TRUE(pode);
+    DigitaNaCelula(Col::colCodigoPlano, 1, "pl1");
+    EXPECT_EQ(G().Cells(Col::colCodigoPlano, 1), "PL1");
 
-    PoeLinha(1, {{Col::colContrato, ""}});
-    EscolhePlano(1);  // a registration number: the code is filled in and locked
-    PoeLinha(1, {{Col::colContrato, "C-1"}});
-    fra_->stgContratoColChanging(Col::colFranquia, Col::colCodigoPlano, allow);
+    for (int c = Col::colJustificativa; c <= Col::colSeqReajuste; ++c)
+        G().SetCells(c, 1, "");
+    EscolhePlanoNaLista(1);  // a registration number: the code is filled in and locked
+    PoeLinha(1, {{Col::colContrato, "C-1"}, {Col::colFranquia, "N"}});
+    Clica(Col::colFranquia, 1);
+    Tecla(Qt::Key_Tab);
+    EXPECT_EQ(G().Col(), Col::colCodigoPlano);
     EXPECT_EQ(G().Cells(Col::colCodigoPlano, 1), "999999999");
-    pode = true;
-    fra_->stgContratoCanEditCell(1, Col::colCodigoPlano, pode);
-    EXPECT_FALSE(pode);
+    Digita("7");
+    EXPECT_EQ(G().Cells(Col::colCodigoPlano, 1), "999999999");
 }
 
 TEST_F(Quadro6, RowsAreCopiedWithCtrlCVAndTheCopyButton)
 {
-    Mostra();
+    Abre();
     PoeLinha(1, LinhaValida("C-1"));
     PoeLinha(1, {{Col::colSeqReajuste, "1"}});
-    G().SetRow(1);
-    int k = Qt::Key_V;
-    fra_->stgContratoKeyDown(k, Qt::ControlModifier);
+    Clica(Col::colUF, 1);
+    Tecla(Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(G().RowCount(), 2);  // nothing copied yet
 
-    k = Qt::Key_C;
-    fra_->stgContratoKeyDown(k, Qt::ControlModifier);
-    k = Qt::Key_V;
-    fra_->stgContratoKeyDown(k, Qt::ControlModifier);
+    Tecla(Qt::Key_C, Qt::ControlModifier);
+    Tecla(Qt::Key_V, Qt::ControlModifier);
     ASSERT_EQ(G().RowCount(), 3);
     EXPECT_EQ(G().Row(), 2);
     EXPECT_EQ(G().Col(), Col::colContrato);
@@ -918,17 +969,19 @@ TEST_F(Quadro6, RowsAreCopiedWithCtrlCVAndTheCopyButton)
     EXPECT_EQ(G().Cells(Col::colUF, 2), "sp");
     EXPECT_EQ(G().Cells(Col::colJustificativa, 2), "Justificativa");
     EXPECT_EQ(G().Cells(Col::colSeqReajuste, 2), "2");
+    Digita("C-2");
+    // The pasted row's contract takes the contract's length, not that of the column pasted from.
+    EXPECT_EQ(G().Cells(Col::colContrato, 2), "C-2");
+    Tecla(Qt::Key_Tab);
 
-    PoeLinha(2, {{Col::colContrato, "C-2"}});
     // The button copies the stored items too; the paste above copied none.
     db_.Execute("INSERT INTO TB_ITEM_DESP_REAJUSTE (NR_REGS_OPER, DT_INIC_VIGN, SEQ_COMUNICADO, SEQ_PLANO, "
                 "SEQ_REAJUSTE, CD_ITEM_DESP_ASST, VL_FRANQUIA_ITEM_ANTES, VL_FRANQUIA_ITEM_APOS, "
                 "PC_FRANQUIA_ITEM_ANTES, PC_FRANQUIA_ITEM_APOS, TX_OBSERVACAO) "
                 "VALUES (?, '2005-06-01', 1, 1, 1, 6, 1, 2, 0, 0, 'obs')",
                 {kOper});
-    PoeLinha(2, {{Col::colContrato, "C-2"}});
-    G().SetRow(1);
-    fra_->btCopiaLinha->click();
+    Clica(Col::colUF, 1);
+    QTest::mouseClick(fra_->btCopiaLinha, Qt::LeftButton);
     ASSERT_EQ(G().RowCount(), 4);
     EXPECT_EQ(G().Cells(Col::colModalidade, 3), "1");
     EXPECT_EQ(G().Cells(Col::colSeqReajuste, 3), "3");
@@ -937,11 +990,12 @@ TEST_F(Quadro6, RowsAreCopiedWithCtrlCVAndTheCopyButton)
     EXPECT_EQ(Scalar(itens).toString(), "1:6:obs,3:6:obs");
 
     // Deleting a row takes its stored items at once.
-    G().SetCells(Col::colContrato, 3, "C-3");
+    Digita("C-3");
+    Tecla(Qt::Key_Tab);
     {
         ScriptedDialogs dlg;
         dlg.Expect("Confirma exclusão do registro?", mrYes);
-        fra_->btExcluiLinha->click();
+        QTest::mouseClick(fra_->btExcluiLinha, Qt::LeftButton);
     }
     EXPECT_EQ(G().RowCount(), 3);
     EXPECT_EQ(Scalar(itens).toString(), "1:6:obs");
@@ -949,12 +1003,11 @@ TEST_F(Quadro6, RowsAreCopiedWithCtrlCVAndTheCopyButton)
 
 TEST_F(Quadro6, ARowInsertedFromTheKeyboardStartsWithTheUsualAnswers)
 {
-    Mostra();
+    Abre();
     PoeLinha(1, LinhaValida("C-1"));
     PoeLinha(1, {{Col::colSeqReajuste, "1"}});
-    G().SetRow(1);
-    G().SetCol(Col::colUF);
-    QTest::keyClick(&G(), Qt::Key_Insert);
+    Clica(Col::colUF, 1);
+    Tecla(Qt::Key_Insert);
     ASSERT_EQ(G().RowCount(), 3);
     EXPECT_EQ(G().Row(), 2);
     EXPECT_EQ(G().Col(), Col::colContrato);
@@ -966,21 +1019,20 @@ TEST_F(Quadro6, ARowInsertedFromTheKeyboardStartsWithTheUsualAnswers)
 
 TEST_F(Quadro6, LeavingAnEmptyRowWithTheArrowsRemovesIt)
 {
-    Mostra();
+    Abre();
     PoeLinha(1, LinhaValida("C-1"));
     PoeLinha(2, LinhaValida("C-2"));
     G().SetRowCount(4);  // row 3 empty
-    G().SetRow(3);
-    G().SetCol(Col::colContrato);
-    QTest::keyClick(&G(), Qt::Key_Down);
+    Clica(Col::colContrato, 3);
+    Tecla(Qt::Key_Down);
     EXPECT_EQ(G().RowCount(), 3);
     EXPECT_EQ(G().Row(), 2);
     EXPECT_EQ(Contratos(), (QStringList{"C-1", "C-2"}));
 
     // Up from an empty row in the middle lands on the row above it.
     G().InsertRows(2, 1);
-    G().SetRow(2);
-    QTest::keyClick(&G(), Qt::Key_Up);
+    Clica(Col::colContrato, 2);
+    Tecla(Qt::Key_Up);
     EXPECT_EQ(Contratos(), (QStringList{"C-1", "C-2"}));
     EXPECT_EQ(G().Row(), 1);
 }

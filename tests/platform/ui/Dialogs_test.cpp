@@ -108,6 +108,20 @@ TEST(DialogResponderSeam, RecordsAndAnswersEveryKindOfBox)
     EXPECT_EQ(dialogs.Texts().last(), QStringLiteral("Pronto"));
 }
 
+TEST(MessageBoxCaption, AnEmptyCaptionTakesTheApplicationTitle)
+{
+    const QString antes = ApplicationTitle();
+    SetApplicationTitle(QStringLiteral("Quorbel"));
+    ScriptedDialogs dialogs;
+    dialogs.ExpectAny(IDYES).ExpectAny(IDOK);
+    MessageBox(QStringLiteral("Confirma?"), QString(), MB_YESNO);
+    MessageBox(QStringLiteral("Aviso"), QStringLiteral("UF do Contrato"), MB_ICONEXCLAMATION);
+    SetApplicationTitle(antes);
+    ASSERT_EQ(dialogs.Shown().size(), 2u);
+    EXPECT_EQ(dialogs.Shown()[0].caption, QStringLiteral("Quorbel"));
+    EXPECT_EQ(dialogs.Shown()[1].caption, QStringLiteral("UF do Contrato"));
+}
+
 TEST(DialogResponderSeam, FlagsUnexpectedMissingAndMismatchedBoxes)
 {
     EXPECT_NONFATAL_FAILURE(

@@ -1,0 +1,245 @@
+#include "entry/ReajustesPlano.h"
+
+#include "app/udmKWS.h"
+#include "entry/ExtStrGdUtil.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Statement.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SysUtils.h"
+
+#include <QHash>
+#include <cmath>
+
+namespace ReajustesPlano {
+
+using namespace RegrasContrato;
+
+namespace {
+
+const QString kVersaoAtual = QStringLiteral("3.0.0");
+
+// Line breaks of any form become blanks: the submission file takes one
+// line per field, and a bare line feed would glue the words around it.
+QString SemQuebras(const QString& texto)
+{
+    QString s = texto;
+    s.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    s.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    s.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    return s;
+}
+
+// Text of a declared size, as the table's fields keep it.
+QVariant TextoLimitado(const QString& texto, int tamanho)
+{
+    return texto.left(tamanho);
+}
+
+QVariant NumeroOuNulo(const QString& texto)
+{
+    const QString t = Trim(texto);
+    return t.isEmpty() ? QVariant() : QVariant(StrToFloat(t));
+}
+
+// The stored date of a month-year cell; a plan's rows share few months, so
+// each text is converted once per save.
+QVariant DataOuNula(const QString& mesAno, QHash<QString, QVariant>& convertidas)
+{
+    const QString t = Trim(mesAno);
+    if (t.isEmpty())
+        return {};
+    auto it = convertidas.constFind(t);
+    if (it == convertidas.constEnd())
+        it = convertidas.insert(t, DateToIso(StrToDate(QStringLiteral("01/") + t)));
+    return *it;
+}
+
+// "mm/yyyy" of a stored date, formatted once per date of a load.
+QString MesAno(const TField& f, QHash<qint64, QString>& formatadas)
+{
+    if (f.IsNull())
+        return {};
+    const TDateTime d = f.AsDateTime();
+    const qint64 dia = qint64(std::floor(d));
+    auto it = formatadas.constFind(dia);
+    if (it == formatadas.constEnd())
+        it = formatadas.insert(dia, FormatDateTime(QStringLiteral("mm/yyyy"), d));
+    return *it;
+}
+
+QString Numero(const TField& f, const char* formato)
+{
+    return f.IsNull() ? QString() : Trim(FormatFloat(QString::fromLatin1(formato), f.AsFloat()));
+}
+
+}  // namespace
+
+std::optional<bool> Transmitido(const TConnection& con, const QString& operadora, TDateTime data, int sequencia)
+{
+    TStatement st(con, QStringLiteral("SELECT IN_TRANSMITIDO FROM TB_COMUNICADO\n"
+                                      "WHERE NR_REGS_OPER = ? AND DT_INIC_VIGN = ? AND SEQ_COMUNICADO = ?"));
+    st.Bind(1, operadora);
+    st.Bind(2, DateToIso(std::floor(data)));
+    st.Bind(3, sequencia);
+    if (!st.Step())
+        return std::nullopt;
+    const bool transmitido = !st.IsNull(0) && st.Int(0) != 0;
+    st.Reset();
+    return transmitido;
+}
+
+std::vector<TLinha> Le(TQuery& q, int plano, const std::array<QString, 4>& nomesMotivo)
+{
+    std::vector<TLinha> linhas;
+    // Fields resolved once: the loop runs over every row of the communication.
+    auto campo = [&q](const char* nome) -> const TField& { return q.FieldByName(QString::fromLatin1(nome)); };
+    const TField& fPlano = campo("SEQ_PLANO");
+    const TField& fJust = campo("TX_JUST_TECN");
+    const TField& fRegistro = campo("NR_REG_PLANO");
+    const TField& fContrato = campo("NR_CONTRATO");
+    const TField& fPatr = campo("NM_PATR");
+    const TField& fInicioAplic = campo("DT_INIC_APLIC_REAJ");
+    const TField& fFimAplic = campo("DT_FIM_APLIC_REAJ");
+    const TField& fInicioAnls = campo("DT_INIC_ANLS");
+    const TField& fFimAnls = campo("DT_FIM_ANLS");
+    const TField& fPercentual = campo("PC_REAJ");
+    const TField& fBenef = campo("NR_BENE");
+    const TField& fUF = campo("SG_UF_CONTRATO_REAJ");
+    const TField& fMajo = campo("CD_UF_CONTRATO_MAJO");
+    const TField& fMotivo = campo("CD_MOTIVO_REAJUSTE");
+    const TField& fLinear = campo("LG_REAJUSTE_LINEAR");
+    const TField& fFranquia = campo("LG_INT_FRANQ_COPART");
+    const TField& fPercFranquia = campo("PC_REAJ_COPART_FRANQ");
+    const TField& fCodigoPlano = campo("CD_PLANO_OPER");
+    const TField& fSeq = campo("SEQ_REAJUSTE");
+    QHash<qint64, QString> meses;
+    for (q.First(); !q.Eof(); q.Next()) {
+        if (fPlano.AsInteger() != plano)
+            continue;
+        TLinha& l = linhas.emplace_back();
+        l[colJustificativa] = fJust.AsString();
+        // The raw registration: the rows compare it with "999999999".
+        l[colRegistroPlano] = fRegistro.AsString();
+        l[colContrato] = fContrato.AsString();
+        l[colModalidade] = fPatr.AsString();
+        l[colInicioAplicacao] = MesAno(fInicioAplic, meses);
+        l[colFimAplicacao] = MesAno(fFimAplic, meses);
+        l[colInicioAnalise] = MesAno(fInicioAnls, meses);
+        l[colFimAnalise] = MesAno(fFimAnls, meses);
+        l[colPercentual] = Numero(fPercentual, "##0.00;;##0.00");
+        l[colBeneficiarios] = Numero(fBenef, "##0;;##0");
+        l[colUF] = fUF.AsString();
+        l[colDispersao] = fMajo.AsString();
+        const int m = fMotivo.IsNull() ? 0 : fMotivo.AsInteger();
+        l[colMotivo] = m >= 1 && m <= 4 ? nomesMotivo[size_t(m - 1)] : QString();
+        l[colLinear] = fLinear.AsString();
+        l[colFranquia] = fFranquia.AsString();
+        l[colPercentualFranquia] = Numero(fPercFranquia, "##0.00;;##0.00");
+        l[colCodigoPlano] = fCodigoPlano.AsString();
+        l[colSeqReajuste] = QString::number(fSeq.AsInteger());
+    }
+    return linhas;
+}
+
+void Grava(TdmKWS& dm, const TChave& chave, const std::vector<TLinha>& linhas,
+           const std::array<QString, 4>& nomesMotivo)
+{
+    TConnection& con = *dm.adoconKWS;
+    const QString data = DateToIso(std::floor(chave.data));
+    con.BeginTrans();
+    try {
+        dm.ExcluiReajustesPlano(chave.operadora, chave.plano, chave.data, chave.sequencia);
+        // One statement for every row of the plan.
+        TStatement insere(
+            con, QStringLiteral(
+                     "INSERT INTO TB_REAJUSTE (NR_REGS_OPER, SEQ_PLANO, DT_INIC_VIGN, NR_CONTRATO, DT_INIC_ANLS, "
+                     "DT_FIM_ANLS, DT_INIC_APLIC_REAJ, DT_FIM_APLIC_REAJ, NR_BENE, PC_REAJ, SEQ_REAJUSTE, "
+                     "SEQ_COMUNICADO, SG_UF_CONTRATO_REAJ, CD_UF_CONTRATO_MAJO, CD_MOTIVO_REAJUSTE, "
+                     "LG_REAJUSTE_LINEAR, IN_PATR, TX_JUST_TECN, LG_INT_FRANQ_COPART, PC_REAJ_COPART_FRANQ, "
+                     "CD_PLANO_OPER) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        QHash<QString, QVariant> datas;
+        for (const TLinha& l : linhas) {
+            const QString patr = Trim(l[colModalidade]);
+            QVariant inPatr;
+            if (patr == kComPatrocinador || patr == QLatin1String("1"))
+                inPatr = 2;
+            else if (patr == kSemPatrocinador || patr == QLatin1String("2"))
+                inPatr = 3;
+            QVariant motivo;
+            for (int i = 0; i < 4; ++i)
+                if (!nomesMotivo[size_t(i)].isEmpty() && nomesMotivo[size_t(i)] == l[colMotivo])
+                    motivo = i + 1;
+            const QString& beneficiarios = l[colBeneficiarios];
+            const QVariant beneficiariosGravados =
+                Trim(beneficiarios).isEmpty() ? QVariant() : QVariant(ExtStrGdUtil::StrToIntSemPontos(beneficiarios));
+            insere.Reset();
+            insere.Bind(QVariantList{chave.operadora,
+                                     chave.plano,
+                                     data,
+                                     TextoLimitado(SemQuebras(l[colContrato]), 20),
+                                     DataOuNula(l[colInicioAnalise], datas),
+                                     DataOuNula(l[colFimAnalise], datas),
+                                     DataOuNula(l[colInicioAplicacao], datas),
+                                     DataOuNula(l[colFimAplicacao], datas),
+                                     beneficiariosGravados,
+                                     NumeroOuNulo(l[colPercentual]),
+                                     StrToInt(Trim(l[colSeqReajuste])),
+                                     chave.sequencia,
+                                     TextoLimitado(UpperCase(l[colUF]), 2),
+                                     TextoLimitado(UpperCase(l[colDispersao]), 1),
+                                     motivo,
+                                     TextoLimitado(l[colLinear], 1),
+                                     inPatr,
+                                     SemQuebras(l[colJustificativa]),
+                                     TextoLimitado(UpperCase(l[colFranquia]), 1),
+                                     NumeroOuNulo(l[colPercentualFranquia]),
+                                     TextoLimitado(l[colCodigoPlano], 20)});
+            insere.Execute();
+        }
+        // Items belong to a row by its sequence: those of rows no longer in the
+        // plan would pass to the next row given the same number.
+        TStatement(con, QStringLiteral("DELETE FROM TB_ITEM_DESP_REAJUSTE\n"
+                                       " WHERE NR_REGS_OPER = ? AND DT_INIC_VIGN = ? AND SEQ_COMUNICADO = ?"
+                                       " AND SEQ_PLANO = ?\n"
+                                       "   AND SEQ_REAJUSTE NOT IN (SELECT SEQ_REAJUSTE FROM TB_REAJUSTE\n"
+                                       " WHERE NR_REGS_OPER = ? AND DT_INIC_VIGN = ? AND SEQ_COMUNICADO = ?"
+                                       " AND SEQ_PLANO = ?)"))
+            .Run(chave.operadora, data, chave.sequencia, chave.plano, chave.operadora, data, chave.sequencia,
+                 chave.plano);
+        con.CommitTrans();
+    } catch (...) {
+        con.RollbackTrans();
+        throw;
+    }
+}
+
+void Reabre(TConnection& con, const QString& operadora, TDateTime data, int sequencia, bool layoutAtual)
+{
+    con.BeginTrans();
+    try {
+        TStatement(con, QStringLiteral("UPDATE TB_COMUNICADO SET IN_TRANSMITIDO = 0\n"
+                                       " WHERE IN_TRANSMITIDO = 1 AND NR_REGS_OPER = ? AND SEQ_COMUNICADO = ?\n"
+                                       "   AND DT_INIC_VIGN = ? AND versao_KVD ") +
+                            (layoutAtual ? QStringLiteral(">= ?") : QStringLiteral("< ?")))
+            .Run(operadora, sequencia, DateToIso(std::floor(data)), kVersaoAtual);
+        con.CommitTrans();
+    } catch (...) {
+        con.RollbackTrans();
+        throw;
+    }
+}
+
+bool UFExiste(TdmKWS& dm, const QString& uf)
+{
+    TQuery* q = dm.qryUnidFed;
+    q->Close();
+    q->SQL().clear();
+    q->SQL() << QStringLiteral("select uf from tb_uf where upper(uf) = upper(:uf)");
+    q->ParamByName(QStringLiteral("uf")).SetAsString(uf);
+    q->Open();
+    const bool existe = !q->IsEmpty();
+    q->Close();
+    return existe;
+}
+
+}  // namespace ReajustesPlano

@@ -1,0 +1,48 @@
+#pragma once
+// The stored rows of one plan in one adjustment communication, as the contract
+// page shows and saves them: TB_REAJUSTE rows read into the page's row texts
+// and the page's rows written back, all or none. No window: the page shows
+// the messages of a failure.
+#include "entry/RegrasContrato.h"
+#include "platform/rtl/DateTime.h"
+
+#include <QString>
+#include <array>
+#include <optional>
+#include <vector>
+
+class TConnection;
+class TQuery;
+class TdmKWS;
+
+namespace ReajustesPlano {
+
+// The plan of a communication whose rows are written.
+struct TChave {
+    QString operadora;
+    int plano = 0;
+    TDateTime data = 0;
+    int sequencia = 0;
+};
+
+// IN_TRANSMITIDO of a communication; nothing when it does not exist.
+std::optional<bool> Transmitido(const TConnection& con, const QString& operadora, TDateTime data, int sequencia);
+
+// The rows of qryReajContr (the communication's adjustments joined with their
+// plans) that belong to the plan, as the grid shows them: month-years
+// "mm/yyyy", numbers with two decimals, the reason's name for its code.
+std::vector<RegrasContrato::TLinha> Le(TQuery& qryReajContr, int plano, const std::array<QString, 4>& nomesMotivo);
+
+// Replaces the plan's stored rows with the rows given (in one transaction of
+// the data module's connection) and drops the items of rows no longer there.
+// Raises, after rolling back, when anything fails.
+void Grava(TdmKWS& dm, const TChave& chave, const std::vector<RegrasContrato::TLinha>& linhas,
+           const std::array<QString, 4>& nomesMotivo);
+
+// Reopens a transmitted communication of the layout family (current or older).
+void Reabre(TConnection& con, const QString& operadora, TDateTime data, int sequencia, bool layoutAtual);
+
+// The state code of column 11 exists in TB_UF.
+bool UFExiste(TdmKWS& dm, const QString& uf);
+
+}  // namespace ReajustesPlano

@@ -1,0 +1,187 @@
+// The main window's commands reached as a user reaches them, by a click on
+// their button or on their menu item, while the contract page holds a row:
+// a refused row keeps the user on the page, a complete one is saved and the
+// command goes on.
+#include "app/shell/principal.h"
+#include "app/udmKWS.h"
+#include "entry/Quadro6.h"
+#include "grid/ExtGrid.h"
+#include "tests/app/JanelaPrincipalTeste.h"
+#include "tests/support/DialogResponder.h"
+#include "tests/support/app/TempDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+#include <functional>
+#include <vector>
+
+namespace {
+
+using Col = TfraContratoColetivo::Coluna;
+
+class PrincipalComandos : public JanelaPrincipalTeste {
+protected:
+    void SetUp() override
+    {
+        InicioAbortado = false;
+        PaginaAtual = 0;
+        ComunicadosAntigos = QStringLiteral("N");
+        db_.Execute("INSERT INTO TB_OPERADORA (NR_REGS_OPER, NM_RAZAO_SOCIAL, CD_CNPJ_OPER) "
+                    "VALUES ('000001', 'Operadora Um', '11222333000181')");
+        db_.Execute("INSERT INTO TB_PLANO_REAJUSTE VALUES (1, '000001', 'Plano A', '999999999')");
+        db_.Execute("INSERT INTO TB_COMUNICADO (NR_REGS_OPER, DT_INIC_VIGN, SEQ_COMUNICADO, IN_TRANSMITIDO, "
+                    "VERSAO_KVD) VALUES ('000001', '2024-06-01', 1, 0, '3.1.5'), "
+                    "('000001', '2002-03-01', 1, 1, '2.7.0')");
+        db_.Execute("INSERT INTO TB_REAJUSTE (NR_REGS_OPER, DT_INIC_VIGN, SEQ_COMUNICADO, SEQ_PLANO, SEQ_REAJUSTE, "
+                    "NR_CONTRATO, IN_PATR, DT_INIC_APLIC_REAJ, DT_FIM_APLIC_REAJ, DT_INIC_ANLS, DT_FIM_ANLS, PC_REAJ, "
+                    "NR_BENE, TX_JUST_TECN, SG_UF_CONTRATO_REAJ, CD_UF_CONTRATO_MAJO, CD_MOTIVO_REAJUSTE, "
+                    "LG_REAJUSTE_LINEAR, LG_INT_FRANQ_COPART, PC_REAJ_COPART_FRANQ, CD_PLANO_OPER) VALUES ('000001', "
+                    "'2024-06-01', 1, 1, 1, 'CT-1', 2, '2024-06-01', '2025-05-01', '2023-01-01', '2023-12-01', 10, "
+                    "100, 'Justificativa', 'SP', 'E', 1, 'S', 'N', 0, 'PL-01')");
+        CriaModulo();
+        Principal();
+        p_->PreparaValidacao = [this](QWidget*) {
+            abertas_.push_back("validação");
+            return false;
+        };
+        p_->JanelaImpressao = [this](QWidget*) { abertas_.push_back("impressão"); };
+        p_->JanelaGravacao = [this](QWidget*) { abertas_.push_back("gravação"); };
+        p_->JanelaImportacao = [this](QWidget*) { abertas_.push_back("importação"); };
+        {
+            ScriptedDialogs dialogs;
+            p_->ConectaBanco();
+        }
+        p_->show();
+        QApplication::setActiveWindow(p_.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(p_.get()));
+    }
+    void TearDown() override
+    {
+        VersaoComunicado = QStringLiteral("3.1.5");
+        ComunicadosAntigos = QStringLiteral("N");
+        JanelaPrincipalTeste::TearDown();
+    }
+
+    TfraContratoColetivo& Frame() { return *p_->fraContrColetivo; }
+    TExtStringGrid& Grade() { return *Frame().stgContrato; }
+
+    void Clica(int col, int row)
+    {
+        QScrollBar* barra = Grade().horizontalScrollBar();
+        for (int i = 0; i < 40 && Grade().CellRect(col, row).isEmpty(); ++i)
+            barra->triggerAction(col < Grade().LeftCol() ? QAbstractSlider::SliderSingleStepSub
+                                                         : QAbstractSlider::SliderSingleStepAdd);
+        const QRect r = Grade().CellRect(col, row);
+        ASSERT_FALSE(r.isEmpty());
+        QTest::mouseClick(Grade().viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+        QApplication::processEvents();
+    }
+    static void Tecla(int key)
+    {
+        QWidget* w = QApplication::focusWidget();
+        ASSERT_NE(w, nullptr);
+        QTest::keyClick(w, Qt::Key(key));
+        QApplication::processEvents();
+    }
+    // The contract page, on a row whose modality the user has just erased.
+    void PaginaComLinhaRecusada()
+    {
+        QTest::mouseClick(p_->sbtContrColetivo, Qt::LeftButton);
+        QApplication::processEvents();
+        ASSERT_EQ(p_->pgcFrames->currentWidget(), p_->tbsContrColetivo);
+        Clica(Col::colModalidade, 1);
+        Tecla(Qt::Key_Backspace);
+        ASSERT_EQ(Grade().Cells(Col::colModalidade, 1), "");
+    }
+    // A menu item chosen with the mouse: its menu opened from the menu bar first.
+    void EscolheNoMenu(QMenu* menu, QAction* item)
+    {
+        QMenuBar* barra = p_->menuBar();
+        QTest::mouseClick(barra, Qt::LeftButton, Qt::NoModifier, barra->actionGeometry(menu->menuAction()).center());
+        ASSERT_TRUE(QTest::qWaitFor([menu] { return QApplication::activePopupWidget() == menu; }));
+        const QRect r = menu->actionGeometry(item);
+        ASSERT_FALSE(r.isEmpty()) << item->objectName().toStdString();
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, r.center());
+        QApplication::processEvents();
+    }
+    QString Modalidade()
+    {
+        return db_.Scalar(QStringLiteral("SELECT IN_PATR FROM TB_REAJUSTE WHERE NR_CONTRATO = 'CT-1'")).toString();
+    }
+
+    std::vector<std::string> abertas_;
+};
+
+}  // namespace
+
+// A refused row: every command, by its button or its menu item, shows the row's
+// first problem and leaves the user on the page, with nothing opened or saved.
+TEST_F(PrincipalComandos, ARefusedRowHoldsEveryCommand)
+{
+    PaginaComLinhaRecusada();
+    struct Comando {
+        const char* nome;
+        std::function<void()> usa;
+    };
+    const std::vector<Comando> comandos = {
+        {"SpeedButton4", [&] { QTest::mouseClick(p_->SpeedButton4, Qt::LeftButton); }},
+        {"sbtGravaReajuste", [&] { QTest::mouseClick(p_->sbtGravaReajuste, Qt::LeftButton); }},
+        {"sbtConsulta", [&] { QTest::mouseClick(p_->sbtConsulta, Qt::LeftButton); }},
+        {"sbtValidaReajuste", [&] { QTest::mouseClick(p_->sbtValidaReajuste, Qt::LeftButton); }},
+        {"sbtImportaComunicado", [&] { QTest::mouseClick(p_->sbtImportaComunicado, Qt::LeftButton); }},
+        {"ComunicadosAntigos1", [&] { EscolheNoMenu(p_->mmReajuste, p_->ComunicadosAntigos1); }},
+        {"Importao1", [&] { EscolheNoMenu(p_->mmReajuste, p_->Importao1); }},
+        {"GravarReajuste1", [&] { EscolheNoMenu(p_->mmReajuste, p_->GravarReajuste1); }},
+        {"ValidaoReajuste1", [&] { EscolheNoMenu(p_->mmReajuste, p_->ValidaoReajuste1); }},
+        {"mmGravarReajuste", [&] { EscolheNoMenu(p_->mmReajuste, p_->mmGravarReajuste); }},
+    };
+    for (const Comando& c : comandos) {
+        SCOPED_TRACE(c.nome);
+        ScriptedDialogs dialogs;
+        dialogs.Expect("Modalidade de Contratação:\rnão foi preenchido!", IDOK);
+        c.usa();
+        EXPECT_EQ(dialogs.Pending(), 0u);
+        EXPECT_EQ(p_->pgcFrames->currentWidget(), p_->tbsContrColetivo);
+        EXPECT_EQ(PaginaAtual, 8);
+        EXPECT_EQ(Grade().Row(), 1);
+    }
+    EXPECT_TRUE(abertas_.empty());
+    EXPECT_EQ(Modalidade(), "2");
+}
+
+// A complete row: the command saves the page and goes on.
+TEST_F(PrincipalComandos, ACompleteRowIsSavedAndTheCommandGoesOn)
+{
+    PaginaComLinhaRecusada();
+    QTest::keyClicks(QApplication::focusWidget(), "2");
+    Tecla(Qt::Key_Tab);
+    ASSERT_EQ(Grade().Cells(Col::colModalidade, 1), "Sem patrocinador");
+
+    QTest::mouseClick(p_->SpeedButton4, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(abertas_, std::vector<std::string>{"impressão"});
+    EXPECT_NE(p_->pgcFrames->currentWidget(), p_->tbsContrColetivo);
+    EXPECT_EQ(Modalidade(), "3");
+
+    QTest::mouseClick(p_->sbtGravaReajuste, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(abertas_.back(), "gravação");
+
+    // The older communications, from the menu and from their button.
+    EscolheNoMenu(p_->mmReajuste, p_->ComunicadosAntigos1);
+    EXPECT_EQ(p_->pgcFrames->currentWidget(), p_->tbsContrColetivo);
+    EXPECT_EQ(Frame().Titulo(), "Consultar Comunicados Transmitidos em versões anteriores");
+    EXPECT_EQ(VersaoComunicado, "2.7.0");
+    EscolheNoMenu(p_->mmReajuste, p_->ContratoColetivo1);
+    EXPECT_EQ(Frame().Titulo(), "Cadastrar Comunicado de Quorbel");
+    QTest::mouseClick(p_->sbtConsulta, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(Frame().Titulo(), "Consultar Comunicados Transmitidos em versões anteriores");
+}
