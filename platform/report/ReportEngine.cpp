@@ -105,13 +105,56 @@ double TReportEngine::BodyBottom() const
     return bottom;
 }
 
+bool TReportEngine::NextPage(TReportPage& page)
+{
+    try {
+        while (ready_.empty() && phase_ != Phase::Done)
+            Step();
+    } catch (...) {
+        phase_ = Phase::Done;
+        ready_.clear();
+        throw;
+    }
+    if (ready_.empty())
+        return false;
+    page = std::move(ready_.front());
+    ready_.pop_front();
+    return true;
+}
+
 std::vector<TReportPage> TReportEngine::Run()
+{
+    std::vector<TReportPage> pages;
+    TReportPage page;
+    while (NextPage(page))
+        pages.push_back(std::move(page));
+    return pages;
+}
+
+void TReportEngine::Step()
+{
+    switch (phase_) {
+    case Phase::NotStarted:
+        Begin();
+        break;
+    case Phase::Rows:
+        if (!PrintNextRow())
+            Finish();
+        break;
+    case Phase::Done:
+        break;
+    }
+}
+
+void TReportEngine::Begin()
 {
     bool printReport = true;
     if (report_.BeforePrint)
         report_.BeforePrint(report_, printReport);
-    if (!printReport)
-        return {};
+    if (!printReport) {
+        phase_ = Phase::Done;
+        return;
+    }
 
     left_ = TReport::MmToPixels(report_.LeftMargin());
     std::vector<TReportBand*> subHeaders;
@@ -126,31 +169,49 @@ std::vector<TReportPage> TReportEngine::Run()
             groups_.push_back({b, QVariant()});
 
     StartPage();
-    TDataSet* data = report_.DataSet();
-    if (data) {
+    if (TDataSet* data = report_.DataSet()) {
         if (!data->Active())
             data->Open();
+        data->First();
+    }
+    phase_ = Phase::Rows;
+}
+
+bool TReportEngine::PrintNextRow()
+{
+    if (TDataSet* data = report_.DataSet()) {
         // Controls stay enabled: print events may read the row through
         // data-aware widgets bound to the dataset.
-        for (data->First(); !data->Eof(); data->Next())
-            PrintRow();
-    } else if (report_.OnNeedData) {
-        for (;;) {
-            bool moreData = false;
-            report_.OnNeedData(report_, moreData);
-            if (!moreData)
-                break;
-            PrintRow();
-        }
-    } else {
+        if (data->Eof())
+            return false;
         PrintRow();
+        data->Next();
+        return true;
     }
+    if (report_.OnNeedData) {
+        bool moreData = false;
+        report_.OnNeedData(report_, moreData);
+        if (!moreData)
+            return false;
+        PrintRow();
+        return true;
+    }
+    if (singleRowPrinted_)
+        return false;
+    singleRowPrinted_ = true;
+    PrintRow();
+    return true;
+}
+
+void TReportEngine::Finish()
+{
     if (groupsStarted_)
         for (auto g = groups_.rbegin(); g != groups_.rend(); ++g)
             PrintBand(g->header->FooterBand());
     PrintBand(report_.BandOfKind(rbSummary));
     EndPage();
-    return std::move(pages_);
+    ready_.push_back(std::move(page_));
+    phase_ = Phase::Done;
 }
 
 QVariant TReportEngine::GroupKey(const TReportBand& header) const
@@ -217,14 +278,15 @@ void TReportEngine::PrintRow()
 void TReportEngine::StartPage()
 {
     startingPage_ = true;
-    report_.pageNumber_ = int(pages_.size()) + 1;
-    TReportPage page;
-    page.number = report_.pageNumber_;
-    page.size = QSizeF(report_.PageWidth(), report_.PageHeight());
-    pages_.push_back(std::move(page));
+    if (pageCount_ > 0)
+        ready_.push_back(std::move(page_));
+    report_.pageNumber_ = ++pageCount_;
+    page_ = TReportPage();
+    page_.number = report_.pageNumber_;
+    page_.size = QSizeF(report_.PageWidth(), report_.PageHeight());
     y_ = TReport::MmToPixels(report_.TopMargin());
     PrintBand(report_.BandOfKind(rbPageHeader));
-    titleOnPage_ = pages_.size() == 1 && PrintBand(report_.BandOfKind(rbTitle));
+    titleOnPage_ = pageCount_ == 1 && PrintBand(report_.BandOfKind(rbTitle));
     PrintBand(report_.BandOfKind(rbColumnHeader));
     bodyTop_ = y_;
     startingPage_ = false;
@@ -373,7 +435,7 @@ TReportEngine::PreparedBand TReportEngine::PrepareBand(TReportBand& band)
 
 void TReportEngine::Place(PreparedBand& prepared, double top)
 {
-    TReportPage& page = pages_.back();
+    TReportPage& page = page_;
     for (Prepared& p : prepared.items) {
         TReportItem item = p.item;
         if (p.pageNumberSource && p.preparedOnPage != page.number) {

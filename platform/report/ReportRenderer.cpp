@@ -71,20 +71,43 @@ void TReportRenderer::PaintPage(QPainter& painter, const TReportPage& page)
 
 void TReportRenderer::PaintPages(QPagedPaintDevice& device, const std::vector<TReportPage>& pages)
 {
+    size_t i = 0;
+    PaintPages(device, [&](TReportPage& page) {
+        if (i == pages.size())
+            return false;
+        page = pages[i++];
+        return true;
+    });
+}
+
+void TReportRenderer::PaintPages(QPagedPaintDevice& device, const PageSource& next)
+{
     // The pages of a long report take as long to paint as to prepare.
     BusyCursorGuard busy;
     QPainter painter;
     if (!painter.begin(&device))
         throw EInOutError(QStringLiteral("Não foi possível iniciar a impressão do relatório."));
+    // Whatever the layout raises ends the painting too; the device is left
+    // to its owner, who keeps nothing of an unfinished job.
+    struct EndGuard {
+        QPainter& p;
+        ~EndGuard()
+        {
+            if (p.isActive())
+                p.end();
+        }
+    } guard{painter};
     const double scale = device.logicalDpiX() / 96.0;
     bool first = true;
-    for (const TReportPage& page : pages) {
+    TReportPage page;
+    while (next(page)) {
         if (!first && !device.newPage()) {
             painter.end();
             throw EInOutError(QStringLiteral("Não foi possível iniciar uma nova página do relatório."));
         }
         first = false;
         PaintInScale(painter, page, scale);
+        page = TReportPage();
     }
     painter.end();
 }
