@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -50,6 +51,51 @@ Qt::Alignment ToQt(TAlignment a)
 
 constexpr double kEpsilon = 0.01;
 
+// What a font measures at 96 dpi, kept for the fonts a report uses: its line
+// spacing and the advance of each Latin-1 character. Every field of every row
+// is measured; asking the font engine each time costs more than the layout.
+struct Medidas {
+    QFont font;
+    double lineSpacing = 0;
+    double advances[256] = {};
+};
+
+const Medidas& MedidasDe(const QFont& font)
+{
+    thread_local std::vector<std::unique_ptr<Medidas>> cache;
+    for (const auto& m : cache)
+        if (m->font == font)
+            return *m;
+    auto m = std::make_unique<Medidas>();
+    m->font = font;
+    const QFontMetricsF metrics(font, Device());
+    m->lineSpacing = metrics.lineSpacing();
+    for (int c = 0; c < 256; ++c)
+        m->advances[c] = metrics.horizontalAdvance(QChar(c));
+    if (cache.size() >= 64)
+        cache.erase(cache.begin());
+    cache.push_back(std::move(m));
+    return *cache.back();
+}
+
+// True when the paragraph surely fits the width on one line: plain Latin-1
+// text whose characters, side by side, stay clear of the width by more than
+// kerning could add. Anything else goes through the full text layout.
+bool CabeNumaLinha(const QString& para, const QFont& font, double width)
+{
+    if (para.size() > 200)
+        return false;
+    const Medidas& m = MedidasDe(font);
+    double total = 0;
+    for (QChar ch : para) {
+        const char16_t c = ch.unicode();
+        if (c < 0x20 || c >= 0x100 || c == 0x7f || c == 0xa0 || c == 0xad)
+            return false;
+        total += m.advances[c];
+    }
+    return total + 2 + 0.05 * total < width;
+}
+
 }  // namespace
 
 TReportEngine::TReportEngine(TReport& report) : report_(report) {}
@@ -65,6 +111,13 @@ QStringList TReportEngine::BreakLines(const QString& text, const QFont& font, do
     for (const QString& para : paragraphs) {
         if (para.isEmpty()) {
             out << QString();
+            continue;
+        }
+        if (CabeNumaLinha(para, font, width)) {
+            QString piece = para;
+            while (!piece.isEmpty() && piece.back().isSpace())
+                piece.chop(1);
+            out << piece;
             continue;
         }
         QTextLayout layout(para, font, Device());
@@ -89,7 +142,7 @@ QStringList TReportEngine::BreakLines(const QString& text, const QFont& font, do
 
 double TReportEngine::LineHeight(const QFont& font)
 {
-    return QFontMetricsF(font, Device()).lineSpacing();
+    return MedidasDe(font).lineSpacing;
 }
 
 double TReportEngine::TextWidth(const QString& line, const QFont& font)
@@ -355,8 +408,6 @@ void TReportEngine::PrepareText(TReportText& text, Prepared& out)
             left = text.Left() + text.Width() - width;
         else if (text.Alignment() == taCenter)
             left = text.Left() + (text.Width() - width) / 2;
-    } else {
-        item.clip = true;
     }
     double height = text.Height();
     // The first line fits the height the element was drawn with; each further
@@ -364,6 +415,13 @@ void TReportEngine::PrepareText(TReportText& text, Prepared& out)
     if ((text.AutoStretch() || text.AutoSize()) && item.lines.size() > 1)
         height += (item.lines.size() - 1) * item.lineHeight;
     item.rect = QRectF(left_ + left, text.Top(), width, height);
+    // Fixed-size text is cut at its rectangle; the cut is kept only for text
+    // that may cross it, as each one costs the printer and the PDF a state.
+    if (!(text.AutoSize() && !text.WordWrap())) {
+        item.clip = double(item.lines.size()) * item.lineHeight > height + kEpsilon;
+        for (qsizetype i = 0; i < item.lines.size() && !item.clip; ++i)
+            item.clip = !item.lines[i].isEmpty() && !CabeNumaLinha(item.lines[i], item.font, width);
+    }
     if (auto* sys = qobject_cast<TReportSysData*>(&text); sys && sys->Data() == qrsPageNumber) {
         out.pageNumberSource = &text;
         out.preparedOnPage = report_.PageNumber();
@@ -437,7 +495,7 @@ void TReportEngine::Place(PreparedBand& prepared, double top)
 {
     TReportPage& page = page_;
     for (Prepared& p : prepared.items) {
-        TReportItem item = p.item;
+        TReportItem item = std::move(p.item);
         if (p.pageNumberSource && p.preparedOnPage != page.number) {
             QString value = p.pageNumberSource->PrintValue(report_);
             if (p.pageNumberSource->OnPrint)

@@ -35,14 +35,38 @@ void TReportRenderer::PaintPage(QPainter& painter, const TReportPage& page)
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    // The painter's state is set only where it changes from one item to the
+    // next: a page holds hundreds of texts in a handful of fonts, and every
+    // change of state is written to a PDF or a printer.
+    painter.save();
+    const QFont* lastFont = nullptr;
+    QColor lastColor;
+    bool penIsText = false;
+    bool clipped = false;
+    auto unclip = [&] {
+        if (clipped) {
+            painter.setClipping(false);
+            clipped = false;
+        }
+    };
     for (const TReportItem& item : page.items) {
-        painter.save();
         switch (item.kind) {
         case TReportItem::Kind::Text: {
-            painter.setFont(DeviceFont(item.font, painter.device()));
-            painter.setPen(item.color);
-            if (item.clip)
+            if (!lastFont || !(*lastFont == item.font)) {
+                painter.setFont(DeviceFont(item.font, painter.device()));
+                lastFont = &item.font;
+            }
+            if (!penIsText || lastColor != item.color) {
+                painter.setPen(item.color);
+                lastColor = item.color;
+                penIsText = true;
+            }
+            if (item.clip) {
                 painter.setClipRect(item.rect.adjusted(0, 0, 1, 1));
+                clipped = true;
+            } else {
+                unclip();
+            }
             QRectF line(item.rect.left(), item.rect.top(), item.rect.width(), item.lineHeight);
             for (const QString& text : item.lines) {
                 painter.drawText(line, int(item.alignment | Qt::AlignTop) | Qt::TextDontClip | Qt::TextSingleLine,
@@ -52,21 +76,26 @@ void TReportRenderer::PaintPage(QPainter& painter, const TReportPage& page)
             break;
         }
         case TReportItem::Kind::Line:
+            unclip();
             painter.setPen(QPen(item.penColor, item.penWidth, Qt::SolidLine, Qt::FlatCap));
+            penIsText = false;
             painter.drawLine(item.line);
             break;
         case TReportItem::Kind::Rect:
+            unclip();
             painter.setPen(QPen(item.penColor, item.penWidth));
+            penIsText = false;
             painter.setBrush(Qt::NoBrush);
             painter.drawRect(item.rect);
             break;
         case TReportItem::Kind::Image:
             painter.setClipRect(item.rect);
+            clipped = true;
             painter.drawImage(item.target, item.image);
             break;
         }
-        painter.restore();
     }
+    painter.restore();
 }
 
 void TReportRenderer::PaintPages(QPagedPaintDevice& device, const std::vector<TReportPage>& pages)
