@@ -1,7 +1,9 @@
 #include "import_validation/RelConferenciaReajuste.h"
 
 #include "app/udmKWS.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Query.h"
+#include "platform/db/Statement.h"
 #include "platform/db/Table.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportDBText.h"
@@ -17,6 +19,8 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -63,6 +67,92 @@ const std::vector<Coluna> kColunas = {
     {"LG_INT_FRANQ_COPART", "Franquia / Co-participação", 56, taCenter},
     {"PC_REAJ_COPART_FRANQ", "% Reajuste Franquia / Co-participação", 56, taRightJustify},
     {"CD_PLANO_OPER", "Código do Plano na Operadora", 60, taLeftJustify},
+};
+
+// The franchise and co-participation items of one adjustment row: the rows
+// and order of the data module's item query, through one statement prepared
+// once for the whole report instead of a query rebuilt for every row.
+class TItensReajuste : public TDataSet {
+public:
+    TItensReajuste(TConnection& conexao, QObject* parent) : TDataSet(parent), conexao_(conexao)
+    {
+        setObjectName(QStringLiteral("qryFatorModerador"));
+    }
+
+    // Opens the items of the current row of the adjustment rows.
+    void AbreDoReajuste(const TDataSet& reajuste)
+    {
+        Close();
+        codigo_ = reajuste.FieldByName(QStringLiteral("NR_REGS_OPER")).AsString();
+        data_ = DateToIso(std::floor(reajuste.FieldByName(QStringLiteral("DT_INIC_VIGN")).AsDateTime()));
+        sequencia_ = reajuste.FieldByName(QStringLiteral("SEQ_COMUNICADO")).AsInteger();
+        plano_ = reajuste.FieldByName(QStringLiteral("SEQ_PLANO")).AsInteger();
+        reajuste_ = reajuste.FieldByName(QStringLiteral("SEQ_REAJUSTE")).AsInteger();
+        Open();
+    }
+
+protected:
+    void DoOpen() override
+    {
+        if (!comando_)
+            comando_.emplace(conexao_,
+                             QStringLiteral("SELECT ID.CD_ITEM_DESP_ASST, ID.VL_FRANQUIA_ITEM_ANTES, "
+                                            "ID.VL_FRANQUIA_ITEM_APOS, ID.PC_FRANQUIA_ITEM_ANTES, "
+                                            "ID.PC_FRANQUIA_ITEM_APOS, ID.TX_OBSERVACAO, I.DE_ITEM_DESP_ASST, "
+                                            "TI.CD_QUADRO, TI.NR_ORDE_ITEM "
+                                            "FROM TB_ITEM_DESP_REAJUSTE AS ID, TA_TIPO_ITEM_DESP_ASSISTENCIAL I, "
+                                            "RL_TIPO_OPER_ITEM_DESP_ASST TI "
+                                            "WHERE ID.NR_REGS_OPER = ? AND ID.DT_INIC_VIGN = ? "
+                                            "AND ID.SEQ_COMUNICADO = ? AND ID.SEQ_PLANO = ? AND ID.SEQ_REAJUSTE = ? "
+                                            "AND ID.CD_ITEM_DESP_ASST = I.CD_ITEM_DESP_ASST "
+                                            "AND ID.CD_ITEM_DESP_ASST = TI.CD_ITEM_DESP_ASST "
+                                            "AND TI.CD_QUADRO = ? "
+                                            "ORDER BY TI.CD_QUADRO DESC, TI.NR_ORDE_ITEM"));
+        TStatement& c = *comando_;
+        c.Reset();
+        c.Bind(1, codigo_);
+        c.Bind(2, data_);
+        c.Bind(3, sequencia_);
+        c.Bind(4, plano_);
+        c.Bind(5, reajuste_);
+        c.Bind(6, QStringLiteral("3"));
+        const TFieldType tipos[] = {TFieldType::ftSmallint, TFieldType::ftFloat,  TFieldType::ftFloat,
+                                    TFieldType::ftFloat,    TFieldType::ftFloat,  TFieldType::ftString,
+                                    TFieldType::ftString,   TFieldType::ftString, TFieldType::ftSmallint};
+        const char* const nomes[] = {"CD_ITEM_DESP_ASST",      "VL_FRANQUIA_ITEM_ANTES", "VL_FRANQUIA_ITEM_APOS",
+                                     "PC_FRANQUIA_ITEM_ANTES", "PC_FRANQUIA_ITEM_APOS",  "TX_OBSERVACAO",
+                                     "DE_ITEM_DESP_ASST",      "CD_QUADRO",              "NR_ORDE_ITEM"};
+        for (size_t i = 0; i < std::size(nomes); ++i)
+            AddField(QString::fromLatin1(nomes[i]), tipos[i]);
+        std::vector<Record>& linhas = Records();
+        while (c.Step()) {
+            Record r(std::size(nomes));
+            for (int i = 0; i < int(std::size(nomes)); ++i) {
+                if (c.IsNull(i))
+                    continue;
+                switch (tipos[i]) {
+                case TFieldType::ftSmallint: r[size_t(i)] = QVariant::fromValue<qint64>(c.Int(i)); break;
+                case TFieldType::ftFloat: r[size_t(i)] = c.Double(i); break;
+                default: r[size_t(i)] = c.Text(i); break;
+                }
+            }
+            linhas.push_back(std::move(r));
+        }
+    }
+    void DoPost(const Record&, Record&, bool) override
+    {
+        throw EDatabaseError(QStringLiteral("Os itens do relatório não podem ser alterados."));
+    }
+    void DoDelete(const Record&) override
+    {
+        throw EDatabaseError(QStringLiteral("Os itens do relatório não podem ser alterados."));
+    }
+
+private:
+    TConnection& conexao_;
+    std::optional<TStatement> comando_;
+    QString codigo_, data_;
+    int sequencia_ = 0, plano_ = 0, reajuste_ = 0;
 };
 
 template <class T, class... A>
@@ -121,6 +211,7 @@ TRelConferenciaReajuste::TRelConferenciaReajuste(TLeiaute leiaute, TdmKWS& dm, Q
     qrpConferencia->SetOrientation(poLandscape);
     qrpConferencia->SetReportTitle(QStringLiteral("Relatório de Conferência"));
     qrpConferencia->SetDataSet(dm_.qryReajContr);
+    qryFatorModerador = new TItensReajuste(*dm_.adoconKWS, this);
 
     MontaCabecalho();
     MontaGrupo();
@@ -287,7 +378,7 @@ void TRelConferenciaReajuste::MontaItens()
     QRSubDetail1->setObjectName(QStringLiteral("QRSubDetail1"));
     GroupFooterBand1 = new TReportBand(qrpConferencia, rbGroupFooter, 8);
     GroupFooterBand1->setObjectName(QStringLiteral("GroupFooterBand1"));
-    QRSubDetail1->SetDataSet(dm_.qryFatorModerador);
+    QRSubDetail1->SetDataSet(qryFatorModerador);
     QRSubDetail1->SetHeaderBand(GroupHeaderBand1);
     QRSubDetail1->SetFooterBand(GroupFooterBand1);
     for (TReportBand* b : {GroupHeaderBand1, QRSubDetail1, GroupFooterBand1})
@@ -314,7 +405,7 @@ void TRelConferenciaReajuste::MontaItens()
         {"PC_FRANQUIA_ITEM_APOS", {"% apos Alteração", "% apos a alteração", "% apos a alteração"}},
         {"TX_OBSERVACAO", {"Observação", "Observação", "Observação"}},
     };
-    TQuery* dados = dm_.qryFatorModerador;
+    TDataSet* dados = qryFatorModerador;
     TReportDBText* nome = Campo(QRSubDetail1, QStringLiteral("qriDE_ITEM_DESP_ASST"), dados,
                                 QStringLiteral("DE_ITEM_DESP_ASST"), recuo, 1, larguraItem, taLeftJustify);
     nome->OnPrint = [this](TReportText& s, QString& v) { DE_ITEM_DESP_ASSTPrint(s, v); };
@@ -400,7 +491,7 @@ void TRelConferenciaReajuste::qrbReajusteBeforePrint(TReportBand&, bool&)
                              ? QStringList()
                              : justificativa.split(QRegularExpression(QStringLiteral("\r\n|\r|\n"))));
     PosicionaJustificativa();
-    dm_.AbreFatorModerador();
+    static_cast<TItensReajuste*>(qryFatorModerador)->AbreDoReajuste(*dm_.qryReajContr);
 }
 
 void TRelConferenciaReajuste::PosicionaJustificativa()
