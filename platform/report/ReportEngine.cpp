@@ -11,6 +11,7 @@
 #include "platform/rtl/SysUtils.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -58,14 +59,27 @@ struct Medidas {
     QFont font;
     double lineSpacing = 0;
     double advances[256] = {};
+    // Widths of whole lines measured so far (the captions of every page).
+    std::shared_ptr<QHash<QString, double>> larguras = std::make_shared<QHash<QString, double>>();
 };
 
-const Medidas& MedidasDe(const QFont& font)
+Medidas& MedidasDe(const QFont& font)
 {
     thread_local std::vector<std::unique_ptr<Medidas>> cache;
+    // Elements hand out copies of their own font: the same font data first.
     for (const auto& m : cache)
-        if (m->font == font)
+        if (m->font.isCopyOf(font))
             return *m;
+    for (const auto& m : cache)
+        if (m->font == font) {
+            // Another copy of an equal font: known from now on by this one too.
+            auto alias = std::make_unique<Medidas>(*m);
+            alias->font = font;
+            if (cache.size() >= 64)
+                cache.erase(cache.begin());
+            cache.push_back(std::move(alias));
+            return *cache.back();
+        }
     auto m = std::make_unique<Medidas>();
     m->font = font;
     const QFontMetricsF metrics(font, Device());
@@ -102,9 +116,14 @@ TReportEngine::TReportEngine(TReport& report) : report_(report) {}
 
 QStringList TReportEngine::BreakLines(const QString& text, const QFont& font, double width, bool wrap)
 {
-    QString t = text;
-    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    const QStringList paragraphs = t.split(QLatin1Char('\n'));
+    QStringList paragraphs;
+    if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'))) {
+        paragraphs << text;
+    } else {
+        QString t = text;
+        t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        paragraphs = t.split(QLatin1Char('\n'));
+    }
     if (!wrap)
         return paragraphs;
     QStringList out;
@@ -147,7 +166,14 @@ double TReportEngine::LineHeight(const QFont& font)
 
 double TReportEngine::TextWidth(const QString& line, const QFont& font)
 {
-    return QFontMetricsF(font, Device()).horizontalAdvance(line);
+    QHash<QString, double>& larguras = *MedidasDe(font).larguras;
+    if (auto found = larguras.constFind(line); found != larguras.constEnd())
+        return *found;
+    const double width = QFontMetricsF(font, Device()).horizontalAdvance(line);
+    if (larguras.size() >= 4096)
+        larguras.clear();
+    larguras.insert(line, width);
+    return width;
 }
 
 double TReportEngine::BodyBottom() const

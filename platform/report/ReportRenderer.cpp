@@ -4,9 +4,11 @@
 #include "platform/ui/BusyCursor.h"
 
 #include <QPagedPaintDevice>
+#include <QFontMetricsF>
 #include <QPainter>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -40,6 +42,7 @@ void TReportRenderer::PaintPage(QPainter& painter, const TReportPage& page)
     // change of state is written to a PDF or a printer.
     painter.save();
     const QFont* lastFont = nullptr;
+    std::optional<QFontMetricsF> metrics;
     QColor lastColor;
     bool penIsText = false;
     bool clipped = false;
@@ -54,6 +57,7 @@ void TReportRenderer::PaintPage(QPainter& painter, const TReportPage& page)
         case TReportItem::Kind::Text: {
             if (!lastFont || !(*lastFont == item.font)) {
                 painter.setFont(DeviceFont(item.font, painter.device()));
+                metrics.emplace(painter.font(), painter.device());
                 lastFont = &item.font;
             }
             if (!penIsText || lastColor != item.color) {
@@ -67,11 +71,18 @@ void TReportRenderer::PaintPage(QPainter& painter, const TReportPage& page)
             } else {
                 unclip();
             }
-            QRectF line(item.rect.left(), item.rect.top(), item.rect.width(), item.lineHeight);
+            // Each line from its baseline: the text is laid out already, and a
+            // layout per line again would cost as much as the layout itself.
+            double baseline = item.rect.top() + metrics->ascent();
             for (const QString& text : item.lines) {
-                painter.drawText(line, int(item.alignment | Qt::AlignTop) | Qt::TextDontClip | Qt::TextSingleLine,
-                                 text);
-                line.translate(0, item.lineHeight);
+                double x = item.rect.left();
+                if (item.alignment & (Qt::AlignRight | Qt::AlignHCenter)) {
+                    const double free = item.rect.width() - metrics->horizontalAdvance(text);
+                    x += item.alignment & Qt::AlignRight ? free : free / 2;
+                }
+                if (!text.isEmpty())
+                    painter.drawText(QPointF(x, baseline), text);
+                baseline += item.lineHeight;
             }
             break;
         }
