@@ -36,7 +36,10 @@ const QStringList kCoberturas = {QStringLiteral("Cobertura Odontológica"),
 
 constexpr int kFonteDados = 7;
 constexpr double kAlturaLinha = 14;
+// The least gap between two columns, and the most: the room the columns of a
+// layout leave across the band is shared out between them up to the most.
 constexpr double kEspaco = 2;
+constexpr double kEspacoFolgado = 16;
 // The column titles over a row: the longest of them takes four lines.
 constexpr double kAlturaTitulos = 44;
 
@@ -154,6 +157,42 @@ private:
     QString codigo_, data_;
     int sequencia_ = 0, plano_ = 0, reajuste_ = 0;
 };
+
+// A column of the layout and where it starts on the band.
+struct ColunaPosta {
+    const Coluna* coluna;
+    double left;
+};
+
+// The columns a layout prints, left to right (the report by plan leaves out
+// the plan, which its group band shows; the report by contract the
+// contract), spread across the band so that no value or title sits against
+// the next column's.
+std::vector<ColunaPosta> Posiciona(TRelConferenciaReajuste::TLeiaute leiaute, double larguraBanda)
+{
+    std::vector<const Coluna*> usadas;
+    for (const Coluna& c : kColunas) {
+        const QLatin1String campo(c.campo);
+        if ((leiaute == TRelConferenciaReajuste::lePlano &&
+             (campo == QLatin1String("NM_PLANO") || campo == QLatin1String("NR_REG_PLANO"))) ||
+            (leiaute == TRelConferenciaReajuste::leContrato && campo == QLatin1String("NR_CONTRATO")))
+            continue;
+        usadas.push_back(&c);
+    }
+    double soma = 0;
+    for (const Coluna* c : usadas)
+        soma += c->largura;
+    const double espaco = usadas.size() > 1
+                              ? std::clamp((larguraBanda - soma) / double(usadas.size() - 1), kEspaco, kEspacoFolgado)
+                              : kEspaco;
+    std::vector<ColunaPosta> out;
+    double left = 0;
+    for (const Coluna* c : usadas) {
+        out.push_back({c, left});
+        left += c->largura + espaco;
+    }
+    return out;
+}
 
 template <class T, class... A>
 T* Elemento(TReportBand* band, const QString& nome, double left, double top, double width, double height, A&&... a)
@@ -301,20 +340,15 @@ void TRelConferenciaReajuste::MontaGrupo()
         topoTitulos = 28;
     }
     // Column titles over the detail's fields.
-    double left = 0;
-    for (const Coluna& c : kColunas) {
-        const QString campo = QString::fromLatin1(c.campo);
-        if ((leiaute_ == lePlano && (campo == QLatin1String("NM_PLANO") || campo == QLatin1String("NR_REG_PLANO"))) ||
-            (leiaute_ == leContrato && campo == QLatin1String("NR_CONTRATO")))
-            continue;
-        auto* t = Elemento<TReportLabel>(QRGroup1, QStringLiteral("qrt") + campo, left, topoTitulos, c.largura,
-                                         kAlturaTitulos, QString::fromUtf8(c.titulo));
+    for (const ColunaPosta& p : Posiciona(leiaute_, qrpConferencia->BandWidth())) {
+        const Coluna& c = *p.coluna;
+        auto* t = Elemento<TReportLabel>(QRGroup1, QStringLiteral("qrt") + QLatin1String(c.campo), p.left,
+                                         topoTitulos, c.largura, kAlturaTitulos, QString::fromUtf8(c.titulo));
         t->SetAutoSize(false);
         t->SetWordWrap(true);
         t->SetAlignment(c.alinhamento);
         t->Font().setPointSize(kFonteDados);
         t->Font().setBold(true);
-        left += c.largura + kEspaco;
     }
     auto* linha = Elemento<TReportShape>(QRGroup1, QStringLiteral("qsp_LinhaTitulos"), 0,
                                          topoTitulos + kAlturaTitulos, qrpConferencia->BandWidth(), 4, qrsHorLine);
@@ -328,19 +362,15 @@ void TRelConferenciaReajuste::MontaDetalhe()
     qrbReajuste->setObjectName(QStringLiteral("qrbReajuste"));
     qrbReajuste->BeforePrint = [this](TReportBand& b, bool& p) { qrbReajusteBeforePrint(b, p); };
     TQuery* dados = dm_.qryReajContr;
-    double left = 0;
-    for (const Coluna& c : kColunas) {
+    for (const ColunaPosta& p : Posiciona(leiaute_, qrpConferencia->BandWidth())) {
+        const Coluna& c = *p.coluna;
         const QString campo = QString::fromLatin1(c.campo);
-        if ((leiaute_ == lePlano && (campo == QLatin1String("NM_PLANO") || campo == QLatin1String("NR_REG_PLANO"))) ||
-            (leiaute_ == leContrato && campo == QLatin1String("NR_CONTRATO")))
-            continue;
-        TReportDBText* t = Campo(qrbReajuste, QStringLiteral("qrd") + campo, dados, campo, left, 2, c.largura,
+        TReportDBText* t = Campo(qrbReajuste, QStringLiteral("qrd") + campo, dados, campo, p.left, 2, c.largura,
                                  c.alinhamento);
         // Each field is given the height of its text row by row, so that the
         // justification can be placed under the tallest.
         t->SetAutoStretch(false);
         camposReajuste_.insert(campo, t);
-        left += c.largura + kEspaco;
     }
     using Evento = void (TRelConferenciaReajuste::*)(TReportText&, QString&);
     const std::pair<const char*, Evento> eventos[] = {
