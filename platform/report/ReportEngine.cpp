@@ -71,15 +71,8 @@ Medidas& MedidasDe(const QFont& font)
         if (m->font.isCopyOf(font))
             return *m;
     for (const auto& m : cache)
-        if (m->font == font) {
-            // Another copy of an equal font: known from now on by this one too.
-            auto alias = std::make_unique<Medidas>(*m);
-            alias->font = font;
-            if (cache.size() >= 64)
-                cache.erase(cache.begin());
-            cache.push_back(std::move(alias));
-            return *cache.back();
-        }
+        if (m->font == font)
+            return *m;
     auto m = std::make_unique<Medidas>();
     m->font = font;
     const QFontMetricsF metrics(font, Device());

@@ -193,7 +193,7 @@ TReportPreview::TReportPreview(TReport& report, QWidget* parent) : QDialog(paren
     layout_ = report_.StartLayout();
     TReportPage first;
     if (layout_->NextPage(first)) {
-        pages_.push_back(std::move(first));
+        pages_.Add(first);
         current_ = 1;
     }
     if (layout_->Finished())
@@ -208,9 +208,11 @@ TReportPreview::~TReportPreview() = default;
 
 const TReportPage* TReportPreview::Page(int number) const
 {
-    if (number < 1 || number > int(pages_.size()))
+    if (number < 1 || number > pages_.Count())
         return nullptr;
-    return &pages_[size_t(number - 1)];
+    if (shown_.number != number)
+        shown_ = pages_.Page(number);
+    return &shown_;
 }
 
 bool TReportPreview::LayOutOne()
@@ -225,17 +227,17 @@ bool TReportPreview::LayOutOne()
         layout_.reset();
         timer_->stop();
         UpdateControls();
-        MessageDlg(Format("O relatório foi interrompido na página %d:\n%s", {int(pages_.size()) + 1, e.Message()}),
+        MessageDlg(Format("O relatório foi interrompido na página %d:\n%s", {pages_.Count() + 1, e.Message()}),
                    mtError, {mbOK});
         return false;
     }
     if (more)
-        pages_.push_back(std::move(page));
+        pages_.Add(page);
     if (!more || layout_->Finished()) {
         layout_.reset();
         timer_->stop();
     }
-    if (current_ == 0 && !pages_.empty())
+    if (current_ == 0 && pages_.Count() > 0)
         current_ = 1;
     return more;
 }
@@ -261,12 +263,12 @@ void TReportPreview::LayOutAll()
 
 void TReportPreview::ShowPage(int number)
 {
-    if (number > int(pages_.size()) && layout_) {
+    if (number > pages_.Count() && layout_) {
         BusyCursorGuard busy;
-        while (number > int(pages_.size()) && LayOutOne()) {
+        while (number > pages_.Count() && LayOutOne()) {
         }
     }
-    number = std::clamp(number, pages_.empty() ? 0 : 1, int(pages_.size()));
+    number = std::clamp(number, pages_.Count() == 0 ? 0 : 1, pages_.Count());
     if (number != current_) {
         current_ = number;
         scroll_->verticalScrollBar()->setValue(0);
@@ -277,7 +279,7 @@ void TReportPreview::ShowPage(int number)
 void TReportPreview::LastPage()
 {
     LayOutAll();
-    ShowPage(int(pages_.size()));
+    ShowPage(pages_.Count());
 }
 
 bool TReportPreview::eventFilter(QObject* watched, QEvent* event)
@@ -296,7 +298,7 @@ void TReportPreview::SetZoom(double zoom)
 
 void TReportPreview::UpdateControls()
 {
-    const int total = int(pages_.size());
+    const int total = pages_.Count();
     if (total == 0)
         lblPagina->setText(QStringLiteral("Nenhuma página"));
     else if (layout_)
@@ -322,7 +324,18 @@ void TReportPreview::PrintReport()
     if (dialogo.exec() != QDialog::Accepted)
         return;
     LayOutAll();
-    TReportRenderer::PaintPages(printer, pages_);
+    PaintAll(printer);
+}
+
+void TReportPreview::PaintAll(QPagedPaintDevice& device) const
+{
+    int next = 1;
+    TReportRenderer::PaintPages(device, [&](TReportPage& page) {
+        if (next > pages_.Count())
+            return false;
+        page = pages_.Page(next++);
+        return true;
+    });
 }
 
 void TReportPreview::SaveAsPdf()
@@ -346,7 +359,7 @@ void TReportPreview::SaveAsPdf(const QString& fileName)
         writer.setTitle(report_.ReportTitle());
         writer.setCreator(QStringLiteral("KVD"));
         writer.setPageLayout(report_.PageLayout());
-        TReportRenderer::PaintPages(writer, pages_);
+        PaintAll(writer);
     }
     if (!CommitSaveFile(file))
         throw EInOutError(Format("Não foi possível gravar o arquivo '%s'.", {fileName}));

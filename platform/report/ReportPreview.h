@@ -3,13 +3,14 @@
 // page is laid out and goes on laying out the others in small steps while the
 // user reads; the number shown next to the page grows with them. Only the page
 // on screen is painted, from the page model, when it is shown; the pages laid
-// out are kept as that model (texts, rules, positions), never as pictures.
+// out are kept packed (TReportPageStore), never as pictures.
 // Printing and saving a PDF from the window paint the same model, laying out
 // first whatever is still to come.
 //
 // Keys: Page Down / Page Up the next and previous page, Home and End the first
 // and the last page (End lays out every page), Esc closes.
 #include "platform/report/ReportPage.h"
+#include "platform/report/ReportPageStore.h"
 
 #include <QDialog>
 #include <functional>
@@ -17,6 +18,7 @@
 #include <vector>
 
 class QLabel;
+class QPagedPaintDevice;
 class QScrollArea;
 class QTimer;
 class QToolButton;
@@ -44,9 +46,13 @@ public:
     // The page shown, from 1 (0: the report has no page).
     int CurrentPage() const { return current_; }
     // The pages laid out so far, and whether they are all.
-    int PagesLaidOut() const { return int(pages_.size()); }
+    int PagesLaidOut() const { return pages_.Count(); }
     bool LayoutFinished() const { return !layout_; }
+    // The page unpacked, nullptr outside 1..PagesLaidOut(); valid until a
+    // page of another number is asked for.
     const TReportPage* Page(int number) const;
+    // The bytes the pages laid out are kept in.
+    qint64 PagesBytes() const { return pages_.PackedBytes(); }
 
     // Shows the page, laying out the pages before it first when needed; past
     // the last page, the last one.
@@ -79,10 +85,12 @@ private:
     bool LayOutOne();
     void UpdateControls();
     void SetZoom(double zoom);
+    void PaintAll(QPagedPaintDevice& device) const;
 
     TReport& report_;
     std::unique_ptr<TReportEngine> layout_;
-    std::vector<TReportPage> pages_;
+    TReportPageStore pages_;
+    mutable TReportPage shown_;  // the page last unpacked
     QTimer* timer_ = nullptr;
     QScrollArea* scroll_ = nullptr;
     PageView* view_ = nullptr;
