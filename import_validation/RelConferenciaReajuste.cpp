@@ -589,7 +589,10 @@ void TRelConferenciaReajuste::DE_ITEM_DESP_ASSTPrint(TReportText& sender, QStrin
 {
     const bool cobertura = leiaute_ == leGeral && kCoberturas.contains(value.trimmed());
     linhaEhItem_ = !cobertura;
-    sender.Font().setBold(cobertura);
+    // Touched only when it changes: the pages already laid out share the
+    // element's font, and a change gives the element a font of its own.
+    if (sender.Font().bold() != cobertura)
+        sender.Font().setBold(cobertura);
 }
 
 void TRelConferenciaReajuste::ValorItemPrint(TReportText& sender, QString&)

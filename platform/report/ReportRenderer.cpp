@@ -1,5 +1,6 @@
 #include "platform/report/ReportRenderer.h"
 
+#include "platform/report/ReportEngine.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/ui/BusyCursor.h"
 
@@ -77,7 +78,9 @@ void TReportRenderer::PaintPage(QPainter& painter, const TReportPage& page)
             for (const QString& text : item.lines) {
                 double x = item.rect.left();
                 if (item.alignment & (Qt::AlignRight | Qt::AlignHCenter)) {
-                    const double free = item.rect.width() - metrics->horizontalAdvance(text);
+                    // Measured as the layout measures (remembered per font): a
+                    // column repeats its values from row to row.
+                    const double free = item.rect.width() - TReportEngine::TextWidth(text, item.font);
                     x += item.alignment & Qt::AlignRight ? free : free / 2;
                 }
                 if (!text.isEmpty())
