@@ -60,7 +60,10 @@ struct Medidas {
     double lineSpacing = 0;
     double advances[256] = {};
     // Widths of whole lines measured so far (the captions of every page).
-    std::shared_ptr<QHash<QString, double>> larguras = std::make_shared<QHash<QString, double>>();
+    QHash<QString, double> larguras;
+    // Paragraphs broken so far, with the width they were broken at: a column
+    // repeats its longer values ("Com patrocinador") from row to row.
+    QHash<QString, std::pair<double, QStringList>> quebras;
 };
 
 Medidas& MedidasDe(const QFont& font)
@@ -132,6 +135,12 @@ QStringList TReportEngine::BreakLines(const QString& text, const QFont& font, do
             out << piece;
             continue;
         }
+        QHash<QString, std::pair<double, QStringList>>& quebras = MedidasDe(font).quebras;
+        if (auto found = quebras.constFind(para); found != quebras.constEnd() && found->first == width) {
+            out << found->second;
+            continue;
+        }
+        QStringList pieces;
         QTextLayout layout(para, font, Device());
         QTextOption option;
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -145,9 +154,13 @@ QStringList TReportEngine::BreakLines(const QString& text, const QFont& font, do
             QString piece = para.mid(line.textStart(), line.textLength());
             while (!piece.isEmpty() && piece.back().isSpace())
                 piece.chop(1);
-            out << piece;
+            pieces << piece;
         }
         layout.endLayout();
+        out << pieces;
+        if (quebras.size() >= 4096)
+            quebras.clear();
+        quebras.insert(para, {width, pieces});
     }
     return out;
 }
@@ -159,7 +172,7 @@ double TReportEngine::LineHeight(const QFont& font)
 
 double TReportEngine::TextWidth(const QString& line, const QFont& font)
 {
-    QHash<QString, double>& larguras = *MedidasDe(font).larguras;
+    QHash<QString, double>& larguras = MedidasDe(font).larguras;
     if (auto found = larguras.constFind(line); found != larguras.constEnd())
         return *found;
     const double width = QFontMetricsF(font, Device()).horizontalAdvance(line);
