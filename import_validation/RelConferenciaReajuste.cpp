@@ -1,7 +1,9 @@
 #include "import_validation/RelConferenciaReajuste.h"
 
 #include "app/udmKWS.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Query.h"
+#include "platform/db/Statement.h"
 #include "platform/db/Table.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportDBText.h"
@@ -17,6 +19,8 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -32,7 +36,10 @@ const QStringList kCoberturas = {QStringLiteral("Cobertura Odontológica"),
 
 constexpr int kFonteDados = 7;
 constexpr double kAlturaLinha = 14;
+// The least gap between two columns, and the most: the room the columns of a
+// layout leave across the band is shared out between them up to the most.
 constexpr double kEspaco = 2;
+constexpr double kEspacoFolgado = 16;
 // The column titles over a row: the longest of them takes four lines.
 constexpr double kAlturaTitulos = 44;
 
@@ -64,6 +71,128 @@ const std::vector<Coluna> kColunas = {
     {"PC_REAJ_COPART_FRANQ", "% Reajuste Franquia / Co-participação", 56, taRightJustify},
     {"CD_PLANO_OPER", "Código do Plano na Operadora", 60, taLeftJustify},
 };
+
+// The franchise and co-participation items of one adjustment row: the rows
+// and order of the data module's item query, through one statement prepared
+// once for the whole report instead of a query rebuilt for every row.
+class TItensReajuste : public TDataSet {
+public:
+    TItensReajuste(TConnection& conexao, QObject* parent) : TDataSet(parent), conexao_(conexao)
+    {
+        setObjectName(QStringLiteral("qryFatorModerador"));
+    }
+
+    // Opens the items of the current row of the adjustment rows.
+    void AbreDoReajuste(const TDataSet& reajuste)
+    {
+        Close();
+        codigo_ = reajuste.FieldByName(QStringLiteral("NR_REGS_OPER")).AsString();
+        data_ = DateToIso(std::floor(reajuste.FieldByName(QStringLiteral("DT_INIC_VIGN")).AsDateTime()));
+        sequencia_ = reajuste.FieldByName(QStringLiteral("SEQ_COMUNICADO")).AsInteger();
+        plano_ = reajuste.FieldByName(QStringLiteral("SEQ_PLANO")).AsInteger();
+        reajuste_ = reajuste.FieldByName(QStringLiteral("SEQ_REAJUSTE")).AsInteger();
+        Open();
+    }
+
+protected:
+    void DoOpen() override
+    {
+        if (!comando_)
+            comando_.emplace(conexao_,
+                             QStringLiteral("SELECT ID.CD_ITEM_DESP_ASST, ID.VL_FRANQUIA_ITEM_ANTES, "
+                                            "ID.VL_FRANQUIA_ITEM_APOS, ID.PC_FRANQUIA_ITEM_ANTES, "
+                                            "ID.PC_FRANQUIA_ITEM_APOS, ID.TX_OBSERVACAO, I.DE_ITEM_DESP_ASST, "
+                                            "TI.CD_QUADRO, TI.NR_ORDE_ITEM "
+                                            "FROM TB_ITEM_DESP_REAJUSTE AS ID, TA_TIPO_ITEM_DESP_ASSISTENCIAL I, "
+                                            "RL_TIPO_OPER_ITEM_DESP_ASST TI "
+                                            "WHERE ID.NR_REGS_OPER = ? AND ID.DT_INIC_VIGN = ? "
+                                            "AND ID.SEQ_COMUNICADO = ? AND ID.SEQ_PLANO = ? AND ID.SEQ_REAJUSTE = ? "
+                                            "AND ID.CD_ITEM_DESP_ASST = I.CD_ITEM_DESP_ASST "
+                                            "AND ID.CD_ITEM_DESP_ASST = TI.CD_ITEM_DESP_ASST "
+                                            "AND TI.CD_QUADRO = ? "
+                                            "ORDER BY TI.CD_QUADRO DESC, TI.NR_ORDE_ITEM"));
+        TStatement& c = *comando_;
+        c.Reset();
+        c.Bind(1, codigo_);
+        c.Bind(2, data_);
+        c.Bind(3, sequencia_);
+        c.Bind(4, plano_);
+        c.Bind(5, reajuste_);
+        c.Bind(6, QStringLiteral("3"));
+        const TFieldType tipos[] = {TFieldType::ftSmallint, TFieldType::ftFloat,  TFieldType::ftFloat,
+                                    TFieldType::ftFloat,    TFieldType::ftFloat,  TFieldType::ftString,
+                                    TFieldType::ftString,   TFieldType::ftString, TFieldType::ftSmallint};
+        const char* const nomes[] = {"CD_ITEM_DESP_ASST",      "VL_FRANQUIA_ITEM_ANTES", "VL_FRANQUIA_ITEM_APOS",
+                                     "PC_FRANQUIA_ITEM_ANTES", "PC_FRANQUIA_ITEM_APOS",  "TX_OBSERVACAO",
+                                     "DE_ITEM_DESP_ASST",      "CD_QUADRO",              "NR_ORDE_ITEM"};
+        for (size_t i = 0; i < std::size(nomes); ++i)
+            AddField(QString::fromLatin1(nomes[i]), tipos[i]);
+        std::vector<Record>& linhas = Records();
+        while (c.Step()) {
+            Record r(std::size(nomes));
+            for (int i = 0; i < int(std::size(nomes)); ++i) {
+                if (c.IsNull(i))
+                    continue;
+                switch (tipos[i]) {
+                case TFieldType::ftSmallint: r[size_t(i)] = QVariant::fromValue<qint64>(c.Int(i)); break;
+                case TFieldType::ftFloat: r[size_t(i)] = c.Double(i); break;
+                default: r[size_t(i)] = c.Text(i); break;
+                }
+            }
+            linhas.push_back(std::move(r));
+        }
+    }
+    void DoPost(const Record&, Record&, bool) override
+    {
+        throw EDatabaseError(QStringLiteral("Os itens do relatório não podem ser alterados."));
+    }
+    void DoDelete(const Record&) override
+    {
+        throw EDatabaseError(QStringLiteral("Os itens do relatório não podem ser alterados."));
+    }
+
+private:
+    TConnection& conexao_;
+    std::optional<TStatement> comando_;
+    QString codigo_, data_;
+    int sequencia_ = 0, plano_ = 0, reajuste_ = 0;
+};
+
+// A column of the layout and where it starts on the band.
+struct ColunaPosta {
+    const Coluna* coluna;
+    double left;
+};
+
+// The columns a layout prints, left to right (the report by plan leaves out
+// the plan, which its group band shows; the report by contract the
+// contract), spread across the band so that no value or title sits against
+// the next column's.
+std::vector<ColunaPosta> Posiciona(TRelConferenciaReajuste::TLeiaute leiaute, double larguraBanda)
+{
+    std::vector<const Coluna*> usadas;
+    for (const Coluna& c : kColunas) {
+        const QLatin1String campo(c.campo);
+        if ((leiaute == TRelConferenciaReajuste::lePlano &&
+             (campo == QLatin1String("NM_PLANO") || campo == QLatin1String("NR_REG_PLANO"))) ||
+            (leiaute == TRelConferenciaReajuste::leContrato && campo == QLatin1String("NR_CONTRATO")))
+            continue;
+        usadas.push_back(&c);
+    }
+    double soma = 0;
+    for (const Coluna* c : usadas)
+        soma += c->largura;
+    const double espaco = usadas.size() > 1
+                              ? std::clamp((larguraBanda - soma) / double(usadas.size() - 1), kEspaco, kEspacoFolgado)
+                              : kEspaco;
+    std::vector<ColunaPosta> out;
+    double left = 0;
+    for (const Coluna* c : usadas) {
+        out.push_back({c, left});
+        left += c->largura + espaco;
+    }
+    return out;
+}
 
 template <class T, class... A>
 T* Elemento(TReportBand* band, const QString& nome, double left, double top, double width, double height, A&&... a)
@@ -121,6 +250,7 @@ TRelConferenciaReajuste::TRelConferenciaReajuste(TLeiaute leiaute, TdmKWS& dm, Q
     qrpConferencia->SetOrientation(poLandscape);
     qrpConferencia->SetReportTitle(QStringLiteral("Relatório de Conferência"));
     qrpConferencia->SetDataSet(dm_.qryReajContr);
+    qryFatorModerador = new TItensReajuste(*dm_.adoconKWS, this);
 
     MontaCabecalho();
     MontaGrupo();
@@ -210,20 +340,15 @@ void TRelConferenciaReajuste::MontaGrupo()
         topoTitulos = 28;
     }
     // Column titles over the detail's fields.
-    double left = 0;
-    for (const Coluna& c : kColunas) {
-        const QString campo = QString::fromLatin1(c.campo);
-        if ((leiaute_ == lePlano && (campo == QLatin1String("NM_PLANO") || campo == QLatin1String("NR_REG_PLANO"))) ||
-            (leiaute_ == leContrato && campo == QLatin1String("NR_CONTRATO")))
-            continue;
-        auto* t = Elemento<TReportLabel>(QRGroup1, QStringLiteral("qrt") + campo, left, topoTitulos, c.largura,
-                                         kAlturaTitulos, QString::fromUtf8(c.titulo));
+    for (const ColunaPosta& p : Posiciona(leiaute_, qrpConferencia->BandWidth())) {
+        const Coluna& c = *p.coluna;
+        auto* t = Elemento<TReportLabel>(QRGroup1, QStringLiteral("qrt") + QLatin1String(c.campo), p.left,
+                                         topoTitulos, c.largura, kAlturaTitulos, QString::fromUtf8(c.titulo));
         t->SetAutoSize(false);
         t->SetWordWrap(true);
         t->SetAlignment(c.alinhamento);
         t->Font().setPointSize(kFonteDados);
         t->Font().setBold(true);
-        left += c.largura + kEspaco;
     }
     auto* linha = Elemento<TReportShape>(QRGroup1, QStringLiteral("qsp_LinhaTitulos"), 0,
                                          topoTitulos + kAlturaTitulos, qrpConferencia->BandWidth(), 4, qrsHorLine);
@@ -237,19 +362,15 @@ void TRelConferenciaReajuste::MontaDetalhe()
     qrbReajuste->setObjectName(QStringLiteral("qrbReajuste"));
     qrbReajuste->BeforePrint = [this](TReportBand& b, bool& p) { qrbReajusteBeforePrint(b, p); };
     TQuery* dados = dm_.qryReajContr;
-    double left = 0;
-    for (const Coluna& c : kColunas) {
+    for (const ColunaPosta& p : Posiciona(leiaute_, qrpConferencia->BandWidth())) {
+        const Coluna& c = *p.coluna;
         const QString campo = QString::fromLatin1(c.campo);
-        if ((leiaute_ == lePlano && (campo == QLatin1String("NM_PLANO") || campo == QLatin1String("NR_REG_PLANO"))) ||
-            (leiaute_ == leContrato && campo == QLatin1String("NR_CONTRATO")))
-            continue;
-        TReportDBText* t = Campo(qrbReajuste, QStringLiteral("qrd") + campo, dados, campo, left, 2, c.largura,
+        TReportDBText* t = Campo(qrbReajuste, QStringLiteral("qrd") + campo, dados, campo, p.left, 2, c.largura,
                                  c.alinhamento);
         // Each field is given the height of its text row by row, so that the
         // justification can be placed under the tallest.
         t->SetAutoStretch(false);
         camposReajuste_.insert(campo, t);
-        left += c.largura + kEspaco;
     }
     using Evento = void (TRelConferenciaReajuste::*)(TReportText&, QString&);
     const std::pair<const char*, Evento> eventos[] = {
@@ -287,7 +408,7 @@ void TRelConferenciaReajuste::MontaItens()
     QRSubDetail1->setObjectName(QStringLiteral("QRSubDetail1"));
     GroupFooterBand1 = new TReportBand(qrpConferencia, rbGroupFooter, 8);
     GroupFooterBand1->setObjectName(QStringLiteral("GroupFooterBand1"));
-    QRSubDetail1->SetDataSet(dm_.qryFatorModerador);
+    QRSubDetail1->SetDataSet(qryFatorModerador);
     QRSubDetail1->SetHeaderBand(GroupHeaderBand1);
     QRSubDetail1->SetFooterBand(GroupFooterBand1);
     for (TReportBand* b : {GroupHeaderBand1, QRSubDetail1, GroupFooterBand1})
@@ -314,7 +435,7 @@ void TRelConferenciaReajuste::MontaItens()
         {"PC_FRANQUIA_ITEM_APOS", {"% apos Alteração", "% apos a alteração", "% apos a alteração"}},
         {"TX_OBSERVACAO", {"Observação", "Observação", "Observação"}},
     };
-    TQuery* dados = dm_.qryFatorModerador;
+    TDataSet* dados = qryFatorModerador;
     TReportDBText* nome = Campo(QRSubDetail1, QStringLiteral("qriDE_ITEM_DESP_ASST"), dados,
                                 QStringLiteral("DE_ITEM_DESP_ASST"), recuo, 1, larguraItem, taLeftJustify);
     nome->OnPrint = [this](TReportText& s, QString& v) { DE_ITEM_DESP_ASSTPrint(s, v); };
@@ -400,7 +521,7 @@ void TRelConferenciaReajuste::qrbReajusteBeforePrint(TReportBand&, bool&)
                              ? QStringList()
                              : justificativa.split(QRegularExpression(QStringLiteral("\r\n|\r|\n"))));
     PosicionaJustificativa();
-    dm_.AbreFatorModerador();
+    static_cast<TItensReajuste*>(qryFatorModerador)->AbreDoReajuste(*dm_.qryReajContr);
 }
 
 void TRelConferenciaReajuste::PosicionaJustificativa()
@@ -468,7 +589,10 @@ void TRelConferenciaReajuste::DE_ITEM_DESP_ASSTPrint(TReportText& sender, QStrin
 {
     const bool cobertura = leiaute_ == leGeral && kCoberturas.contains(value.trimmed());
     linhaEhItem_ = !cobertura;
-    sender.Font().setBold(cobertura);
+    // Touched only when it changes: the pages already laid out share the
+    // element's font, and a change gives the element a font of its own.
+    if (sender.Font().bold() != cobertura)
+        sender.Font().setBold(cobertura);
 }
 
 void TRelConferenciaReajuste::ValorItemPrint(TReportText& sender, QString&)

@@ -8,7 +8,8 @@
 //
 // The report reads the data module as it is left by the print window: the
 // operator is the current row of tblOper, the communication the current row of
-// qryTxComunicado and the rows those of qryReajContr.
+// qryTxComunicado and the rows those of qryReajContr. The items of each row are
+// read through one statement prepared for the whole report.
 #include "platform/ui/Form.h"
 
 #include <QHash>
@@ -18,6 +19,7 @@
 #include <array>
 
 class TdmKWS;
+class TDataSet;
 class TReport;
 class TReportBand;
 class TReportDBText;
@@ -72,6 +74,8 @@ public:
     TReportBand* GroupHeaderBand1 = nullptr;
     TReportBand* QRSubDetail1 = nullptr;
     TReportBand* GroupFooterBand1 = nullptr;
+    // The row's items, as the data module's item query reads them.
+    TDataSet* qryFatorModerador = nullptr;
 
     TLeiaute Leiaute() const { return leiaute_; }
 

@@ -3,6 +3,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportOutput.h"
+#include "platform/report/ReportPreview.h"
 #include "platform/report/ReportRenderer.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
@@ -12,7 +13,6 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QSaveFile>
 
@@ -56,15 +56,19 @@ TReportBand* TReport::BandOfKind(TReportBandKind kind) const
     return nullptr;
 }
 
+std::unique_ptr<TReportEngine> TReport::StartLayout()
+{
+    printDateTime_ = fixedDateTime_ ? *fixedDateTime_ : Now();
+    pageNumber_ = 0;
+    return std::make_unique<TReportEngine>(*this);
+}
+
 void TReport::Prepare()
 {
     BusyCursorGuard busy;
-    printDateTime_ = fixedDateTime_ ? *fixedDateTime_ : Now();
-    pageNumber_ = 0;
     std::vector<TReportPage> pages;
     try {
-        TReportEngine engine(*this);
-        pages = engine.Run();
+        pages = StartLayout()->Run();
     } catch (...) {
         pageNumber_ = int(pages_.size());
         throw;
@@ -80,35 +84,30 @@ QPageLayout TReport::PageLayout() const
                        QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
 
-void TReport::PaintOn(QPrinter& printer) const
+void TReport::PaintOn(QPrinter& printer)
 {
     printer.setFullPage(true);
     printer.setPageLayout(PageLayout());
     printer.setDocName(title_);
-    TReportRenderer::PaintPages(printer, pages_);
+    std::unique_ptr<TReportEngine> layout = StartLayout();
+    TReportRenderer::PaintPages(printer, [&](TReportPage& page) { return layout->NextPage(page); });
 }
 
 void TReport::Preview()
 {
-    Prepare();
     if (ReportOutputResponder* r = CurrentReportOutputResponder()) {
+        Prepare();
         r->Preview(*this);
         return;
     }
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setFullPage(true);
-    printer.setPageLayout(PageLayout());
-    QPrintPreviewDialog dialog(&printer);
-    dialog.setWindowTitle(title_);
-    connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-            [this](QPrinter* p) { TReportRenderer::PaintPages(*p, pages_); });
-    dialog.exec();
+    TReportPreview preview(*this);
+    preview.exec();
 }
 
 void TReport::Print()
 {
-    Prepare();
     if (ReportOutputResponder* r = CurrentReportOutputResponder()) {
+        Prepare();
         r->Print(*this);
         return;
     }
@@ -118,13 +117,11 @@ void TReport::Print()
 
 void TReport::Print(QPrinter& printer)
 {
-    Prepare();
     PaintOn(printer);
 }
 
 void TReport::ExportToPdf(const QString& fileName)
 {
-    Prepare();
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         throw EInOutError(Format("Não foi possível criar o arquivo '%s'.", {fileName}));
@@ -133,7 +130,8 @@ void TReport::ExportToPdf(const QString& fileName)
         writer.setTitle(title_);
         writer.setCreator(QStringLiteral("KVD"));
         writer.setPageLayout(PageLayout());
-        TReportRenderer::PaintPages(writer, pages_);
+        std::unique_ptr<TReportEngine> layout = StartLayout();
+        TReportRenderer::PaintPages(writer, [&](TReportPage& page) { return layout->NextPage(page); });
     }
     if (!CommitSaveFile(file))
         throw EInOutError(Format("Não foi possível gravar o arquivo '%s'.", {fileName}));

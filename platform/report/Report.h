@@ -1,8 +1,11 @@
 #pragma once
 // A banded report: bands (children of the report) holding elements, fed either
 // by a dataset (one detail per row) or by OnNeedData (one detail per call that
-// answers MoreData = true). Prepare lays the bands out on A4 pages into the
-// page model; Preview, Print and ExportToPdf prepare and then paint it.
+// answers MoreData = true). The bands are laid out on A4 pages into the page
+// model one page at a time (StartLayout), so that nothing waits for the whole
+// report: the preview shows the first page while the rest is laid out, and
+// Print and ExportToPdf paint each page as it comes and let it go. Prepare
+// lays out every page and keeps them (Pages).
 //
 // Geometry: band and element positions are layout pixels (1/96 inch); the
 // margins are millimetres, as the layouts were drawn.
@@ -15,11 +18,13 @@
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 class QPrinter;
 class QPageLayout;
+class TReportEngine;
 #include "platform/db/DataSet.h"
 
 
@@ -66,22 +71,28 @@ public:
     // The page being filled while preparing; afterwards, the last page.
     int PageNumber() const { return pageNumber_; }
 
-    // Lays the report out again. Raises what the events and fields raise; the
-    // pages of an earlier run are then kept.
+    // Starts a layout run (the print date is taken now); its NextPage hands
+    // out the pages in order. The report must outlive the run.
+    std::unique_ptr<TReportEngine> StartLayout();
+
+    // Lays the report out again, every page. Raises what the events and
+    // fields raise; the pages of an earlier run are then kept.
     void Prepare();
     const std::vector<TReportPage>& Pages() const { return pages_; }
     int PageCount() const { return int(pages_.size()); }
 
-    // Prepares and shows the pages in a preview window (through the output
-    // responder when one is installed).
+    // Shows the report in a preview window, which opens on the first page
+    // and lays out the others while it is open (when an output responder is
+    // installed, prepares every page and hands the report to it instead).
+    // Raises what the layout of the first page raises.
     void Preview();
-    // Prepares and prints on the default printer (through the output
-    // responder when one is installed).
+    // Prints on the default printer (through the output responder, after
+    // Prepare, when one is installed).
     void Print();
-    // Prepares and prints on the given printer.
+    // Prints on the given printer, each page as it is laid out.
     void Print(QPrinter& printer);
-    // Prepares and writes a PDF; the file is replaced only once complete.
-    // Raises EInOutError when it cannot be written.
+    // Writes a PDF, each page as it is laid out; the file is replaced only
+    // once complete. Raises EInOutError when it cannot be written.
     void ExportToPdf(const QString& fileName);
 
     // The paper, orientation and (zero) margins the pages are painted on.
@@ -95,7 +106,7 @@ public:
 
 private:
     friend class TReportEngine;
-    void PaintOn(QPrinter& printer) const;
+    void PaintOn(QPrinter& printer);
 
     QString title_;
     TPrinterOrientation orientation_ = poPortrait;

@@ -4,6 +4,8 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
 
+#include <bit>
+
 TReportDBText::TReportDBText(TReportBand* band) : TReportText(band) {}
 
 QString TReportDBText::PrintValue(const TReport&) const
@@ -18,8 +20,17 @@ QString TReportDBText::PrintValue(const TReport&) const
     if (!mask_.isEmpty()) {
         if (IsDateType(field->DataType()))
             return FormatDateTime(mask_, field->AsDateTime());
-        if (!IsTextType(field->DataType()))
-            return FormatFloat(mask_, field->AsFloat());
+        if (!IsTextType(field->DataType())) {
+            const double value = field->AsFloat();
+            const quint64 bits = std::bit_cast<quint64>(value);
+            if (auto found = formatted_.constFind(bits); found != formatted_.constEnd())
+                return *found;
+            QString text = FormatFloat(mask_, value);
+            if (formatted_.size() >= 1024)
+                formatted_.clear();
+            formatted_.insert(bits, text);
+            return text;
+        }
     }
     return field->DisplayText();
 }

@@ -4,6 +4,7 @@
 // text is printed. A null value prints nothing.
 #include "platform/report/ReportText.h"
 
+#include <QHash>
 #include <QPointer>
 
 #include "platform/db/DataSet.h"
@@ -18,7 +19,11 @@ public:
     const QString& DataField() const { return dataField_; }
     void SetDataField(const QString& f) { dataField_ = f; }
     const QString& Mask() const { return mask_; }
-    void SetMask(const QString& m) { mask_ = m; }
+    void SetMask(const QString& m)
+    {
+        mask_ = m;
+        formatted_.clear();
+    }
 
     // Raises Exception when the field is not in the dataset.
     QString PrintValue(const TReport& report) const override;
@@ -27,4 +32,7 @@ private:
     QPointer<TDataSet> dataSet_;
     QString dataField_;
     QString mask_;
+    // Numbers already written with the mask: a column repeats its values from
+    // row to row, and the settings numbers are written with are fixed.
+    mutable QHash<quint64, QString> formatted_;  // by the bits of the value
 };

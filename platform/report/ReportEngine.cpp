@@ -11,10 +11,12 @@
 #include "platform/rtl/SysUtils.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -50,15 +52,74 @@ Qt::Alignment ToQt(TAlignment a)
 
 constexpr double kEpsilon = 0.01;
 
+// What a font measures at 96 dpi, kept for the fonts a report uses: its line
+// spacing and the advance of each Latin-1 character. Every field of every row
+// is measured; asking the font engine each time costs more than the layout.
+struct Medidas {
+    QFont font;
+    double lineSpacing = 0;
+    double advances[256] = {};
+    // Widths of whole lines measured so far (the captions of every page).
+    QHash<QString, double> larguras;
+    // Paragraphs broken so far, with the width they were broken at: a column
+    // repeats its longer values ("Com patrocinador") from row to row.
+    QHash<QString, std::pair<double, QStringList>> quebras;
+};
+
+Medidas& MedidasDe(const QFont& font)
+{
+    thread_local std::vector<std::unique_ptr<Medidas>> cache;
+    // Elements hand out copies of their own font: the same font data first.
+    for (const auto& m : cache)
+        if (m->font.isCopyOf(font))
+            return *m;
+    for (const auto& m : cache)
+        if (m->font == font)
+            return *m;
+    auto m = std::make_unique<Medidas>();
+    m->font = font;
+    const QFontMetricsF metrics(font, Device());
+    m->lineSpacing = metrics.lineSpacing();
+    for (int c = 0; c < 256; ++c)
+        m->advances[c] = metrics.horizontalAdvance(QChar(c));
+    if (cache.size() >= 64)
+        cache.erase(cache.begin());
+    cache.push_back(std::move(m));
+    return *cache.back();
+}
+
+// True when the paragraph surely fits the width on one line: plain Latin-1
+// text whose characters, side by side, stay clear of the width by more than
+// kerning could add. Anything else goes through the full text layout.
+bool CabeNumaLinha(const QString& para, const QFont& font, double width)
+{
+    if (para.size() > 200)
+        return false;
+    const Medidas& m = MedidasDe(font);
+    double total = 0;
+    for (QChar ch : para) {
+        const char16_t c = ch.unicode();
+        if (c < 0x20 || c >= 0x100 || c == 0x7f || c == 0xa0 || c == 0xad)
+            return false;
+        total += m.advances[c];
+    }
+    return total + 2 + 0.05 * total < width;
+}
+
 }  // namespace
 
 TReportEngine::TReportEngine(TReport& report) : report_(report) {}
 
 QStringList TReportEngine::BreakLines(const QString& text, const QFont& font, double width, bool wrap)
 {
-    QString t = text;
-    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    const QStringList paragraphs = t.split(QLatin1Char('\n'));
+    QStringList paragraphs;
+    if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'))) {
+        paragraphs << text;
+    } else {
+        QString t = text;
+        t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        paragraphs = t.split(QLatin1Char('\n'));
+    }
     if (!wrap)
         return paragraphs;
     QStringList out;
@@ -67,6 +128,19 @@ QStringList TReportEngine::BreakLines(const QString& text, const QFont& font, do
             out << QString();
             continue;
         }
+        if (CabeNumaLinha(para, font, width)) {
+            QString piece = para;
+            while (!piece.isEmpty() && piece.back().isSpace())
+                piece.chop(1);
+            out << piece;
+            continue;
+        }
+        QHash<QString, std::pair<double, QStringList>>& quebras = MedidasDe(font).quebras;
+        if (auto found = quebras.constFind(para); found != quebras.constEnd() && found->first == width) {
+            out << found->second;
+            continue;
+        }
+        QStringList pieces;
         QTextLayout layout(para, font, Device());
         QTextOption option;
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -80,21 +154,32 @@ QStringList TReportEngine::BreakLines(const QString& text, const QFont& font, do
             QString piece = para.mid(line.textStart(), line.textLength());
             while (!piece.isEmpty() && piece.back().isSpace())
                 piece.chop(1);
-            out << piece;
+            pieces << piece;
         }
         layout.endLayout();
+        out << pieces;
+        if (quebras.size() >= 4096)
+            quebras.clear();
+        quebras.insert(para, {width, pieces});
     }
     return out;
 }
 
 double TReportEngine::LineHeight(const QFont& font)
 {
-    return QFontMetricsF(font, Device()).lineSpacing();
+    return MedidasDe(font).lineSpacing;
 }
 
 double TReportEngine::TextWidth(const QString& line, const QFont& font)
 {
-    return QFontMetricsF(font, Device()).horizontalAdvance(line);
+    QHash<QString, double>& larguras = MedidasDe(font).larguras;
+    if (auto found = larguras.constFind(line); found != larguras.constEnd())
+        return *found;
+    const double width = QFontMetricsF(font, Device()).horizontalAdvance(line);
+    if (larguras.size() >= 4096)
+        larguras.clear();
+    larguras.insert(line, width);
+    return width;
 }
 
 double TReportEngine::BodyBottom() const
@@ -105,13 +190,56 @@ double TReportEngine::BodyBottom() const
     return bottom;
 }
 
+bool TReportEngine::NextPage(TReportPage& page)
+{
+    try {
+        while (ready_.empty() && phase_ != Phase::Done)
+            Step();
+    } catch (...) {
+        phase_ = Phase::Done;
+        ready_.clear();
+        throw;
+    }
+    if (ready_.empty())
+        return false;
+    page = std::move(ready_.front());
+    ready_.pop_front();
+    return true;
+}
+
 std::vector<TReportPage> TReportEngine::Run()
+{
+    std::vector<TReportPage> pages;
+    TReportPage page;
+    while (NextPage(page))
+        pages.push_back(std::move(page));
+    return pages;
+}
+
+void TReportEngine::Step()
+{
+    switch (phase_) {
+    case Phase::NotStarted:
+        Begin();
+        break;
+    case Phase::Rows:
+        if (!PrintNextRow())
+            Finish();
+        break;
+    case Phase::Done:
+        break;
+    }
+}
+
+void TReportEngine::Begin()
 {
     bool printReport = true;
     if (report_.BeforePrint)
         report_.BeforePrint(report_, printReport);
-    if (!printReport)
-        return {};
+    if (!printReport) {
+        phase_ = Phase::Done;
+        return;
+    }
 
     left_ = TReport::MmToPixels(report_.LeftMargin());
     std::vector<TReportBand*> subHeaders;
@@ -126,31 +254,49 @@ std::vector<TReportPage> TReportEngine::Run()
             groups_.push_back({b, QVariant()});
 
     StartPage();
-    TDataSet* data = report_.DataSet();
-    if (data) {
+    if (TDataSet* data = report_.DataSet()) {
         if (!data->Active())
             data->Open();
+        data->First();
+    }
+    phase_ = Phase::Rows;
+}
+
+bool TReportEngine::PrintNextRow()
+{
+    if (TDataSet* data = report_.DataSet()) {
         // Controls stay enabled: print events may read the row through
         // data-aware widgets bound to the dataset.
-        for (data->First(); !data->Eof(); data->Next())
-            PrintRow();
-    } else if (report_.OnNeedData) {
-        for (;;) {
-            bool moreData = false;
-            report_.OnNeedData(report_, moreData);
-            if (!moreData)
-                break;
-            PrintRow();
-        }
-    } else {
+        if (data->Eof())
+            return false;
         PrintRow();
+        data->Next();
+        return true;
     }
+    if (report_.OnNeedData) {
+        bool moreData = false;
+        report_.OnNeedData(report_, moreData);
+        if (!moreData)
+            return false;
+        PrintRow();
+        return true;
+    }
+    if (singleRowPrinted_)
+        return false;
+    singleRowPrinted_ = true;
+    PrintRow();
+    return true;
+}
+
+void TReportEngine::Finish()
+{
     if (groupsStarted_)
         for (auto g = groups_.rbegin(); g != groups_.rend(); ++g)
             PrintBand(g->header->FooterBand());
     PrintBand(report_.BandOfKind(rbSummary));
     EndPage();
-    return std::move(pages_);
+    ready_.push_back(std::move(page_));
+    phase_ = Phase::Done;
 }
 
 QVariant TReportEngine::GroupKey(const TReportBand& header) const
@@ -217,14 +363,15 @@ void TReportEngine::PrintRow()
 void TReportEngine::StartPage()
 {
     startingPage_ = true;
-    report_.pageNumber_ = int(pages_.size()) + 1;
-    TReportPage page;
-    page.number = report_.pageNumber_;
-    page.size = QSizeF(report_.PageWidth(), report_.PageHeight());
-    pages_.push_back(std::move(page));
+    if (pageCount_ > 0)
+        ready_.push_back(std::move(page_));
+    report_.pageNumber_ = ++pageCount_;
+    page_ = TReportPage();
+    page_.number = report_.pageNumber_;
+    page_.size = QSizeF(report_.PageWidth(), report_.PageHeight());
     y_ = TReport::MmToPixels(report_.TopMargin());
     PrintBand(report_.BandOfKind(rbPageHeader));
-    titleOnPage_ = pages_.size() == 1 && PrintBand(report_.BandOfKind(rbTitle));
+    titleOnPage_ = pageCount_ == 1 && PrintBand(report_.BandOfKind(rbTitle));
     PrintBand(report_.BandOfKind(rbColumnHeader));
     bodyTop_ = y_;
     startingPage_ = false;
@@ -293,8 +440,6 @@ void TReportEngine::PrepareText(TReportText& text, Prepared& out)
             left = text.Left() + text.Width() - width;
         else if (text.Alignment() == taCenter)
             left = text.Left() + (text.Width() - width) / 2;
-    } else {
-        item.clip = true;
     }
     double height = text.Height();
     // The first line fits the height the element was drawn with; each further
@@ -302,6 +447,13 @@ void TReportEngine::PrepareText(TReportText& text, Prepared& out)
     if ((text.AutoStretch() || text.AutoSize()) && item.lines.size() > 1)
         height += (item.lines.size() - 1) * item.lineHeight;
     item.rect = QRectF(left_ + left, text.Top(), width, height);
+    // Fixed-size text is cut at its rectangle; the cut is kept only for text
+    // that may cross it, as each one costs the printer and the PDF a state.
+    if (!(text.AutoSize() && !text.WordWrap())) {
+        item.clip = double(item.lines.size()) * item.lineHeight > height + kEpsilon;
+        for (qsizetype i = 0; i < item.lines.size() && !item.clip; ++i)
+            item.clip = !item.lines[i].isEmpty() && !CabeNumaLinha(item.lines[i], item.font, width);
+    }
     if (auto* sys = qobject_cast<TReportSysData*>(&text); sys && sys->Data() == qrsPageNumber) {
         out.pageNumberSource = &text;
         out.preparedOnPage = report_.PageNumber();
@@ -373,9 +525,9 @@ TReportEngine::PreparedBand TReportEngine::PrepareBand(TReportBand& band)
 
 void TReportEngine::Place(PreparedBand& prepared, double top)
 {
-    TReportPage& page = pages_.back();
+    TReportPage& page = page_;
     for (Prepared& p : prepared.items) {
-        TReportItem item = p.item;
+        TReportItem item = std::move(p.item);
         if (p.pageNumberSource && p.preparedOnPage != page.number) {
             QString value = p.pageNumberSource->PrintValue(report_);
             if (p.pageNumberSource->OnPrint)

@@ -1,8 +1,12 @@
 #pragma once
-// Lays a report's bands out on pages. One engine serves one Prepare.
+// Lays a report's bands out on pages, one page at a time: each call asks the
+// data for as many rows as the next page takes, so a long report can be shown
+// or painted while the rest is still to come, and no page is laid out twice.
+// One engine serves one layout run.
 #include "platform/report/ReportPage.h"
 
 #include <QVariant>
+#include <deque>
 #include <vector>
 
 class TReport;
@@ -13,7 +17,13 @@ class TReportText;
 class TReportEngine {
 public:
     explicit TReportEngine(TReport& report);
+    // The next page, once complete; false when the report has no more pages.
+    // Raises what the events and fields raise; the run then ends.
+    bool NextPage(TReportPage& page);
+    // Every page that is left.
     std::vector<TReportPage> Run();
+    // No page is left to lay out.
+    bool Finished() const { return phase_ == Phase::Done && ready_.empty(); }
 
     // The lines a text breaks into at the given width (word wrap), or its own
     // lines (no wrap); both measured at 96 dpi.
@@ -37,6 +47,13 @@ private:
         QVariant key;
     };
 
+    enum class Phase { NotStarted, Rows, Done };
+    // One step of the run: the start, one row, or the end.
+    void Step();
+    void Begin();
+    // Prints the next row; false when there is none.
+    bool PrintNextRow();
+    void Finish();
     void StartPage();
     void EndPage();
     // keepWithNext: the height that must follow the band on its page (a
@@ -50,7 +67,11 @@ private:
     void PrintRow();
 
     TReport& report_;
-    std::vector<TReportPage> pages_;
+    Phase phase_ = Phase::NotStarted;
+    TReportPage page_;                // the page being filled
+    int pageCount_ = 0;
+    std::deque<TReportPage> ready_;   // complete, not yet handed out
+    bool singleRowPrinted_ = false;   // a report without data prints one row
     std::vector<Group> groups_;
     std::vector<TReportBand*> subDetails_;
     bool groupsStarted_ = false;

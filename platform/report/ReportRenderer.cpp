@@ -1,12 +1,15 @@
 #include "platform/report/ReportRenderer.h"
 
+#include "platform/report/ReportEngine.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/ui/BusyCursor.h"
 
 #include <QPagedPaintDevice>
+#include <QFontMetricsF>
 #include <QPainter>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -35,56 +38,119 @@ void TReportRenderer::PaintPage(QPainter& painter, const TReportPage& page)
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    // The painter's state is set only where it changes from one item to the
+    // next: a page holds hundreds of texts in a handful of fonts, and every
+    // change of state is written to a PDF or a printer.
+    painter.save();
+    const QFont* lastFont = nullptr;
+    std::optional<QFontMetricsF> metrics;
+    QColor lastColor;
+    bool penIsText = false;
+    bool clipped = false;
+    auto unclip = [&] {
+        if (clipped) {
+            painter.setClipping(false);
+            clipped = false;
+        }
+    };
     for (const TReportItem& item : page.items) {
-        painter.save();
         switch (item.kind) {
         case TReportItem::Kind::Text: {
-            painter.setFont(DeviceFont(item.font, painter.device()));
-            painter.setPen(item.color);
-            if (item.clip)
+            if (!lastFont || !(*lastFont == item.font)) {
+                painter.setFont(DeviceFont(item.font, painter.device()));
+                metrics.emplace(painter.font(), painter.device());
+                lastFont = &item.font;
+            }
+            if (!penIsText || lastColor != item.color) {
+                painter.setPen(item.color);
+                lastColor = item.color;
+                penIsText = true;
+            }
+            if (item.clip) {
                 painter.setClipRect(item.rect.adjusted(0, 0, 1, 1));
-            QRectF line(item.rect.left(), item.rect.top(), item.rect.width(), item.lineHeight);
+                clipped = true;
+            } else {
+                unclip();
+            }
+            // Each line from its baseline: the text is laid out already, and a
+            // layout per line again would cost as much as the layout itself.
+            double baseline = item.rect.top() + metrics->ascent();
             for (const QString& text : item.lines) {
-                painter.drawText(line, int(item.alignment | Qt::AlignTop) | Qt::TextDontClip | Qt::TextSingleLine,
-                                 text);
-                line.translate(0, item.lineHeight);
+                double x = item.rect.left();
+                if (item.alignment & (Qt::AlignRight | Qt::AlignHCenter)) {
+                    // Measured as the layout measures (remembered per font): a
+                    // column repeats its values from row to row.
+                    const double free = item.rect.width() - TReportEngine::TextWidth(text, item.font);
+                    x += item.alignment & Qt::AlignRight ? free : free / 2;
+                }
+                if (!text.isEmpty())
+                    painter.drawText(QPointF(x, baseline), text);
+                baseline += item.lineHeight;
             }
             break;
         }
         case TReportItem::Kind::Line:
+            unclip();
             painter.setPen(QPen(item.penColor, item.penWidth, Qt::SolidLine, Qt::FlatCap));
+            penIsText = false;
             painter.drawLine(item.line);
             break;
         case TReportItem::Kind::Rect:
+            unclip();
             painter.setPen(QPen(item.penColor, item.penWidth));
+            penIsText = false;
             painter.setBrush(Qt::NoBrush);
             painter.drawRect(item.rect);
             break;
         case TReportItem::Kind::Image:
             painter.setClipRect(item.rect);
+            clipped = true;
             painter.drawImage(item.target, item.image);
             break;
         }
-        painter.restore();
     }
+    painter.restore();
 }
 
 void TReportRenderer::PaintPages(QPagedPaintDevice& device, const std::vector<TReportPage>& pages)
+{
+    size_t i = 0;
+    PaintPages(device, [&](TReportPage& page) {
+        if (i == pages.size())
+            return false;
+        page = pages[i++];
+        return true;
+    });
+}
+
+void TReportRenderer::PaintPages(QPagedPaintDevice& device, const PageSource& next)
 {
     // The pages of a long report take as long to paint as to prepare.
     BusyCursorGuard busy;
     QPainter painter;
     if (!painter.begin(&device))
         throw EInOutError(QStringLiteral("Não foi possível iniciar a impressão do relatório."));
+    // Whatever the layout raises ends the painting too; the device is left
+    // to its owner, who keeps nothing of an unfinished job.
+    struct EndGuard {
+        QPainter& p;
+        ~EndGuard()
+        {
+            if (p.isActive())
+                p.end();
+        }
+    } guard{painter};
     const double scale = device.logicalDpiX() / 96.0;
     bool first = true;
-    for (const TReportPage& page : pages) {
+    TReportPage page;
+    while (next(page)) {
         if (!first && !device.newPage()) {
             painter.end();
             throw EInOutError(QStringLiteral("Não foi possível iniciar uma nova página do relatório."));
         }
         first = false;
         PaintInScale(painter, page, scale);
+        page = TReportPage();
     }
     painter.end();
 }

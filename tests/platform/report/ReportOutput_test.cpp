@@ -3,6 +3,7 @@
 #include "platform/report/ReportImage.h"
 #include "platform/report/ReportLabel.h"
 #include "platform/report/ReportOutput.h"
+#include "platform/report/ReportPreview.h"
 #include "platform/report/ReportRenderer.h"
 #include "platform/report/ReportShape.h"
 #include "platform/rtl/Exceptions.h"
@@ -11,8 +12,6 @@
 #include <QApplication>
 #include <QFile>
 #include <QPdfWriter>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QTimer>
 #include <QTemporaryDir>
@@ -150,7 +149,7 @@ TEST_F(Output, PdfIsWrittenWithOnePagePerReportPage)
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("relatorio.pdf"));
     report.ExportToPdf(file);
-    ASSERT_EQ(report.PageCount(), 2);
+    ASSERT_EQ(report.PageNumber(), 2);
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray pdf = f.readAll();
@@ -194,9 +193,10 @@ TEST_F(Output, PagesArePaintedUnderTheBusyCursor)
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(dir.filePath(QStringLiteral("impresso.pdf")));
     report.Print(printer);
-    ASSERT_EQ(report.PageCount(), 2);
+    ASSERT_EQ(report.PageNumber(), 2);
     ASSERT_FALSE(IsBusyCursor());
 
+    report.Prepare();
     Espia espia(dir.filePath(QStringLiteral("espia.pdf")));
     TReportRenderer::PaintPages(espia, report.Pages());
     EXPECT_TRUE(espia.ocupado);
@@ -205,19 +205,18 @@ TEST_F(Output, PagesArePaintedUnderTheBusyCursor)
 
 TEST_F(Output, WithoutResponderThePreviewWindowShowsThePages)
 {
-    int pages = -1;
+    int page = -1;
     QString title;
     QTimer::singleShot(0, [&] {
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* dialog = qobject_cast<QPrintPreviewDialog*>(w); dialog && dialog->isVisible()) {
-                if (auto* view = dialog->findChild<QPrintPreviewWidget*>())
-                    pages = view->pageCount();
+            if (auto* dialog = qobject_cast<TReportPreview*>(w); dialog && dialog->isVisible()) {
+                page = dialog->CurrentPage();
                 title = dialog->windowTitle();
                 dialog->reject();
             }
     });
     report.Preview();
-    EXPECT_EQ(pages, 1);
+    EXPECT_EQ(page, 1);
     EXPECT_EQ(title, "Relatório de Validação de Comunicado");
 }
 

@@ -1,0 +1,248 @@
+// The conference report "Por Plano" of a stored communication, each contract
+// with its fifteen franchise items:
+// - BM_RelConferenciaPdf prints 10,000 contracts to a PDF file; its floor,
+//   BM_PisoPdf, draws the same texts, rules and logo of the same pages with
+//   QPainter into a QPdfWriter. Goal: the report at most 1.5 times its floor.
+//   Counter kb_por_pagina: the peak growth of the process's resident memory
+//   during the run, per page. Goal: at most 16.
+// - BM_PreviewPrimeiraPagina/contracts: counter primeira_pagina_ms, from
+//   asking for the preview to its first page painted. Goal: the 20,000 case at
+//   most 1.5 times the 2,000 case (the preview does not wait for the last page).
+// The rows are read as the print window leaves them (its query opened before
+// the report is asked for).
+#include "app/udmKWS.h"
+#include "bench/BenchDados.h"
+#include "import_validation/RelReajustePlano.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportEngine.h"
+#include "platform/report/ReportPreview.h"
+#include "platform/report/ReportRenderer.h"
+#include "platform/rtl/DateTime.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int kPlanos = 20;
+const QString kOper = QStringLiteral("000019");
+
+std::function<void(TConnection&)> Comunicado(int contratos)
+{
+    return [contratos](TConnection& c) {
+        for (int p = 1; p <= kPlanos; ++p)
+            c.Execute("INSERT INTO TB_PLANO_REAJUSTE (SEQ_PLANO, NR_REGS_OPER, NM_PLANO, NR_REG_PLANO) "
+                      "VALUES (?, ?, ?, ?)",
+                      {p, kOper, QStringLiteral("Plano Coletivo Empresarial %1").arg(p),
+                       QStringLiteral("4%1").arg(p, 8, 10, QLatin1Char('0'))});
+        for (int i = 0; i < contratos; ++i) {
+            const int plano = 1 + i % kPlanos;
+            const int reajuste = 1 + i / kPlanos;
+            c.Execute("INSERT INTO TB_REAJUSTE (NR_REGS_OPER, DT_INIC_VIGN, SEQ_COMUNICADO, SEQ_PLANO, "
+                      "SEQ_REAJUSTE, NR_CONTRATO, IN_PATR, DT_INIC_APLIC_REAJ, DT_FIM_APLIC_REAJ, DT_INIC_ANLS, "
+                      "DT_FIM_ANLS, PC_REAJ, NR_BENE, TX_JUST_TECN, SG_UF_CONTRATO_REAJ, CD_UF_CONTRATO_MAJO, "
+                      "CD_MOTIVO_REAJUSTE, LG_REAJUSTE_LINEAR, LG_INT_FRANQ_COPART, PC_REAJ_COPART_FRANQ, "
+                      "CD_PLANO_OPER) VALUES (?, '2004-01-31', 1, ?, ?, ?, 2, '2003-05-01', '2004-04-01', "
+                      "'2002-05-01', '2003-04-01', ?, ?, ?, 'SP', 'E', 1, 'S', 'S', ?, ?)",
+                      {kOper, plano, reajuste, QStringLiteral("CT-%1").arg(100000 + i), 5 + (i % 97) / 10.0,
+                       10 + i % 500,
+                       QStringLiteral("Reajuste pela variação dos custos assistenciais do contrato %1").arg(i),
+                       15 + (i % 97) / 10.0, QStringLiteral("COD-%1").arg(i % 300)});
+            InsereItensFranquia(c, kOper, plano, reajuste);
+        }
+    };
+}
+
+// What the print window opens before it asks for the report: the
+// communication and its rows by plan.
+void AbreConsultas(TdmKWS& dm)
+{
+    TQuery* tx = dm.qryTxComunicado;
+    tx->Close();
+    tx->SetSQL(QStringLiteral("SELECT * FROM TB_COMUNICADO WHERE NR_REGS_OPER = :NR_REGS_OPER "
+                              "AND SEQ_COMUNICADO = 1"));
+    tx->ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(kOper);
+    tx->Open();
+    TQuery* q = dm.qryReajContr;
+    q->Close();
+    q->SetSQL(QStringLiteral("SELECT P.NM_PLANO, P.NR_REG_PLANO, R.* FROM TB_PLANO_REAJUSTE P, TB_REAJUSTE R "
+                             "WHERE P.SEQ_PLANO = R.SEQ_PLANO AND P.NR_REGS_OPER = R.NR_REGS_OPER "
+                             "AND R.NR_REGS_OPER = :NR_REGS_OPER AND R.SEQ_COMUNICADO = 1 "
+                             "ORDER BY P.NR_REG_PLANO, P.SEQ_PLANO, R.SEQ_REAJUSTE"));
+    q->ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(kOper);
+    q->Open();
+}
+
+// Kilobytes of a line of /proc/self/status ("VmRSS", "VmHWM").
+long StatusKb(const char* campo)
+{
+    std::ifstream status("/proc/self/status");
+    std::string linha;
+    const std::string prefixo = std::string(campo) + ":";
+    while (std::getline(status, linha))
+        if (linha.rfind(prefixo, 0) == 0)
+            return std::stol(linha.substr(prefixo.size()));
+    return 0;
+}
+
+// Starts the peak of resident memory again from what is resident now.
+void ZeraPico()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+constexpr int kContratosPdf = 10000;
+
+ComunicadoBench& ComunicadoPdf()
+{
+    static ComunicadoBench com(kOper, Comunicado(kContratosPdf));
+    return com;
+}
+
+void BM_RelConferenciaPdf(benchmark::State& state)
+{
+    ComunicadoBench& com = ComunicadoPdf();
+    AbreConsultas(*com.dm);
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath(QStringLiteral("conferencia.pdf"));
+    int paginas = 0;
+    ZeraPico();
+    const long inicio = StatusKb("VmRSS");
+    for (auto _ : state) {
+        TfrmRelReajustePlano relatorio(*com.dm);
+        relatorio.qrpConferencia->ExportToPdf(arquivo);
+        paginas = relatorio.qrpConferencia->PageNumber();
+    }
+    const long pico = StatusKb("VmHWM");
+    state.counters["paginas"] = paginas;
+    state.counters["kb_por_pagina"] = paginas > 0 ? double(pico - inicio) / paginas : 0;
+    state.counters["pdf_kb"] = double(QFile(arquivo).size()) / 1024;
+}
+
+// One page as plain drawing: texts at their places, rules, the logo.
+struct PaginaPlana {
+    struct Texto {
+        QFont fonte;
+        QColor cor;
+        QPointF onde;
+        QString texto;
+    };
+    std::vector<Texto> textos;
+    std::vector<std::pair<QLineF, double>> linhas;
+    std::vector<std::pair<QRectF, QImage>> imagens;
+};
+
+void BM_PisoPdf(benchmark::State& state)
+{
+    ComunicadoBench& com = ComunicadoPdf();
+    AbreConsultas(*com.dm);
+    std::vector<PaginaPlana> paginas;
+    {
+        TfrmRelReajustePlano relatorio(*com.dm);
+        std::unique_ptr<TReportEngine> montagem = relatorio.qrpConferencia->StartLayout();
+        TReportPage p;
+        while (montagem->NextPage(p)) {
+            PaginaPlana plana;
+            for (const TReportItem& item : p.items) {
+                switch (item.kind) {
+                case TReportItem::Kind::Text: {
+                    const double subida = QFontMetricsF(item.font).ascent();
+                    double y = item.rect.top() + subida;
+                    for (const QString& l : item.lines) {
+                        plana.textos.push_back({item.font, item.color, QPointF(item.rect.left(), y), l});
+                        y += item.lineHeight;
+                    }
+                    break;
+                }
+                case TReportItem::Kind::Line:
+                    plana.linhas.emplace_back(item.line, item.penWidth);
+                    break;
+                case TReportItem::Kind::Rect:
+                    break;
+                case TReportItem::Kind::Image:
+                    plana.imagens.emplace_back(item.target, item.image);
+                    break;
+                }
+            }
+            paginas.push_back(std::move(plana));
+        }
+    }
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath(QStringLiteral("piso.pdf"));
+    for (auto _ : state) {
+        QPdfWriter writer(arquivo);
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF()));
+        QPainter painter(&writer);
+        const double escala = writer.logicalDpiX() / 96.0;
+        painter.scale(escala, escala);
+        bool primeira = true;
+        for (const PaginaPlana& p : paginas) {
+            if (!primeira)
+                writer.newPage();
+            primeira = false;
+            for (const auto& [alvo, imagem] : p.imagens)
+                painter.drawImage(alvo, imagem);
+            for (const auto& [linha, largura] : p.linhas) {
+                painter.setPen(QPen(Qt::black, largura));
+                painter.drawLine(linha);
+            }
+            for (const PaginaPlana::Texto& t : p.textos) {
+                QFont f = t.fonte;
+                f.setPointSizeF(f.pointSizeF() * 96.0 / writer.logicalDpiY());
+                painter.setFont(f);
+                painter.setPen(t.cor);
+                painter.drawText(t.onde, t.texto);
+            }
+        }
+    }
+    state.counters["paginas"] = double(paginas.size());
+    state.counters["pdf_kb"] = double(QFile(arquivo).size()) / 1024;
+}
+
+void BM_PreviewPrimeiraPagina(benchmark::State& state)
+{
+    const int contratos = int(state.range(0));
+    ComunicadoBench com(kOper, Comunicado(contratos));
+    AbreConsultas(*com.dm);
+    double totalMs = 0;
+    for (auto _ : state) {
+        QElapsedTimer relogio;
+        relogio.start();
+        TfrmRelReajustePlano relatorio(*com.dm);
+        bool pintada = false;
+        TReportPreview previa(*relatorio.qrpConferencia);
+        previa.OnPagePainted = [&](int) { pintada = true; };
+        previa.show();
+        while (!pintada)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        totalMs += double(relogio.nsecsElapsed()) / 1e6;
+        state.PauseTiming();
+        previa.close();
+        state.ResumeTiming();
+    }
+    state.counters["primeira_pagina_ms"] = totalMs / double(state.iterations());
+}
+
+}  // namespace
+
+BENCHMARK(BM_RelConferenciaPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PisoPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PreviewPrimeiraPagina)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+int main(int argc, char** argv)
+{
+    // The preview is a window: an application, and no screen.
+    return RodaBenchmarks(argc, argv);
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The pages a preview keeps, packed: the names, fonts, colours and pictures
+// that repeat from item to item and page to page are kept once, and each item
+// as a few bytes of kind, references, geometry and text. A page is unpacked
+// into the page model when it is shown or painted. A long report's pages are
+// held in a fraction of the room of the page model itself.
+#include "platform/report/ReportPage.h"
+
+#include <QByteArray>
+#include <QColor>
+#include <QFont>
+#include <QHash>
+#include <QImage>
+#include <QString>
+#include <vector>
+
+class TReportPageStore {
+public:
+    void Add(const TReportPage& page);
+    int Count() const { return int(pages_.size()); }
+    // Page 1 to Count().
+    TReportPage Page(int number) const;
+    // The bytes the packed pages take.
+    qint64 PackedBytes() const { return packedBytes_; }
+
+private:
+    int NameIndex(const QString& name);
+    int FontIndex(const QFont& font);
+    int ColorIndex(const QColor& color);
+    int ImageIndex(const QImage& image);
+
+    std::vector<QByteArray> pages_;
+    qint64 packedBytes_ = 0;
+    QStringList names_;
+    QHash<QString, int> nameIndex_;
+    std::vector<QFont> fonts_;
+    std::vector<QColor> colors_;
+    std::vector<QImage> images_;
+};

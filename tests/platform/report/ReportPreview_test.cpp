@@ -1,0 +1,150 @@
+// The preview window of a long report, driven with keys and the mouse as a
+// user drives it, and the pages of a report printed without it.
+#include "platform/report/Report.h"
+#include "platform/report/ReportEngine.h"
+#include "platform/report/ReportLabel.h"
+#include "platform/report/ReportPreview.h"
+#include "platform/report/ReportSysData.h"
+#include "platform/rtl/Exceptions.h"
+#include "tests/support/DialogResponder.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kLinhas = 400;
+
+// A report of one row per page, counting the rows it is asked for: a page
+// laid out twice would ask for its row twice.
+class Longo : public ::testing::Test {
+protected:
+    Longo()
+    {
+        report.SetReportTitle(QStringLiteral("Relatório longo"));
+        auto* header = new TReportBand(&report, rbPageHeader, 40);
+        auto* pagina = new TReportSysData(header, qrsPageNumber, QStringLiteral("Página : "));
+        pagina->setObjectName(QStringLiteral("sys_Pagina"));
+        auto* detail = new TReportBand(&report, rbDetail, 900);
+        linha = new TReportLabel(detail);
+        linha->setObjectName(QStringLiteral("qrlLinha"));
+        report.OnNeedData = [this](TReport&, bool& MoreData) {
+            ++pedidas;
+            MoreData = proxima < kLinhas;
+            if (MoreData)
+                linha->SetCaption(QStringLiteral("linha %1").arg(++proxima));
+        };
+    }
+
+    TReport report;
+    TReportLabel* linha = nullptr;
+    int proxima = 0;
+    int pedidas = 0;
+};
+
+int PaginasDoPdf(const QString& arquivo)
+{
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray pdf = f.readAll();
+    return int(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") + pdf.count("/Type /Page "));
+}
+
+TEST_F(Longo, ThePreviewOpensOnTheFirstPageAndLaysOutTheRestWhileTheUserPages)
+{
+    TReportPreview previa(report);
+    // Open on the first page with the rest still to come.
+    EXPECT_EQ(previa.CurrentPage(), 1);
+    EXPECT_EQ(previa.PagesLaidOut(), 1);
+    EXPECT_FALSE(previa.LayoutFinished());
+    EXPECT_EQ(previa.Page(1)->Texts("qrlLinha"), QStringList{"linha 1"});
+    // No total is claimed before the last page is laid out.
+    EXPECT_EQ(previa.lblPagina->text(), "Página 1 de 1 (montando...)");
+
+    previa.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&previa));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+    EXPECT_EQ(previa.CurrentPage(), 2);
+    QTest::mouseClick(previa.btnProxima, Qt::LeftButton);
+    EXPECT_EQ(previa.CurrentPage(), 3);
+    EXPECT_EQ(previa.Page(3)->Texts("qrlLinha"), QStringList{"linha 3"});
+    EXPECT_EQ(previa.Page(3)->Texts("sys_Pagina"), QStringList{"Página : 3"});
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageUp);
+    EXPECT_EQ(previa.CurrentPage(), 2);
+
+    // The rest is laid out while the window waits, and the count grows to it.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return previa.LayoutFinished(); }, 20000));
+    EXPECT_EQ(previa.PagesLaidOut(), kLinhas);
+    EXPECT_EQ(previa.lblPagina->text(), QStringLiteral("Página 2 de %1").arg(kLinhas));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    EXPECT_EQ(previa.CurrentPage(), kLinhas);
+    EXPECT_FALSE(previa.btnProxima->isEnabled());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+    EXPECT_EQ(previa.CurrentPage(), 1);
+    EXPECT_EQ(pedidas, kLinhas + 1);
+}
+
+TEST_F(Longo, EndLaysOutEveryPageAndThePdfOfThePreviewPaintsThePagesLaidOut)
+{
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath(QStringLiteral("previa.pdf"));
+    ScriptedDialogs dialogos;
+    dialogos.ExpectFile(arquivo);
+    TReportPreview previa(report);
+    previa.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&previa));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    EXPECT_EQ(previa.CurrentPage(), kLinhas);
+    EXPECT_TRUE(previa.LayoutFinished());
+    EXPECT_EQ(previa.Page(kLinhas)->Texts("qrlLinha"), QStringList{QStringLiteral("linha %1").arg(kLinhas)});
+
+    QTest::mouseClick(previa.btnPdf, Qt::LeftButton);
+    EXPECT_EQ(dialogos.Pending(), 0u);
+    EXPECT_EQ(PaginasDoPdf(arquivo), kLinhas);
+    // Every page was laid out once, for the screen and the file alike.
+    EXPECT_EQ(pedidas, kLinhas + 1);
+}
+
+// A PDF or a printer takes each page as it is laid out: the report keeps no
+// page of it, and asks for each row once.
+TEST_F(Longo, APdfIsPaintedPageByPageWithoutKeepingThePages)
+{
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath(QStringLiteral("relatorio.pdf"));
+    report.ExportToPdf(arquivo);
+    EXPECT_EQ(PaginasDoPdf(arquivo), kLinhas);
+    EXPECT_EQ(report.PageNumber(), kLinhas);
+    EXPECT_TRUE(report.Pages().empty());
+    EXPECT_EQ(pedidas, kLinhas + 1);
+}
+
+// A row that fails halfway ends the run with the error, and the file that was
+// there stays as it was.
+TEST_F(Longo, AnErrorInTheLayoutLeavesTheEarlierFileInPlace)
+{
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath(QStringLiteral("relatorio.pdf"));
+    {
+        QFile antigo(arquivo);
+        ASSERT_TRUE(antigo.open(QIODevice::WriteOnly));
+        antigo.write("antigo");
+    }
+    report.OnNeedData = [this](TReport&, bool& MoreData) {
+        if (++proxima == 5)
+            throw Exception(QStringLiteral("falhou"));
+        MoreData = true;
+    };
+    EXPECT_THROW(report.ExportToPdf(arquivo), Exception);
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("antigo"));
+}
+
+}  // namespace
