@@ -81,13 +81,25 @@ protected:
                 r.push_back(juncao->CurrentValue(c));
             linhas.push_back(std::move(r));
         }
-        // The order the table's key gives the statement's rows.
+        // The order the table's key gives the statement's rows; each row's
+        // key converted once, not at every comparison.
         if (plano >= 0 && reajuste >= 0) {
-            const size_t p = size_t(plano), q = size_t(reajuste);
-            std::stable_sort(linhas.begin(), linhas.end(), [p, q](const Record& a, const Record& b) {
-                const double pa = a[p].toDouble(), pb = b[p].toDouble();
-                return pa != pb ? pa < pb : a[q].toDouble() < b[q].toDouble();
+            struct Chave {
+                double plano, reajuste;
+                size_t linha;
+            };
+            std::vector<Chave> chaves;
+            chaves.reserve(linhas.size());
+            for (size_t i = 0; i < linhas.size(); ++i)
+                chaves.push_back({linhas[i][size_t(plano)].toDouble(), linhas[i][size_t(reajuste)].toDouble(), i});
+            std::stable_sort(chaves.begin(), chaves.end(), [](const Chave& a, const Chave& b) {
+                return a.plano != b.plano ? a.plano < b.plano : a.reajuste < b.reajuste;
             });
+            std::vector<Record> ordenadas;
+            ordenadas.reserve(linhas.size());
+            for (const Chave& c : chaves)
+                ordenadas.push_back(std::move(linhas[c.linha]));
+            linhas = std::move(ordenadas);
         }
     }
 
