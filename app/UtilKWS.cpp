@@ -41,6 +41,24 @@ bool Vazio(const TField& f)
     return f.IsNull() || Trim(f.AsString()).isEmpty();
 }
 
+// The first month an adjustment may apply in, read as the date settings
+// read the text; read again only when those settings change.
+double InicioAplicacoes()
+{
+    static QString formato;
+    static QChar separador;
+    static double data = 0;
+    static bool lida = false;
+    const TFormatSettings& f = FormatSettings();
+    if (!lida || f.ShortDateFormat != formato || f.DateSeparator != separador) {
+        data = StrToDate(QStringLiteral("01/05/2001"));
+        formato = f.ShortDateFormat;
+        separador = f.DateSeparator;
+        lida = true;
+    }
+    return data;
+}
+
 // Nothing but blanks and control characters (what Trim removes).
 bool SoBrancos(const QString& s)
 {
@@ -68,10 +86,14 @@ const char* const kNomesColunas[cColunas] = {
 // comes at the same point as before.
 class CamposVerificados {
 public:
-    const TField& Campo(const TDataSet& q, Coluna c)
+    // Before the fields of a row are read.
+    void Prepara(const TDataSet& q)
     {
         if (!Valem(q))
             Busca(q);
+    }
+    const TField& Campo(const TDataSet& q, Coluna c) const
+    {
         if (const TField* f = campos_[c])
             return *f;
         return q.FieldByName(QString::fromLatin1(kNomesColunas[c]));
@@ -471,6 +493,7 @@ bool ValidaDadosReajuste(TExtStringGrid& grade, const QString& nomePlano, const 
 {
     const TQuery& q = *dmKWS->qryReajContr;
     static CamposVerificados campos;
+    campos.Prepara(q);
     auto campo = [&q](Coluna c) -> const TField& { return campos.Campo(q, c); };
     int mensagens = 0;
     auto erro = [&](const QString& mensagem) {
@@ -507,7 +530,7 @@ bool ValidaDadosReajuste(TExtStringGrid& grade, const QString& nomePlano, const 
 
     const double dInicAplic = Data(inicAplic), dFimAplic = Data(fimAplic);
     const double dInicAnls = Data(inicAnls), dFimAnls = Data(fimAnls);
-    if (dInicAplic < StrToDate(QStringLiteral("01/05/2001")))
+    if (dInicAplic < InicioAplicacoes())
         erro(QStringLiteral("Erro: Mês/Ano de início da aplicação não pode ser anterior a \"05/2001\""));
     if (!inicAplic.IsNull() && !fimAnls.IsNull() && dFimAnls >= dInicAplic)
         erro(QStringLiteral("Erro: Mês/Ano final do período de análise deve ser anterior ao \"Mes/ano do inicio do "
