@@ -318,6 +318,7 @@ TLoteValidacao::TLoteValidacao(const QString& operadora, TDateTime data, int seq
         QByteArray ordemTexto;
     };
     QHash<QByteArray, std::vector<Lugar>> lugares;
+    QHash<qint64, const std::vector<Lugar>*> porInteiro;
     const bool layoutAtual = VersaoComunicado >= QLatin1String("3.0.0");
     {
         TStatement c(con, QStringLiteral("SELECT TI.CD_ITEM_DESP_ASST, TI.CD_QUADRO, TI.NR_ORDE_ITEM "
@@ -334,8 +335,14 @@ TLoteValidacao::TLoteValidacao(const QString& operadora, TDateTime data, int seq
             if (l.classeOrdem == 2)
                 l.ordemTexto = c.Bytes(2);
             lugares[chave(c, 0)].push_back(l);
+            if (c.Kind(0) == Tipo::Integer)
+                porInteiro[c.Int(0)] = nullptr;
         }
     }
+    // Item codes are integers: found by their value, without a key text.
+    // Taken once the places are all in, as an insertion may move them.
+    for (auto it = porInteiro.begin(); it != porInteiro.end(); ++it)
+        it.value() = &*lugares.constFind(QByteArray("i") + QByteArray::number(it.key()));
     // The item dataset's order: type of table descending, then place ascending.
     auto antes = [](const Lugar& a, const Lugar& b) {
         if (a.quadro != b.quadro)
@@ -384,8 +391,13 @@ TLoteValidacao::TLoteValidacao(const QString& operadora, TDateTime data, int seq
             soma += c.Double(3) + c.Double(4) + c.Double(5) + c.Double(6);
             somou = true;
         }
-        const auto l = lugares.constFind(chave(c, 2));
-        if (l == lugares.cend())
+        const std::vector<Lugar>* l = nullptr;
+        if (c.Kind(2) == Tipo::Integer) {
+            l = porInteiro.value(c.Int(2), nullptr);
+        } else if (const auto achado = lugares.constFind(chave(c, 2)); achado != lugares.cend()) {
+            l = &*achado;
+        }
+        if (!l)
             continue;
         Item item;
         switch (c.Kind(2)) {
