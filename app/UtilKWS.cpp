@@ -14,6 +14,7 @@
 #include "platform/ui/Application.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <utility>
@@ -30,11 +31,110 @@ bool Digito(QChar c)
     return c >= u'0' && c <= u'9';
 }
 
-// A field that holds nothing a user would see as a value.
+// A field that holds nothing a user would see as a value. A date that is
+// there always shows its digits: only its absence makes it empty, and the
+// checks need not format every date of every row to learn that.
 bool Vazio(const TField& f)
 {
+    if (IsDateType(f.DataType()))
+        return f.IsNull();
     return f.IsNull() || Trim(f.AsString()).isEmpty();
 }
+
+// The first month an adjustment may apply in, read as the date settings
+// read the text; read again only when those settings change.
+double InicioAplicacoes()
+{
+    static QString formato;
+    static QChar separador;
+    static double data = 0;
+    static bool lida = false;
+    const TFormatSettings& f = FormatSettings();
+    if (!lida || f.ShortDateFormat != formato || f.DateSeparator != separador) {
+        data = StrToDate(QStringLiteral("01/05/2001"));
+        formato = f.ShortDateFormat;
+        separador = f.DateSeparator;
+        lida = true;
+    }
+    return data;
+}
+
+// Nothing but blanks and control characters (what Trim removes).
+bool SoBrancos(const QString& s)
+{
+    return std::all_of(s.cbegin(), s.cend(), [](QChar c) { return c.unicode() <= u' '; });
+}
+
+// The columns the record checks read from the plan x adjustment row.
+enum Coluna {
+    cInicAplic, cFimAplic, cInicAnls, cFimAnls, cContrato, cPatr, cJustificativa, cUF, cDispersao, cLinear,
+    cMotivo, cPercentual, cFranquia, cPcCopart, cOperadora, cVigencia, cComunicado, cPlano, cReajuste,
+    cCodigoPlano, cRegistroPlano, cColunas
+};
+const char* const kNomesColunas[cColunas] = {
+    "DT_INIC_APLIC_REAJ", "DT_FIM_APLIC_REAJ", "DT_INIC_ANLS", "DT_FIM_ANLS", "NR_CONTRATO", "IN_PATR",
+    "TX_JUST_TECN", "SG_UF_CONTRATO_REAJ", "CD_UF_CONTRATO_MAJO", "LG_REAJUSTE_LINEAR", "CD_MOTIVO_REAJUSTE",
+    "PC_REAJ", "LG_INT_FRANQ_COPART", "PC_REAJ_COPART_FRANQ", "NR_REGS_OPER", "DT_INIC_VIGN", "SEQ_COMUNICADO",
+    "SEQ_PLANO", "SEQ_REAJUSTE", "CD_PLANO_OPER", "NR_REG_PLANO",
+};
+
+// Those columns' fields, looked up by name once while the dataset keeps the
+// same fields: the checks run for every row of a communication, and a name
+// look-up per column per row cost more than the checks themselves. A reopen
+// that rebuilds the fields is noticed and looks them up again; a column the
+// dataset lacks is looked up by name where it is read, so that its error
+// comes at the same point as before.
+class CamposVerificados {
+public:
+    // Before the fields of a row are read.
+    void Prepara(const TDataSet& q)
+    {
+        if (!Valem(q))
+            Busca(q);
+    }
+    const TField& Campo(const TDataSet& q, Coluna c) const
+    {
+        if (const TField* f = campos_[c])
+            return *f;
+        return q.FieldByName(QString::fromLatin1(kNomesColunas[c]));
+    }
+
+private:
+    bool Valem(const TDataSet& q) const
+    {
+        if (dataSet_ != &q || q.FieldCount() != quantos_)
+            return false;
+        for (int c = 0; c < cColunas; ++c) {
+            const int p = posicoes_[size_t(c)];
+            if (p >= 0 && (&q.Fields(p) != campos_[size_t(c)] || q.Fields(p).FieldName() != nomes_[size_t(c)]))
+                return false;
+        }
+        return true;
+    }
+    void Busca(const TDataSet& q)
+    {
+        dataSet_ = &q;
+        quantos_ = q.FieldCount();
+        for (int c = 0; c < cColunas; ++c) {
+            const TField* f = q.FindField(QString::fromLatin1(kNomesColunas[c]));
+            int posicao = -1;
+            for (int i = 0; f && i < quantos_; ++i)
+                if (&q.Fields(i) == f)
+                    posicao = i;
+            if (posicao < 0)
+                f = nullptr;
+            campos_[size_t(c)] = f;
+            posicoes_[size_t(c)] = posicao;
+            nomes_[size_t(c)] = f ? f->FieldName() : QString();
+        }
+    }
+
+    const TDataSet* dataSet_ = nullptr;
+    int quantos_ = 0;
+    std::array<const TField*, cColunas> campos_{};
+    std::array<int, cColunas> posicoes_{};
+    std::array<QString, cColunas> nomes_;
+};
 
 // The integer of a field; false for null or a value that is not a whole number.
 bool Inteiro(const TField& f, int& valor)
@@ -218,6 +318,7 @@ TLoteValidacao::TLoteValidacao(const QString& operadora, TDateTime data, int seq
         QByteArray ordemTexto;
     };
     QHash<QByteArray, std::vector<Lugar>> lugares;
+    QHash<qint64, const std::vector<Lugar>*> porInteiro;
     const bool layoutAtual = VersaoComunicado >= QLatin1String("3.0.0");
     {
         TStatement c(con, QStringLiteral("SELECT TI.CD_ITEM_DESP_ASST, TI.CD_QUADRO, TI.NR_ORDE_ITEM "
@@ -234,8 +335,14 @@ TLoteValidacao::TLoteValidacao(const QString& operadora, TDateTime data, int seq
             if (l.classeOrdem == 2)
                 l.ordemTexto = c.Bytes(2);
             lugares[chave(c, 0)].push_back(l);
+            if (c.Kind(0) == Tipo::Integer)
+                porInteiro[c.Int(0)] = nullptr;
         }
     }
+    // Item codes are integers: found by their value, without a key text.
+    // Taken once the places are all in, as an insertion may move them.
+    for (auto it = porInteiro.begin(); it != porInteiro.end(); ++it)
+        it.value() = &*lugares.constFind(QByteArray("i") + QByteArray::number(it.key()));
     // The item dataset's order: type of table descending, then place ascending.
     auto antes = [](const Lugar& a, const Lugar& b) {
         if (a.quadro != b.quadro)
@@ -284,8 +391,13 @@ TLoteValidacao::TLoteValidacao(const QString& operadora, TDateTime data, int seq
             soma += c.Double(3) + c.Double(4) + c.Double(5) + c.Double(6);
             somou = true;
         }
-        const auto l = lugares.constFind(chave(c, 2));
-        if (l == lugares.cend())
+        const std::vector<Lugar>* l = nullptr;
+        if (c.Kind(2) == Tipo::Integer) {
+            l = porInteiro.value(c.Int(2), nullptr);
+        } else if (const auto achado = lugares.constFind(chave(c, 2)); achado != lugares.cend()) {
+            l = &*achado;
+        }
+        if (!l)
             continue;
         Item item;
         switch (c.Kind(2)) {
@@ -392,17 +504,19 @@ bool ValidaDadosReajuste(TExtStringGrid& grade, const QString& nomePlano, const 
                          const TLoteValidacao* lote)
 {
     const TQuery& q = *dmKWS->qryReajContr;
-    auto campo = [&q](const char* nome) -> const TField& { return q.FieldByName(QString::fromLatin1(nome)); };
+    static CamposVerificados campos;
+    campos.Prepara(q);
+    auto campo = [&q](Coluna c) -> const TField& { return campos.Campo(q, c); };
     int mensagens = 0;
     auto erro = [&](const QString& mensagem) {
         IncluiMensagemGrade(grade, mensagem, true, nomePlano, contrato);
         ++mensagens;
     };
 
-    const TField& inicAplic = campo("DT_INIC_APLIC_REAJ");
-    const TField& fimAplic = campo("DT_FIM_APLIC_REAJ");
-    const TField& inicAnls = campo("DT_INIC_ANLS");
-    const TField& fimAnls = campo("DT_FIM_ANLS");
+    const TField& inicAplic = campo(cInicAplic);
+    const TField& fimAplic = campo(cFimAplic);
+    const TField& inicAnls = campo(cInicAnls);
+    const TField& fimAnls = campo(cFimAnls);
 
     if (Vazio(inicAplic))
         erro(QStringLiteral("Erro: \"Mês/ano início período de aplicação\" inválido ou não preenchido"));
@@ -413,23 +527,22 @@ bool ValidaDadosReajuste(TExtStringGrid& grade, const QString& nomePlano, const 
     if (Vazio(fimAnls))
         erro(QStringLiteral("Erro: \"Mês/ano final período da análise\" inválido ou não preenchido"));
 
-    const TField& nrContrato = campo("NR_CONTRATO");
+    const TField& nrContrato = campo(cContrato);
     if (!nrContrato.IsNull() && !ContemDigito(nrContrato.AsString()))
         erro(QStringLiteral("Erro: \"Nº Contrato ou Apólice\" inválido"));
 
-    const TField& patr = campo("IN_PATR");
+    const TField& patr = campo(cPatr);
     int modalidade = 0;
     if (!patr.IsNull() && !(Inteiro(patr, modalidade) && (modalidade == 2 || modalidade == 3)))
         erro(QStringLiteral("Erro: \"Modalidade de contratação\" com preenchimento inválido"));
 
-    QString justificativa = campo("TX_JUST_TECN").AsString();
-    justificativa.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-    if (Trim(justificativa).isEmpty())
+    // A line break counts as blank as any other character Trim removes.
+    if (SoBrancos(campo(cJustificativa).AsString()))
         erro(QStringLiteral("Erro: Não foram informados dados da Justificativa Técnica do contrato"));
 
     const double dInicAplic = Data(inicAplic), dFimAplic = Data(fimAplic);
     const double dInicAnls = Data(inicAnls), dFimAnls = Data(fimAnls);
-    if (dInicAplic < StrToDate(QStringLiteral("01/05/2001")))
+    if (dInicAplic < InicioAplicacoes())
         erro(QStringLiteral("Erro: Mês/Ano de início da aplicação não pode ser anterior a \"05/2001\""));
     if (!inicAplic.IsNull() && !fimAnls.IsNull() && dFimAnls >= dInicAplic)
         erro(QStringLiteral("Erro: Mês/Ano final do período de análise deve ser anterior ao \"Mes/ano do inicio do "
@@ -444,19 +557,19 @@ bool ValidaDadosReajuste(TExtStringGrid& grade, const QString& nomePlano, const 
     if (dFimAplic > IncMonth(dInicAplic, 11))
         erro(QStringLiteral("Erro: Período de Aplicação não pode ser superior a 12 meses"));
 
-    const TField& uf = campo("SG_UF_CONTRATO_REAJ");
+    const TField& uf = campo(cUF);
     if (!uf.IsNull() && !(lote ? lote->ExisteUF(uf.AsString()) : ExisteUF(uf.AsString())))
         erro(QStringLiteral("Erro: Campo \"UF do contrato\" com preenchimento inválido"));
 
-    const TField& dispersao = campo("CD_UF_CONTRATO_MAJO");
+    const TField& dispersao = campo(cDispersao);
     if (!dispersao.IsNull() && dispersao.AsString() != QLatin1String("M") && dispersao.AsString() != QLatin1String("E"))
         erro(QStringLiteral("Erro: Dispersão dos beneficiários com preenchimento inválido."));
 
-    const TField& linear = campo("LG_REAJUSTE_LINEAR");
+    const TField& linear = campo(cLinear);
     if (!linear.IsNull() && linear.AsString() != QLatin1String("S") && linear.AsString() != QLatin1String("N"))
         erro(QStringLiteral("Erro: Campo: \"Reajuste é Linear?\" com preenchimento inválido. "));
 
-    const TField& motivoCampo = campo("CD_MOTIVO_REAJUSTE");
+    const TField& motivoCampo = campo(cMotivo);
     int motivo = 0;
     const bool temMotivo = Inteiro(motivoCampo, motivo);
     if (!motivoCampo.IsNull() && !(temMotivo && motivo >= 1 && motivo <= 4))
@@ -467,7 +580,7 @@ bool ValidaDadosReajuste(TExtStringGrid& grade, const QString& nomePlano, const 
     // the linear-adjustment check does not need it and always runs.
     const QString percentualInvalido = QStringLiteral("Erro: \"Percentual de Reajuste\" inválido.");
     double percentual = 0;
-    const bool temPercentual = Percentual(campo("PC_REAJ"), percentual);
+    const bool temPercentual = Percentual(campo(cPercentual), percentual);
     if (!temPercentual) {
         erro(percentualInvalido);
     } else {
@@ -489,12 +602,12 @@ bool ValidaDadosReajuste(TExtStringGrid& grade, const QString& nomePlano, const 
             erro(percentualInvalido);
     }
 
-    const TField& franquia = campo("LG_INT_FRANQ_COPART");
+    const TField& franquia = campo(cFranquia);
     const QString alteraFranquia = franquia.AsString();
     if (!franquia.IsNull() && alteraFranquia != QLatin1String("S") && alteraFranquia != QLatin1String("N"))
         erro(QStringLiteral("Erro: Alteração de Franquia e Co-participação com preenchimento inválido."));
 
-    const TField& pcCopart = campo("PC_REAJ_COPART_FRANQ");
+    const TField& pcCopart = campo(cPcCopart);
     if (!pcCopart.IsNull()) {
         if (alteraFranquia == QLatin1String("N") && pcCopart.AsFloat() != 0)
             erro(QStringLiteral("Erro: \"Percentual de Reajuste acrescido de Franquia/Co-participação\" com valor "
@@ -513,18 +626,18 @@ bool ValidaDadosReajuste(TExtStringGrid& grade, const QString& nomePlano, const 
                         erro(foraDosLimites);
                 }
             }
-            if (campo("PC_REAJ").AsFloat() > pcCopart.AsFloat())
+            if (campo(cPercentual).AsFloat() > pcCopart.AsFloat())
                 erro(QStringLiteral("Erro: \"Percentual de Reajuste acrescido de Franquia e Co-participação\" deve "
                                     "ser superior ao \"Percentual de Reajuste\""));
         }
     }
 
     if (alteraFranquia == QLatin1String("S")) {
-        const QString operadora = campo("NR_REGS_OPER").AsString();
-        const TDateTime data = campo("DT_INIC_VIGN").AsDateTime();
-        const int sequencia = campo("SEQ_COMUNICADO").AsInteger();
-        const int plano = campo("SEQ_PLANO").AsInteger();
-        const int reajuste = campo("SEQ_REAJUSTE").AsInteger();
+        const QString operadora = campo(cOperadora).AsString();
+        const TDateTime data = campo(cVigencia).AsDateTime();
+        const int sequencia = campo(cComunicado).AsInteger();
+        const int plano = campo(cPlano).AsInteger();
+        const int reajuste = campo(cReajuste).AsInteger();
         const bool doLote = lote && lote->Cobre(operadora, data, sequencia);
         if (!(doLote ? lote->TemValor(plano, reajuste)
                      : dmKWS->TotalizaItensDespReaj(operadora, data, sequencia, plano, reajuste))) {
@@ -576,9 +689,9 @@ bool ValidaDadosReajuste(TExtStringGrid& grade, const QString& nomePlano, const 
         }
     }
 
-    const TField& codigoPlano = campo("CD_PLANO_OPER");
+    const TField& codigoPlano = campo(cCodigoPlano);
     if (!codigoPlano.IsNull()) {
-        const bool semRegistro = Trim(campo("NR_REG_PLANO").AsString()) == kSemRegistro;
+        const bool semRegistro = Trim(campo(cRegistroPlano).AsString()) == kSemRegistro;
         const bool codigoGenerico = Trim(codigoPlano.AsString()) == kSemRegistro;
         if (semRegistro && codigoGenerico)
             erro(QStringLiteral("Erro:  \"Código do Plano na Operadora\", deve ser diferente de \"999999999\""));

@@ -1,6 +1,7 @@
 #include "app/udmKWS.h"
 
 #include "platform/db/Collation.h"
+#include "platform/db/Statement.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/SysUtils.h"
@@ -9,8 +10,10 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <utility>
 
 namespace {
 
@@ -28,6 +31,82 @@ bool LayoutAtual()
 {
     return VersaoComunicado >= kVersaoAtual;
 }
+
+// The adjustment rows of one communication as TB_REAJUSTE holds them. The
+// plan x adjustment join opened next to it reads those very rows: when both
+// hold the same rows, the next open takes them from the join instead of
+// reading and deciphering every row a second time. Any other open reads its
+// statement.
+class TQueryReajustes : public TQuery {
+public:
+    using TQuery::TQuery;
+
+    // The next open copies the TB_REAJUSTE columns of the open join, whose
+    // rows are known to be exactly this query's.
+    void CopiaDaJuncao(TDataSet& juncao) { juncao_ = &juncao; }
+
+protected:
+    void DoOpen() override
+    {
+        TDataSet* juncao = std::exchange(juncao_, nullptr);
+        if (!juncao || !juncao->Active()) {
+            TQuery::DoOpen();
+            return;
+        }
+        const QString tabela = QStringLiteral("TB_REAJUSTE");
+        std::vector<int> colunas;
+        int plano = -1, reajuste = -1;
+        for (int i = 0; i < juncao->FieldCount(); ++i) {
+            const TField& f = juncao->Fields(i);
+            if (f.Calculated() || f.OriginTable().compare(tabela, Qt::CaseInsensitive) != 0)
+                continue;
+            TField& meu = AddField(f.FieldName(), f.DataType(), f.Size());
+            meu.SetOrigin(f.OriginTable(), f.OriginColumn());
+            if (meu.FieldName().compare(QLatin1String("SEQ_PLANO"), Qt::CaseInsensitive) == 0)
+                plano = meu.Index();
+            else if (meu.FieldName().compare(QLatin1String("SEQ_REAJUSTE"), Qt::CaseInsensitive) == 0)
+                reajuste = meu.Index();
+            colunas.push_back(f.Index());
+        }
+        std::vector<Record>& linhas = Records();
+        linhas.reserve(size_t(juncao->RecordCount()));
+        struct Espia {
+            TDataSet& d;
+            ~Espia() { d.EndPeek(); }
+        } espia{*juncao};
+        for (int l = 0; l < juncao->RecordCount(); ++l) {
+            juncao->BeginPeek(l);
+            Record r;
+            r.reserve(colunas.size());
+            for (int c : colunas)
+                r.push_back(juncao->CurrentValue(c));
+            linhas.push_back(std::move(r));
+        }
+        // The order the table's key gives the statement's rows; each row's
+        // key converted once, not at every comparison.
+        if (plano >= 0 && reajuste >= 0) {
+            struct Chave {
+                double plano, reajuste;
+                size_t linha;
+            };
+            std::vector<Chave> chaves;
+            chaves.reserve(linhas.size());
+            for (size_t i = 0; i < linhas.size(); ++i)
+                chaves.push_back({linhas[i][size_t(plano)].toDouble(), linhas[i][size_t(reajuste)].toDouble(), i});
+            std::stable_sort(chaves.begin(), chaves.end(), [](const Chave& a, const Chave& b) {
+                return a.plano != b.plano ? a.plano < b.plano : a.reajuste < b.reajuste;
+            });
+            std::vector<Record> ordenadas;
+            ordenadas.reserve(linhas.size());
+            for (const Chave& c : chaves)
+                ordenadas.push_back(std::move(linhas[c.linha]));
+            linhas = std::move(ordenadas);
+        }
+    }
+
+private:
+    TDataSet* juncao_ = nullptr;
+};
 
 // Replaces the statement of a query, line by line.
 void Monta(TQuery* q, std::initializer_list<const char*> linhas)
@@ -85,7 +164,10 @@ TdmKWS::TdmKWS(QObject* parent) : QObject(parent)
                                                               "WHERE NR_REGS_OPER = :COD_OPER OR\n"
                                                               "CD_CNPJ_OPER =  :CNPJ"));
     qryPlano = query("qryPlano", todosPlanos);
-    qryReajuste = query("qryReajuste", todosReajustes);
+    qryReajuste = new TQueryReajustes(this);
+    qryReajuste->setObjectName(QStringLiteral("qryReajuste"));
+    qryReajuste->SetConnection(adoconKWS);
+    qryReajuste->SetSQL(todosReajustes);
     qryReajContr = query("qryReajContr", QString());
     qryReajContr->SetUpdateTableName(QStringLiteral("TB_REAJUSTE"));
     qryReajContr->AddCalcField(QStringLiteral("NM_PATR"), TFieldType::ftString, 30);
@@ -356,13 +438,6 @@ void TdmKWS::AbreReajustesComunicado(const QString& codigo, TDateTime data, int 
 {
     AbrePlanosOperadora(codigo);
 
-    Monta(qryReajuste, {"SELECT *", "  FROM TB_REAJUSTE", " WHERE NR_REGS_OPER = :NR_REGS_OPER",
-                        " AND DT_INIC_VIGN = :DT_INIC_VIGN", " AND SEQ_COMUNICADO = :SEQ_COMUNICADO"});
-    qryReajuste->ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(codigo);
-    BindData(qryReajuste, QStringLiteral("DT_INIC_VIGN"), data);
-    qryReajuste->ParamByName(QStringLiteral("SEQ_COMUNICADO")).SetAsInteger(sequencia);
-    qryReajuste->Open();
-
     Monta(qryReajContr, {"SELECT P.NM_PLANO,", "       P.NR_REG_PLANO,", "       R.*", "  FROM TB_PLANO_REAJUSTE P,",
                          "       TB_REAJUSTE R", " WHERE P.SEQ_PLANO = R.SEQ_PLANO",
                          "   AND P.NR_REGS_OPER = R.NR_REGS_OPER", "   AND R.NR_REGS_OPER = :NR_REGS_OPER",
@@ -372,6 +447,22 @@ void TdmKWS::AbreReajustesComunicado(const QString& codigo, TDateTime data, int 
     BindData(qryReajContr, QStringLiteral("DT_INIC_VIGN"), data);
     qryReajContr->ParamByName(QStringLiteral("SEQ_COMUNICADO")).SetAsInteger(sequencia);
     qryReajContr->Open();
+
+    Monta(qryReajuste, {"SELECT *", "  FROM TB_REAJUSTE", " WHERE NR_REGS_OPER = :NR_REGS_OPER",
+                        " AND DT_INIC_VIGN = :DT_INIC_VIGN", " AND SEQ_COMUNICADO = :SEQ_COMUNICADO"});
+    qryReajuste->ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(codigo);
+    BindData(qryReajuste, QStringLiteral("DT_INIC_VIGN"), data);
+    qryReajuste->ParamByName(QStringLiteral("SEQ_COMUNICADO")).SetAsInteger(sequencia);
+    // Each plan key names one plan, so the join holds every adjustment row
+    // exactly once unless a row lost its plan: counting the rows, which reads
+    // the key's index only, tells whether the join's rows are all of them.
+    TStatement conta(*adoconKWS, QStringLiteral("SELECT COUNT(*) FROM TB_REAJUSTE WHERE NR_REGS_OPER = ? "
+                                                "AND DT_INIC_VIGN = ? AND SEQ_COMUNICADO = ?"));
+    conta.Bind(QVariantList{codigo, DateToIso(std::floor(data)), sequencia});
+    if (conta.Step() && conta.Int(0) == qryReajContr->RecordCount())
+        static_cast<TQueryReajustes*>(qryReajuste)->CopiaDaJuncao(*qryReajContr);
+    conta.Reset();
+    qryReajuste->Open();
 }
 
 void TdmKWS::AtualizaTabelaOperadora()

@@ -30,6 +30,9 @@ TArquivoTexto::TArquivoTexto(const QString& nome, bool embaralha) : nome_(nome),
                                                                            : SystemErrorReason(erro)));
     }
     buffer_.reserve(kBloco + 1024);
+    // The scrambling moves every byte by the same amount: learnt once from
+    // the scrambling itself, then applied byte by byte as the lines arrive.
+    desloca_ = quint8(Utilitarios::CodificaTexto(QByteArray(1, '\0'), kChave, 0).at(0));
 }
 
 TArquivoTexto::~TArquivoTexto()
@@ -40,25 +43,28 @@ TArquivoTexto::~TArquivoTexto()
 
 void TArquivoTexto::Escreve(const QString& linha)
 {
-    // ASCII, the bulk of every line, goes straight into the buffer; a line
+    // Latin-1, the whole of almost every line, is its own byte in the code
+    // page: it goes straight into the buffer, scrambled on the way. A line
     // with anything else goes through the code page.
     const qsizetype inicio = buffer_.size();
     buffer_.resize(inicio + linha.size());
     char* saida = buffer_.data() + inicio;
+    const unsigned desloca = embaralha_ ? desloca_ : 0;
+    bool direto = true;
     for (const QChar c : linha) {
-        if (c.unicode() >= 0x80) {
-            buffer_.truncate(inicio);
-            buffer_ += Win1252::Encode(linha);
+        const char16_t u = c.unicode();
+        if (u >= 0x80 && (u < 0xA0 || u > 0xFF)) {
+            direto = false;
             break;
         }
-        *saida++ = char(c.unicode());
+        *saida++ = char((u + desloca) & 0xFF);
     }
-    if (embaralha_) {
-        const QByteArray embaralhada = Utilitarios::CodificaTexto(
-            QByteArray::fromRawData(buffer_.constData() + inicio, buffer_.size() - inicio), kChave, 0);
-        std::copy(embaralhada.cbegin(), embaralhada.cend(), buffer_.data() + inicio);
+    if (!direto) {
+        buffer_.truncate(inicio);
+        const QByteArray bytes = Win1252::Encode(linha);
+        buffer_ += embaralha_ ? Utilitarios::CodificaTexto(bytes, kChave, 0) : bytes;
     }
-    buffer_ += "\r\n";
+    buffer_.append("\r\n", 2);
     if (buffer_.size() >= kBloco)
         Descarrega();
 }
@@ -93,7 +99,8 @@ void TArquivoTexto::Descarrega()
         p += n;
         falta -= n;
     }
-    buffer_.clear();
+    // Emptied, its room kept for the next block.
+    buffer_.resize(0);
 }
 
 void TArquivoTexto::Falha(int erro)

@@ -30,6 +30,7 @@ private:
 
     QString nome_;
     bool embaralha_;
+    unsigned desloca_ = 0;
     int fd_ = -1;
     QByteArray buffer_;
 };

@@ -133,13 +133,52 @@ void PoeTexto(QString& l, const QString& valor, int largura)
         l.resize(l.size() + (largura - s.size()), u' ');
 }
 
-// The text holds only characters the file's code page has: ASCII, the bulk
-// of every field, is checked here without building anything.
-QString ErroCodigo(const QString& texto, const QString& campo, const QString& onde = QString())
+// Latin-1, the bulk of every field, is in the file's code page as it is.
+bool SoLatin1(const QString& texto)
 {
-    if (std::all_of(texto.cbegin(), texto.cend(), [](QChar c) { return c.unicode() < 0x80; }))
+    return std::all_of(texto.cbegin(), texto.cend(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return u < 0x80 || (u >= 0xA0 && u <= 0xFF);
+    });
+}
+
+// The text holds only characters the file's code page has: Latin-1 is
+// checked here without building anything, not even the field's label.
+QString ErroCodigo(const QString& texto, const char* campo)
+{
+    if (SoLatin1(texto))
         return QString();
-    return UtilKWS::ErroCodigoArquivo(texto, campo, onde);
+    return UtilKWS::ErroCodigoArquivo(texto, QString::fromUtf8(campo));
+}
+
+// Nothing but what Trim removes.
+bool SoBrancos(const QString& s)
+{
+    return std::all_of(s.cbegin(), s.cend(), [](QChar c) { return c.unicode() <= u' '; });
+}
+
+// Appends TGravaReajuste::Centesimos(valor, largura) without building it.
+void PoeCentesimos(QString& l, double valor, int largura)
+{
+    const double c = valor * 100.0;
+    if (!std::isfinite(c) || std::fabs(c) >= 9.0e18) {
+        l += TGravaReajuste::Centesimos(valor, largura);
+        return;
+    }
+    const long long v = std::llround(c);
+    unsigned long long resto = v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+    char16_t digitos[24];
+    int n = 0;
+    do {
+        digitos[n++] = char16_t(u'0' + resto % 10);
+        resto /= 10;
+    } while (resto > 0);
+    if (v < 0)
+        digitos[n++] = u'-';
+    if (n < largura)
+        l.resize(l.size() + (largura - n), u'0');
+    while (n > 0)
+        l += QChar(digitos[--n]);
 }
 
 void Informa(const QString& texto)
@@ -573,7 +612,7 @@ bool TGravaReajuste::ValidaTextosArquivo(const QString& nome, const QString& con
         {c.justificativa, "Justificativa técnica"},
     };
     for (const auto& [campo, rotulo] : campos)
-        if (const QString e = ErroCodigo(campo->AsString(), QString::fromUtf8(rotulo)); !e.isEmpty())
+        if (const QString e = ErroCodigo(campo->AsString(), rotulo); !e.isEmpty())
             erro(e);
 
     // A line number of more than three digits would break the records the
@@ -592,7 +631,7 @@ bool TGravaReajuste::ValidaTextosArquivo(const QString& nome, const QString& con
         if (const auto* doLote = ItensDoLote(r)) {
             for (const UtilKWS::TLoteValidacao::Item& item : *doLote) {
                 const int codigo = StrToInt(item.codigo);
-                if (ItemOmitido(codigo) || ErroCodigo(item.observacao, QString()).isEmpty())
+                if (ItemOmitido(codigo) || SoLatin1(item.observacao))
                     continue;
                 const QString e = UtilKWS::ErroCodigoArquivo(item.observacao, QStringLiteral("Observação"),
                                                              QStringLiteral(" do item de cobertura ") +
@@ -708,15 +747,18 @@ QString TGravaReajuste::LinhaC2(const CamposLinha& c)
     PoeMesAno(l, c.inicAnls->AsDateTime());
     PoeMesAno(l, c.fimAnls->AsDateTime());
     PoeInteiro(l, c.bene->AsInteger(), 10);
-    l += Sinal(reajuste);
-    l += Percentual(reajuste);
+    l += reajuste >= 0 ? u'P' : u'N';
+    PoeCentesimos(l, std::fabs(reajuste), 6);
     PoeZeros(l, c.uf->AsString(), 2);
     PoeZeros(l, c.majo->AsString(), 1);
     l += QString::number(c.motivo->AsInteger());
     PoeZeros(l, c.linear->AsString(), 1);
     PoeZeros(l, franquia, 1);
-    l += Sinal(copart);
-    l += alterouFranquia ? Percentual(copart) : QStringLiteral("000000");
+    l += copart >= 0 ? u'P' : u'N';
+    if (alterouFranquia)
+        PoeCentesimos(l, std::fabs(copart), 6);
+    else
+        l += QLatin1String("000000");
     PoeTexto(l, c.planoOper->AsString(), 20);
     return l;
 }
@@ -774,11 +816,11 @@ QString TGravaReajuste::LinhaC4(int codigo, double valorAntes, double valorApos,
     l.reserve(200);
     l += QStringLiteral("C4");
     PoeInteiro(l, codigo, 3);
-    l += Centesimos(valorAntes, 15);
-    l += Centesimos(valorApos, 15);
-    l += Centesimos(percentualAntes, 6);
-    l += Centesimos(percentualApos, 6);
-    PoeTexto(l, Trim(observacao).isEmpty() ? QString() : observacao, 150);
+    PoeCentesimos(l, valorAntes, 15);
+    PoeCentesimos(l, valorApos, 15);
+    PoeCentesimos(l, percentualAntes, 6);
+    PoeCentesimos(l, percentualApos, 6);
+    PoeTexto(l, SoBrancos(observacao) ? QString() : observacao, 150);
     return l;
 }
 

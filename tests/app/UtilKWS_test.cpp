@@ -7,7 +7,9 @@
 #include "app/udmKWS.h"
 #include "grid/ExtGrid.h"
 #include "platform/db/ClientDataSet.h"
+#include "platform/db/Query.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/sys/Files.h"
 #include "tests/support/DialogResponder.h"
 #include "tests/support/LinhaValida.h"
@@ -386,6 +388,37 @@ TEST_F(Validador, RowsCarryTheirContextAndFollowEachOther)
         EXPECT_EQ(grade_.Cells(2, l), "Nome do plano");
         EXPECT_EQ(grade_.Cells(3, l), "Contrato");
     }
+}
+
+// The checks read the columns the dataset holds now: reopened without one
+// of them, the rows before it are written and the missing column is named,
+// as it was on the first reading.
+TEST_F(Validador, ColumnGoneAfterAReopenIsNamedAfterTheRowsBeforeIt)
+{
+    QVariantMap linha = LinhaValida();
+    linha["IN_PATR"] = 7;
+    linha["SG_UF_CONTRATO_REAJ"] = "ZZ";
+    Grava(linha);
+    EXPECT_EQ(Valida(), (QStringList{msg::modalidade, msg::uf}));
+
+    TQuery& q = *dm_->qryReajContr;
+    QStringList colunas;
+    for (int i = 0; i < q.FieldCount(); ++i)
+        if (!q.Fields(i).Calculated() && q.Fields(i).FieldName() != "SG_UF_CONTRATO_REAJ")
+            colunas << q.Fields(i).FieldName();
+    q.Close();
+    q.SetSQL("SELECT " + colunas.join(", ") +
+             " FROM TB_PLANO_REAJUSTE P JOIN TB_REAJUSTE R USING (NR_REGS_OPER, SEQ_PLANO)");
+    q.Open();
+    ASSERT_FALSE(q.IsEmpty());
+    Limpa();
+    try {
+        UtilKWS::ValidaDadosReajuste(grade_, "Nome do plano", "Contrato");
+        ADD_FAILURE() << "the missing column was not noticed";
+    } catch (const Exception& e) {
+        EXPECT_TRUE(e.Message().contains("SG_UF_CONTRATO_REAJ")) << e.Message().toStdString();
+    }
+    EXPECT_EQ(Mensagens(), QStringList{msg::modalidade});
 }
 
 TEST(IncluiMensagemGrade, FillsTheEmptyLastRowThenAppends)

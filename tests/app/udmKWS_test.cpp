@@ -186,6 +186,54 @@ TEST_F(DataModule, SequenceComboListsAlignedSequences)
     EXPECT_EQ(combo.currentIndex(), -1);
 }
 
+// The adjustment rows of a communication hold, field by field and in the
+// table key's order, what a plain read of the table gives, whatever the order
+// of the join and also when a row lost its plan.
+TEST_F(DataModule, AdjustmentRowsHoldWhatTheTableHolds)
+{
+    auto conteudo = [](TDataSet& d) {
+        QStringList linhas;
+        for (d.First(); !d.Eof(); d.Next()) {
+            QStringList campos;
+            for (int i = 0; i < d.FieldCount(); ++i) {
+                const TField& f = d.Fields(i);
+                campos << f.FieldName() + u'=' + QString::number(int(f.DataType())) + u'/' + f.OriginTable() + u'/' +
+                              (f.IsNull() ? QStringLiteral("null") : f.AsString());
+            }
+            linhas << campos.join(u';');
+        }
+        return linhas;
+    };
+    auto leitura = [&] {
+        TQuery q;
+        q.SetConnection(dm_->adoconKWS);
+        q.SetSQL(QStringLiteral("SELECT * FROM TB_REAJUSTE WHERE NR_REGS_OPER = :O AND DT_INIC_VIGN = '2004-01-31' "
+                                "AND SEQ_COMUNICADO = 1"));
+        q.ParamByName(QStringLiteral("O")).SetAsString(kOper);
+        q.Open();
+        return conteudo(q);
+    };
+    // A row entered after the others that the key puts before them.
+    db_.Execute("INSERT INTO TB_REAJUSTE (NR_REGS_OPER, DT_INIC_VIGN, SEQ_COMUNICADO, SEQ_PLANO, SEQ_REAJUSTE, "
+                "NR_CONTRATO, IN_PATR, PC_REAJ, DT_INIC_APLIC_REAJ) VALUES (?, '2004-01-31', 1, 1, 7, 'C-7', 2, 3.5, "
+                "'2003-05-01')",
+                {kOper});
+    for (int ordem : {0, 1}) {
+        OrdemReajustes = ordem;
+        dm_->AbreReajustesComunicado(kOper, kData(), 1);
+        EXPECT_EQ(conteudo(*dm_->qryReajuste), leitura()) << ordem;
+        EXPECT_EQ(dm_->qryReajuste->RecordCount(), 5);
+    }
+    // A row whose plan is gone is not in the join, and is still an adjustment.
+    db_.Execute("INSERT INTO TB_REAJUSTE (NR_REGS_OPER, DT_INIC_VIGN, SEQ_COMUNICADO, SEQ_PLANO, SEQ_REAJUSTE, "
+                "NR_CONTRATO) VALUES (?, '2004-01-31', 1, 8, 1, 'C-8')",
+                {kOper});
+    dm_->AbreReajustesComunicado(kOper, kData(), 1);
+    EXPECT_EQ(dm_->qryReajContr->RecordCount(), 5);
+    EXPECT_EQ(dm_->qryReajuste->RecordCount(), 6);
+    EXPECT_EQ(conteudo(*dm_->qryReajuste), leitura());
+}
+
 TEST_F(DataModule, AdjustmentsOfACommunicationInTheChosenOrder)
 {
     const struct {

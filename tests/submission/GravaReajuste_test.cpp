@@ -15,6 +15,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
+#include "submission/ArquivoTexto.h"
 #include "submission/Crc32.h"
 #include "submission/uJQT.h"
 #include "tests/support/DialogResponder.h"
@@ -32,6 +33,7 @@
 #include <QTemporaryDir>
 #include <QVariantMap>
 
+#include <limits>
 #include <memory>
 #include <tuple>
 
@@ -347,6 +349,47 @@ TEST_F(GravaReajusteTest, HeaderItemAndTrailerLines)
     ASSERT_TRUE(itens.Locate("CD_ITEM_DESP_ASST", 3));
     EXPECT_EQ(TGravaReajuste::LinhaC4(itens), "C4003" + QString(42, u'0') + QString(150, u' '));
     EXPECT_FALSE(r.IsEmpty());
+}
+
+// The item line's numbers are the format's own, also at its edges: values
+// that do not round to a whole number of cents in 64 bits, negative ones and
+// those that are no number at all.
+TEST(LinhaC4, NumbersAreTheFormatsOwnAtItsEdges)
+{
+    const double valores[] = {0.0, -0.004, 0.005, -1.5, 1234.5, -123456789.125, 1.0e17, -1.0e17, 9.2e16,
+                              std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()};
+    for (const double v : valores) {
+        const QString numeros = TGravaReajuste::Centesimos(v, 15) + TGravaReajuste::Centesimos(-v, 15) +
+                                TGravaReajuste::Centesimos(v, 6) + TGravaReajuste::Centesimos(-v, 6);
+        EXPECT_EQ(TGravaReajuste::LinhaC4(6, v, -v, v, -v, QString()).toStdString(),
+                  ("C4006" + numeros + QString(150, u' ')).toStdString());
+    }
+}
+
+// The temporary file holds each line in the code page, scrambled or not,
+// ended by CR LF, across the blocks handed to the system.
+TEST(ArquivoTexto, LinesAreTheCodePagesBytesScrambledAsTheKeySays)
+{
+    QTemporaryDir dir;
+    const QStringList linhas{QStringLiteral("C2 ação ÿ\u00a0"), QStringLiteral("C3 € \u0081 \u0100 \U0001F600 x"),
+                             QString(3000, u'A')};
+    for (const bool embaralha : {false, true}) {
+        const QString nome = dir.filePath(embaralha ? "e.rst" : "p.rst");
+        QByteArray esperado;
+        {
+            TArquivoTexto arquivo(nome, embaralha);
+            for (int i = 0; i < 100; ++i)
+                for (const QString& l : linhas) {
+                    arquivo.Escreve(l);
+                    const QByteArray bytes = Win1252::Encode(l);
+                    esperado += (embaralha ? Utilitarios::CodificaTexto(bytes, 83, 0) : bytes) + "\r\n";
+                }
+            arquivo.Fecha();
+        }
+        QFile f(nome);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), esperado) << embaralha;
+    }
 }
 
 TEST_F(GravaReajusteTest, ManualFileIsTheGzipOfTheScrambledLines)
