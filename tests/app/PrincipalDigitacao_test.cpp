@@ -115,18 +115,7 @@ protected:
         ASSERT_EQ(Grade().Col(), Col::colContrato);
         ASSERT_EQ(Grade().Row(), 1);
     }
-    void Clica(int col, int row)
-    {
-        // A column out of view is scrolled to first, as a user does with the bar.
-        QScrollBar* barra = Grade().horizontalScrollBar();
-        for (int i = 0; i < 40 && Grade().CellRect(col, row).isEmpty(); ++i)
-            barra->triggerAction(col < Grade().LeftCol() ? QAbstractSlider::SliderSingleStepSub
-                                                         : QAbstractSlider::SliderSingleStepAdd);
-        const QRect r = Grade().CellRect(col, row);
-        ASSERT_FALSE(r.isEmpty()) << col << "," << row;
-        QTest::mouseClick(Grade().viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
-        QApplication::processEvents();
-    }
+    void Clica(int col, int row) { ClicaCelula(Grade(), col, row); }
     void SaiDaPagina()
     {
         QTest::mouseClick(p_->sbtValidaReajuste, Qt::LeftButton);

@@ -266,20 +266,7 @@ class FechaComLinhaInvalida : public JanelaPrincipalTeste {
 protected:
     void SetUp() override
     {
-        InicioAbortado = false;
-        PaginaAtual = 0;
-        ComunicadosAntigos = QStringLiteral("N");
-        db_.Execute("INSERT INTO TB_OPERADORA (NR_REGS_OPER, NM_RAZAO_SOCIAL, CD_CNPJ_OPER) "
-                    "VALUES ('000001', 'Operadora Um', '11222333000181')");
-        db_.Execute("INSERT INTO TB_PLANO_REAJUSTE VALUES (1, '000001', 'Plano A', '999999999')");
-        db_.Execute("INSERT INTO TB_COMUNICADO (NR_REGS_OPER, DT_INIC_VIGN, SEQ_COMUNICADO, IN_TRANSMITIDO, "
-                    "VERSAO_KVD) VALUES ('000001', '2024-06-01', 1, 0, '3.1.5')");
-        db_.Execute("INSERT INTO TB_REAJUSTE (NR_REGS_OPER, DT_INIC_VIGN, SEQ_COMUNICADO, SEQ_PLANO, SEQ_REAJUSTE, "
-                    "NR_CONTRATO, IN_PATR, DT_INIC_APLIC_REAJ, DT_FIM_APLIC_REAJ, DT_INIC_ANLS, DT_FIM_ANLS, PC_REAJ, "
-                    "NR_BENE, TX_JUST_TECN, SG_UF_CONTRATO_REAJ, CD_UF_CONTRATO_MAJO, CD_MOTIVO_REAJUSTE, "
-                    "LG_REAJUSTE_LINEAR, LG_INT_FRANQ_COPART, PC_REAJ_COPART_FRANQ, CD_PLANO_OPER) VALUES ('000001', "
-                    "'2024-06-01', 1, 1, 1, 'CT-1', 2, '2024-06-01', '2025-05-01', '2023-01-01', '2023-12-01', 0, 100, "
-                    "'Justificativa', 'SP', 'E', 1, 'S', 'N', 0, 'PL-01')");
+        GravaComunicadoDeUmaLinha(0);
         CriaModulo();
         Principal();
         {
