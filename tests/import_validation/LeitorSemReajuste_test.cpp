@@ -7,6 +7,7 @@
 #include "platform/db/Connection.h"
 #include "platform/rtl/Codec.h"
 #include "tests/support/app/TempDatabase.h"
+#include "tests/import_validation/ArquivoSemReajusteDeTeste.h"
 
 #include <gtest/gtest.h>
 
@@ -16,32 +17,7 @@
 
 namespace {
 
-const QString kOper = QStringLiteral("123455");
-const QString kSucesso = QStringLiteral("Importação realizada com sucesso!!");
-const QString kFormato1 = QStringLiteral("Erro ao processar o arquivo (1). Formato inválido! Operação não realizada.");
-const QString kFormato2 = QStringLiteral("Erro ao processar o arquivo (2). Formato inválido! Operação não realizada.");
-
-QString Campo(const QString& s, int largura)
-{
-    return s.leftJustified(largura, u' ', true);
-}
-
-QString S1(const QString& data = QStringLiteral("15082005"))
-{
-    return QStringLiteral("S1") + kOper + QStringLiteral("11222333000181") + Campo(QStringLiteral("NOVA RAZÃO"), 60) +
-           data;
-}
-
-QString S2(const QString& registro, const QString& plano, const QString& contrato, const QString& modalidade,
-           const QString& beneficiarios)
-{
-    return QStringLiteral("S2") + registro + Campo(plano, 60) + Campo(contrato, 20) + modalidade + beneficiarios;
-}
-
-QString S9(int total, int contratos)
-{
-    return QStringLiteral("S9%1%2").arg(total, 6, 10, QChar(u'0')).arg(contratos, 6, 10, QChar(u'0'));
-}
+using namespace arquivo_sem_reajuste;
 
 class LeitorSemReajusteTest : public ::testing::Test {
 protected:
