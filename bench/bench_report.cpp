@@ -8,6 +8,9 @@
 // - BM_PreviewPrimeiraPagina/contracts: counter primeira_pagina_ms, from
 //   asking for the preview to its first page painted. Goal: the 20,000 case at
 //   most 1.5 times the 2,000 case (the preview does not wait for the last page).
+//   Counters kb_por_pagina_preview, the bytes the preview keeps per page once
+//   every page is laid out, and mb_residente_preview, the process's resident
+//   memory then. Goal: at 100,000 contracts, well under 300 MB resident.
 // The rows are read as the print window leaves them (its query opened before
 // the report is asked for).
 #include "app/udmKWS.h"
@@ -29,6 +32,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -216,7 +220,8 @@ void BM_PreviewPrimeiraPagina(benchmark::State& state)
     const int contratos = int(state.range(0));
     ComunicadoBench com(kOper, Comunicado(contratos));
     AbreConsultas(*com.dm);
-    double totalMs = 0;
+    double totalMs = 0, kbPorPagina = 0, mbResidente = 0;
+    bool medido = false;
     for (auto _ : state) {
         QElapsedTimer relogio;
         relogio.start();
@@ -229,10 +234,18 @@ void BM_PreviewPrimeiraPagina(benchmark::State& state)
             QApplication::processEvents(QEventLoop::AllEvents, 5);
         totalMs += double(relogio.nsecsElapsed()) / 1e6;
         state.PauseTiming();
+        if (!medido) {
+            previa.LayOutAll();
+            kbPorPagina = double(previa.PagesBytes()) / 1024 / std::max(1, previa.PagesLaidOut());
+            mbResidente = double(StatusKb("VmRSS")) / 1024;
+            medido = true;
+        }
         previa.close();
         state.ResumeTiming();
     }
     state.counters["primeira_pagina_ms"] = totalMs / double(state.iterations());
+    state.counters["kb_por_pagina_preview"] = kbPorPagina;
+    state.counters["mb_residente_preview"] = mbResidente;
 }
 
 }  // namespace

@@ -14,10 +14,12 @@ public:
     {
         out_.append(reinterpret_cast<const char*>(&v), qsizetype(sizeof v));
     }
+    // As UTF-8: the report's texts are mostly Latin letters, one byte each.
     void Texto(const QString& s)
     {
-        Valor<quint32>(quint32(s.size()));
-        out_.append(reinterpret_cast<const char*>(s.constData()), s.size() * qsizetype(sizeof(QChar)));
+        const QByteArray utf8 = s.toUtf8();
+        Valor<quint32>(quint32(utf8.size()));
+        out_.append(utf8);
     }
     void Retangulo(const QRectF& r)
     {
@@ -47,10 +49,10 @@ public:
     QString Texto()
     {
         const auto n = qsizetype(Valor<quint32>());
-        if (n < 0 || pos_ + n * qsizetype(sizeof(QChar)) > in_.size())
+        if (n < 0 || n > in_.size() - pos_)
             throw Exception(QStringLiteral("Página do relatório corrompida."));
-        QString s(reinterpret_cast<const QChar*>(in_.constData() + pos_), n);
-        pos_ += n * qsizetype(sizeof(QChar));
+        QString s = QString::fromUtf8(in_.constData() + pos_, n);
+        pos_ += n;
         return s;
     }
     QRectF Retangulo()
@@ -153,9 +155,13 @@ void TReportPageStore::Add(const TReportPage& page)
             break;
         }
     }
-    packed.squeeze();
-    packedBytes_ += packed.size();
-    pages_.push_back(std::move(packed));
+    // Deflated: a page repeats its names' references, fonts, geometry and
+    // many of its texts from item to item, and is unpacked only to be shown
+    // or painted, which inflating a few kilobytes does not delay.
+    QByteArray deflated = qCompress(packed, 1);
+    deflated.squeeze();
+    packedBytes_ += deflated.size();
+    pages_.push_back(std::move(deflated));
 }
 
 TReportPage TReportPageStore::Page(int number) const
@@ -163,7 +169,11 @@ TReportPage TReportPageStore::Page(int number) const
     TReportPage page;
     if (number < 1 || number > Count())
         return page;
-    Leitura r(pages_[size_t(number - 1)]);
+    const QByteArray& deflated = pages_[size_t(number - 1)];
+    const QByteArray packed = qUncompress(deflated);
+    if (packed.isEmpty() && !deflated.isEmpty())
+        throw Exception(QStringLiteral("Página do relatório corrompida."));
+    Leitura r(packed);
     page.number = r.Valor<qint32>();
     const double largura = r.Valor<double>();
     page.size = QSizeF(largura, r.Valor<double>());

@@ -1,9 +1,10 @@
 #pragma once
 // The pages a preview keeps, packed: the names, fonts, colours and pictures
 // that repeat from item to item and page to page are kept once, and each item
-// as a few bytes of kind, references, geometry and text. A page is unpacked
-// into the page model when it is shown or painted. A long report's pages are
-// held in a fraction of the room of the page model itself.
+// as a few bytes of kind, references, geometry and text (UTF-8), and the page
+// so written is deflated. A page is unpacked into the page model when it is
+// shown or painted. A long report's pages are held in a small fraction of the
+// room of the page model itself.
 #include "platform/report/ReportPage.h"
 
 #include <QByteArray>

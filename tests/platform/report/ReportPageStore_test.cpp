@@ -78,8 +78,9 @@ TEST(ReportPageStore, PagesComeBackAsTheyWereLaidOut)
     TReportPage p2 = p1;
     p2.number = 2;
     p2.items.resize(1);
-    p2.items[0].text = QStringLiteral("ação");
-    p2.items[0].lines = QStringList{QStringLiteral("ação")};
+    // Letters of every width the texts may carry.
+    p2.items[0].text = QStringLiteral("ação — € 中文 😀");
+    p2.items[0].lines = QStringList{QStringLiteral("ação — € 中文 😀")};
 
     TReportPageStore store;
     store.Add(p1);
