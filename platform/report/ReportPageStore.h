@@ -25,10 +25,15 @@ public:
     qint64 PackedBytes() const { return packedBytes_; }
 
 private:
+    class Escrita;
+    class Leitura;
     int NameIndex(const QString& name);
     int FontIndex(const QFont& font);
     int ColorIndex(const QColor& color);
     int ImageIndex(const QImage& image);
+    // A coordinate as its place in the table of those met so far.
+    void Real(Escrita& w, double v);
+    double Real(Leitura& r) const;
 
     std::vector<QByteArray> pages_;
     qint64 packedBytes_ = 0;
@@ -37,4 +42,6 @@ private:
     std::vector<QFont> fonts_;
     std::vector<QColor> colors_;
     std::vector<QImage> images_;
+    std::vector<double> reals_;
+    QHash<quint64, quint32> realIndex_;  // a coordinate's bits -> its place in reals_
 };
