@@ -3,12 +3,39 @@
 #include "platform/rtl/Exceptions.h"
 
 #include <cstring>
+#include <zlib.h>
 
 namespace {
 
 // Distinct coordinates kept in the store's table; past it they are written
 // whole (a report whose positions never repeat does not grow the table).
 constexpr std::size_t kMaxReais = 1 << 16;
+
+// Pages are deflated against the first page laid out: the header, the column
+// titles and the texts a report repeats page after page are then a reference
+// each. Deflate looks back this far at the most.
+constexpr qsizetype kMaxDicionario = 32 * 1024;
+
+QByteArray Deflate(const QByteArray& dados, const QByteArray& dicionario)
+{
+    z_stream z{};
+    if (deflateInit2(&z, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        throw Exception(QStringLiteral("Memória insuficiente para guardar a página do relatório."));
+    if (!dicionario.isEmpty())
+        deflateSetDictionary(&z, reinterpret_cast<const Bytef*>(dicionario.constData()), uInt(dicionario.size()));
+    QByteArray saida(qsizetype(deflateBound(&z, uLong(dados.size()))), Qt::Uninitialized);
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(dados.constData()));
+    z.avail_in = uInt(dados.size());
+    z.next_out = reinterpret_cast<Bytef*>(saida.data());
+    z.avail_out = uInt(saida.size());
+    const int r = deflate(&z, Z_FINISH);
+    const auto escritos = qsizetype(z.total_out);
+    deflateEnd(&z);
+    if (r != Z_STREAM_END)
+        throw Exception(QStringLiteral("Não foi possível guardar a página do relatório."));
+    saida.truncate(escritos);
+    return saida;
+}
 
 }  // namespace
 
@@ -77,6 +104,7 @@ public:
         pos_ += qsizetype(n);
         return s;
     }
+    qsizetype Posicao() const { return pos_; }
 
 private:
     const QByteArray& in_;
@@ -204,12 +232,44 @@ void TReportPageStore::Add(const TReportPage& page)
         }
     }
     // Deflated: a page repeats its names' references, fonts, positions and
-    // many of its texts from item to item, and is unpacked only to be shown
-    // or painted, which inflating a few kilobytes does not delay.
-    QByteArray deflated = qCompress(packed, 1);
+    // many of its texts from item to item and from the first page, and is
+    // unpacked only to be shown or painted, which inflating a few kilobytes
+    // does not delay.
+    QByteArray deflated;
+    Escrita tamanho(deflated);
+    tamanho.Numero(quint64(packed.size()));
+    deflated += Deflate(packed, dictionary_);
     deflated.squeeze();
+    if (pages_.empty())
+        dictionary_ = packed.right(kMaxDicionario);
     packedBytes_ += deflated.size();
     pages_.push_back(std::move(deflated));
+}
+
+QByteArray TReportPageStore::Inflate(const QByteArray& deflated, const QByteArray& dicionario)
+{
+    Leitura cabecalho(deflated);
+    const quint64 tamanho = cabecalho.Numero();
+    const qsizetype inicio = cabecalho.Posicao();
+    // Deflate packs at most about a thousand to one.
+    if (tamanho > quint64(deflated.size()) * 1032 + 64)
+        Leitura::Corrompida();
+    QByteArray saida(qsizetype(tamanho), Qt::Uninitialized);
+    z_stream z{};
+    if (inflateInit2(&z, -15) != Z_OK)
+        Leitura::Corrompida();
+    if (!dicionario.isEmpty())
+        inflateSetDictionary(&z, reinterpret_cast<const Bytef*>(dicionario.constData()), uInt(dicionario.size()));
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(deflated.constData() + inicio));
+    z.avail_in = uInt(deflated.size() - inicio);
+    z.next_out = reinterpret_cast<Bytef*>(saida.data());
+    z.avail_out = uInt(saida.size());
+    const int r = inflate(&z, Z_FINISH);
+    const bool completa = r == Z_STREAM_END && z.total_out == tamanho;
+    inflateEnd(&z);
+    if (!completa)
+        Leitura::Corrompida();
+    return saida;
 }
 
 TReportPage TReportPageStore::Page(int number) const
@@ -217,10 +277,7 @@ TReportPage TReportPageStore::Page(int number) const
     TReportPage page;
     if (number < 1 || number > Count())
         return page;
-    const QByteArray& deflated = pages_[size_t(number - 1)];
-    const QByteArray packed = qUncompress(deflated);
-    if (packed.isEmpty() && !deflated.isEmpty())
-        Leitura::Corrompida();
+    const QByteArray packed = Inflate(pages_[size_t(number - 1)], number == 1 ? QByteArray() : dictionary_);
     Leitura r(packed);
     auto retangulo = [&] {
         const double x = Real(r), y = Real(r), w = Real(r), h = Real(r);
