@@ -21,6 +21,12 @@
 // each of which fails a dozen checks or more, and reports the same
 // pico_por_byte_arquivo (goal: at most 4) with the number of error rows and
 // the bytes the reader holds per row.
+//
+// BM_ImportaArquivoInvalidoJanela/0 imports the same file through the window,
+// up to its error box (pico_por_byte_ate_caixa) and up to its error list
+// (pico_por_byte_ate_lista), both per file byte; /1 also prints the list
+// (every error row, about 133,000 pages) to a PDF, the second peak then
+// counted to the end of the printing. Goal: a few bytes per file byte.
 #include "app/udmKWS.h"
 #include "bench/BenchDados.h"
 #include "controls/ToolEdit.h"

@@ -1,8 +1,9 @@
 #pragma once
 // The import window of an adjustment communication file. The reading, the
 // checks and the store are TLeitorReajuste's (no window); the window asks
-// before it reads, shows the error rows in its grid and prints them, and
-// keeps the reader's steps under their own names.
+// before it reads, shows the first error rows in its grid, prints every row
+// from the reader's compact rows, and keeps the reader's steps under their
+// own names.
 #include "import_validation/LeitorReajuste.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/ui/Form.h"
