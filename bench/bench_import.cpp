@@ -21,12 +21,20 @@
 // each of which fails a dozen checks or more, and reports the same
 // pico_por_byte_arquivo (goal: at most 4) with the number of error rows and
 // the bytes the reader holds per row.
+//
+// BM_ImportaArquivoInvalidoJanela/0 imports the same file through the window,
+// up to its error box (pico_por_byte_ate_caixa) and up to its error list
+// (pico_por_byte_ate_lista), both per file byte; /1 also prints the list
+// (every error row, about 133,000 pages) to a PDF, the second peak then
+// counted to the end of the printing. Goal: a few bytes per file byte.
 #include "app/udmKWS.h"
 #include "bench/BenchDados.h"
 #include "controls/ToolEdit.h"
 #include "import_validation/ImportaReajuste.h"
 #include "import_validation/LeitorReajuste.h"
 #include "import_validation/LinhasArquivo.h"
+#include "import_validation/RelValidaReajuste.h"
+#include "platform/report/Report.h"
 #include "import_validation/udmImportaReajuste.h"
 #include "platform/rtl/Codec.h"
 #include "platform/rtl/DateTime.h"
@@ -260,9 +268,12 @@ void BM_ImportaArquivoInvalido(benchmark::State& state)
 // The same file through the window, up to its error box and then to the
 // print of its list (the hook stands for the preview): the grid that the
 // list is printed from holds every row as text.
+// Argument 1: the error list is also printed to a PDF (the peak then counts
+// up to the end of the printing).
 void BM_ImportaArquivoInvalidoJanela(benchmark::State& state)
 {
     constexpr int kLinhas = 250000;
+    const bool pdf = state.range(0) != 0;
     auto db = NovoBanco();
     QTemporaryDir dir;
     const QString nome = dir.path() + QStringLiteral("/invalido.txt");
@@ -294,6 +305,7 @@ void BM_ImportaArquivoInvalidoJanela(benchmark::State& state)
     } caixa;
     DialogResponder* anterior = SetDialogResponder(&caixa);
     double piorCaixa = 0, piorLista = 0;
+    int paginas = 0;
     for (auto _ : state) {
         state.PauseTiming();
         malloc_trim(0);
@@ -307,7 +319,13 @@ void BM_ImportaArquivoInvalidoJanela(benchmark::State& state)
         {
             TfrmImportaReajuste frm;
             frm.SetOperadoraAtiva(kOper, kCnpj);
-            frm.ImprimeErros = [&](TfrmImportaReajuste&, const QString&, const QString&) {
+            frm.ImprimeErros = [&](TfrmImportaReajuste& j, const QString& titulo, const QString& data) {
+                if (pdf) {
+                    TfrmRelValidaReajuste relatorio;
+                    j.MontaRelatorioErros(relatorio, titulo, data);
+                    relatorio.qrpValidaReajuste->ExportToPdf(dir.path() + QStringLiteral("/erros.pdf"));
+                    paginas = relatorio.qrpValidaReajuste->PageNumber();
+                }
                 picoLista = StatusKb("VmHWM");
             };
             frm.fnArqComunicado->setText(nome);
@@ -322,6 +340,8 @@ void BM_ImportaArquivoInvalidoJanela(benchmark::State& state)
     dmKWS = nullptr;
     state.counters["pico_por_byte_ate_caixa"] = piorCaixa;
     state.counters["pico_por_byte_ate_lista"] = piorLista;
+    if (pdf)
+        state.counters["paginas_pdf"] = paginas;
 }
 
 // The fields of a contract as the import converts them, for the floor.
@@ -519,7 +539,7 @@ BENCHMARK(BM_ImportaComunicado)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LeituraEInsercoesSimples)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportaComunicado50k)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ImportaArquivoInvalido)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_ImportaArquivoInvalidoJanela)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ImportaArquivoInvalidoJanela)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)
 {

@@ -8,6 +8,11 @@
 // - BM_PreviewPrimeiraPagina/contracts: counter primeira_pagina_ms, from
 //   asking for the preview to its first page painted. Goal: the 20,000 case at
 //   most 1.5 times the 2,000 case (the preview does not wait for the last page).
+//   Counters kb_por_pagina_preview, the bytes the preview keeps per page once
+//   every page is laid out, and mb_residente_preview, the process's resident
+//   memory then (mb_residente_antes: before the report is asked for), and
+//   ms_por_pagina_mostrada, a page shown out of order. Goal: at 100,000
+//   contracts, well under 300 MB resident.
 // The rows are read as the print window leaves them (its query opened before
 // the report is asked for).
 #include "app/udmKWS.h"
@@ -29,6 +34,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -216,8 +222,11 @@ void BM_PreviewPrimeiraPagina(benchmark::State& state)
     const int contratos = int(state.range(0));
     ComunicadoBench com(kOper, Comunicado(contratos));
     AbreConsultas(*com.dm);
-    double totalMs = 0;
+    double totalMs = 0, kbPorPagina = 0, mbResidente = 0, mbAntes = 0, msMostra = 0;
+    bool medido = false;
     for (auto _ : state) {
+        if (!medido)
+            mbAntes = double(StatusKb("VmRSS")) / 1024;
         QElapsedTimer relogio;
         relogio.start();
         TfrmRelReajustePlano relatorio(*com.dm);
@@ -229,17 +238,36 @@ void BM_PreviewPrimeiraPagina(benchmark::State& state)
             QApplication::processEvents(QEventLoop::AllEvents, 5);
         totalMs += double(relogio.nsecsElapsed()) / 1e6;
         state.PauseTiming();
+        if (!medido) {
+            previa.LayOutAll();
+            kbPorPagina = double(previa.PagesBytes()) / 1024 / std::max(1, previa.PagesLaidOut());
+            mbResidente = double(StatusKb("VmRSS")) / 1024;
+            // Pages shown out of order, each unpacked and painted.
+            const int mostradas = 50;
+            QElapsedTimer mostra;
+            mostra.start();
+            for (int i = 0; i < mostradas; ++i) {
+                previa.ShowPage(1 + int((quint64(i) * 7919) % quint64(previa.PagesLaidOut())));
+                QApplication::processEvents();
+            }
+            msMostra = double(mostra.nsecsElapsed()) / 1e6 / mostradas;
+            medido = true;
+        }
         previa.close();
         state.ResumeTiming();
     }
     state.counters["primeira_pagina_ms"] = totalMs / double(state.iterations());
+    state.counters["kb_por_pagina_preview"] = kbPorPagina;
+    state.counters["mb_residente_preview"] = mbResidente;
+    state.counters["mb_residente_antes"] = mbAntes;
+    state.counters["ms_por_pagina_mostrada"] = msMostra;
 }
 
 }  // namespace
 
 BENCHMARK(BM_RelConferenciaPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PisoPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_PreviewPrimeiraPagina)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PreviewPrimeiraPagina)->Arg(2000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)
 {

@@ -87,40 +87,50 @@ void TErrosImportacao::Clear()
     count_ = 0;
 }
 
+unsigned char TErrosImportacao::Cursor::Byte()
+{
+    if (pos_ == kBloco) {
+        ++bloco_;
+        pos_ = 0;
+    }
+    return erros_->blocos_[bloco_][pos_++];
+}
+
+quint64 TErrosImportacao::Cursor::Numero()
+{
+    quint64 v = 0;
+    for (int desloca = 0;; desloca += 7) {
+        const unsigned char b = Byte();
+        v |= quint64(b & 0x7f) << desloca;
+        if (!(b & 0x80))
+            return v;
+    }
+}
+
+bool TErrosImportacao::Cursor::Proximo(QString& texto)
+{
+    if (lidas_ >= erros_->count_)
+        return false;
+    ++lidas_;
+    const unsigned char b = Byte();
+    if (b == kLivre) {
+        texto = erros_->livres_[std::size_t(Numero())];
+        return true;
+    }
+    const Mensagem& m = erros_->catalogo_[b & 0x7f];
+    if (!(b & kMesmaLinha))
+        linha_ += DeZigZag(Numero());
+    texto = m.comLinha ? ComLinha(int(linha_), m.texto) : m.texto;
+    return true;
+}
+
 void TErrosImportacao::ParaCada(const std::function<void(const QString&)>& f, qsizetype desde) const
 {
-    std::size_t bloco = 0, pos = 0;
-    auto proximo = [&]() -> unsigned char {
-        if (pos == kBloco) {
-            ++bloco;
-            pos = 0;
-        }
-        return blocos_[bloco][pos++];
-    };
-    auto numero = [&]() -> quint64 {
-        quint64 v = 0;
-        for (int desloca = 0;; desloca += 7) {
-            const unsigned char b = proximo();
-            v |= quint64(b & 0x7f) << desloca;
-            if (!(b & 0x80))
-                return v;
-        }
-    };
-    qint64 linha = 0;
-    for (qsizetype i = 0; i < count_; ++i) {
-        const unsigned char b = proximo();
-        if (b == kLivre) {
-            const quint64 n = numero();
-            if (i >= desde)
-                f(livres_[std::size_t(n)]);
-            continue;
-        }
-        const Mensagem& m = catalogo_[b & 0x7f];
-        if (!(b & kMesmaLinha))
-            linha += DeZigZag(numero());
-        if (i >= desde)
-            f(m.comLinha ? ComLinha(int(linha), m.texto) : m.texto);
-    }
+    Cursor c(*this);
+    QString texto;
+    while (c.Proximo(texto))
+        if (c.Lidas() > desde)
+            f(texto);
 }
 
 QStringList TErrosImportacao::Textos() const

@@ -30,6 +30,26 @@ public:
     void ParaCada(const std::function<void(const QString&)>& f, qsizetype desde = 0) const;
     QStringList Textos() const;
 
+    // Reads the rows' texts one at a time, in order, for a reader that takes
+    // them as it needs them (a printed list). The rows must not change while
+    // it reads.
+    class Cursor {
+    public:
+        explicit Cursor(const TErrosImportacao& erros) : erros_(&erros) {}
+        // The text of the next row; false after the last one.
+        bool Proximo(QString& texto);
+        qsizetype Lidas() const { return lidas_; }
+
+    private:
+        unsigned char Byte();
+        quint64 Numero();
+
+        const TErrosImportacao* erros_;
+        std::size_t bloco_ = 0, pos_ = 0;
+        qint64 linha_ = 0;
+        qsizetype lidas_ = 0;
+    };
+
     // The memory the rows hold (their bytes and the texts given whole), not
     // counting the catalogue of messages.
     std::size_t BytesOcupados() const;

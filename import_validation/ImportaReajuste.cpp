@@ -324,7 +324,7 @@ void TfrmImportaReajuste::MostraErros()
     if (!leitor_)
         return;
     const TErrosImportacao& erros = leitor_->Erros();
-    const qsizetype novas = erros.Count() - errosMostrados_;
+    const qsizetype novas = std::min<qsizetype>(erros.Count(), kMaxLinhasGrade) - errosMostrados_;
     if (novas <= 0)
         return;
     // The rows go after the last one written; the grid grows once.
@@ -332,9 +332,28 @@ void TfrmImportaReajuste::MostraErros()
     if (!stgValida->Cells(3, linha).isEmpty())
         ++linha;
     stgValida->SetRowCount(linha + int(novas));
-    erros.ParaCada([this, &linha](const QString& texto) { stgValida->SetCells(3, linha++, texto); },
-                   errosMostrados_);
-    errosMostrados_ = erros.Count();
+    TErrosImportacao::Cursor cursor(erros);
+    QString texto;
+    while (cursor.Lidas() < errosMostrados_ + novas && cursor.Proximo(texto))
+        if (cursor.Lidas() > errosMostrados_)
+            stgValida->SetCells(3, linha++, texto);
+    errosMostrados_ += novas;
+}
+
+void TfrmImportaReajuste::MontaRelatorioErros(TfrmRelValidaReajuste& relatorio, const QString& titulo,
+                                              const QString& rotuloData) const
+{
+    relatorio.SetModo(TfrmRelValidaReajuste::ModoImportacao);
+    if (leitor_)
+        relatorio.SetLinhas(std::make_unique<TLinhasErrosImportacao>(leitor_->Erros()));
+    else
+        relatorio.SetGrade(stgValida);
+    relatorio.SetErrosImportacao(true);
+    relatorio.QRLabel2->SetCaption(titulo);
+    relatorio.QRLabel4->SetCaption(Txt("Arquivo:"));
+    relatorio.SetNomeArquivo(NomeArquivo());
+    relatorio.QRLabel10->SetCaption(rotuloData);
+    relatorio.QRLabel11->SetCaption(QString());
 }
 
 void TfrmImportaReajuste::ImprimeLista(const QString& titulo)
@@ -347,14 +366,7 @@ void TfrmImportaReajuste::ImprimeLista(const QString& titulo)
         return;
     }
     TfrmRelValidaReajuste relatorio;
-    relatorio.SetModo(TfrmRelValidaReajuste::ModoImportacao);
-    relatorio.SetGrade(stgValida);
-    relatorio.SetErrosImportacao(true);
-    relatorio.QRLabel2->SetCaption(titulo);
-    relatorio.QRLabel4->SetCaption(Txt("Arquivo:"));
-    relatorio.SetNomeArquivo(NomeArquivo());
-    relatorio.QRLabel10->SetCaption(rotuloData);
-    relatorio.QRLabel11->SetCaption(QString());
+    MontaRelatorioErros(relatorio, titulo, rotuloData);
     relatorio.Preview();
 }
 
@@ -369,8 +381,8 @@ void TfrmImportaReajuste::Finaliza(TLeitorReajuste::TResultado resultado)
         MessageDlg(errosGravacao ? Txt("Foram encontrados erros na gravação dos dados!")
                                  : Txt("Foram encontrados erros na importação!"),
                    mtError, {mbOK});
-        // The grid, which the list is printed from, holds each row as text:
-        // it is filled from the reader's compact rows only now.
+        // The grid holds each row as text: it is filled from the reader's
+        // compact rows only now, and only its first rows.
         MostraErros();
         ImprimeLista(errosGravacao ? Txt("Erros na Gravação dos arquivos") : Txt("Erros na importação do arquivo"));
     } else {

@@ -1,8 +1,9 @@
 #pragma once
 // The import window of an adjustment communication file. The reading, the
 // checks and the store are TLeitorReajuste's (no window); the window asks
-// before it reads, shows the error rows in its grid and prints them, and
-// keeps the reader's steps under their own names.
+// before it reads, shows the first error rows in its grid, prints every row
+// from the reader's compact rows, and keeps the reader's steps under their
+// own names.
 #include "import_validation/LeitorReajuste.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/ui/Form.h"
@@ -19,6 +20,7 @@ class QTableView;
 class TExtStringGrid;
 class TFilenameEdit;
 class TdtmImportaReajuste;
+class TfrmRelValidaReajuste;
 
 class TfrmImportaReajuste : public TForm {
     Q_OBJECT
@@ -51,6 +53,14 @@ public:
     // title and the date label; the file name is NomeArquivo(). Unset: the
     // error-list report in its import mode, previewed.
     std::function<void(TfrmImportaReajuste& janela, const QString& titulo, const QString& rotuloData)> ImprimeErros;
+    // Sets the error-list report up to print this window's error rows (all
+    // of them, from the reader's compact rows) with the title and date label.
+    void MontaRelatorioErros(TfrmRelValidaReajuste& relatorio, const QString& titulo,
+                             const QString& rotuloData) const;
+    // The grid shows at most this many error rows: it is hidden, and a file of
+    // bad lines gives millions of them, which the list prints from the
+    // reader's compact rows instead.
+    static constexpr int kMaxLinhasGrade = 1000;
 
     // Set while the error list of this window is being printed.
     bool ImprimindoErros() const { return imprimindoErros_; }

@@ -29,15 +29,41 @@ TReportLabel* Rotulo(TReportBand* band, const char* nome, const QString& texto, 
 }
 
 // Every cell of the row is empty.
-bool LinhaVazia(const TStringGrid& grade, int linha)
+bool LinhaVazia(const QStringList& celulas)
 {
-    for (int c = 0; c < grade.ColCount(); ++c)
-        if (!grade.Cells(c, linha).isEmpty())
+    for (const QString& c : celulas)
+        if (!c.isEmpty())
             return false;
     return true;
 }
 
 }  // namespace
+
+bool TLinhasGrade::Linha(int linha, QStringList& celulas)
+{
+    const TStringGrid* grade = grade_.data();
+    if (!grade || linha < 0 || linha >= grade->RowCount())
+        return false;
+    celulas.clear();
+    for (int c = 0; c < grade->ColCount(); ++c)
+        celulas << grade->Cells(c, linha);
+    return true;
+}
+
+bool TLinhasErrosImportacao::Linha(int linha, QStringList& celulas)
+{
+    if (linha < 1)
+        return false;
+    // Asked in order; a row already passed is read again from the start.
+    if (linha <= cursor_.Lidas())
+        cursor_ = TErrosImportacao::Cursor(erros_);
+    QString texto;
+    while (cursor_.Lidas() < linha)
+        if (!cursor_.Proximo(texto))
+            return false;
+    celulas = QStringList{QString(), QString(), QString(), texto};
+    return true;
+}
 
 TfrmRelValidaReajuste::TfrmRelValidaReajuste(QWidget* parent) : TForm(parent)
 {
@@ -147,6 +173,11 @@ QImage TfrmRelValidaReajuste::Logotipo()
     return imagem;
 }
 
+void TfrmRelValidaReajuste::SetGrade(TStringGrid* grade)
+{
+    linhas_ = std::make_unique<TLinhasGrade>(grade);
+}
+
 void TfrmRelValidaReajuste::Preview()
 {
     qrpValidaReajuste->Preview();
@@ -177,20 +208,18 @@ void TfrmRelValidaReajuste::qrpValidaReajusteBeforePrint(TReport&, bool&)
 
 void TfrmRelValidaReajuste::qrpValidaReajusteNeedData(TReport&, bool& MoreData)
 {
-    const TStringGrid* grade = grade_.data();
-    if (!grade || proximaLinha_ >= grade->RowCount() || LinhaVazia(*grade, proximaLinha_)) {
+    if (!linhas_ || !linhas_->Linha(proximaLinha_, celulas_) || LinhaVazia(celulas_)) {
         moreData_ = false;
     } else {
-        const int linha = proximaLinha_;
         if (modo_ == ModoImportacao) {
-            qrlPlano->SetCaption(grade->Cells(1, linha));
-            qrlContrato->SetCaption(grade->Cells(2, linha));
-            qrlDescricao->SetCaption(grade->Cells(3, linha));
+            qrlPlano->SetCaption(celulas_.value(1));
+            qrlContrato->SetCaption(celulas_.value(2));
+            qrlDescricao->SetCaption(celulas_.value(3));
         } else {
-            qrlRegPlano->SetCaption(grade->Cells(1, linha));
-            qrlPlano->SetCaption(grade->Cells(2, linha));
-            qrlContrato->SetCaption(grade->Cells(3, linha));
-            qrlDescricao->SetCaption(grade->Cells(4, linha));
+            qrlRegPlano->SetCaption(celulas_.value(1));
+            qrlPlano->SetCaption(celulas_.value(2));
+            qrlContrato->SetCaption(celulas_.value(3));
+            qrlDescricao->SetCaption(celulas_.value(4));
         }
         ++proximaLinha_;
     }

@@ -5,8 +5,10 @@
 // import window's error grid, whose messages take the whole width and whose
 // header names the imported file instead of the operator.
 //
-// The report is fed row by row from the grid: row 0 (titles) is never printed
-// and printing stops at the first row that is empty in every cell.
+// The report is fed row by row from a row source (a grid, or the import's
+// compact error rows): row 0 (titles) is never printed and printing stops at
+// the first row that is empty in every cell.
+#include "import_validation/ErrosImportacao.h"
 #include "platform/ui/Form.h"
 
 #include "platform/ui/GridStringGrid.h"
@@ -14,6 +16,8 @@
 #include <QImage>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
+#include <memory>
 
 class TReport;
 class TReportBand;
@@ -21,6 +25,38 @@ class TReportImage;
 class TReportLabel;
 class TReportShape;
 class TReportSysData;
+
+// The rows an error list prints, asked for in order.
+class TLinhasErro {
+public:
+    virtual ~TLinhasErro() = default;
+    // The cells of row `linha` (1 = the first row after the titles), column 0
+    // first, as a grid holds them; false past the last row.
+    virtual bool Linha(int linha, QStringList& celulas) = 0;
+};
+
+// The rows of a string grid.
+class TLinhasGrade : public TLinhasErro {
+public:
+    explicit TLinhasGrade(TStringGrid* grade) : grade_(grade) {}
+    bool Linha(int linha, QStringList& celulas) override;
+
+private:
+    QPointer<TStringGrid> grade_;
+};
+
+// The import's compact error rows as rows of the import window's grid (the
+// message in column 3): read one at a time, so printing a list of millions
+// of rows never holds their texts.
+class TLinhasErrosImportacao : public TLinhasErro {
+public:
+    explicit TLinhasErrosImportacao(const TErrosImportacao& erros) : erros_(erros), cursor_(erros) {}
+    bool Linha(int linha, QStringList& celulas) override;
+
+private:
+    const TErrosImportacao& erros_;
+    TErrosImportacao::Cursor cursor_;
+};
 
 class TfrmRelValidaReajuste : public TForm {
     Q_OBJECT
@@ -62,8 +98,9 @@ public:
     int Modo() const { return modo_; }
     void SetModo(int modo) { modo_ = modo; }
     // The grid of the mode: the validation page's or the import window's.
-    TStringGrid* Grade() const { return grade_; }
-    void SetGrade(TStringGrid* grade) { grade_ = grade; }
+    void SetGrade(TStringGrid* grade);
+    // Any other source of the rows (the import's compact rows).
+    void SetLinhas(std::unique_ptr<TLinhasErro> linhas) { linhas_ = std::move(linhas); }
     // Import mode: the imported file, printed after "Operadora:".
     const QString& NomeArquivo() const { return nomeArquivo_; }
     void SetNomeArquivo(const QString& nome) { nomeArquivo_ = nome; }
@@ -104,7 +141,8 @@ public:
 
 private:
     int modo_ = ModoValidacao;
-    QPointer<TStringGrid> grade_;
+    std::unique_ptr<TLinhasErro> linhas_;
+    QStringList celulas_;  // of the row being printed
     QString nomeArquivo_;
     bool errosImportacao_ = false;
     bool moreData_ = false;

@@ -235,6 +235,40 @@ TEST_F(ImportaReajusteTest, TheErrorListIsPreviewedWithTheFileInPlaceOfTheOperat
               QStringList{QStringLiteral("Linha 4: Seqüência de justificativa técniva inválida")});
 }
 
+// A file of many bad lines: the hidden grid keeps its first rows only, and the
+// list prints every row of the reader, in order, from the reader's own rows.
+TEST_F(ImportaReajusteTest, TheErrorListOfAManyRowFilePrintsEveryRowPastTheGridsShare)
+{
+    class Todas : public ReportOutputResponder {
+    public:
+        Todas() : anterior_(SetReportOutputResponder(this)) {}
+        ~Todas() override { SetReportOutputResponder(anterior_); }
+        void Preview(TReport& r) override
+        {
+            for (const TReportPage& p : r.Pages())
+                descricoes << p.Texts(QStringLiteral("qrlDescricao"));
+            paginas = r.PageCount();
+        }
+        void Print(TReport&) override { ADD_FAILURE() << "nothing is printed directly"; }
+        QStringList descricoes;
+        int paginas = 0;
+
+    private:
+        ReportOutputResponder* anterior_;
+    } saida;
+    auto frm = Janela();
+    frm->ImprimeErros = nullptr;
+    QStringList linhas{ArquivoBom().front()};
+    for (int i = 0; i < 150; ++i)
+        linhas << QStringLiteral("C2123456001PLANO OURO");
+    const QStringList grade = Importa(*frm, linhas, kErros);
+    const QStringList todas = frm->Leitor()->Erros().Textos();
+    ASSERT_GT(todas.size(), TfrmImportaReajuste::kMaxLinhasGrade);
+    EXPECT_EQ(grade, todas.mid(0, TfrmImportaReajuste::kMaxLinhasGrade));
+    EXPECT_EQ(saida.descricoes, todas);
+    EXPECT_GT(saida.paginas, 1);
+}
+
 TEST_F(ImportaReajusteTest, AskingComesBeforeReading)
 {
     auto frm = Janela();

@@ -1,6 +1,7 @@
 // The error-list reports: the page model printed from an error grid.
 #include "import_validation/RelValidaReajuste.h"
 #include "import_validation/RelValidaSemReajuste.h"
+#include "import_validation/ErrosImportacao.h"
 
 #include "platform/report/Report.h"
 #include "platform/report/ReportLabel.h"
@@ -130,6 +131,43 @@ TEST_F(RelValidaReajuste, ImportModePrintsMessagesAcrossThePageUnderTheFileName)
     for (const char* vazio : {"QRLabel9", "QRLabel5", "QRLabel6", "QRLabel12"})
         EXPECT_EQ(p.Texts(vazio).value(0), "") << vazio;
     EXPECT_EQ(p.Find("qrlDescricao")->rect.width(), 708);
+}
+
+// The import's compact rows print exactly as the same rows put in the import
+// window's grid: the same texts on the same pages, up to the first empty row.
+TEST_F(RelValidaReajuste, ImportRowsPrintAsTheSameRowsInTheGrid)
+{
+    TErrosImportacao erros;
+    static const char* const kMensagem = "Campo obrigatório não informado";
+    QStringList linhas;
+    for (int i = 0; i < 120; ++i) {
+        erros.Inclui(kMensagem, 3 + i / 4, true);
+        if (i % 7 == 0)
+            erros.Inclui(QStringLiteral("Texto livre %1 ").arg(i).repeated(1 + i % 9));
+    }
+    erros.Inclui(QString());
+    erros.Inclui(kMensagem, 900, true);  // after the empty row: not printed
+    erros.ParaCada([&linhas](const QString& t) { linhas << "|||" + t; });
+    Preenche(4, linhas);
+
+    auto paginas = [](TfrmRelValidaReajuste& f) {
+        f.SetModo(TfrmRelValidaReajuste::ModoImportacao);
+        f.qrpValidaReajuste->Prepare();
+        std::vector<QStringList> r;
+        for (const TReportPage& p : f.qrpValidaReajuste->Pages())
+            r.push_back(p.Texts("qrlDescricao"));
+        return r;
+    };
+    TfrmRelValidaReajuste daGrade;
+    daGrade.SetGrade(&grade);
+    TfrmRelValidaReajuste dasLinhas;
+    dasLinhas.SetLinhas(std::make_unique<TLinhasErrosImportacao>(erros));
+    const auto esperadas = paginas(daGrade);
+    ASSERT_GT(esperadas.size(), 2u);
+    EXPECT_EQ(paginas(dasLinhas), esperadas);
+    // Laid out again (a second run of the preview), from the first row.
+    EXPECT_EQ(paginas(dasLinhas), esperadas);
+    EXPECT_EQ(esperadas.back().value(esperadas.back().size() - 1), linhas[linhas.size() - 3].mid(3));
 }
 
 TEST_F(RelValidaReajuste, EmptyGridPrintsTheHeaderOnly)

@@ -78,8 +78,9 @@ TEST(ReportPageStore, PagesComeBackAsTheyWereLaidOut)
     TReportPage p2 = p1;
     p2.number = 2;
     p2.items.resize(1);
-    p2.items[0].text = QStringLiteral("ação");
-    p2.items[0].lines = QStringList{QStringLiteral("ação")};
+    // Letters of every width the texts may carry.
+    p2.items[0].text = QStringLiteral("ação — € 中文 😀");
+    p2.items[0].lines = QStringList{QStringLiteral("ação — € 中文 😀")};
 
     TReportPageStore store;
     store.Add(p1);
@@ -95,6 +96,42 @@ TEST(ReportPageStore, PagesComeBackAsTheyWereLaidOut)
         for (size_t i = 0; i < lida.items.size(); ++i) {
             SCOPED_TRACE(i);
             EsperaIgual(lida.items[i], original->items[i]);
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A report whose positions never repeat: past the store's table of positions
+// they are kept whole, and still come back exactly.
+TEST(ReportPageStore, PositionsThatNeverRepeatComeBackExactly)
+{
+    TReportPageStore store;
+    const int paginas = 40, itens = 2000;
+    for (int n = 1; n <= paginas; ++n) {
+        TReportPage p;
+        p.number = n;
+        p.size = QSizeF(793.7, 1122.5);
+        for (int i = 0; i < itens; ++i) {
+            TReportItem linha;
+            linha.kind = TReportItem::Kind::Line;
+            linha.name = QStringLiteral("qsp");
+            const double y = n * 1e4 + i + 1.0 / 3;
+            linha.rect = QRectF(0, y, 700, 1);
+            linha.line = QLineF(0, y, 700, y + 0.125);
+            p.items.push_back(linha);
+        }
+        store.Add(p);
+    }
+    for (int n : {1, paginas / 2, paginas}) {
+        const TReportPage p = store.Page(n);
+        ASSERT_EQ(p.items.size(), size_t(itens));
+        for (int i : {0, itens - 1}) {
+            const double y = n * 1e4 + i + 1.0 / 3;
+            EXPECT_EQ(p.items[size_t(i)].rect, QRectF(0, y, 700, 1));
+            EXPECT_EQ(p.items[size_t(i)].line, QLineF(0, y, 700, y + 0.125));
         }
     }
 }
