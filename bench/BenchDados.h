@@ -40,5 +40,9 @@ sqlite3* AbreBruto(const QString& arquivo);
 // carries values and an observation.
 void InsereItensFranquia(TConnection& c, const QString& oper, int plano, int reajuste);
 
+// Inserts contratos adjustment rows that pass every check, spread over plans
+// 1..planos (which the caller inserts), each with its fifteen franchise items.
+void InsereReajustesValidos(TConnection& c, const QString& oper, int planos, int contratos);
+
 // The benchmarks measure widgets: an application without a screen, then the run.
 int RodaBenchmarks(int argc, char** argv);

@@ -209,22 +209,26 @@ void BM_ImportaComunicado50k(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kGrande);
 }
 
-void BM_ImportaArquivoInvalido(benchmark::State& state)
+// A valid operator line followed by 250,000 short contract lines, each an
+// error: the file that made the import hold hundreds of times its size.
+qint64 EscreveArquivoInvalido(const QString& nome)
 {
     constexpr int kLinhas = 250000;
+    QByteArray bytes = Win1252::Encode(QStringLiteral("C1") + kOper + kCnpj + Campo(QStringLiteral("OPERADORA"), 60) +
+                                       QStringLiteral("01012006001\r\n"));
+    for (int i = 0; i < kLinhas; ++i)
+        bytes += "C2123456001PLANO OURO\r\n";
+    QFile f(nome);
+    f.open(QIODevice::WriteOnly);
+    return f.write(bytes);
+}
+
+void BM_ImportaArquivoInvalido(benchmark::State& state)
+{
     auto db = NovoBanco();
     QTemporaryDir dir;
     const QString nome = dir.path() + QStringLiteral("/invalido.txt");
-    qint64 tamanho = 0;
-    {
-        QByteArray bytes = Win1252::Encode(QStringLiteral("C1") + kOper + kCnpj +
-                                           Campo(QStringLiteral("OPERADORA"), 60) + QStringLiteral("01012006001\r\n"));
-        for (int i = 0; i < kLinhas; ++i)
-            bytes += "C2123456001PLANO OURO\r\n";
-        QFile f(nome);
-        f.open(QIODevice::WriteOnly);
-        tamanho = f.write(bytes);
-    }
+    const qint64 tamanho = EscreveArquivoInvalido(nome);
     VersaoSistema = QStringLiteral("3.1.5");
     TdmKWS dm;
     AbreModulo(dm, *db);
@@ -272,21 +276,11 @@ void BM_ImportaArquivoInvalido(benchmark::State& state)
 // up to the end of the printing).
 void BM_ImportaArquivoInvalidoJanela(benchmark::State& state)
 {
-    constexpr int kLinhas = 250000;
     const bool pdf = state.range(0) != 0;
     auto db = NovoBanco();
     QTemporaryDir dir;
     const QString nome = dir.path() + QStringLiteral("/invalido.txt");
-    qint64 tamanho = 0;
-    {
-        QByteArray bytes = Win1252::Encode(QStringLiteral("C1") + kOper + kCnpj +
-                                           Campo(QStringLiteral("OPERADORA"), 60) + QStringLiteral("01012006001\r\n"));
-        for (int i = 0; i < kLinhas; ++i)
-            bytes += "C2123456001PLANO OURO\r\n";
-        QFile f(nome);
-        f.open(QIODevice::WriteOnly);
-        tamanho = f.write(bytes);
-    }
+    const qint64 tamanho = EscreveArquivoInvalido(nome);
     VersaoSistema = QStringLiteral("3.1.5");
     TdmKWS dm;
     AbreModulo(dm, *db);

@@ -53,21 +53,7 @@ std::function<void(TConnection&)> Comunicado(int contratos)
                       "VALUES (?, ?, ?, ?)",
                       {p, kOper, QStringLiteral("Plano Coletivo Empresarial %1").arg(p),
                        QStringLiteral("4%1").arg(p, 8, 10, QLatin1Char('0'))});
-        for (int i = 0; i < contratos; ++i) {
-            const int plano = 1 + i % kPlanos;
-            const int reajuste = 1 + i / kPlanos;
-            c.Execute("INSERT INTO TB_REAJUSTE (NR_REGS_OPER, DT_INIC_VIGN, SEQ_COMUNICADO, SEQ_PLANO, "
-                      "SEQ_REAJUSTE, NR_CONTRATO, IN_PATR, DT_INIC_APLIC_REAJ, DT_FIM_APLIC_REAJ, DT_INIC_ANLS, "
-                      "DT_FIM_ANLS, PC_REAJ, NR_BENE, TX_JUST_TECN, SG_UF_CONTRATO_REAJ, CD_UF_CONTRATO_MAJO, "
-                      "CD_MOTIVO_REAJUSTE, LG_REAJUSTE_LINEAR, LG_INT_FRANQ_COPART, PC_REAJ_COPART_FRANQ, "
-                      "CD_PLANO_OPER) VALUES (?, '2004-01-31', 1, ?, ?, ?, 2, '2003-05-01', '2004-04-01', "
-                      "'2002-05-01', '2003-04-01', ?, ?, ?, 'SP', 'E', 1, 'S', 'S', ?, ?)",
-                      {kOper, plano, reajuste, QStringLiteral("CT-%1").arg(100000 + i), 5 + (i % 97) / 10.0,
-                       10 + i % 500,
-                       QStringLiteral("Reajuste pela variação dos custos assistenciais do contrato %1").arg(i),
-                       15 + (i % 97) / 10.0, QStringLiteral("COD-%1").arg(i % 300)});
-            InsereItensFranquia(c, kOper, plano, reajuste);
-        }
+        InsereReajustesValidos(c, kOper, kPlanos, contratos);
     };
 }
 
