@@ -41,6 +41,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Dialogs.h"
 #include "tests/support/app/TempDatabase.h"
+#include "tests/support/MemoriaProcesso.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -138,26 +139,6 @@ void BM_ImportaComunicado(benchmark::State& state)
     SetDialogResponder(anterior);
     dmKWS = nullptr;
     state.SetItemsProcessed(state.iterations() * kContratos);
-}
-
-// A value in kB of /proc/self/status ("VmRSS", "VmHWM"); -1 when absent.
-qint64 StatusKb(const char* campo)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray prefixo = QByteArray(campo) + ':';
-    for (const QByteArray& linha : f.readAll().split('\n'))
-        if (linha.startsWith(prefixo))
-            return linha.mid(prefixo.size()).trimmed().split(' ').value(0).toLongLong();
-    return -1;
-}
-
-// Makes the high-water mark equal to the current resident size.
-bool ReiniciaPico()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    return f.open(QIODevice::WriteOnly) && f.write("5") == 1 && f.flush();
 }
 
 void BM_ImportaComunicado50k(benchmark::State& state)

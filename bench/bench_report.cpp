@@ -25,6 +25,7 @@
 #include "platform/report/ReportPreview.h"
 #include "platform/report/ReportRenderer.h"
 #include "platform/rtl/DateTime.h"
+#include "tests/support/MemoriaProcesso.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -35,10 +36,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <fstream>
 #include <map>
 #include <memory>
-#include <string>
 
 namespace {
 
@@ -77,24 +76,6 @@ void AbreConsultas(TdmKWS& dm)
     q->Open();
 }
 
-// Kilobytes of a line of /proc/self/status ("VmRSS", "VmHWM").
-long StatusKb(const char* campo)
-{
-    std::ifstream status("/proc/self/status");
-    std::string linha;
-    const std::string prefixo = std::string(campo) + ":";
-    while (std::getline(status, linha))
-        if (linha.rfind(prefixo, 0) == 0)
-            return std::stol(linha.substr(prefixo.size()));
-    return 0;
-}
-
-// Starts the peak of resident memory again from what is resident now.
-void ZeraPico()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
 constexpr int kContratosPdf = 10000;
 
 ComunicadoBench& ComunicadoPdf()
@@ -110,14 +91,14 @@ void BM_RelConferenciaPdf(benchmark::State& state)
     QTemporaryDir pasta;
     const QString arquivo = pasta.filePath(QStringLiteral("conferencia.pdf"));
     int paginas = 0;
-    ZeraPico();
-    const long inicio = StatusKb("VmRSS");
+    ReiniciaPico();
+    const qint64 inicio = StatusKb("VmRSS");
     for (auto _ : state) {
         TfrmRelReajustePlano relatorio(*com.dm);
         relatorio.qrpConferencia->ExportToPdf(arquivo);
         paginas = relatorio.qrpConferencia->PageNumber();
     }
-    const long pico = StatusKb("VmHWM");
+    const qint64 pico = StatusKb("VmHWM");
     state.counters["paginas"] = paginas;
     state.counters["kb_por_pagina"] = paginas > 0 ? double(pico - inicio) / paginas : 0;
     state.counters["pdf_kb"] = double(QFile(arquivo).size()) / 1024;

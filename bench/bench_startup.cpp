@@ -8,6 +8,7 @@
 #include "platform/db/Connection.h"
 #include "platform/ui/Application.h"
 #include "tests/support/app/TempDatabase.h"
+#include "tests/support/MemoriaProcesso.h"
 
 #include <benchmark/benchmark.h>
 #define SQLITE_HAS_CODEC 1
@@ -15,23 +16,9 @@
 
 #include <QFile>
 #include <algorithm>
-#include <fstream>
 #include <memory>
-#include <string>
 
 namespace {
-
-// A "kB" line of /proc/self/status.
-double StatusKb(const char* chave)
-{
-    std::ifstream status("/proc/self/status");
-    std::string linha;
-    const std::string prefixo = std::string(chave) + ":";
-    while (std::getline(status, linha))
-        if (linha.rfind(prefixo, 0) == 0)
-            return std::stod(linha.substr(prefixo.size()));
-    return 0;
-}
 
 // The peak resident memory is reset to the current one (Linux "clear_refs" 5)
 // when the case starts; its growth until the case ends is the case's peak.
@@ -40,10 +27,10 @@ struct PicoMemoria {
     double maior = 0;
     void Inicia()
     {
-        std::ofstream("/proc/self/clear_refs") << "5";
-        base = StatusKb("VmRSS");
+        ReiniciaPico();
+        base = double(StatusKb("VmRSS"));
     }
-    void Mede() { maior = std::max(maior, StatusKb("VmHWM") - base); }
+    void Mede() { maior = std::max(maior, double(StatusKb("VmHWM")) - base); }
     void Publica(benchmark::State& state) const { state.counters["pico_mb"] = maior / 1024.0; }
 };
 

@@ -8,6 +8,7 @@
 #include "import_validation/udmImportaReajuste.h"
 #include "tests/import_validation/ArquivoReajusteDeTeste.h"
 #include "tests/support/app/TempDatabase.h"
+#include "tests/support/MemoriaProcesso.h"
 
 #include <gtest/gtest.h>
 
@@ -366,19 +367,6 @@ TEST_F(LeitorReajusteTest, ItemCodesWithoutATypePassTheChecksAndStageNoRow)
                     .contains(QStringLiteral("Foi informado mais de um registro para o mesmo item de cobertura")));
 }
 
-// A value in kB of /proc/self/status ("VmRSS", "VmHWM"); -1 when absent.
-qint64 StatusKb(const char* campo)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray prefixo = QByteArray(campo) + ':';
-    for (const QByteArray& linha : f.readAll().split('\n'))
-        if (linha.startsWith(prefixo))
-            return linha.mid(prefixo.size()).trimmed().split(' ').value(0).toLongLong();
-    return -1;
-}
-
 // Every short contract line fails a dozen checks or more; each row of them
 // used to be kept as a text of its own, some 300 bytes, so that a file of
 // such lines took hundreds of times its size before its error box.
@@ -390,9 +378,7 @@ TEST_F(LeitorReajusteTest, AFileOfBadLinesCostsLittleMoreThanItsOwnSize)
         bytes += "C2123456001PLANO OURO\r\n";
 
     malloc_trim(0);
-    QFile zera(QStringLiteral("/proc/self/clear_refs"));
-    const bool mede = zera.open(QIODevice::WriteOnly) && zera.write("5") == 1 && zera.flush();
-    zera.close();
+    const bool mede = ReiniciaPico();
     const qint64 antes = StatusKb("VmRSS");
     Importa(QByteArray(), R::SemInformacoes);  // the rows of a first import go with the next
     const QString arquivo = dir_.path() + QStringLiteral("/invalido.txt");

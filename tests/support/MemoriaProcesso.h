@@ -1,0 +1,11 @@
+#pragma once
+// The process's resident memory as Linux reports it, for the memory counters
+// of the benchmarks and the memory bounds of the tests.
+#include <QtGlobal>
+
+// A value in kB of /proc/self/status ("VmRSS", "VmHWM"); -1 when absent.
+qint64 StatusKb(const char* campo);
+
+// Makes the high-water mark equal to the current resident size (Linux
+// "clear_refs" 5); false where the system does not allow it.
+bool ReiniciaPico();
