@@ -43,6 +43,23 @@ protected:
     }
 };
 
+// Where the ink of a text lies: its widest line, placed by its alignment.
+QRectF Tinta(const TReportItem* t)
+{
+    const QFontMetricsF fm(t->font);
+    double largura = 0;
+    for (const QString& linha : t->lines)
+        largura = std::max(largura, fm.horizontalAdvance(linha));
+    QRectF r = t->rect;
+    if (t->alignment & Qt::AlignRight)
+        r.setLeft(r.right() - largura);
+    else if (t->alignment & Qt::AlignHCenter)
+        r = QRectF(r.center().x() - largura / 2, r.top(), largura, r.height());
+    else
+        r.setWidth(largura);
+    return r;
+}
+
 }  // namespace
 
 TEST_F(RelConferencia, HeaderNamesTheOperatorTheCommunicationAndTheReasonsRead)
@@ -259,24 +276,9 @@ TEST_F(RelConferencia, TextsKeepToTheirPlaces)
                                      .arg(altura)
                                      .arg(t->rect.height());
             }
-            // Where the ink of a text lies: its widest line, placed by its alignment.
-            auto tinta = [](const TReportItem* t) {
-                const QFontMetricsF fm(t->font);
-                double largura = 0;
-                for (const QString& linha : t->lines)
-                    largura = std::max(largura, fm.horizontalAdvance(linha));
-                QRectF r = t->rect;
-                if (t->alignment & Qt::AlignRight)
-                    r.setLeft(r.right() - largura);
-                else if (t->alignment & Qt::AlignHCenter)
-                    r = QRectF(r.center().x() - largura / 2, r.top(), largura, r.height());
-                else
-                    r.setWidth(largura);
-                return r;
-            };
             for (size_t a = 0; a < textos.size(); ++a)
                 for (size_t b = a + 1; b < textos.size(); ++b) {
-                    const QRectF comum = tinta(textos[a]).intersected(tinta(textos[b]));
+                    const QRectF comum = Tinta(textos[a]).intersected(Tinta(textos[b]));
                     if (comum.width() > 0.5 && comum.height() > 1)
                         problemas << QStringLiteral("%1 \"%2\" runs into %3 \"%4\"")
                                          .arg(textos[a]->name, textos[a]->text, textos[b]->name, textos[b]->text);
@@ -295,20 +297,6 @@ TEST_F(RelConferencia, ThePlanReportKeepsAVisibleGapBetweenColumns)
     constexpr double kFolga = 6;
     Imprime(TRelConferenciaReajuste::lePlano);
     ASSERT_FALSE(saida_.paginas.empty());
-    auto tinta = [](const TReportItem* t) {
-        const QFontMetricsF fm(t->font);
-        double largura = 0;
-        for (const QString& linha : t->lines)
-            largura = std::max(largura, fm.horizontalAdvance(linha));
-        QRectF r = t->rect;
-        if (t->alignment & Qt::AlignRight)
-            r.setLeft(r.right() - largura);
-        else if (t->alignment & Qt::AlignHCenter)
-            r = QRectF(r.center().x() - largura / 2, r.top(), largura, r.height());
-        else
-            r.setWidth(largura);
-        return r;
-    };
     QStringList problemas;
     for (const TReportPage& p : saida_.paginas) {
         std::vector<const TReportItem*> colunas;
@@ -318,7 +306,7 @@ TEST_F(RelConferencia, ThePlanReportKeepsAVisibleGapBetweenColumns)
                 colunas.push_back(&i);
         for (size_t a = 0; a < colunas.size(); ++a)
             for (size_t b = 0; b < colunas.size(); ++b) {
-                const QRectF ta = tinta(colunas[a]), tb = tinta(colunas[b]);
+                const QRectF ta = Tinta(colunas[a]), tb = Tinta(colunas[b]);
                 const bool mesmaFaixa = ta.top() < tb.bottom() && tb.top() < ta.bottom();
                 if (a == b || !mesmaFaixa || ta.left() > tb.left())
                     continue;
