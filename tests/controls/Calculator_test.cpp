@@ -87,16 +87,25 @@ TEST(LocCalculator, PrecisionMemoryAndClipboard)
     EXPECT_EQ(calc.Value(), 0);
 }
 
-TEST(PopupCalculator, EqualsHandsTheResultToTheEdit)
-{
+// A numeric edit in an active window, holding the focus.
+class PopupCalculator : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        window.resize(300, 100);
+        edit = new TCustomNumEdit(&window);
+        edit->setGeometry(10, 10, 121, 21);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        edit->setFocus();
+    }
     QWidget window;
-    window.resize(300, 100);
-    auto* edit = new TCustomNumEdit(&window);
-    edit->setGeometry(10, 10, 121, 21);
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    edit->setFocus();
+    TCustomNumEdit* edit = nullptr;
+};
+
+TEST_F(PopupCalculator, EqualsHandsTheResultToTheEdit)
+{
     edit->SetValue(2);
     edit->ButtonClick();
     ASSERT_TRUE(edit->PopupVisible());
@@ -119,16 +128,8 @@ TEST(PopupCalculator, EqualsHandsTheResultToTheEdit)
     EXPECT_EQ(edit->Value(), 0);
 }
 
-TEST(PopupCalculator, EveryCaptionShowsWholeInItsButton)
+TEST_F(PopupCalculator, EveryCaptionShowsWholeInItsButton)
 {
-    QWidget window;
-    window.resize(300, 100);
-    auto* edit = new TCustomNumEdit(&window);
-    edit->setGeometry(10, 10, 121, 21);
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    edit->setFocus();
     edit->ButtonClick();
     ASSERT_TRUE(edit->PopupVisible());
     TPopupCalculator* popup = edit->Calculator();
