@@ -141,6 +141,22 @@ void BM_ImportaComunicado(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kContratos);
 }
 
+// The resident size when a measured run starts, with the peak reset to it,
+// taken outside the timing; -1, with the case skipped, where the peak
+// cannot be reset.
+qint64 InicioDoPico(benchmark::State& state)
+{
+    state.PauseTiming();
+    malloc_trim(0);
+    qint64 antes = -1;
+    if (ReiniciaPico())
+        antes = StatusKb("VmRSS");
+    else
+        state.SkipWithError("the peak resident size cannot be reset (/proc/self/clear_refs)");
+    state.ResumeTiming();
+    return antes;
+}
+
 void BM_ImportaComunicado50k(benchmark::State& state)
 {
     constexpr int kGrande = 50000;
@@ -160,14 +176,9 @@ void BM_ImportaComunicado50k(benchmark::State& state)
     DialogResponder* anterior = SetDialogResponder(&responde);
     double pior = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        malloc_trim(0);
-        if (!ReiniciaPico()) {
-            state.SkipWithError("the peak resident size cannot be reset (/proc/self/clear_refs)");
+        const qint64 antes = InicioDoPico(state);
+        if (antes < 0)
             break;
-        }
-        const qint64 antes = StatusKb("VmRSS");
-        state.ResumeTiming();
         {
             TfrmImportaReajuste frm;
             frm.SetOperadoraAtiva(kOper, kCnpj);
@@ -218,14 +229,9 @@ void BM_ImportaArquivoInvalido(benchmark::State& state)
     qsizetype linhasErro = 0;
     std::size_t bytesErros = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        malloc_trim(0);
-        if (!ReiniciaPico()) {
-            state.SkipWithError("the peak resident size cannot be reset (/proc/self/clear_refs)");
+        const qint64 antes = InicioDoPico(state);
+        if (antes < 0)
             break;
-        }
-        const qint64 antes = StatusKb("VmRSS");
-        state.ResumeTiming();
         TLeitorReajuste::TResultado r;
         {
             TLeitorReajuste leitor(dm, dtm);
@@ -282,15 +288,10 @@ void BM_ImportaArquivoInvalidoJanela(benchmark::State& state)
     double piorCaixa = 0, piorLista = 0;
     int paginas = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        malloc_trim(0);
-        if (!ReiniciaPico()) {
-            state.SkipWithError("the peak resident size cannot be reset (/proc/self/clear_refs)");
+        const qint64 antes = InicioDoPico(state);
+        if (antes < 0)
             break;
-        }
-        const qint64 antes = StatusKb("VmRSS");
         qint64 picoLista = 0;
-        state.ResumeTiming();
         {
             TfrmImportaReajuste frm;
             frm.SetOperadoraAtiva(kOper, kCnpj);
