@@ -101,13 +101,27 @@ struct Text {
     bool bom = false;
 };
 
+// Every half of a surrogate pair stands beside its other half. The decoder
+// passes a lone half through, and a write would then save text that no
+// editor reads as the user wrote it.
+bool WholePairs(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (text[i].isSurrogate())
+            return false;
+    }
+    return true;
+}
+
 bool DecodeUtf16(const QByteArray& bytes, QStringDecoder::Encoding e, QString& out)
 {
     if (bytes.size() % 2 != 0)
         return false;
     QStringDecoder d(e, QStringDecoder::Flag::Stateless);
     out = d(bytes);
-    return !d.hasError();
+    return !d.hasError() && WholePairs(out);
 }
 
 // Windows editors save "Unicode" text as UTF-16 with a byte-order mark; one
@@ -117,9 +131,14 @@ Text Decode(const QByteArray& bytes)
 {
     Text t;
     if (bytes.startsWith(kUtf8Bom)) {
-        t.text = QString::fromUtf8(bytes.mid(kUtf8Bom.size()));
-        t.encoding = Encoding::Utf8Bom;
+        // The mark promises UTF-8: bytes that are none would come back
+        // replaced at the next write.
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        t.text = utf8(bytes.mid(kUtf8Bom.size()));
+        t.encoding = utf8.hasError() ? Encoding::Unknown : Encoding::Utf8Bom;
         t.bom = true;
+        if (t.encoding == Encoding::Unknown)
+            t.text.clear();
         return t;
     }
     const bool le = bytes.startsWith("\xFF\xFE"), be = bytes.startsWith("\xFE\xFF");

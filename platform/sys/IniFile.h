@@ -7,7 +7,8 @@
 // holds a character that code page lacks); either encoding and either line end is
 // read, and so is UTF-16 as Windows editors save it, which a write keeps. A
 // missing file reads as empty; a file that is not text (zero bytes that are not
-// UTF-16) reads as empty and is never written over.
+// UTF-16, or an encoding broken inside: a lone half of a UTF-16 pair, bytes
+// that are no UTF-8 after its mark) reads as empty and is never written over.
 #include <QString>
 #include <QStringList>
 

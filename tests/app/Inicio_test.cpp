@@ -474,6 +474,9 @@ TEST_F(Inicio, AnUnreadableIniIsReportedKeptAsideAndTheProgramGoesOnWithoutIt)
     const QByteArray ilegiveis[] = {
         QByteArray("\xFF\xFE[\0D\0e\0f\0", 9),                  // UTF-16 broken after its mark
         QByteArray("[Defaults]\r\nDiretorioBase=/dados\0\0\r\n", 36),  // zero bytes in text
+        // UTF-16 with half of a pair alone, after a base directory that is not to be used.
+        QByteArray("\xFF\xFE") +
+            QByteArray(reinterpret_cast<const char*>(u"[Defaults]\r\nDiretorioBase=/dados\r\n\xD800" u"A"), 2 * 36),
     };
     for (const QByteArray& bytes : ilegiveis) {
         SCOPED_TRACE(bytes.size());

@@ -193,4 +193,29 @@ TEST_F(IniFileTest, FileThatIsNotTextReadsEmptyAndIsNeverWrittenOver)
     EXPECT_TRUE(TIniFile(dir.filePath(QStringLiteral("nenhum.ini"))).ReadError().isEmpty());
 }
 
+TEST_F(IniFileTest, TextWhoseEncodingIsBrokenIsNotTextAndIsNeverWrittenOver)
+{
+    // What the file's own mark promises, broken inside: a half of a UTF-16
+    // pair that has no other half, bytes that are no UTF-8.
+    const QString inicio = QStringLiteral("[Defaults]\r\nDiretorioBase=/dados\r\n");
+    const struct {
+        const char* nome;
+        QByteArray bytes;
+    } casos[] = {
+        {"UTF-16 LE, high half alone", Utf16(inicio + QChar(0xD800) + u'A', true, true)},
+        {"UTF-16 BE, low half alone", Utf16(inicio + QChar(0xDC00) + QStringLiteral("\r\n"), false, true)},
+        {"UTF-8 with mark, a stray byte", "\xEF\xBB\xBF" + inicio.toUtf8() + "Operadora=\xC3\r\n"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Put(c.bytes);
+        TIniFile ini(path);
+        EXPECT_EQ(ini.ReadError(),
+                  QStringLiteral("O arquivo de configuração \"%1\" não está num formato de texto reconhecido.").arg(path));
+        EXPECT_FALSE(ini.ValueExists(QStringLiteral("Defaults"), QStringLiteral("DiretorioBase")));
+        EXPECT_THROW(ini.WriteString(QStringLiteral("Defaults"), QStringLiteral("Operadora"), QString()), EInOutError);
+        EXPECT_EQ(Bytes(), c.bytes);
+    }
+}
+
 } // namespace
