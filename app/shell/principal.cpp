@@ -152,6 +152,17 @@ bool ReservaBanco(const QString& arquivo, std::unique_ptr<TLockFile>& bloqueio)
     case TLockFile::TResult::Failed:
         bloqueio.reset();
         return true;
+    case TLockFile::TResult::Unremovable: {
+        // It names no program that could still be using the database, yet it
+        // keeps every one out until someone removes it.
+        const QString reserva = CaminhoExibido(bloqueio->FileName());
+        MessageDlg(QStringLiteral("O banco de dados \"%1\" não pode ser usado: a reserva \"%2\" não indica nenhum KVD "
+                                  "aberto, mas não pôde ser retirada.\rApague \"%2\" e tente novamente.")
+                       .arg(banco, reserva),
+                   mtError, {mbOK});
+        bloqueio.reset();
+        return false;
+    }
     default: {
         const TLockHolder& h = bloqueio->Holder();
         MessageDlg(QStringLiteral("O banco de dados \"%1\" está em uso por outro KVD: computador \"%2\", processo "

@@ -3,7 +3,9 @@
 // holder (computer, process, program) and its time tells since when. A lock
 // left by a process of this computer that no longer runs is taken over by
 // itself; one of another computer only on request, since that computer's
-// processes cannot be seen from here.
+// processes cannot be seen from here. A lock that names no holder at all
+// (empty, garbled or unreadable) is taken over as the lock of an ended
+// process.
 #include <QDateTime>
 #include <QLockFile>
 #include <QString>
@@ -21,7 +23,8 @@ public:
         Locked,         // ours now
         HeldHere,       // by a running process of this computer
         HeldElsewhere,  // by a process of another computer
-        Failed          // the lock file cannot be written (folder missing or read-only)
+        Failed,         // the lock file cannot be written (folder missing or read-only)
+        Unremovable     // a lock that names no holder, which cannot be removed (a folder of its name)
     };
 
     // The lock file of a file: its name with ".lock" added, in the same folder.
@@ -47,6 +50,8 @@ public:
     static QString HostName();
 
 private:
+    bool RemoveNameless();
+
     QString fileName_;
     QLockFile lock_;
     TLockHolder holder_;

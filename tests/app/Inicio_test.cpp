@@ -532,6 +532,50 @@ TEST_F(Inicio, ADatabaseInUseByAnotherCopyIsNotTouchedAndTheBaseDirectoryIsOffer
     p.close();
 }
 
+TEST_F(Inicio, ALockThatNamesNoHolderIsTakenOverAndOneThatCannotBeRemovedIsNamed)
+{
+    const QString bloqueio = TLockFile::For(db_.File());
+    // Empty (the power went between creating it and writing it) and garbled:
+    // no box, the program connects and the lock is its own.
+    for (const QByteArray& conteudo : {QByteArray(), QByteArray("\x01\x02lixo\n\n", 8)}) {
+        SCOPED_TRACE(conteudo.size());
+        {
+            QFile f(bloqueio);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(conteudo);
+        }
+        ScriptedDialogs dialogs;
+        TfrmPrincipal& p = Principal(db_.Dir());
+        p.ConectaBanco();
+        EXPECT_TRUE(dialogs.Shown().empty());
+        EXPECT_TRUE(dmKWS->adoconKWS->Connected());
+        QFile f(bloqueio);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readLine().trimmed(), QByteArray::number(qint64(getpid())));
+        f.close();
+        dmKWS->adoconKWS->Close();
+        EXPECT_FALSE(QFile::exists(bloqueio));
+    }
+    // A folder of that name cannot be removed by the program: the user is
+    // told what to remove, and the database is left alone.
+    ASSERT_TRUE(QDir().mkdir(bloqueio));
+    const QByteArray antes = Conteudo(db_.File());
+    const QString texto = "O banco de dados \"" + db_.File() + "\" não pode ser usado: a reserva \"" + bloqueio +
+                          "\" não indica nenhum KVD aberto, mas não pôde ser retirada.\rApague \"" + bloqueio +
+                          "\" e tente novamente.";
+    ScriptedDialogs dialogs;
+    dialogs.Expect(texto, mrOk);
+    dialogs.Expect("Não foi possível estabelecer conexão com \rcom o banco de dados", mrOk);
+    TfrmPrincipal& p = Principal(db_.Dir());
+    p.ConectaBanco();
+    ASSERT_EQ(dialogs.Shown().size(), 2u);
+    EXPECT_EQ(dialogs.Shown()[0].text, texto);
+    EXPECT_EQ(dialogs.Shown()[0].icon, DialogIcon::Error);
+    EXPECT_FALSE(dmKWS->adoconKWS->Connected());
+    EXPECT_EQ(Conteudo(db_.File()), antes);
+    EXPECT_TRUE(QFileInfo(bloqueio).isDir());
+}
+
 TEST_F(Inicio, ALockOfAnotherComputerIsTakenOverOnlyWhenTheUserConfirms)
 {
     const QString bloqueio = TLockFile::For(db_.Dir() + "/KVD.MDB");

@@ -1,12 +1,17 @@
 #include "platform/sys/LockFile.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <optional>
 
 namespace {
 
@@ -76,6 +81,75 @@ TEST(LockFile, ALockOfAnotherComputerIsTakenOnlyOnRequest)
     EXPECT_EQ(bloqueio.TakeOver(), TLockFile::TResult::Locked);
     bloqueio.Unlock();
     EXPECT_FALSE(QFile::exists(nome));
+}
+
+TEST(LockFile, ALockThatNamesNoHolderIsTakenOverAsTheLockOfAnEndedProcess)
+{
+    // Permissions bind only an unprivileged identity: a test run by root
+    // takes another one to meet a lock it cannot read.
+    struct OutroUsuario {
+        bool root = geteuid() == 0;
+        OutroUsuario()
+        {
+            if (root) {
+                EXPECT_EQ(seteuid(65534), 0);
+            }
+        }
+        ~OutroUsuario()
+        {
+            if (root) {
+                EXPECT_EQ(seteuid(0), 0);
+            }
+        }
+    };
+    const struct {
+        const char* nome;
+        QByteArray conteudo;
+        bool legivel;
+    } casos[] = {
+        {"empty (cut off between creating and writing it)", QByteArray(), true},
+        {"garbled", QByteArray("\x01\x02lixo\n\n", 8), true},
+        {"unreadable", QByteArray("4321\nkvd\nESTACAO-7\n"), false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        QTemporaryDir dir;
+        ASSERT_EQ(chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+        const QString nome = dir.filePath(QStringLiteral("KVD.MDB.lock"));
+        {
+            QFile f(nome);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.conteudo);
+        }
+        if (!c.legivel) {
+            ASSERT_EQ(chmod(QFile::encodeName(nome).constData(), 0), 0);
+        }
+        {
+            std::optional<OutroUsuario> outro;
+            if (!c.legivel)
+                outro.emplace();
+            TLockFile bloqueio(nome);
+            EXPECT_EQ(bloqueio.TryLock(), TLockFile::TResult::Locked);
+            EXPECT_TRUE(bloqueio.IsLocked());
+            QFile f(nome);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readLine().trimmed(), QByteArray::number(qint64(getpid())));
+            f.close();
+            // Ours now: another program is told who holds it.
+            TLockFile segundo(nome);
+            EXPECT_EQ(segundo.TryLock(), TLockFile::TResult::HeldHere);
+            EXPECT_EQ(segundo.Holder().pid, qint64(getpid()));
+        }
+        EXPECT_FALSE(QFile::exists(nome));
+    }
+    // A folder of that name names no holder either, and cannot be removed.
+    QTemporaryDir dir;
+    const QString nome = dir.filePath(QStringLiteral("KVD.MDB.lock"));
+    ASSERT_TRUE(QDir().mkdir(nome));
+    TLockFile bloqueio(nome);
+    EXPECT_EQ(bloqueio.TryLock(), TLockFile::TResult::Unremovable);
+    EXPECT_FALSE(bloqueio.IsLocked());
+    EXPECT_TRUE(QFileInfo(nome).isDir());
 }
 
 TEST(LockFile, AFolderThatCannotHoldTheLockIsAFailureNotAHolder)
