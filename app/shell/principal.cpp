@@ -670,6 +670,7 @@ void TfrmPrincipal::ConectaBanco()
         TConnection* con = dmKWS->adoconKWS;
         std::unique_ptr<TLockFile> bloqueio = BloqueioAtual(*con, arquivo);
         const bool reservado = bloqueio || ReservaBanco(arquivo, bloqueio);
+        recusadoPorOutraCopia_ = !reservado;
         if (reservado)
             CompactaBanco(arquivo);
 
@@ -894,7 +895,10 @@ void TfrmPrincipal::FormClose(TCloseAction& action)
     const QString lembrar = dmKWS->tblOper->Active()
                                 ? dmKWS->tblOper->FieldByName(QStringLiteral("NR_REGS_OPER")).AsString()
                                 : QString();
-    GravaIni(ini, kChaveOperadora, lembrar);
+    // A copy kept out by another one never chose an operator: the operator
+    // that the other copy remembers in the same file stays.
+    if (!recusadoPorOutraCopia_)
+        GravaIni(ini, kChaveOperadora, lembrar);
 
     TfrmFinaliza finaliza(this);
     finaliza.Executa(pausaFinaliza_);

@@ -203,6 +203,8 @@ private:
     bool abortado_ = false;
     bool fechando_ = false;
     bool conectando_ = false;
+    // The last connection was refused because another copy holds the database.
+    bool recusadoPorOutraCopia_ = false;
     bool ativacaoPendente_ = false;
     bool ativando_ = false;
     bool ofertaCancelada_ = false;

@@ -1,6 +1,8 @@
 // The start-up paths of the main window: connection, upgrade, version gate,
 // failures, and the closing steps.
 #include "app/BancoVazio.h"
+#include "app/SelDiretorio.h"
+#include "controls/ToolEdit.h"
 #include "app/shell/Splash.h"
 #include "app/shell/principal.h"
 #include "app/udmKWS.h"
@@ -10,6 +12,7 @@
 #include "tests/app/JanelaPrincipalTeste.h"
 #include "tests/support/DialogResponder.h"
 #include "tests/support/DiscoCheio.h"
+#include "tests/support/JanelaModal.h"
 #include "tests/support/app/TempDatabase.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +25,8 @@
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QPointer>
+#include <QPushButton>
+#include <QTest>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -530,6 +535,40 @@ TEST_F(Inicio, ADatabaseInUseByAnotherCopyIsNotTouchedAndTheBaseDirectoryIsOffer
     EXPECT_GE(pedidos, 1);
     EXPECT_EQ(Conteudo(db_.File()), antes);  // not even compacted
     p.close();
+}
+
+TEST_F(Inicio, ACopyKeptOutByAnotherLeavesTheOperatorItRemembersAndKeepsTheDirectoryChosen)
+{
+    // The copy that holds the database remembers its operator in the shared
+    // file; a second directory is held by a copy too.
+    const QString ini = db_.Dir() + "KVD.INI";
+    TIniFile(ini).WriteString("Defaults", "DiretorioBase", db_.Dir());
+    TIniFile(ini).WriteString("Defaults", "Operadora", "000001");
+    QTemporaryDir outra;
+    ASSERT_TRUE(QFile::copy(db_.File(), outra.path() + "/KVD.MDB"));
+    TLockFile copia1(TLockFile::For(db_.File())), copia2(TLockFile::For(outra.path() + "/KVD.MDB"));
+    ASSERT_EQ(copia1.TryLock(), TLockFile::TResult::Locked);
+    ASSERT_EQ(copia2.TryLock(), TLockFile::TResult::Locked);
+    ScriptedDialogs dialogs;
+    for (int i = 0; i < 2; ++i)
+        dialogs.Expect("O banco de dados \"", mrOk).Expect("Não foi possível estabelecer conexão", mrOk);
+    TfrmPrincipal& p = Principal(db_.Dir());
+    p.ConectaBanco();
+    // The user points the base-directory window at the other directory.
+    kvd_teste::QuandoAbrir<TfrmSelDiretorio>([&](TfrmSelDiretorio& w) {
+        ASSERT_EQ(QApplication::focusWidget(), w.dedtDirBanco);
+        QTest::keyClick(w.dedtDirBanco, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(w.dedtDirBanco, outra.path());
+        QTest::mouseClick(w.btnConfirma, Qt::LeftButton);
+    });
+    ASSERT_TRUE(p.SelecionaDiretorio(&p));
+    p.ConectaBanco();
+    EXPECT_FALSE(dmKWS->adoconKWS->Connected());
+    TCloseAction action = caFree;
+    p.FormClose(action);
+    EXPECT_EQ(dialogs.Shown().size(), 4u);
+    EXPECT_EQ(Ini(db_.Dir(), "DiretorioBase"), outra.path());
+    EXPECT_EQ(Ini(db_.Dir(), "Operadora"), "000001");
 }
 
 TEST_F(Inicio, ALockThatNamesNoHolderIsTakenOverAndOneThatCannotBeRemovedIsNamed)
