@@ -7,6 +7,7 @@
 #include <QPalette>
 #include <QBuffer>
 #include <QFile>
+#include <QImageReader>
 #include <QMimeData>
 #include <QPainter>
 #include <QtEndian>
@@ -444,10 +445,31 @@ QImage ZeroedRaster(int width, int height, QImage::Format format) {
 
 }  // namespace
 
+namespace {
+
+// A frame of more pixels than the image library allows for one picture: a
+// few bytes of a file may declare one, and nothing may be allocated for it.
+// Larger than its logical screen is no fault: only the library's own limit counts.
+bool BeyondAllocationLimit(const TGIFItem& it) {
+    const int limitMb = QImageReader::allocationLimit();
+    return limitMb > 0 && static_cast<qint64>(it.Width) * it.Height > static_cast<qint64>(limitMb) * 1024 * 1024;
+}
+
+}  // namespace
+
+void TGIFFrame::CheckDecodable() const {
+    const int bits = item_->BitsPerPixel;
+    if (item_->ZipData && !item_->ZipData->isEmpty() && (bits < 1 || bits > 8)) Fail(kWrongColors);
+}
+
 void TGIFFrame::Decode() {
     const TGIFItem& it = *item_;
     const int bits = it.BitsPerPixel;
     if (bits < 1 || bits > 8) Fail(kWrongColors);
+    if (BeyondAllocationLimit(it)) {
+        damaged_ = true;
+        return;
+    }
     const int bitCount = bits == 1 ? 1 : bits <= 4 ? 4 : 8;
     if (owner_) owner_->Progress(psStarting, 0);
     QList<QRgb> table(1 << bitCount, qRgb(128, 128, 128));
@@ -889,6 +911,7 @@ void TGIFImage::ReadFrame(GifReader& r, TGIFFrame& frame) {
     item->Width = w == 0 ? screenWidth_ : w;
     item->Height = h == 0 ? screenHeight_ : h;
     frame.origin_ = QPoint(left, top);
+    if (BeyondAllocationLimit(*item)) frame.damaged_ = true;
     if (!frame.localTable_) item->ColorMap = data_->ColorMap;
     frame.item_ = item;
     for (const TExtension& e : frame.extensions_) {
@@ -970,9 +993,11 @@ void TGIFImage::ReadStream(const QByteArray& bytes, bool decodeFirst) {
     }
     if (!frames_.empty()) {
         frameIndex_ = 0;
+        // The pixels wait until the picture is asked for; what would make
+        // decoding fail is found now.
         if (decodeFirst) {
             try {
-                frames_[0]->GetBitmap();
+                frames_[0]->CheckDecodable();
             } catch (...) {
                 frames_.erase(frames_.begin());
                 frameIndex_ = frames_.empty() ? -1 : 0;

@@ -73,7 +73,9 @@ public:
     TGIFFrame& operator=(const TGIFFrame&) = delete;
 
     TGIFImage* Owner() const { return owner_; }
-    // The picture, decoded on first use (a null image when there is nothing to decode).
+    // The picture, decoded on first use (a null image when there is nothing to
+    // decode, or when the frame declares more pixels than the image library
+    // allows one picture: such a frame is damaged and nothing is allocated).
     const QImage& GetBitmap();
     bool HasPicture() const { return !picture_.isNull(); }
     // The lines of the frame's last comment extension (one is made when asked to).
@@ -106,6 +108,8 @@ public:
 private:
     friend class TGIFImage;
     void Decode();
+    // Fails as decoding would fail, without decoding.
+    void CheckDecodable() const;
     void Encode();
     void UpdateExtensions();
 
@@ -161,7 +165,9 @@ public:
     int AddFrame(const QImage& graphic);
     const QImage& GetBitmap();
 
-    // Reading and writing over bytes.
+    // Reading and writing over bytes. No frame is decoded here; with
+    // decodeFirst the first frame is checked as its decoding would check it,
+    // and a failure removes it and passes on.
     void ReadStream(const QByteArray& bytes, bool decodeFirst);
     QByteArray WriteStream(bool withLength);
 

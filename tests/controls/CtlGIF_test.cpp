@@ -1,6 +1,7 @@
 #include "controls/CtlGIF.h"
 
 #include "controls/Picture.h"
+#include "tests/support/MemoriaProcesso.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -53,6 +54,7 @@ QByteArray RawLzw(int size, const std::vector<int>& pixels) {
 struct GifParts {
     QByteArray header = "GIF89a";
     int width = 4, height = 2;
+    int screenWidth = -1, screenHeight = -1;  // the frame's size when -1
     int tableBits = 5;  // 32 entries
     QByteArray beforeImage;
     std::uint8_t imagePacked = 0;
@@ -70,8 +72,8 @@ QByteArray ColourTable(int entries) {
 QByteArray MakeGif(const GifParts& p) {
     QByteArray g = p.header;
     auto add16 = [&](int v) { g.append(static_cast<char>(v & 0xFF)).append(static_cast<char>(v >> 8)); };
-    add16(p.width);
-    add16(p.height);
+    add16(p.screenWidth < 0 ? p.width : p.screenWidth);
+    add16(p.screenHeight < 0 ? p.height : p.screenHeight);
     g.append(static_cast<char>(0x80 | (4 << 4) | (p.tableBits - 1))).append('\0').append('\0');
     g.append(ColourTable(1 << p.tableBits));
     g.append(p.beforeImage);
@@ -196,8 +198,8 @@ TEST(CtlGIF, BadMinimumCodeSizeMarksDamaged) {
     p.raster = QByteArray("\x0B\x02\xFF\xFF\x00", 5);
     TGIFImage gif;
     gif.ReadStream(MakeGif(p), true);
-    EXPECT_TRUE(gif.Frame(0).Damaged());
     EXPECT_EQ(gif.GetBitmap().pixelIndex(0, 0), 0);
+    EXPECT_TRUE(gif.Frame(0).Damaged());
 }
 
 TEST(CtlGIF, LoopingExtension) {
@@ -226,12 +228,12 @@ TEST(CtlGIF, LoopingExtension) {
     EXPECT_EQ(gif.Version(), 2);
     const QByteArray two = gif.WriteStream(false);
     EXPECT_TRUE(two.contains(QByteArray("NETSCAPE2.0\x03\x01\x30\x75\x00", 16)));
-    // Only the first frame is decoded on reading; the others wait until asked.
+    // No frame is decoded on reading; each waits until its picture is asked for.
     TGIFImage back;
     back.ReadStream(two, true);
     ASSERT_EQ(back.FrameCount(), 2);
     EXPECT_TRUE(back.Looping());
-    EXPECT_TRUE(back.Frame(0).HasPicture());
+    EXPECT_FALSE(back.Frame(0).HasPicture());
     EXPECT_FALSE(back.Frame(1).HasPicture());
     ExpectSamePixels(back.Frame(1).GetBitmap(), Pattern(4, 2, 4));
 }
@@ -569,7 +571,7 @@ int RunWithinMemory(qint64 budget, const std::function<int()>& body) {
 
 }  // namespace
 
-TEST(CtlGIF, HugeFramesDecodeWithinOneBitmapOfMemoryOrFailAsInvalid) {
+TEST(CtlGIF, HugeFramesDecodeWithinOneBitmapOfMemoryOrAreDamaged) {
     // 64 MB of indexed pixels with 24 MB to spare: a 32-bit copy would not fit.
     GifParts big;
     big.width = 8000;
@@ -583,7 +585,8 @@ TEST(CtlGIF, HugeFramesDecodeWithinOneBitmapOfMemoryOrFailAsInvalid) {
                   return pic.format() == QImage::Format_Indexed8 && pic.size() == QSize(8000, 8000) ? 0 : 1;
               }),
               0);
-    // 4 GB that cannot be had: the invalid-graphic failure, and the frame is dropped.
+    // 4 GB, beyond what the image library allows one picture: a damaged frame
+    // for which nothing is allocated, not even address space.
     GifParts huge;
     huge.width = 65535;
     huge.height = 65535;
@@ -591,16 +594,63 @@ TEST(CtlGIF, HugeFramesDecodeWithinOneBitmapOfMemoryOrFailAsInvalid) {
     const QByteArray hugeBytes = MakeGif(huge);
     EXPECT_EQ(RunWithinMemory(256ll << 20, [&] {
                   TGIFImage gif;
-                  try {
-                      gif.ReadStream(hugeBytes, true);
-                  } catch (const EInvalidGraphicOperation&) {
-                      return gif.FrameCount() == 0 ? 0 : 3;
-                  }
-                  return 4;
+                  gif.ReadStream(hugeBytes, true);
+                  if (gif.FrameCount() != 1) return 3;
+                  return gif.Frame(0).GetBitmap().isNull() && gif.Frame(0).Damaged() ? 0 : 4;
               }),
               0);
 }
 #endif
+
+TEST(CtlGIF, AFrameBeyondTheImageLibrarysLimitIsDamagedAndCostsNothingToReadOrDraw) {
+    struct Case {
+        const char* name;
+        int screen, width, height;
+        int limitMb;  // 0: the library's own
+        bool damaged;
+    };
+    const Case cases[] = {
+        {"61937 x 61937 declared in a few hundred bytes", 61937, 61937, 61937, 0, true},
+        {"a frame larger than its logical screen", 4, 300, 200, 0, false},
+        {"a limit lowered by the program", 2000, 2000, 1000, 1, true},
+    };
+    const int limitBefore = QImageReader::allocationLimit();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.limitMb > 0) QImageReader::setAllocationLimit(c.limitMb);
+        GifParts p;
+        p.screenWidth = p.screenHeight = c.screen;
+        p.width = c.width;
+        p.height = c.height;
+        p.raster = RawLzw(5, {1, 2, 3});
+        const QByteArray bytes = MakeGif(p);
+        EXPECT_LT(bytes.size(), 400);
+        const bool peakKnown = ReiniciaPico();
+        const qint64 before = StatusKb("VmHWM");
+        TGIFImage gif;
+        gif.ReadStream(bytes, true);
+        ASSERT_EQ(gif.FrameCount(), 1);
+        EXPECT_EQ(gif.Frame(0).Damaged(), c.damaged);
+        const QImage& pic = gif.Frame(0).GetBitmap();
+        // Nothing was allocated for a damaged frame's pixels: there is no picture to draw.
+        ASSERT_EQ(pic.isNull(), c.damaged);
+        if (!c.damaged) {
+            EXPECT_EQ(pic.size(), QSize(c.width, c.height));
+            EXPECT_EQ(pic.pixelIndex(2, 0), 3);
+        }
+        QImage canvas(64, 64, QImage::Format_RGB32);
+        canvas.fill(Qt::white);
+        {
+            QPainter painter(&canvas);
+            gif.Draw(painter, canvas.rect());
+        }
+        EXPECT_EQ(canvas.pixel(63, 63) == qRgb(255, 255, 255), c.damaged);
+        if (peakKnown) {
+            EXPECT_LT(StatusKb("VmHWM") - before, 16 * 1024);
+        }
+        QImageReader::setAllocationLimit(limitBefore);
+    }
+}
 
 TEST(CtlGIF, RegisteredWithThePictureContainerAndTheClipboard) {
     const unsigned format = RegisterGIFImage();
