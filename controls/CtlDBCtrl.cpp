@@ -587,7 +587,12 @@ void TCtlDBGrid::SyncCurrent()
     if (row < 0 || (cur.isValid() && cur.row() == row))
         return;
     syncing_ = true;
-    setCurrentIndex(model_->index(row, cur.isValid() ? cur.column() : std::min(fixedCols_, ColumnCount() - 1)));
+    // A reset model (rows deleted or added) loses the current index: the
+    // column stays the one last entered.
+    int column = cur.isValid() ? cur.column() : lastColumn_;
+    if (column < fixedCols_ || column >= ColumnCount())
+        column = std::min(fixedCols_, ColumnCount() - 1);
+    setCurrentIndex(model_->index(row, column));
     syncing_ = false;
 }
 
@@ -856,6 +861,14 @@ void TCtlDBGrid::currentChanged(const QModelIndex& current, const QModelIndex& p
 
 bool TCtlDBGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
 {
+    if (trigger == SelectedClicked) {
+        // No cell is ever selected in the view's sense: the view's own
+        // clicked-again test would never pass, so the grid decides.
+        if (!clickEdit_ || !(editTriggers() & SelectedClicked))
+            return false;
+        event = nullptr;
+        trigger = EditKeyPressed;
+    }
     if (trigger != AllEditTriggers && trigger != NoEditTriggers) {
         if (!CellEditable(index.column()))
             return false;
@@ -903,12 +916,20 @@ void TCtlDBGrid::keyPressEvent(QKeyEvent* e)
         ds->Cancel();
         return;
     }
+    // Enter on a cell opens its editor, as F2 does; in the editor it ends the edit.
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && state() != EditingState &&
+        currentIndex().isValid() && edit(currentIndex(), EditKeyPressed, e))
+        return;
     QTableView::keyPressEvent(e);
 }
 
 void TCtlDBGrid::mousePressEvent(QMouseEvent* e)
 {
     const QModelIndex index = indexAt(e->position().toPoint());
+    // A press on the cell that is already current is the first half of a
+    // second click, which opens the editor once the button comes up.
+    secondClick_ = e->button() == Qt::LeftButton && e->modifiers() == Qt::NoModifier && index.isValid() &&
+                   index == currentIndex() && state() != EditingState;
     TDataSet* ds = DataSet();
     if (multiSelect_ && e->button() == Qt::LeftButton && ds && ds->Active() && index.isValid()) {
         if (e->modifiers() & Qt::ControlModifier) {
@@ -929,8 +950,18 @@ void TCtlDBGrid::mouseReleaseEvent(QMouseEvent* e)
 {
     QTableView::mouseReleaseEvent(e);
     const QModelIndex index = indexAt(e->position().toPoint());
-    if (e->button() == Qt::LeftButton && index.isValid() && index == currentIndex() && OnCellClick)
+    const bool second = secondClick_;
+    secondClick_ = false;
+    if (e->button() != Qt::LeftButton || !index.isValid() || index != currentIndex())
+        return;
+    // The click handler may switch editing for the cell before the editor opens.
+    if (OnCellClick)
         OnCellClick(Columns(index.column()));
+    if (second && state() != EditingState && index == currentIndex()) {
+        clickEdit_ = true;
+        edit(index, SelectedClicked, e);
+        clickEdit_ = false;
+    }
 }
 
 void TCtlDBGrid::wheelEvent(QWheelEvent* e)

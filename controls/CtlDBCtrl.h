@@ -199,5 +199,7 @@ private:
     bool syncing_ = false;
     bool rightResize_ = false;
     int lastColumn_ = -1;
+    bool secondClick_ = false;  // the press fell on the current cell
+    bool clickEdit_ = false;    // the grid itself opens the editor on a second click
     friend class TCtlDBGridTest;
 };

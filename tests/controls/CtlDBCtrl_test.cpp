@@ -295,6 +295,64 @@ TEST_F(CtlDBGrid, DeletingAsksFirst)
     EXPECT_EQ(cds_.FieldByName("CODIGO").AsInteger(), 3);
 }
 
+TEST_F(CtlDBGrid, EnterAndASecondClickOnTheCurrentCellOpenTheEditor)
+{
+    QApplication::setActiveWindow(&grid_);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&grid_));
+    grid_.setFocus();
+    QStringList passos;
+    grid_.OnCellClick = [&](TColumn& c) {
+        passos << (grid_.indexWidget(grid_.currentIndex()) ? "editor " : "clique ") + c.FieldName;
+    };
+    auto editor = [&] { return qobject_cast<QLineEdit*>(grid_.indexWidget(grid_.currentIndex())); };
+    auto fecha = [&] {
+        QTest::keyClick(editor(), Qt::Key_Escape);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return editor() == nullptr; }));
+    };
+
+    // A click that makes the cell current only selects it; the next one edits.
+    QTest::mouseClick(grid_.viewport(), Qt::LeftButton, {}, CellCenter(1, 1));
+    EXPECT_EQ(grid_.currentIndex(), grid_.model()->index(1, 1));
+    EXPECT_EQ(editor(), nullptr);
+    QTest::mouseClick(grid_.viewport(), Qt::LeftButton, {}, CellCenter(1, 1));
+    ASSERT_NE(editor(), nullptr);
+    EXPECT_EQ(editor()->text(), "nome 2");
+    // The click event ran before the editor opened.
+    EXPECT_EQ(passos, QStringList({"clique NOME", "clique NOME"}));
+    fecha();
+
+    QTest::keyClick(&grid_, Qt::Key_Right);
+    QTest::keyClick(&grid_, Qt::Key_Return);
+    ASSERT_NE(editor(), nullptr);
+    EXPECT_EQ(editor()->text(), "3"); // 2 * 1,5
+    fecha();
+    QTest::keyClick(&grid_, Qt::Key_Enter, Qt::KeypadModifier);
+    ASSERT_NE(editor(), nullptr);
+    fecha();
+
+    // Without editing neither opens anything.
+    grid_.SetOptions(grid_.Options() & ~unsigned(dgEditing));
+    QTest::keyClick(&grid_, Qt::Key_Return);
+    QTest::mouseClick(grid_.viewport(), Qt::LeftButton, {}, CellCenter(1, 2));
+    EXPECT_EQ(editor(), nullptr);
+}
+
+TEST_F(CtlDBGrid, ADeleteKeepsTheCurrentColumn)
+{
+    ScriptedDialogs dialogs;
+    int entradas = 0;
+    grid_.OnColEnter = [&](QObject*) { ++entradas; };
+    grid_.setFocus();
+    QTest::mouseClick(grid_.viewport(), Qt::LeftButton, {}, CellCenter(1, 2));
+    ASSERT_EQ(grid_.SelectedIndex(), 2);
+    entradas = 0;
+    dialogs.Expect("Delete record?", mrYes);
+    QTest::keyClick(&grid_, Qt::Key_Delete, Qt::ControlModifier);
+    ASSERT_EQ(cds_.RecordCount(), 3);
+    EXPECT_EQ(grid_.currentIndex(), grid_.model()->index(cds_.RecNo() - 1, 2));
+    EXPECT_EQ(entradas, 0);
+}
+
 TEST_F(CtlDBGrid, WheelMovesTheRecord)
 {
     grid_.setFocus();
