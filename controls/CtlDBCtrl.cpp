@@ -413,6 +413,18 @@ public:
                 grid_->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &fr, p, grid_);
             }
         }
+        // Each cell draws its own right and bottom line, so that the column
+        // and the row lines come and go apart.
+        const TDBGridOptions options = grid_->Options();
+        if (options & (dgColLines | dgRowLines)) {
+            const QColor line = QColor::fromRgba(
+                static_cast<QRgb>(grid_->style()->styleHint(QStyle::SH_Table_GridLineColor, &option, grid_)));
+            const QRect& r = option.rect;
+            if (options & dgColLines)
+                p->fillRect(QRect(r.right(), r.top(), 1, r.height()), line);
+            if (options & dgRowLines)
+                p->fillRect(QRect(r.left(), r.bottom(), r.width(), 1), line);
+        }
         p->restore();
     }
 
@@ -497,10 +509,53 @@ TCtlDBGrid::TCtlDBGrid(QWidget* parent)
         if (logical >= 0 && logical < ColumnCount())
             Columns(logical).Width = size;
     });
+    connect(qApp, &QApplication::focusChanged, this, &TCtlDBGrid::FocusMoved);
     ApplyOptions();
 }
 
-TCtlDBGrid::~TCtlDBGrid() = default;
+void TCtlDBGrid::FocusMoved(QWidget* from, QWidget* to)
+{
+    // Leaving the grid for another control of its window; another window
+    // taking the focus (a modal one, a message box) is no exit.
+    const auto inside = [this](QWidget* w) { return w == this || isAncestorOf(w); };
+    if (!from || !to || !inside(from) || inside(to) || to->window() != window() || !(options_ & dgCancelOnExit))
+        return;
+    TDataSet* ds = DataSet();
+    // An inserted record nobody filled in goes away.
+    if (ds && ds->State() == TDataSetState::dsInsert && !ds->Modified())
+        ds->Cancel();
+}
+
+bool TCtlDBGrid::AddRecord(bool append)
+{
+    TDataSet* ds = DataSet();
+    if (!ds || !ds->Active() || !(options_ & dgEditing))
+        return false;
+    // The open cell's text belongs to the record being left.
+    if (state() == EditingState)
+        if (QWidget* editor = indexWidget(currentIndex())) {
+            commitData(editor);
+            closeEditor(editor, QAbstractItemDelegate::NoHint);
+        }
+    // An inserted record still blank is where the new one would go.
+    if (ds->State() == TDataSetState::dsInsert && !ds->Modified())
+        return true;
+    if (!LeaveRow())
+        return true;
+    try {
+        append ? ds->Append() : ds->Insert();
+    } catch (const EAbort&) {
+    } catch (const Exception& e) {
+        MessageDlg(e.Message(), mtError, {mbOK});
+    }
+    return true;
+}
+
+TCtlDBGrid::~TCtlDBGrid()
+{
+    // The view's own teardown moves the focus: this part is gone by then.
+    disconnect(qApp, nullptr, this, nullptr);
+}
 
 QColor TCtlDBGrid::ColorFromTColor(int bgr)
 {
@@ -650,7 +705,7 @@ void TCtlDBGrid::ApplyOptions()
     header_->setVisible(options_ & dgTitles);
     verticalHeader()->setVisible(options_ & dgIndicator);
     header_->setSectionResizeMode((options_ & dgColumnResize) ? QHeaderView::Interactive : QHeaderView::Fixed);
-    setShowGrid((options_ & dgColLines) || (options_ & dgRowLines));
+    setShowGrid(false);  // the cells draw the lines the options ask for
     setTabKeyNavigation(options_ & dgTabs);
     setSelectionBehavior((options_ & dgRowSelect) ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
     EditTriggers triggers = NoEditTriggers;
@@ -901,6 +956,13 @@ void TCtlDBGrid::keyPressEvent(QKeyEvent* e)
         EditButtonClick();
         return;
     }
+    const bool plain = (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain && e->key() == Qt::Key_Insert && AddRecord(false))
+        return;
+    // Down on the last record adds one after it.
+    if (plain && e->key() == Qt::Key_Down && currentIndex().isValid() &&
+        currentIndex().row() == model_->rowCount() - 1 && AddRecord(true))
+        return;
     QChar key = KeyChar(e);
     if (!key.isNull()) {
         const QChar typed = key;

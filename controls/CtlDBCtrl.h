@@ -171,6 +171,10 @@ private:
     void ApplyColumnWidths();
     // Posts or cancels the pending edit; false (after telling) when refused.
     bool LeaveRow();
+    // Insert or the Down key past the last record: a new record where the
+    // options and the dataset allow it; false when the grid has no say.
+    bool AddRecord(bool append);
+    void FocusMoved(QWidget* from, QWidget* to);
     void ApplyOptions();
     QString IniFile() const;
     QString LayoutKey(int column) const;

@@ -353,6 +353,114 @@ TEST_F(CtlDBGrid, ADeleteKeepsTheCurrentColumn)
     EXPECT_EQ(entradas, 0);
 }
 
+TEST_F(CtlDBGrid, ColumnAndRowLinesComeAndGoApart)
+{
+    struct Caso {
+        TDBGridOptions linhas;
+        bool coluna, linha;
+    };
+    const Caso casos[] = {
+        {dgColLines | dgRowLines, true, true},
+        {dgColLines, true, false},
+        {dgRowLines, false, true},
+        {0, false, false},
+    };
+    for (const Caso& c : casos) {
+        grid_.SetOptions((grid_.Options() & ~unsigned(dgColLines | dgRowLines)) | c.linhas);
+        const QImage imagem = grid_.viewport()->grab().toImage();
+        // A cell away from the current one, on a blank part of its edges.
+        const QRect celula = grid_.visualRect(grid_.model()->index(2, 1));
+        const QRgb fundo = imagem.pixel(celula.right() - 1, celula.top() + 1);
+        EXPECT_EQ(imagem.pixel(celula.right(), celula.top() + 1) != fundo, c.coluna) << c.linhas;
+        EXPECT_EQ(imagem.pixel(celula.right() - 1, celula.bottom()) != fundo, c.linha) << c.linhas;
+    }
+}
+
+TEST_F(CtlDBGrid, InsertAndDownPastTheLastRecordAddOne)
+{
+    QApplication::setActiveWindow(&grid_);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&grid_));
+    grid_.setFocus();
+    cds_.SetRecNo(2);
+    QTest::keyClick(&grid_, Qt::Key_Insert);
+    EXPECT_EQ(cds_.State(), TDataSetState::dsInsert);
+    EXPECT_EQ(grid_.model()->rowCount(), 5);
+    EXPECT_EQ(grid_.currentIndex().row(), 4);
+    // Nothing more below a blank new record; Up gives it up.
+    QTest::keyClick(&grid_, Qt::Key_Down);
+    EXPECT_EQ(grid_.model()->rowCount(), 5);
+    QTest::keyClick(&grid_, Qt::Key_Up);
+    EXPECT_EQ(cds_.State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(cds_.RecordCount(), 4);
+
+    // Down on the last record: typed, the next Down posts it and adds another.
+    grid_.setCurrentIndex(grid_.model()->index(3, 1));
+    QTest::keyClick(&grid_, Qt::Key_Down);
+    ASSERT_EQ(cds_.State(), TDataSetState::dsInsert);
+    Type("novo");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(cds_.RecordCount(), 5);
+    EXPECT_EQ(cds_.State(), TDataSetState::dsInsert);
+    EXPECT_EQ(grid_.currentIndex(), grid_.model()->index(5, 1));
+    QTest::keyClick(&grid_, Qt::Key_Escape);
+    cds_.Last();
+    EXPECT_EQ(cds_.FieldByName("NOME").AsString(), "novo");
+
+    // A dataset that takes no new records, and a grid without editing.
+    cds_.OnNewRecord = [](TDataSet&) { throw EAbort(); };
+    QTest::keyClick(&grid_, Qt::Key_Insert);
+    QTest::keyClick(&grid_, Qt::Key_Down);
+    EXPECT_EQ(cds_.State(), TDataSetState::dsBrowse);
+    cds_.OnNewRecord = nullptr;
+    grid_.SetOptions(grid_.Options() & ~unsigned(dgEditing));
+    QTest::keyClick(&grid_, Qt::Key_Insert);
+    QTest::keyClick(&grid_, Qt::Key_Down);
+    EXPECT_EQ(cds_.State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(cds_.RecordCount(), 5);
+}
+
+// A blank inserted record goes when the focus leaves the grid for another
+// control, with the option; a typed one stays.
+TEST_F(CtlDBGrid, CancelOnExitDropsABlankInsertedRecord)
+{
+    struct Caso {
+        bool opcao;
+        const char* digitado;
+        TDataSetState estado;
+    };
+    const Caso casos[] = {
+        {true, "", TDataSetState::dsBrowse},
+        {false, "", TDataSetState::dsInsert},
+        {true, "x", TDataSetState::dsInsert},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(QStringLiteral("opcao %1, digitado '%2'").arg(c.opcao).arg(c.digitado).toStdString());
+        QWidget janela;
+        auto* grid = new TCtlDBGrid(&janela);
+        grid->setGeometry(0, 0, 300, 150);
+        grid->SetDataSource(&ds_);
+        auto* outro = new QLineEdit(&janela);
+        outro->setGeometry(0, 160, 100, 20);
+        janela.show();
+        QApplication::setActiveWindow(&janela);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&janela));
+        const TDBGridOptions opcoes = grid->Options();
+        grid->SetOptions(c.opcao ? (opcoes | dgCancelOnExit) : (opcoes & ~unsigned(dgCancelOnExit)));
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(0, 1));
+        QTest::keyClick(grid, Qt::Key_Insert);
+        ASSERT_EQ(cds_.State(), TDataSetState::dsInsert);
+        // F2 opens the cell either way: the focus leaves from its editor.
+        QTest::keyClick(grid, Qt::Key_F2);
+        QTest::keyClicks(QApplication::focusWidget(), c.digitado);
+        QTest::mouseClick(outro, Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == outro; }));
+        EXPECT_EQ(cds_.State(), c.estado);
+        cds_.Cancel();
+        EXPECT_EQ(cds_.RecordCount(), 4);
+    }
+}
+
 TEST_F(CtlDBGrid, WheelMovesTheRecord)
 {
     grid_.setFocus();
