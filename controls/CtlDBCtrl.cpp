@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QToolTip>
 #include <QWheelEvent>
@@ -555,6 +556,8 @@ TCtlDBGrid::~TCtlDBGrid()
 {
     // The view's own teardown moves the focus: this part is gone by then.
     disconnect(qApp, nullptr, this, nullptr);
+    // Its cells read the columns, which go with this part.
+    delete fixedView_;
 }
 
 QColor TCtlDBGrid::ColorFromTColor(int bgr)
@@ -723,7 +726,156 @@ void TCtlDBGrid::ApplyOptions()
 void TCtlDBGrid::SetFixedCols(int value)
 {
     fixedCols_ = std::max(0, value);
+    const QModelIndex cur = currentIndex();
+    if (cur.isValid() && cur.column() < fixedCols_ && fixedCols_ < ColumnCount())
+        setCurrentIndex(model_->index(cur.row(), fixedCols_));
+    UpdateFixedView();
     viewport()->update();
+}
+
+void TCtlDBGrid::UpdateTitles()
+{
+    header_->viewport()->update();
+    if (fixedView_)
+        fixedView_->horizontalHeader()->viewport()->update();
+}
+
+int TCtlDBGrid::FixedWidth() const
+{
+    if (!fixedView_ || fixedView_->isHidden())
+        return 0;
+    int width = 0;
+    for (int i = 0; i < std::min(fixedCols_, ColumnCount()); ++i)
+        width += columnWidth(i);
+    return width;
+}
+
+void TCtlDBGrid::UpdateFixedView()
+{
+    const int fixed = std::min(fixedCols_, ColumnCount());
+    if (fixed <= 0) {
+        if (fixedView_)
+            fixedView_->hide();
+        return;
+    }
+    if (!fixedView_) {
+        fixedView_ = new QTableView(this);
+        fixedView_->setObjectName(QStringLiteral("FixedColumns"));
+        fixedView_->setHorizontalHeader(new Header(this));
+        fixedView_->setModel(model_);
+        fixedView_->setSelectionModel(selectionModel());
+        fixedView_->setItemDelegate(new Delegate(this));
+        fixedView_->setFocusPolicy(Qt::NoFocus);
+        fixedView_->setFrameShape(QFrame::NoFrame);
+        fixedView_->setSelectionMode(NoSelection);
+        fixedView_->setEditTriggers(NoEditTriggers);
+        fixedView_->setShowGrid(false);
+        fixedView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        fixedView_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        fixedView_->verticalHeader()->hide();
+        fixedView_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        fixedView_->viewport()->installEventFilter(this);
+        connect(verticalScrollBar(), &QScrollBar::valueChanged, fixedView_->verticalScrollBar(), &QScrollBar::setValue);
+        // A fixed column resized by its own title is resized in the grid too.
+        connect(fixedView_->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
+            if (logical < fixedCols_ && columnWidth(logical) != size)
+                setColumnWidth(logical, size);
+        });
+        // Scrolled to the left edge, the first scrolling column lies at the
+        // fixed view's right edge.
+        setHorizontalScrollMode(ScrollPerPixel);
+    }
+    QHeaderView* titles = fixedView_->horizontalHeader();
+    titles->setVisible(header_->isVisible());
+    titles->setFixedHeight(header_->height());
+    titles->setSectionResizeMode((options_ & dgColumnResize) ? QHeaderView::Interactive : QHeaderView::Fixed);
+    fixedView_->verticalHeader()->setMinimumSectionSize(verticalHeader()->minimumSectionSize());
+    fixedView_->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
+    for (int i = 0; i < ColumnCount(); ++i) {
+        fixedView_->setColumnHidden(i, i >= fixed);
+        if (i < fixed)
+            fixedView_->setColumnWidth(i, columnWidth(i));
+    }
+    const int left = frameWidth() + (verticalHeader()->isVisible() ? verticalHeader()->width() : 0);
+    const int titleHeight = header_->isVisible() ? header_->height() : 0;
+    fixedView_->show();
+    fixedView_->setGeometry(left, frameWidth(), FixedWidth(), viewport()->height() + titleHeight);
+    fixedView_->verticalScrollBar()->setValue(verticalScrollBar()->value());
+    fixedView_->raise();
+}
+
+void TCtlDBGrid::updateGeometries()
+{
+    QTableView::updateGeometries();
+    UpdateFixedView();
+}
+
+bool TCtlDBGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    // The pointer over the fixed columns is the grid's: the positions are
+    // the same, the fixed view lying exactly over the grid's cells.
+    if (fixedView_ && watched == fixedView_->viewport()) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove: {
+            auto* me = static_cast<QMouseEvent*>(event);
+            QMouseEvent copy(me->type(), me->position(), me->scenePosition(), me->globalPosition(), me->button(),
+                             me->buttons(), me->modifiers());
+            QApplication::sendEvent(viewport(), &copy);
+            return true;
+        }
+        case QEvent::Wheel: {
+            auto* we = static_cast<QWheelEvent*>(event);
+            QWheelEvent copy(we->position(), we->globalPosition(), we->pixelDelta(), we->angleDelta(), we->buttons(),
+                             we->modifiers(), we->phase(), we->inverted());
+            QApplication::sendEvent(viewport(), &copy);
+            return true;
+        }
+        default: break;
+        }
+    }
+    return QTableView::eventFilter(watched, event);
+}
+
+QModelIndex TCtlDBGrid::indexAt(const QPoint& pos) const
+{
+    if (pos.x() >= 0 && pos.x() < FixedWidth()) {
+        const int row = rowAt(pos.y());
+        const int column = fixedView_->columnAt(pos.x());
+        return row >= 0 && column >= 0 ? model_->index(row, column) : QModelIndex();
+    }
+    return QTableView::indexAt(pos);
+}
+
+QRect TCtlDBGrid::visualRect(const QModelIndex& index) const
+{
+    if (index.isValid() && index.column() < fixedCols_ && FixedWidth() > 0)
+        return QRect(fixedView_->columnViewportPosition(index.column()), rowViewportPosition(index.row()),
+                     columnWidth(index.column()), rowHeight(index.row()));
+    return QTableView::visualRect(index);
+}
+
+void TCtlDBGrid::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    QTableView::scrollTo(index, hint);
+    const int fixed = FixedWidth();
+    if (!index.isValid() || index.column() < fixedCols_ || fixed <= 0)
+        return;
+    // A cell that went under the fixed columns comes out to their right.
+    const int x = QTableView::visualRect(index).x();
+    if (x < fixed)
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() + x - fixed);
+}
+
+QModelIndex TCtlDBGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    QModelIndex next = QTableView::moveCursor(cursorAction, modifiers);
+    // The fixed data columns are passed over, never entered.
+    if (next.isValid() && next.column() < fixedCols_ && fixedCols_ < ColumnCount())
+        next = model_->index(next.row(), fixedCols_);
+    return next;
 }
 
 QString TCtlDBGrid::FieldGlyph(TFieldType type)
@@ -846,7 +998,7 @@ void TCtlDBGrid::TitleMousePress(int section, Qt::MouseButton button)
     }
     pressedTitle_ = section;
     pressedDown_ = true;
-    header_->viewport()->update();
+    UpdateTitles();
 }
 
 void TCtlDBGrid::TitleMouseMove(int section)
@@ -856,7 +1008,7 @@ void TCtlDBGrid::TitleMouseMove(int section)
     const bool down = section == pressedTitle_;
     if (down != pressedDown_) {
         pressedDown_ = down;
-        header_->viewport()->update();
+        UpdateTitles();
     }
 }
 
@@ -865,7 +1017,7 @@ void TCtlDBGrid::TitleMouseRelease(int section)
     const int pressed = pressedTitle_;
     pressedTitle_ = -1;
     pressedDown_ = false;
-    header_->viewport()->update();
+    UpdateTitles();
     if (pressed >= 0 && section == pressed && OnTitleBtnClick)
         OnTitleBtnClick(this, pressed, ColumnField(pressed));
 }
@@ -992,6 +1144,16 @@ void TCtlDBGrid::mousePressEvent(QMouseEvent* e)
     // second click, which opens the editor once the button comes up.
     secondClick_ = e->button() == Qt::LeftButton && e->modifiers() == Qt::NoModifier && index.isValid() &&
                    index == currentIndex() && state() != EditingState;
+    if (index.isValid() && index.column() < fixedCols_) {
+        // A fixed cell is never current: without the indicator it moves to
+        // its record, keeping the column.
+        const QModelIndex cur = currentIndex();
+        if (!(options_ & dgIndicator) && e->button() == Qt::LeftButton && cur.isValid() && cur.row() != index.row())
+            setCurrentIndex(model_->index(index.row(), cur.column()));
+        secondClick_ = false;
+        e->accept();
+        return;
+    }
     TDataSet* ds = DataSet();
     if (multiSelect_ && e->button() == Qt::LeftButton && ds && ds->Active() && index.isValid()) {
         if (e->modifiers() & Qt::ControlModifier) {
@@ -1050,6 +1212,9 @@ void TCtlDBGrid::scrollContentsBy(int dx, int dy)
 
 bool TCtlDBGrid::viewportEvent(QEvent* e)
 {
+    // The fixed cells show the same highlight and marks as the rest.
+    if (e->type() == QEvent::Paint && fixedView_ && fixedView_->isVisible())
+        fixedView_->viewport()->update();
     if (e->type() == QEvent::ToolTip) {
         if (showHint_ && !Hint().isEmpty())
             QToolTip::showText(static_cast<QHelpEvent*>(e)->globalPos(), DisplayText(Hint()), viewport());

@@ -157,6 +157,17 @@ protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void scrollContentsBy(int dx, int dy) override;
     bool viewportEvent(QEvent* e) override;
+    void updateGeometries() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+public:
+    // The fixed data columns answer for their own place, not the scrolled one.
+    QModelIndex indexAt(const QPoint& pos) const override;
+    QRect visualRect(const QModelIndex& index) const override;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+
+protected:
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
 
 private:
     class Model;
@@ -176,12 +187,18 @@ private:
     bool AddRecord(bool append);
     void FocusMoved(QWidget* from, QWidget* to);
     void ApplyOptions();
+    // The fixed data columns are drawn by a view of their own laid over the
+    // left of the grid, which scrolls only up and down with it.
+    void UpdateFixedView();
+    int FixedWidth() const;
+    void UpdateTitles();
     QString IniFile() const;
     QString LayoutKey(int column) const;
 
     Model* model_;
     Header* header_;
     Delegate* delegate_;
+    QTableView* fixedView_ = nullptr;
     QPointer<TDataSource> dataSource_;
     QPointer<TDataSet> boundDataSet_;
     std::vector<TColumn> columns_;

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -459,6 +460,46 @@ TEST_F(CtlDBGrid, CancelOnExitDropsABlankInsertedRecord)
         cds_.Cancel();
         EXPECT_EQ(cds_.RecordCount(), 4);
     }
+}
+
+TEST_F(CtlDBGrid, FixedColumnsStayWhileTheGridScrolls)
+{
+    TCtlDBGrid grid;
+    grid.resize(400, 200);
+    grid.AddColumn("CODIGO").Width = 120;
+    grid.AddColumn("NOME").Width = 250;
+    grid.AddColumn("VALOR").Width = 250;
+    grid.SetOptions(grid.Options() & ~unsigned(dgIndicator));
+    grid.SetFixedCols(1);
+    grid.SetDataSource(&ds_);
+    grid.show();
+    QApplication::setActiveWindow(&grid);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
+    grid.setFocus();
+    ASSERT_EQ(grid.columnWidth(0), 120);
+    EXPECT_EQ(grid.SelectedIndex(), 1);
+
+    // What the user sees at the left of the second row, on the fixed column.
+    auto aEsquerda = [&] {
+        const QPoint p = grid.viewport()->mapTo(&grid, QPoint(4, grid.rowViewportPosition(1) + 2));
+        return grid.grab().toImage().pixel(p);
+    };
+    const QRgb fixa = aEsquerda();
+    // Left stops at the fixed column; End scrolls to the last one.
+    QTest::keyClick(&grid, Qt::Key_Left);
+    EXPECT_EQ(grid.SelectedIndex(), 1);
+    QTest::keyClick(&grid, Qt::Key_End);
+    EXPECT_EQ(grid.SelectedIndex(), 2);
+    ASSERT_GT(grid.horizontalScrollBar()->value(), 0);
+    EXPECT_EQ(aEsquerda(), fixa);
+    EXPECT_EQ(grid.indexAt(QPoint(4, grid.rowViewportPosition(1) + 2)), grid.model()->index(1, 0));
+    // The current cell is wholly to the right of the fixed column.
+    EXPECT_GE(grid.visualRect(grid.currentIndex()).left(), 120);
+
+    // Without the indicator a click on a fixed cell moves to its record.
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, QPoint(4, grid.rowViewportPosition(3) + 2));
+    EXPECT_EQ(cds_.RecNo(), 4);
+    EXPECT_EQ(grid.SelectedIndex(), 2);
 }
 
 TEST_F(CtlDBGrid, WheelMovesTheRecord)
