@@ -453,6 +453,12 @@ public:
         });
         return e;
     }
+    // The editor leaves the cell's own lines showing.
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex&) const override
+    {
+        const TDBGridOptions options = grid_->Options();
+        editor->setGeometry(option.rect.adjusted(0, 0, (options & dgColLines) ? -1 : 0, (options & dgRowLines) ? -1 : 0));
+    }
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
     {
         if (auto* e = qobject_cast<QLineEdit*>(editor)) {
