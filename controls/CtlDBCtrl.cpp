@@ -20,6 +20,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <map>
+#include <utility>
 
 namespace {
 
@@ -563,7 +564,7 @@ TCtlDBGrid::~TCtlDBGrid()
     // The view's own teardown moves the focus: this part is gone by then.
     disconnect(qApp, nullptr, this, nullptr);
     // Its cells read the columns, which go with this part.
-    delete fixedView_;
+    delete std::exchange(fixedView_, nullptr);
 }
 
 QColor TCtlDBGrid::ColorFromTColor(int bgr)
@@ -780,7 +781,8 @@ void TCtlDBGrid::UpdateFixedView()
         fixedView_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         fixedView_->verticalHeader()->hide();
         fixedView_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-        fixedView_->viewport()->installEventFilter(this);
+        fixedViewport_ = fixedView_->viewport();
+        fixedViewport_->installEventFilter(this);
         connect(verticalScrollBar(), &QScrollBar::valueChanged, fixedView_->verticalScrollBar(), &QScrollBar::setValue);
         // A fixed column resized by its own title is resized in the grid too.
         connect(fixedView_->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
@@ -820,7 +822,7 @@ bool TCtlDBGrid::eventFilter(QObject* watched, QEvent* event)
 {
     // The pointer over the fixed columns is the grid's: the positions are
     // the same, the fixed view lying exactly over the grid's cells.
-    if (fixedView_ && watched == fixedView_->viewport()) {
+    if (fixedView_ && watched == fixedViewport_) {
         switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:

@@ -199,6 +199,7 @@ private:
     Header* header_;
     Delegate* delegate_;
     QTableView* fixedView_ = nullptr;
+    QObject* fixedViewport_ = nullptr;  // compared only, never called
     QPointer<TDataSource> dataSource_;
     QPointer<TDataSet> boundDataSet_;
     std::vector<TColumn> columns_;
