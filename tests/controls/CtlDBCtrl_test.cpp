@@ -330,6 +330,16 @@ TEST_F(CtlDBGrid, EnterAndASecondClickOnTheCurrentCellOpenTheEditor)
     QTest::keyClick(&grid_, Qt::Key_Enter, Qt::KeypadModifier);
     ASSERT_NE(editor(), nullptr);
     fecha();
+    // Enter in the open editor ends the edit and does not open it again.
+    QTest::keyClick(&grid_, Qt::Key_Return);
+    ASSERT_NE(editor(), nullptr);
+    editor()->selectAll();
+    QTest::keyClicks(editor(), "7");
+    QTest::keyClick(editor(), Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return editor() == nullptr; }));
+    QApplication::processEvents();
+    EXPECT_EQ(editor(), nullptr);
+    EXPECT_EQ(cds_.FieldByName("VALOR").AsFloat(), 7);
 
     // Without editing neither opens anything.
     grid_.SetOptions(grid_.Options() & ~unsigned(dgEditing));
