@@ -510,6 +510,16 @@ TEST_F(CtlDBGrid, FixedColumnsStayWhileTheGridScrolls)
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, QPoint(4, grid.rowViewportPosition(3) + 2));
     EXPECT_EQ(cds_.RecNo(), 4);
     EXPECT_EQ(grid.SelectedIndex(), 2);
+
+    // The fixed column's title stays a button where it is seen.
+    std::vector<int> titulos;
+    grid.OnTitleBtnClick = [&](QObject*, int col, TField*) { titulos.push_back(col); };
+    grid.SetTitleButtons(true);
+    const QPoint acima = grid.viewport()->mapTo(&grid, QPoint(4, -4));  // in the title row, over the fixed column
+    QWidget* titulo = grid.childAt(acima);
+    ASSERT_NE(titulo, nullptr);
+    QTest::mouseClick(titulo, Qt::LeftButton, {}, titulo->mapFrom(&grid, acima));
+    EXPECT_EQ(titulos, std::vector<int>{0});
 }
 
 TEST_F(CtlDBGrid, WheelMovesTheRecord)
