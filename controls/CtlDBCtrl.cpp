@@ -14,11 +14,13 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QToolTip>
 #include <QWheelEvent>
 #include <algorithm>
 #include <map>
+#include <utility>
 
 namespace {
 
@@ -413,6 +415,18 @@ public:
                 grid_->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &fr, p, grid_);
             }
         }
+        // Each cell draws its own right and bottom line, so that the column
+        // and the row lines come and go apart.
+        const TDBGridOptions options = grid_->Options();
+        if (options & (dgColLines | dgRowLines)) {
+            const QColor line = QColor::fromRgba(
+                static_cast<QRgb>(grid_->style()->styleHint(QStyle::SH_Table_GridLineColor, &option, grid_)));
+            const QRect& r = option.rect;
+            if (options & dgColLines)
+                p->fillRect(QRect(r.right(), r.top(), 1, r.height()), line);
+            if (options & dgRowLines)
+                p->fillRect(QRect(r.left(), r.bottom(), r.width(), 1), line);
+        }
         p->restore();
     }
 
@@ -439,6 +453,12 @@ public:
                 grid->OnEditChange(grid);
         });
         return e;
+    }
+    // The editor leaves the cell's own lines showing.
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex&) const override
+    {
+        const TDBGridOptions options = grid_->Options();
+        editor->setGeometry(option.rect.adjusted(0, 0, (options & dgColLines) ? -1 : 0, (options & dgRowLines) ? -1 : 0));
     }
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
     {
@@ -497,10 +517,55 @@ TCtlDBGrid::TCtlDBGrid(QWidget* parent)
         if (logical >= 0 && logical < ColumnCount())
             Columns(logical).Width = size;
     });
+    connect(qApp, &QApplication::focusChanged, this, &TCtlDBGrid::FocusMoved);
     ApplyOptions();
 }
 
-TCtlDBGrid::~TCtlDBGrid() = default;
+void TCtlDBGrid::FocusMoved(QWidget* from, QWidget* to)
+{
+    // Leaving the grid for another control of its window; another window
+    // taking the focus (a modal one, a message box) is no exit.
+    const auto inside = [this](QWidget* w) { return w == this || isAncestorOf(w); };
+    if (!from || !to || !inside(from) || inside(to) || to->window() != window() || !(options_ & dgCancelOnExit))
+        return;
+    TDataSet* ds = DataSet();
+    // An inserted record nobody filled in goes away.
+    if (ds && ds->State() == TDataSetState::dsInsert && !ds->Modified())
+        ds->Cancel();
+}
+
+bool TCtlDBGrid::AddRecord(bool append)
+{
+    TDataSet* ds = DataSet();
+    if (!ds || !ds->Active() || !(options_ & dgEditing))
+        return false;
+    // The open cell's text belongs to the record being left.
+    if (state() == EditingState)
+        if (QWidget* editor = indexWidget(currentIndex())) {
+            commitData(editor);
+            closeEditor(editor, QAbstractItemDelegate::NoHint);
+        }
+    // An inserted record still blank is where the new one would go.
+    if (ds->State() == TDataSetState::dsInsert && !ds->Modified())
+        return true;
+    if (!LeaveRow())
+        return true;
+    try {
+        append ? ds->Append() : ds->Insert();
+    } catch (const EAbort&) {
+    } catch (const Exception& e) {
+        MessageDlg(e.Message(), mtError, {mbOK});
+    }
+    return true;
+}
+
+TCtlDBGrid::~TCtlDBGrid()
+{
+    // The view's own teardown moves the focus: this part is gone by then.
+    disconnect(qApp, nullptr, this, nullptr);
+    // Its cells read the columns, which go with this part.
+    delete std::exchange(fixedView_, nullptr);
+}
 
 QColor TCtlDBGrid::ColorFromTColor(int bgr)
 {
@@ -587,7 +652,12 @@ void TCtlDBGrid::SyncCurrent()
     if (row < 0 || (cur.isValid() && cur.row() == row))
         return;
     syncing_ = true;
-    setCurrentIndex(model_->index(row, cur.isValid() ? cur.column() : std::min(fixedCols_, ColumnCount() - 1)));
+    // A reset model (rows deleted or added) loses the current index: the
+    // column stays the one last entered.
+    int column = cur.isValid() ? cur.column() : lastColumn_;
+    if (column < fixedCols_ || column >= ColumnCount())
+        column = std::min(fixedCols_, ColumnCount() - 1);
+    setCurrentIndex(model_->index(row, column));
     syncing_ = false;
 }
 
@@ -645,7 +715,7 @@ void TCtlDBGrid::ApplyOptions()
     header_->setVisible(options_ & dgTitles);
     verticalHeader()->setVisible(options_ & dgIndicator);
     header_->setSectionResizeMode((options_ & dgColumnResize) ? QHeaderView::Interactive : QHeaderView::Fixed);
-    setShowGrid((options_ & dgColLines) || (options_ & dgRowLines));
+    setShowGrid(false);  // the cells draw the lines the options ask for
     setTabKeyNavigation(options_ & dgTabs);
     setSelectionBehavior((options_ & dgRowSelect) ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
     EditTriggers triggers = NoEditTriggers;
@@ -663,7 +733,157 @@ void TCtlDBGrid::ApplyOptions()
 void TCtlDBGrid::SetFixedCols(int value)
 {
     fixedCols_ = std::max(0, value);
+    const QModelIndex cur = currentIndex();
+    if (cur.isValid() && cur.column() < fixedCols_ && fixedCols_ < ColumnCount())
+        setCurrentIndex(model_->index(cur.row(), fixedCols_));
+    UpdateFixedView();
     viewport()->update();
+}
+
+void TCtlDBGrid::UpdateTitles()
+{
+    header_->viewport()->update();
+    if (fixedView_)
+        fixedView_->horizontalHeader()->viewport()->update();
+}
+
+int TCtlDBGrid::FixedWidth() const
+{
+    if (!fixedView_ || fixedView_->isHidden())
+        return 0;
+    int width = 0;
+    for (int i = 0; i < std::min(fixedCols_, ColumnCount()); ++i)
+        width += columnWidth(i);
+    return width;
+}
+
+void TCtlDBGrid::UpdateFixedView()
+{
+    const int fixed = std::min(fixedCols_, ColumnCount());
+    if (fixed <= 0) {
+        if (fixedView_)
+            fixedView_->hide();
+        return;
+    }
+    if (!fixedView_) {
+        fixedView_ = new QTableView(this);
+        fixedView_->setObjectName(QStringLiteral("FixedColumns"));
+        fixedView_->setHorizontalHeader(new Header(this));
+        fixedView_->setModel(model_);
+        fixedView_->setSelectionModel(selectionModel());
+        fixedView_->setItemDelegate(new Delegate(this));
+        fixedView_->setFocusPolicy(Qt::NoFocus);
+        fixedView_->setFrameShape(QFrame::NoFrame);
+        fixedView_->setSelectionMode(NoSelection);
+        fixedView_->setEditTriggers(NoEditTriggers);
+        fixedView_->setShowGrid(false);
+        fixedView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        fixedView_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        fixedView_->verticalHeader()->hide();
+        fixedView_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        fixedViewport_ = fixedView_->viewport();
+        fixedViewport_->installEventFilter(this);
+        connect(verticalScrollBar(), &QScrollBar::valueChanged, fixedView_->verticalScrollBar(), &QScrollBar::setValue);
+        // A fixed column resized by its own title is resized in the grid too.
+        connect(fixedView_->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
+            if (logical < fixedCols_ && columnWidth(logical) != size)
+                setColumnWidth(logical, size);
+        });
+        // Scrolled to the left edge, the first scrolling column lies at the
+        // fixed view's right edge.
+        setHorizontalScrollMode(ScrollPerPixel);
+    }
+    QHeaderView* titles = fixedView_->horizontalHeader();
+    titles->setVisible(header_->isVisible());
+    titles->setFixedHeight(header_->height());
+    titles->setSectionResizeMode((options_ & dgColumnResize) ? QHeaderView::Interactive : QHeaderView::Fixed);
+    fixedView_->verticalHeader()->setMinimumSectionSize(verticalHeader()->minimumSectionSize());
+    fixedView_->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
+    for (int i = 0; i < ColumnCount(); ++i) {
+        fixedView_->setColumnHidden(i, i >= fixed);
+        if (i < fixed)
+            fixedView_->setColumnWidth(i, columnWidth(i));
+    }
+    const int left = frameWidth() + (verticalHeader()->isVisible() ? verticalHeader()->width() : 0);
+    const int titleHeight = header_->isVisible() ? header_->height() : 0;
+    fixedView_->show();
+    fixedView_->setGeometry(left, frameWidth(), FixedWidth(), viewport()->height() + titleHeight);
+    fixedView_->verticalScrollBar()->setValue(verticalScrollBar()->value());
+    fixedView_->raise();
+}
+
+void TCtlDBGrid::updateGeometries()
+{
+    QTableView::updateGeometries();
+    UpdateFixedView();
+}
+
+bool TCtlDBGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    // The pointer over the fixed columns is the grid's: the positions are
+    // the same, the fixed view lying exactly over the grid's cells.
+    if (fixedView_ && watched == fixedViewport_) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove: {
+            auto* me = static_cast<QMouseEvent*>(event);
+            QMouseEvent copy(me->type(), me->position(), me->scenePosition(), me->globalPosition(), me->button(),
+                             me->buttons(), me->modifiers());
+            QApplication::sendEvent(viewport(), &copy);
+            return true;
+        }
+        case QEvent::Wheel: {
+            auto* we = static_cast<QWheelEvent*>(event);
+            QWheelEvent copy(we->position(), we->globalPosition(), we->pixelDelta(), we->angleDelta(), we->buttons(),
+                             we->modifiers(), we->phase(), we->inverted());
+            QApplication::sendEvent(viewport(), &copy);
+            return true;
+        }
+        default: break;
+        }
+    }
+    return QTableView::eventFilter(watched, event);
+}
+
+QModelIndex TCtlDBGrid::indexAt(const QPoint& pos) const
+{
+    if (pos.x() >= 0 && pos.x() < FixedWidth()) {
+        const int row = rowAt(pos.y());
+        const int column = fixedView_->columnAt(pos.x());
+        return row >= 0 && column >= 0 ? model_->index(row, column) : QModelIndex();
+    }
+    return QTableView::indexAt(pos);
+}
+
+QRect TCtlDBGrid::visualRect(const QModelIndex& index) const
+{
+    if (index.isValid() && index.column() < fixedCols_ && FixedWidth() > 0)
+        return QRect(fixedView_->columnViewportPosition(index.column()), rowViewportPosition(index.row()),
+                     columnWidth(index.column()), rowHeight(index.row()));
+    return QTableView::visualRect(index);
+}
+
+void TCtlDBGrid::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    QTableView::scrollTo(index, hint);
+    const int fixed = FixedWidth();
+    if (!index.isValid() || index.column() < fixedCols_ || fixed <= 0)
+        return;
+    // A cell that went under the fixed columns comes out to their right.
+    const int x = QTableView::visualRect(index).x();
+    if (x < fixed)
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() + x - fixed);
+}
+
+QModelIndex TCtlDBGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    QModelIndex next = QTableView::moveCursor(cursorAction, modifiers);
+    // The fixed data columns are passed over, never entered.
+    if (next.isValid() && next.column() < fixedCols_ && fixedCols_ < ColumnCount())
+        next = model_->index(next.row(), fixedCols_);
+    return next;
 }
 
 QString TCtlDBGrid::FieldGlyph(TFieldType type)
@@ -786,7 +1006,7 @@ void TCtlDBGrid::TitleMousePress(int section, Qt::MouseButton button)
     }
     pressedTitle_ = section;
     pressedDown_ = true;
-    header_->viewport()->update();
+    UpdateTitles();
 }
 
 void TCtlDBGrid::TitleMouseMove(int section)
@@ -796,7 +1016,7 @@ void TCtlDBGrid::TitleMouseMove(int section)
     const bool down = section == pressedTitle_;
     if (down != pressedDown_) {
         pressedDown_ = down;
-        header_->viewport()->update();
+        UpdateTitles();
     }
 }
 
@@ -805,7 +1025,7 @@ void TCtlDBGrid::TitleMouseRelease(int section)
     const int pressed = pressedTitle_;
     pressedTitle_ = -1;
     pressedDown_ = false;
-    header_->viewport()->update();
+    UpdateTitles();
     if (pressed >= 0 && section == pressed && OnTitleBtnClick)
         OnTitleBtnClick(this, pressed, ColumnField(pressed));
 }
@@ -856,6 +1076,14 @@ void TCtlDBGrid::currentChanged(const QModelIndex& current, const QModelIndex& p
 
 bool TCtlDBGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
 {
+    if (trigger == SelectedClicked) {
+        // No cell is ever selected in the view's sense: the view's own
+        // clicked-again test would never pass, so the grid decides.
+        if (!clickEdit_ || !(editTriggers() & SelectedClicked))
+            return false;
+        event = nullptr;
+        trigger = EditKeyPressed;
+    }
     if (trigger != AllEditTriggers && trigger != NoEditTriggers) {
         if (!CellEditable(index.column()))
             return false;
@@ -888,6 +1116,13 @@ void TCtlDBGrid::keyPressEvent(QKeyEvent* e)
         EditButtonClick();
         return;
     }
+    const bool plain = (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain && e->key() == Qt::Key_Insert && AddRecord(false))
+        return;
+    // Down on the last record adds one after it.
+    if (plain && e->key() == Qt::Key_Down && currentIndex().isValid() &&
+        currentIndex().row() == model_->rowCount() - 1 && AddRecord(true))
+        return;
     QChar key = KeyChar(e);
     if (!key.isNull()) {
         const QChar typed = key;
@@ -903,12 +1138,30 @@ void TCtlDBGrid::keyPressEvent(QKeyEvent* e)
         ds->Cancel();
         return;
     }
+    // Enter on a cell opens its editor, as F2 does; in the editor it ends the edit.
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && state() != EditingState &&
+        currentIndex().isValid() && edit(currentIndex(), EditKeyPressed, e))
+        return;
     QTableView::keyPressEvent(e);
 }
 
 void TCtlDBGrid::mousePressEvent(QMouseEvent* e)
 {
     const QModelIndex index = indexAt(e->position().toPoint());
+    // A press on the cell that is already current is the first half of a
+    // second click, which opens the editor once the button comes up.
+    secondClick_ = e->button() == Qt::LeftButton && e->modifiers() == Qt::NoModifier && index.isValid() &&
+                   index == currentIndex() && state() != EditingState;
+    if (index.isValid() && index.column() < fixedCols_) {
+        // A fixed cell is never current: without the indicator it moves to
+        // its record, keeping the column.
+        const QModelIndex cur = currentIndex();
+        if (!(options_ & dgIndicator) && e->button() == Qt::LeftButton && cur.isValid() && cur.row() != index.row())
+            setCurrentIndex(model_->index(index.row(), cur.column()));
+        secondClick_ = false;
+        e->accept();
+        return;
+    }
     TDataSet* ds = DataSet();
     if (multiSelect_ && e->button() == Qt::LeftButton && ds && ds->Active() && index.isValid()) {
         if (e->modifiers() & Qt::ControlModifier) {
@@ -929,8 +1182,18 @@ void TCtlDBGrid::mouseReleaseEvent(QMouseEvent* e)
 {
     QTableView::mouseReleaseEvent(e);
     const QModelIndex index = indexAt(e->position().toPoint());
-    if (e->button() == Qt::LeftButton && index.isValid() && index == currentIndex() && OnCellClick)
+    const bool second = secondClick_;
+    secondClick_ = false;
+    if (e->button() != Qt::LeftButton || !index.isValid() || index != currentIndex())
+        return;
+    // The click handler may switch editing for the cell before the editor opens.
+    if (OnCellClick)
         OnCellClick(Columns(index.column()));
+    if (second && state() != EditingState && index == currentIndex()) {
+        clickEdit_ = true;
+        edit(index, SelectedClicked, e);
+        clickEdit_ = false;
+    }
 }
 
 void TCtlDBGrid::wheelEvent(QWheelEvent* e)
@@ -957,6 +1220,9 @@ void TCtlDBGrid::scrollContentsBy(int dx, int dy)
 
 bool TCtlDBGrid::viewportEvent(QEvent* e)
 {
+    // The fixed cells show the same highlight and marks as the rest.
+    if (e->type() == QEvent::Paint && fixedView_ && fixedView_->isVisible())
+        fixedView_->viewport()->update();
     if (e->type() == QEvent::ToolTip) {
         if (showHint_ && !Hint().isEmpty())
             QToolTip::showText(static_cast<QHelpEvent*>(e)->globalPos(), DisplayText(Hint()), viewport());

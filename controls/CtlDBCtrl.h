@@ -157,6 +157,17 @@ protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void scrollContentsBy(int dx, int dy) override;
     bool viewportEvent(QEvent* e) override;
+    void updateGeometries() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+public:
+    // The fixed data columns answer for their own place, not the scrolled one.
+    QModelIndex indexAt(const QPoint& pos) const override;
+    QRect visualRect(const QModelIndex& index) const override;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+
+protected:
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
 
 private:
     class Model;
@@ -171,13 +182,24 @@ private:
     void ApplyColumnWidths();
     // Posts or cancels the pending edit; false (after telling) when refused.
     bool LeaveRow();
+    // Insert or the Down key past the last record: a new record where the
+    // options and the dataset allow it; false when the grid has no say.
+    bool AddRecord(bool append);
+    void FocusMoved(QWidget* from, QWidget* to);
     void ApplyOptions();
+    // The fixed data columns are drawn by a view of their own laid over the
+    // left of the grid, which scrolls only up and down with it.
+    void UpdateFixedView();
+    int FixedWidth() const;
+    void UpdateTitles();
     QString IniFile() const;
     QString LayoutKey(int column) const;
 
     Model* model_;
     Header* header_;
     Delegate* delegate_;
+    QTableView* fixedView_ = nullptr;
+    QObject* fixedViewport_ = nullptr;  // compared only, never called
     QPointer<TDataSource> dataSource_;
     QPointer<TDataSet> boundDataSet_;
     std::vector<TColumn> columns_;
@@ -199,5 +221,7 @@ private:
     bool syncing_ = false;
     bool rightResize_ = false;
     int lastColumn_ = -1;
+    bool secondClick_ = false;  // the press fell on the current cell
+    bool clickEdit_ = false;    // the grid itself opens the editor on a second click
     friend class TCtlDBGridTest;
 };

@@ -329,12 +329,22 @@ void TNavOutlookBar::leaveEvent(QEvent* event)
     QWidget::leaveEvent(event);
 }
 
+bool TNavOutlookBar::eventFilter(QObject* watched, QEvent* event)
+{
+    // The pointer went from a header onto a group's page: the bar itself is
+    // not left (the page is its child), so no leave event clears the header.
+    if (event->type() == QEvent::Enter && IndexOf(qobject_cast<TNavOutlookGroup*>(watched)) >= 0)
+        SetHot(nullptr);
+    return QWidget::eventFilter(watched, event);
+}
+
 void TNavOutlookBar::AddGroup(TNavOutlookGroup* group)
 {
     if (IndexOf(group) >= 0)
         return;
     groups_.push_back(group);
     group->bar_ = this;
+    group->installEventFilter(this);
     if (group->parentWidget() != this)
         group->setParent(this);
     Relayout();
@@ -348,6 +358,7 @@ void TNavOutlookBar::RemoveGroup(TNavOutlookGroup* group)
         return;
     groups_.erase(groups_.begin() + index);
     group->bar_ = nullptr;
+    group->removeEventFilter(this);
     if (active_ == group)
         active_ = nullptr;
     if (previous_ == group)

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -293,6 +294,232 @@ TEST_F(CtlDBGrid, DeletingAsksFirst)
     ASSERT_EQ(cds_.RecordCount(), 1);
     cds_.First();
     EXPECT_EQ(cds_.FieldByName("CODIGO").AsInteger(), 3);
+}
+
+TEST_F(CtlDBGrid, EnterAndASecondClickOnTheCurrentCellOpenTheEditor)
+{
+    QApplication::setActiveWindow(&grid_);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&grid_));
+    grid_.setFocus();
+    QStringList passos;
+    grid_.OnCellClick = [&](TColumn& c) {
+        passos << (grid_.indexWidget(grid_.currentIndex()) ? "editor " : "clique ") + c.FieldName;
+    };
+    auto editor = [&] { return qobject_cast<QLineEdit*>(grid_.indexWidget(grid_.currentIndex())); };
+    auto fecha = [&] {
+        QTest::keyClick(editor(), Qt::Key_Escape);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return editor() == nullptr; }));
+    };
+
+    // A click that makes the cell current only selects it; the next one edits.
+    QTest::mouseClick(grid_.viewport(), Qt::LeftButton, {}, CellCenter(1, 1));
+    EXPECT_EQ(grid_.currentIndex(), grid_.model()->index(1, 1));
+    EXPECT_EQ(editor(), nullptr);
+    QTest::mouseClick(grid_.viewport(), Qt::LeftButton, {}, CellCenter(1, 1));
+    ASSERT_NE(editor(), nullptr);
+    EXPECT_EQ(editor()->text(), "nome 2");
+    // The click event ran before the editor opened.
+    EXPECT_EQ(passos, QStringList({"clique NOME", "clique NOME"}));
+    fecha();
+
+    QTest::keyClick(&grid_, Qt::Key_Right);
+    QTest::keyClick(&grid_, Qt::Key_Return);
+    ASSERT_NE(editor(), nullptr);
+    EXPECT_EQ(editor()->text(), "3"); // 2 * 1,5
+    fecha();
+    QTest::keyClick(&grid_, Qt::Key_Enter, Qt::KeypadModifier);
+    ASSERT_NE(editor(), nullptr);
+    fecha();
+    // Enter in the open editor ends the edit and does not open it again.
+    QTest::keyClick(&grid_, Qt::Key_Return);
+    ASSERT_NE(editor(), nullptr);
+    editor()->selectAll();
+    QTest::keyClicks(editor(), "7");
+    QTest::keyClick(editor(), Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return editor() == nullptr; }));
+    QApplication::processEvents();
+    EXPECT_EQ(editor(), nullptr);
+    EXPECT_EQ(cds_.FieldByName("VALOR").AsFloat(), 7);
+
+    // Without editing neither opens anything.
+    grid_.SetOptions(grid_.Options() & ~unsigned(dgEditing));
+    QTest::keyClick(&grid_, Qt::Key_Return);
+    QTest::mouseClick(grid_.viewport(), Qt::LeftButton, {}, CellCenter(1, 2));
+    EXPECT_EQ(editor(), nullptr);
+}
+
+TEST_F(CtlDBGrid, ADeleteKeepsTheCurrentColumn)
+{
+    ScriptedDialogs dialogs;
+    int entradas = 0;
+    grid_.OnColEnter = [&](QObject*) { ++entradas; };
+    grid_.setFocus();
+    QTest::mouseClick(grid_.viewport(), Qt::LeftButton, {}, CellCenter(1, 2));
+    ASSERT_EQ(grid_.SelectedIndex(), 2);
+    entradas = 0;
+    dialogs.Expect("Delete record?", mrYes);
+    QTest::keyClick(&grid_, Qt::Key_Delete, Qt::ControlModifier);
+    ASSERT_EQ(cds_.RecordCount(), 3);
+    EXPECT_EQ(grid_.currentIndex(), grid_.model()->index(cds_.RecNo() - 1, 2));
+    EXPECT_EQ(entradas, 0);
+}
+
+TEST_F(CtlDBGrid, ColumnAndRowLinesComeAndGoApart)
+{
+    struct Caso {
+        TDBGridOptions linhas;
+        bool coluna, linha;
+    };
+    const Caso casos[] = {
+        {dgColLines | dgRowLines, true, true},
+        {dgColLines, true, false},
+        {dgRowLines, false, true},
+        {0, false, false},
+    };
+    for (const Caso& c : casos) {
+        grid_.SetOptions((grid_.Options() & ~unsigned(dgColLines | dgRowLines)) | c.linhas);
+        const QImage imagem = grid_.viewport()->grab().toImage();
+        // A cell away from the current one, on a blank part of its edges.
+        const QRect celula = grid_.visualRect(grid_.model()->index(2, 1));
+        const QRgb fundo = imagem.pixel(celula.right() - 1, celula.top() + 1);
+        EXPECT_EQ(imagem.pixel(celula.right(), celula.top() + 1) != fundo, c.coluna) << c.linhas;
+        EXPECT_EQ(imagem.pixel(celula.right() - 1, celula.bottom()) != fundo, c.linha) << c.linhas;
+    }
+}
+
+TEST_F(CtlDBGrid, InsertAndDownPastTheLastRecordAddOne)
+{
+    QApplication::setActiveWindow(&grid_);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&grid_));
+    grid_.setFocus();
+    cds_.SetRecNo(2);
+    QTest::keyClick(&grid_, Qt::Key_Insert);
+    EXPECT_EQ(cds_.State(), TDataSetState::dsInsert);
+    EXPECT_EQ(grid_.model()->rowCount(), 5);
+    EXPECT_EQ(grid_.currentIndex().row(), 4);
+    // Nothing more below a blank new record; Up gives it up.
+    QTest::keyClick(&grid_, Qt::Key_Down);
+    EXPECT_EQ(grid_.model()->rowCount(), 5);
+    QTest::keyClick(&grid_, Qt::Key_Up);
+    EXPECT_EQ(cds_.State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(cds_.RecordCount(), 4);
+
+    // Down on the last record: typed, the next Down posts it and adds another.
+    grid_.setCurrentIndex(grid_.model()->index(3, 1));
+    QTest::keyClick(&grid_, Qt::Key_Down);
+    ASSERT_EQ(cds_.State(), TDataSetState::dsInsert);
+    Type("novo");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(cds_.RecordCount(), 5);
+    EXPECT_EQ(cds_.State(), TDataSetState::dsInsert);
+    EXPECT_EQ(grid_.currentIndex(), grid_.model()->index(5, 1));
+    QTest::keyClick(&grid_, Qt::Key_Escape);
+    cds_.Last();
+    EXPECT_EQ(cds_.FieldByName("NOME").AsString(), "novo");
+
+    // A dataset that takes no new records, and a grid without editing.
+    cds_.OnNewRecord = [](TDataSet&) { throw EAbort(); };
+    QTest::keyClick(&grid_, Qt::Key_Insert);
+    QTest::keyClick(&grid_, Qt::Key_Down);
+    EXPECT_EQ(cds_.State(), TDataSetState::dsBrowse);
+    cds_.OnNewRecord = nullptr;
+    grid_.SetOptions(grid_.Options() & ~unsigned(dgEditing));
+    QTest::keyClick(&grid_, Qt::Key_Insert);
+    QTest::keyClick(&grid_, Qt::Key_Down);
+    EXPECT_EQ(cds_.State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(cds_.RecordCount(), 5);
+}
+
+// A blank inserted record goes when the focus leaves the grid for another
+// control, with the option; a typed one stays.
+TEST_F(CtlDBGrid, CancelOnExitDropsABlankInsertedRecord)
+{
+    struct Caso {
+        bool opcao;
+        const char* digitado;
+        TDataSetState estado;
+    };
+    const Caso casos[] = {
+        {true, "", TDataSetState::dsBrowse},
+        {false, "", TDataSetState::dsInsert},
+        {true, "x", TDataSetState::dsInsert},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(QStringLiteral("opcao %1, digitado '%2'").arg(c.opcao).arg(c.digitado).toStdString());
+        QWidget janela;
+        auto* grid = new TCtlDBGrid(&janela);
+        grid->setGeometry(0, 0, 300, 150);
+        grid->SetDataSource(&ds_);
+        auto* outro = new QLineEdit(&janela);
+        outro->setGeometry(0, 160, 100, 20);
+        janela.show();
+        QApplication::setActiveWindow(&janela);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&janela));
+        const TDBGridOptions opcoes = grid->Options();
+        grid->SetOptions(c.opcao ? (opcoes | dgCancelOnExit) : (opcoes & ~unsigned(dgCancelOnExit)));
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(0, 1));
+        QTest::keyClick(grid, Qt::Key_Insert);
+        ASSERT_EQ(cds_.State(), TDataSetState::dsInsert);
+        // F2 opens the cell either way: the focus leaves from its editor.
+        QTest::keyClick(grid, Qt::Key_F2);
+        QTest::keyClicks(QApplication::focusWidget(), c.digitado);
+        QTest::mouseClick(outro, Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == outro; }));
+        EXPECT_EQ(cds_.State(), c.estado);
+        cds_.Cancel();
+        EXPECT_EQ(cds_.RecordCount(), 4);
+    }
+}
+
+TEST_F(CtlDBGrid, FixedColumnsStayWhileTheGridScrolls)
+{
+    TCtlDBGrid grid;
+    grid.resize(400, 200);
+    grid.AddColumn("CODIGO").Width = 120;
+    grid.AddColumn("NOME").Width = 250;
+    grid.AddColumn("VALOR").Width = 250;
+    grid.SetOptions(grid.Options() & ~unsigned(dgIndicator));
+    grid.SetFixedCols(1);
+    grid.SetDataSource(&ds_);
+    grid.show();
+    QApplication::setActiveWindow(&grid);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
+    grid.setFocus();
+    ASSERT_EQ(grid.columnWidth(0), 120);
+    EXPECT_EQ(grid.SelectedIndex(), 1);
+
+    // What the user sees at the left of the second row, on the fixed column.
+    auto aEsquerda = [&] {
+        const QPoint p = grid.viewport()->mapTo(&grid, QPoint(4, grid.rowViewportPosition(1) + 2));
+        return grid.grab().toImage().pixel(p);
+    };
+    const QRgb fixa = aEsquerda();
+    // Left stops at the fixed column; End scrolls to the last one.
+    QTest::keyClick(&grid, Qt::Key_Left);
+    EXPECT_EQ(grid.SelectedIndex(), 1);
+    QTest::keyClick(&grid, Qt::Key_End);
+    EXPECT_EQ(grid.SelectedIndex(), 2);
+    ASSERT_GT(grid.horizontalScrollBar()->value(), 0);
+    EXPECT_EQ(aEsquerda(), fixa);
+    EXPECT_EQ(grid.indexAt(QPoint(4, grid.rowViewportPosition(1) + 2)), grid.model()->index(1, 0));
+    // The current cell is wholly to the right of the fixed column.
+    EXPECT_GE(grid.visualRect(grid.currentIndex()).left(), 120);
+
+    // Without the indicator a click on a fixed cell moves to its record.
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, QPoint(4, grid.rowViewportPosition(3) + 2));
+    EXPECT_EQ(cds_.RecNo(), 4);
+    EXPECT_EQ(grid.SelectedIndex(), 2);
+
+    // The fixed column's title stays a button where it is seen.
+    std::vector<int> titulos;
+    grid.OnTitleBtnClick = [&](QObject*, int col, TField*) { titulos.push_back(col); };
+    grid.SetTitleButtons(true);
+    const QPoint acima = grid.viewport()->mapTo(&grid, QPoint(4, -4));  // in the title row, over the fixed column
+    QWidget* titulo = grid.childAt(acima);
+    ASSERT_NE(titulo, nullptr);
+    QTest::mouseClick(titulo, Qt::LeftButton, {}, titulo->mapFrom(&grid, acima));
+    EXPECT_EQ(titulos, std::vector<int>{0});
 }
 
 TEST_F(CtlDBGrid, WheelMovesTheRecord)

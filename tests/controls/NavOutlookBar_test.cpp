@@ -1,5 +1,7 @@
 #include "controls/NavOutlookBar.h"
 
+#include <QLayout>
+#include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
@@ -103,6 +105,23 @@ TEST(NavOutlookBar, AVetoLeavesTheOpenGroupAndHeaders)
     EXPECT_EQ(f.bar.HeaderRect(1), header);
     EXPECT_EQ(f.bar.ClientRect(), client);
     EXPECT_EQ(f.bar.LastAnimationFrames(), 0);
+}
+
+TEST(NavOutlookBar, AHeaderStopsBeingHotWhenThePointerReachesTheButtons)
+{
+    BarFixture f(2);
+    auto* botao = new QPushButton(QStringLiteral("Contratos"), f.G(1)->Page());
+    f.G(1)->Page()->layout()->addWidget(botao);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.bar));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return botao->isVisible() && botao->width() > 0; }));
+
+    QTest::mouseMove(&f.bar, f.bar.HeaderRect(1).center());
+    EXPECT_EQ(f.bar.HotGroup(), f.G(1));
+    QTest::mouseMove(&f.bar, botao->mapTo(&f.bar, botao->rect().center()));
+    EXPECT_EQ(f.bar.HotGroup(), nullptr);
+    // Back over a header it is hot again.
+    QTest::mouseMove(&f.bar, f.bar.HeaderRect(0).center());
+    EXPECT_EQ(f.bar.HotGroup(), f.G(0));
 }
 
 TEST(NavOutlookBar, AnimationPlan)

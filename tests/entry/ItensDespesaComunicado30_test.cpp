@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
+#include <QToolButton>
 
 using namespace comunicados_teste;
 
@@ -297,6 +298,66 @@ TEST_F(ItensDespesa30, TheObservationEditorWritesIntoTheRowThatConfirmationPosts
         EXPECT_EQ(w.ModalResult(), mrOk);
     });
     EXPECT_EQ(Itens(2), QStringList({"3|0|0|10|20|exames", "5|0|0|0|0|", "6|0|0|0|0|", "7|0|0|0|0|"}));
+}
+
+// The observation's "..." button lives in the cell's editor: a second click
+// or Enter on the cell reaches it, not only F2 or a double click.
+TEST_F(ItensDespesa30, ASecondClickOrEnterOnObservacaoOpensTheCellWithItsButton)
+{
+    ScriptedDialogs dialogos;
+    Abre([&](TfrmItensDespesaComunicado30& w) {
+        TCtlDBGrid& g = *w.gdItem;
+        ASSERT_EQ(QApplication::focusWidget(), &g);
+        auto editor = [&] { return qobject_cast<QLineEdit*>(g.indexWidget(g.currentIndex())); };
+
+        // One click makes the second row's observation current, the next edits it.
+        const QPoint celula = g.visualRect(g.model()->index(1, 5)).center();
+        QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, celula);
+        EXPECT_EQ(Codigo(Cds()), 3);
+        ASSERT_EQ(g.SelectedField()->FieldName(), "TX_OBSERVACAO");
+        EXPECT_EQ(editor(), nullptr);
+        QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, celula);
+        ASSERT_NE(editor(), nullptr);
+        QTest::keyClick(editor(), Qt::Key_Escape);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return editor() == nullptr; }));
+        EXPECT_EQ(w.ModalResult(), mrNone);
+
+        QTest::keyClick(&g, Qt::Key_Return);
+        ASSERT_NE(editor(), nullptr);
+        QToolButton* botao = nullptr;
+        for (QToolButton* b : editor()->findChildren<QToolButton*>())
+            if (b->isVisible())
+                botao = b;
+        ASSERT_NE(botao, nullptr);
+        QuandoAbrir<TfrmEditaObservacao>([&](TfrmEditaObservacao& o) {
+            QTest::keyClicks(o.TX_OBSERVACAO, "exames");
+            o.btnConfirma->click();
+        });
+        QTest::mouseClick(botao, Qt::LeftButton);
+        EXPECT_EQ(Codigo(Cds()), 3);
+        // The observation window took the focus: the cell's editor closed
+        // without writing its stale text over the observation.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return editor() == nullptr; }));
+        EXPECT_EQ(Cds().FieldByName("TX_OBSERVACAO").AsString(), "exames");
+    });
+}
+
+TEST_F(ItensDespesa30, ADeletedRowLeavesTheObservationColumnSelected)
+{
+    ScriptedDialogs dialogos;
+    Abre([&](TfrmItensDespesaComunicado30& w) {
+        TCtlDBGrid& g = *w.gdItem;
+        for (int i = 0; i < 5; ++i)
+            QTest::keyClick(&g, Qt::Key_Right);
+        dialogos.Expect("Delete record?", mrYes);
+        QTest::keyClick(&g, Qt::Key_Delete, Qt::ControlModifier);
+        EXPECT_EQ(Cds().RecordCount(), 3);
+        EXPECT_EQ(g.SelectedIndex(), 5);
+        EXPECT_EQ(g.Hint().left(34), "Campo de preenchimento obrigatório");
+        // Still editable: Enter opens the observation's cell.
+        QTest::keyClick(&g, Qt::Key_Return);
+        EXPECT_NE(g.indexWidget(g.currentIndex()), nullptr);
+    });
 }
 
 TEST_F(ItensDespesa30, AnOuterTransactionOutlivesACancelledWindow)
