@@ -24,8 +24,10 @@
 #include <QSet>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <unistd.h>
@@ -158,20 +160,28 @@ void SemQuebras(QByteArray& s)
     s.replace('\n', ' ');
 }
 
+// n copies of the character.
+void Enche(QByteArray& l, qsizetype n, char c)
+{
+    const qsizetype k = l.size();
+    l.resize(k + n);
+    std::memset(l.data() + k, c, size_t(n));
+}
+
 // Blank-filled and zero-filled texts, never cut.
 void Texto(QByteArray& l, QByteArray v, int largura)
 {
     SemQuebras(v);
     l += v;
     if (v.size() < largura)
-        l.append(largura - v.size(), ' ');
+        Enche(l, largura - v.size(), ' ');
 }
 
 void ZerosTexto(QByteArray& l, QByteArray v, int largura)
 {
     SemQuebras(v);
     if (v.size() < largura)
-        l.append(largura - v.size(), '0');
+        Enche(l, largura - v.size(), '0');
     l += v;
 }
 
@@ -188,7 +198,7 @@ void Inteiro(QByteArray& l, long long v, int largura)
     if (v < 0)
         d[n++] = '-';
     if (n < largura)
-        l.append(largura - n, '0');
+        Enche(l, largura - n, '0');
     while (n > 0)
         l += d[--n];
 }
@@ -351,17 +361,35 @@ void Escreve(Saida& arquivo, QByteArray& l)
                        "AND R.NR_REGS_OPER = ? AND R.DT_INIC_VIGN = ? AND R.SEQ_COMUNICADO = ? "
                        "ORDER BY P.SEQ_PLANO, R.SEQ_REAJUSTE",
                        -1, &reajustes, nullptr);
-    // The items of the current layout, in the order of the item dataset.
+    // Every item of the communication in key order; each row's items of the
+    // current layout are put in the item dataset's order by their place.
     sqlite3_stmt* itens = nullptr;
     sqlite3_prepare_v2(h,
-                       "SELECT I.SEQ_PLANO, I.SEQ_REAJUSTE, I.CD_ITEM_DESP_ASST, I.VL_FRANQUIA_ITEM_ANTES, "
-                       "I.VL_FRANQUIA_ITEM_APOS, I.PC_FRANQUIA_ITEM_ANTES, I.PC_FRANQUIA_ITEM_APOS, "
-                       "I.TX_OBSERVACAO FROM TB_ITEM_DESP_REAJUSTE I, RL_TIPO_OPER_ITEM_DESP_ASST TI, "
-                       "TA_TIPO_ITEM_DESP_ASSISTENCIAL T WHERE TI.CD_ITEM_DESP_ASST = I.CD_ITEM_DESP_ASST "
-                       "AND T.CD_ITEM_DESP_ASST = TI.CD_ITEM_DESP_ASST AND TI.CD_QUADRO = '3' "
-                       "AND I.NR_REGS_OPER = ? AND I.DT_INIC_VIGN = ? AND I.SEQ_COMUNICADO = ? "
-                       "ORDER BY I.SEQ_PLANO, I.SEQ_REAJUSTE, TI.CD_QUADRO DESC, TI.NR_ORDE_ITEM",
+                       "SELECT SEQ_PLANO, SEQ_REAJUSTE, CD_ITEM_DESP_ASST, VL_FRANQUIA_ITEM_ANTES, "
+                       "VL_FRANQUIA_ITEM_APOS, PC_FRANQUIA_ITEM_ANTES, PC_FRANQUIA_ITEM_APOS, TX_OBSERVACAO "
+                       "FROM TB_ITEM_DESP_REAJUSTE WHERE NR_REGS_OPER = ? AND DT_INIC_VIGN = ? "
+                       "AND SEQ_COMUNICADO = ? ORDER BY SEQ_PLANO, SEQ_REAJUSTE, CD_ITEM_DESP_ASST",
                        -1, &itens, nullptr);
+    sqlite3_stmt* lugares = nullptr;
+    sqlite3_prepare_v2(h,
+                       "SELECT TI.CD_ITEM_DESP_ASST, TI.NR_ORDE_ITEM FROM TA_TIPO_ITEM_DESP_ASSISTENCIAL I, "
+                       "RL_TIPO_OPER_ITEM_DESP_ASST TI WHERE I.CD_ITEM_DESP_ASST = TI.CD_ITEM_DESP_ASST "
+                       "AND TI.CD_QUADRO = '3'",
+                       -1, &lugares, nullptr);
+    std::array<int, 1000> lugar;
+    lugar.fill(-1);
+    while (sqlite3_step(lugares) == SQLITE_ROW) {
+        const int codigo = sqlite3_column_int(lugares, 0);
+        if (codigo >= 0 && codigo < int(lugar.size()))
+            lugar[size_t(codigo)] = sqlite3_column_int(lugares, 1);
+    }
+    sqlite3_finalize(lugares);
+    struct Item {
+        int lugar, codigo;
+        double va, vd, pa, pd;
+        QByteArray observacao;
+    };
+    std::vector<Item> daLinha;
     for (sqlite3_stmt* s : {comunicado, reajustes, itens}) {
         sqlite3_bind_text(s, 1, "000019", -1, SQLITE_STATIC);
         sqlite3_bind_text(s, 2, "2004-01-31", -1, SQLITE_STATIC);
@@ -464,7 +492,7 @@ void Escreve(Saida& arquivo, QByteArray& l)
                 l = "C3";
                 Inteiro(l, ++numero, 3);
                 l.append(just.constData() + inicio, n);
-                l.append(100 - n, ' ');
+                Enche(l, 100 - n, ' ');
                 Escreve(arquivo, l);
                 ++c3;
                 inicio += n;
@@ -479,6 +507,7 @@ void Escreve(Saida& arquivo, QByteArray& l)
 
             // This row's items (the statement is in the rows' order).
             double total = 0;
+            daLinha.clear();
             for (; temItem == SQLITE_ROW; temItem = sqlite3_step(itens)) {
                 const int p = sqlite3_column_int(itens, 0), q = sqlite3_column_int(itens, 1);
                 if (p != plano || q != reajuste) {
@@ -486,18 +515,27 @@ void Escreve(Saida& arquivo, QByteArray& l)
                         continue;
                     break;
                 }
-                total += sqlite3_column_double(itens, 3) + sqlite3_column_double(itens, 4);
                 const int codigo = sqlite3_column_int(itens, 2);
-                if (!comItens || codigo == 199 || codigo == 299)
+                total += sqlite3_column_double(itens, 3) + sqlite3_column_double(itens, 4);
+                if (!comItens || codigo < 0 || codigo >= int(lugar.size()) || lugar[size_t(codigo)] < 0 ||
+                    codigo == 199 || codigo == 299)
                     continue;
+                Item it{lugar[size_t(codigo)], codigo, sqlite3_column_double(itens, 3),
+                        sqlite3_column_double(itens, 4), sqlite3_column_double(itens, 5),
+                        sqlite3_column_double(itens, 6), QByteArray()};
+                valido &= ParaCodigo(itens, 7, it.observacao);
+                daLinha.push_back(std::move(it));
+            }
+            std::stable_sort(daLinha.begin(), daLinha.end(),
+                             [](const Item& a, const Item& b) { return a.lugar < b.lugar; });
+            for (const Item& it : daLinha) {
                 l = "C4";
-                Inteiro(l, codigo, 3);
-                Centesimos(l, sqlite3_column_double(itens, 3), 15);
-                Centesimos(l, sqlite3_column_double(itens, 4), 15);
-                Centesimos(l, sqlite3_column_double(itens, 5), 6);
-                Centesimos(l, sqlite3_column_double(itens, 6), 6);
-                valido &= ParaCodigo(itens, 7, v);
-                Texto(l, Brancos(v) ? QByteArray() : v, 150);
+                Inteiro(l, it.codigo, 3);
+                Centesimos(l, it.va, 15);
+                Centesimos(l, it.vd, 15);
+                Centesimos(l, it.pa, 6);
+                Centesimos(l, it.pd, 6);
+                Texto(l, Brancos(it.observacao) ? QByteArray() : it.observacao, 150);
                 Escreve(arquivo, l);
                 ++c4;
             }

@@ -46,20 +46,21 @@ void TArquivoTexto::Escreve(const QString& linha)
     // Latin-1, the whole of almost every line, is its own byte in the code
     // page: it goes straight into the buffer, scrambled on the way. A line
     // with anything else goes through the code page.
+    // The loop has no early exit, so that the compiler can take many
+    // characters at a time; whether one fell outside is known at its end.
     const qsizetype inicio = buffer_.size();
-    buffer_.resize(inicio + linha.size());
-    char* saida = buffer_.data() + inicio;
+    const qsizetype n = linha.size();
+    buffer_.resize(inicio + n);
+    auto* saida = reinterpret_cast<unsigned char*>(buffer_.data() + inicio);
+    const ushort* entrada = linha.utf16();
     const unsigned desloca = embaralha_ ? desloca_ : 0;
-    bool direto = true;
-    for (const QChar c : linha) {
-        const char16_t u = c.unicode();
-        if (u >= 0x80 && (u < 0xA0 || u > 0xFF)) {
-            direto = false;
-            break;
-        }
-        *saida++ = char((u + desloca) & 0xFF);
+    unsigned fora = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const unsigned u = entrada[i];
+        fora |= unsigned(u > 0xFF) | unsigned(u - 0x80 < 0x20);
+        saida[i] = static_cast<unsigned char>(u + desloca);
     }
-    if (!direto) {
+    if (fora) {
         buffer_.truncate(inicio);
         const QByteArray bytes = Win1252::Encode(linha);
         buffer_ += embaralha_ ? Utilitarios::CodificaTexto(bytes, kChave, 0) : bytes;

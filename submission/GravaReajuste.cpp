@@ -289,9 +289,10 @@ struct TGravaReajuste::CamposLinha {
         planoOper = f("CD_PLANO_OPER");
         justificativa = f("TX_JUST_TECN");
         seqPlano = f("SEQ_PLANO");
+        seqReajuste = f("SEQ_REAJUSTE");
     }
     const TField *regPlano, *nomePlano, *contrato, *patr, *inicAplic, *fimAplic, *inicAnls, *fimAnls, *bene, *pcReaj,
-        *uf, *majo, *motivo, *linear, *franquia, *pcCopart, *planoOper, *justificativa, *seqPlano;
+        *uf, *majo, *motivo, *linear, *franquia, *pcCopart, *planoOper, *justificativa, *seqPlano, *seqReajuste;
 };
 
 TGravaReajuste::TGravaReajuste(TdmKWS& dm, QObject* parent) : QObject(parent), dm_(dm)
@@ -408,15 +409,20 @@ TGravaReajuste::TResultado TGravaReajuste::Escreve(const QString& operadora, con
         TClientDataSet& itens = *dm_.cdsItemDespReaj;
         const CamposLinha campos(r);
         EmUmaLeitura(*dm_.adoconKWS, [&] {
-            for (r.First(); !r.Eof(); r.Next()) {
+            // The rows are all of the communication opened: whether the
+            // batch of the checks holds its items is the same for each.
+            r.First();
+            const bool doLote = !r.Eof() && ItensDoLote(r);
+            for (; !r.Eof(); r.Next()) {
                 texto.Escreve(LinhaC2(campos));
                 for (const QString& linha : LinhasC3(campos.justificativa->AsString())) {
                     texto.Escreve(linha);
                     ++c3;
                 }
                 if (campos.franquia->AsString() != QStringLiteral("S")) {
-                } else if (const auto* doLote = ItensDoLote(r)) {
-                    for (const UtilKWS::TLoteValidacao::Item& item : *doLote) {
+                } else if (doLote) {
+                    const auto& itensLote = lote_->Itens(campos.seqPlano->AsInteger(), campos.seqReajuste->AsInteger());
+                    for (const UtilKWS::TLoteValidacao::Item& item : itensLote) {
                         const int codigo = StrToInt(item.codigo);
                         if (ItemOmitido(codigo))
                             continue;
