@@ -29,6 +29,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -89,13 +92,40 @@ void PoeInteiro(QString& l, qint64 valor, int largura)
         l += QChar(digitos[--n]);
 }
 
+// Whether the text holds a surrogate, or (comQuebras) a CR or an LF: looked
+// for eight characters at a time where the machine can, since every field
+// and every justification is scanned.
+bool Contem(const QString& s, bool comQuebras)
+{
+    const auto* p = reinterpret_cast<const ushort*>(s.utf16());
+    const qsizetype n = s.size();
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i mascara = _mm_set1_epi16(short(0xF800)), surrogate = _mm_set1_epi16(short(0xD800));
+    const __m128i cr = _mm_set1_epi16(comQuebras ? u'\r' : 0xD800), lf = _mm_set1_epi16(comQuebras ? u'\n' : 0xD800);
+    __m128i achado = _mm_setzero_si128();
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        achado = _mm_or_si128(achado, _mm_cmpeq_epi16(_mm_and_si128(v, mascara), surrogate));
+        achado = _mm_or_si128(achado, _mm_or_si128(_mm_cmpeq_epi16(v, cr), _mm_cmpeq_epi16(v, lf)));
+    }
+    if (_mm_movemask_epi8(achado) != 0)
+        return true;
+#endif
+    for (; i < n; ++i) {
+        const ushort u = p[i];
+        if ((u & 0xF800) == 0xD800 || (comQuebras && (u == u'\r' || u == u'\n')))
+            return true;
+    }
+    return false;
+}
+
 // A character outside the code page is written as one "?", so a pair of
 // surrogates must count as one character before widths are measured.
 QString UmBytePorCaractere(const QString& s)
 {
-    for (QChar c : s)
-        if (c.isSurrogate())
-            return Win1252::Decode(Win1252::Encode(s));
+    if (Contem(s, false))
+        return Win1252::Decode(Win1252::Encode(s));
     return s;
 }
 
@@ -103,7 +133,7 @@ QString UmBytePorCaractere(const QString& s)
 QString SemQuebras(QString s)
 {
     // Most fields hold neither: they pass untouched, uncopied.
-    if (std::none_of(s.cbegin(), s.cend(), [](QChar c) { return c == u'\r' || c == u'\n' || c.isSurrogate(); }))
+    if (!Contem(s, true))
         return s;
     s.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
     s.replace(u'\r', u' ');
