@@ -337,7 +337,9 @@ void Escreve(Saida& arquivo, QByteArray& l)
 }
 
 // One run of the floor; the reason when it failed, else null. Apart so that
-// an instruction count can be taken of it alone.
+// an instruction count can be taken of it alone, as of the writer's Grava:
+//   valgrind --tool=callgrind --toggle-collect='*Piso(*' bench_writer --benchmark_filter=Piso
+//   valgrind --tool=callgrind --toggle-collect='TGravaReajuste::Grava()' bench_writer --benchmark_filter=Grava
 [[gnu::noinline]] const char* Piso(sqlite3* h, const Cabecalho& cab, const QString& temporario,
                                    const QString& resultado)
 {
