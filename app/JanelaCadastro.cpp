@@ -54,6 +54,11 @@ TResultadoGravacao GravaEmTransacao(TConnection& con, TDataSet& dados, const QSt
             try {
                 rele();
             } catch (const std::exception&) {
+                // The re-read closes the dataset before it opens it, so even
+                // when the opening fails the row the file did not keep is gone
+                // and nothing unsaved is shown. Its failure comes from the
+                // same broken file as the first one, which the box below
+                // already reports; a second box would say nothing more.
             }
         }
         MessageDlg(mensagem, mtError, {mbOK});

@@ -1522,16 +1522,16 @@ void TfraContratoColetivo::stgContratoCellValidate(int ACol, int ARow, QString& 
     const Regras::TRespostaCelula r = Regras::ValidaCelula(ACol, Value, Linha(ARow), ctx);
     Value = r.valor;
     Valid = Valid && r.valida;
-    AplicaCelulas(ARow, r.efeitos.celulas);
-    if (r.efeitos.aparaMemo) {
+    AplicaCelulas(ARow, r.celulas);
+    if (r.aparaMemo) {
         const QSignalBlocker b(mmJustif);
         mmJustif->setPlainText(Trim(mmJustif->toPlainText()));
     }
-    if (r.efeitos.foco == Regras::TFoco::Memo && PodeFocar(mmJustif))
+    if (r.focaMemo && PodeFocar(mmJustif))
         mmJustif->setFocus();
     if (r.enviaTab)
         EnviaTecla(Qt::Key_Tab);
-    if (r.efeitos.habilitaFator)
+    if (r.habilitaFator)
         HabilitaFatorModerador(ARow);
 }
 

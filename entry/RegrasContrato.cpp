@@ -342,7 +342,7 @@ TRespostaCelula ValidaCelula(int coluna, const QString& valor, const TLinha& ori
     r.valor = valor;
     auto muda = [&](int c, const QString& texto) {
         linha[size_t(c)] = texto;
-        r.efeitos.celulas.emplace_back(c, texto);
+        r.celulas.emplace_back(c, texto);
     };
     const QString v = Trim(valor);
     switch (coluna) {
@@ -393,8 +393,8 @@ TRespostaCelula ValidaCelula(int coluna, const QString& valor, const TLinha& ori
             ctx.mostra(TAviso::Box(QStringLiteral("Especificar a característica do reajuste\rno campo Jusficativa "
                                                   "Técnica"),
                                    QStringLiteral("Característica do Reajuste "), MB_ICONEXCLAMATION));
-            r.efeitos.aparaMemo = true;
-            r.efeitos.foco = TFoco::Memo;
+            r.aparaMemo = true;
+            r.focaMemo = true;
         }
         break;
     default:
@@ -411,9 +411,9 @@ TRespostaCelula ValidaCelula(int coluna, const QString& valor, const TLinha& ori
             muda(colSeqReajuste, QString::number(ctx.proximoSeq()));
         const int seq = StrToIntDef(Trim(linha[colSeqReajuste]), 0);
         if (ctx.temItens && ctx.temItens(seq)) {
-            if (!ctx.zeraFatorModerador(r.efeitos.celulas)) {
+            if (!ctx.zeraFatorModerador(r.celulas)) {
                 r.valida = false;
-                r.efeitos.habilitaFator = true;
+                r.habilitaFator = true;
                 return r;
             }
         }
@@ -436,7 +436,7 @@ TRespostaCelula ValidaCelula(int coluna, const QString& valor, const TLinha& ori
         if (Trim(linha[colFranquia]).toUpper() == QLatin1String("N"))
             r.enviaTab = true;
     }
-    r.efeitos.habilitaFator = true;
+    r.habilitaFator = true;
     return r;
 }
 

@@ -145,10 +145,18 @@ struct TContextoCelula {
     std::function<bool(const std::vector<std::pair<int, QString>>& celulas)> zeraFatorModerador;
 };
 
+// Boxes are shown through the context's mostra while the edit is checked, so
+// the answer carries only what the page does afterwards.
 struct TRespostaCelula {
     bool valida = true;
     QString valor;
-    TResposta efeitos;  // cells, focus and memo; its aviso is unused (boxes go through mostra)
+    // Cells of the row that change, in order (column, new text).
+    std::vector<std::pair<int, QString>> celulas;
+    // The memo's text is replaced by its trimmed text and takes the focus.
+    bool aparaMemo = false;
+    bool focaMemo = false;
+    // The moderating-factor button follows the row afterwards.
+    bool habilitaFator = false;
     bool enviaTab = false;
 };
 

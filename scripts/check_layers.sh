@@ -7,10 +7,13 @@
 #   entry, import_validation, submission  app and below, never one another
 #   app/shell (the composition root)      everything
 #
-# and that the database engine's header is included only inside platform/db
-# (its tests and the benchmarks, which measure floors on the bare engine,
-# excepted). Prints file:line for every include that breaks a rule and fails
-# when there is one.
+# that the database engine's header is included only inside platform/db (its
+# tests and the benchmarks, which measure floors on the bare engine,
+# excepted), and that platform/db's internal header (the connection's raw
+# handle and statements) is included by no one else either. Includes are read
+# as the compiler finds them: with quotes or angle brackets, beside the
+# includer or from the tree's root, with "." and ".." resolved. Prints
+# file:line for every include that breaks a rule and fails when there is one.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -22,8 +25,21 @@ includes() {
 }
 
 includes platform grid controls app entry import_validation submission tests bench | awk '
-    # The layer of a path of ours; empty for anything else (Qt, the system, a
-    # file beside the includer).
+    # "a/./b/../c" as "a/c"; a path that climbs above the root keeps its
+    # leading ".." and so belongs to no layer.
+    function normal(path,    n, parts, out, k, i) {
+        n = split(path, parts, "/")
+        k = 0
+        for (i = 1; i <= n; i++) {
+            if (parts[i] == "" || parts[i] == ".") continue
+            if (parts[i] == ".." && k > 0 && out[k] != "..") { k--; continue }
+            out[++k] = parts[i]
+        }
+        path = ""
+        for (i = 1; i <= k; i++) path = path (i > 1 ? "/" : "") out[i]
+        return path
+    }
+    # The layer of a path of ours; empty for anything else (Qt, the system).
     function layer(path) {
         if (path ~ /^app\/shell\//) return "shell"
         if (path ~ /^(platform|grid|controls|app|entry|import_validation|submission)\//) {
@@ -31,6 +47,25 @@ includes platform grid controls app entry import_validation submission tests ben
             return path
         }
         return ""
+    }
+    function falha(file, line, texto) {
+        print file ":" line ": " texto
+        falhas++
+    }
+    # A file that can be read.
+    function exists(path,    r, dummy) {
+        r = (getline dummy < path)
+        close(path)
+        return r >= 0
+    }
+    # One include, its target resolved from the root.
+    function confere(file, line, target,    from, to) {
+        if (target ~ /^platform\/db\/ConexaoInterna\.h$/ && file !~ /^(platform\/db|tests\/platform\/db|bench)\//)
+            falha(file, line, "platform/db'"'"'s internal header is included outside platform/db")
+        from = layer(file)
+        to = layer(target)
+        if (from != "" && to != "" && index(ok[from], " " to " ") == 0)
+            falha(file, line, from " may not include " target)
     }
     BEGIN {
         # The layers each layer may include, itself among them.
@@ -52,21 +87,28 @@ includes platform grid controls app entry import_validation submission tests ben
 
         # The engine header: platform/db, its tests and the benchmarks only.
         if (text ~ /include[[:space:]]*[<"][^>"]*(sqlite3|sqlcipher)/ &&
-            file !~ /^(platform\/db|tests\/platform\/db|bench)\//) {
-            print file ":" line ": the database engine'"'"'s header is included outside platform/db"
-            falhas++
-        }
+            file !~ /^(platform\/db|tests\/platform\/db|bench)\//)
+            falha(file, line, "the database engine'"'"'s header is included outside platform/db")
 
-        from = layer(file)
-        if (from == "" || text !~ /include[[:space:]]*"/) next
-        target = text; sub(/^[^"]*"/, "", target); sub(/".*/, "", target)
-        to = layer(target)
-        if (to != "" && index(ok[from], " " to " ") == 0) {
-            print file ":" line ": " from " may not include " target
-            falhas++
-        }
+        if (!match(text, /include[[:space:]]*[<"][^>"]+[>"]/)) next
+        target = substr(text, RSTART, RLENGTH)
+        quoted = target ~ /"$/
+        sub(/^include[[:space:]]*[<"]/, "", target)
+        sub(/[>"]$/, "", target)
+        # A quoted name is looked for beside its includer first.
+        dir = file; sub(/\/[^\/]*$/, "", dir)
+        if (quoted && exists(dir "/" target))
+            target = dir "/" target
+        confere(file, line, normal(target))
     }
     END {
+        for (i = 1; i <= n; i++) {
+            key = order[i]
+            target = (key in besideOf) ? besideOf[key] : pending[key]
+            file = key; sub(/:[^:]*$/, "", file)
+            line = key; sub(/^.*:/, "", line)
+            confere(file, line, target)
+        }
         if (falhas > 0) {
             print "check_layers: " falhas " include(s) against the layers" > "/dev/stderr"
             exit 1

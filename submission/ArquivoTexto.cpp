@@ -9,8 +9,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -45,21 +49,41 @@ void TArquivoTexto::Escreve(const QString& linha)
 {
     // Latin-1, the whole of almost every line, is its own byte in the code
     // page: it goes straight into the buffer, scrambled on the way. A line
-    // with anything else goes through the code page.
+    // with anything else is written again through the code page.
     const qsizetype inicio = buffer_.size();
-    buffer_.resize(inicio + linha.size());
-    char* saida = buffer_.data() + inicio;
+    const qsizetype n = linha.size();
+    buffer_.resize(inicio + n);
+    auto* saida = reinterpret_cast<unsigned char*>(buffer_.data() + inicio);
+    const ushort* entrada = linha.utf16();
     const unsigned desloca = embaralha_ ? desloca_ : 0;
-    bool direto = true;
-    for (const QChar c : linha) {
-        const char16_t u = c.unicode();
-        if (u >= 0x80 && (u < 0xA0 || u > 0xFF)) {
-            direto = false;
-            break;
+    bool fora = false;
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    // Eight characters at a time: whether any falls outside (above U+00FF,
+    // or in U+0080..U+009F, which the code page holds elsewhere) is gathered
+    // and looked at once, and their low bytes are packed and scrambled.
+    {
+        const __m128i altos = _mm_set1_epi16(short(0xFF00));
+        const __m128i c1Mascara = _mm_set1_epi16(short(0xFFE0));
+        const __m128i c1 = _mm_set1_epi16(0x0080);
+        const __m128i soma = _mm_set1_epi8(char(desloca & 0xFF));
+        __m128i acumulado = _mm_setzero_si128();
+        for (; i + 8 <= n; i += 8) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(entrada + i));
+            acumulado = _mm_or_si128(acumulado, _mm_and_si128(v, altos));
+            acumulado = _mm_or_si128(acumulado, _mm_cmpeq_epi16(_mm_and_si128(v, c1Mascara), c1));
+            const __m128i bytes = _mm_add_epi8(_mm_packus_epi16(v, v), soma);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(saida + i), bytes);
         }
-        *saida++ = char((u + desloca) & 0xFF);
+        fora = _mm_movemask_epi8(_mm_cmpeq_epi8(acumulado, _mm_setzero_si128())) != 0xFFFF;
     }
-    if (!direto) {
+#endif
+    for (; i < n; ++i) {
+        const unsigned u = entrada[i];
+        fora |= u > 0xFF || u - 0x80 < 0x20;
+        saida[i] = static_cast<unsigned char>(u + desloca);
+    }
+    if (fora) {
         buffer_.truncate(inicio);
         const QByteArray bytes = Win1252::Encode(linha);
         buffer_ += embaralha_ ? Utilitarios::CodificaTexto(bytes, kChave, 0) : bytes;

@@ -29,6 +29,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -89,13 +92,40 @@ void PoeInteiro(QString& l, qint64 valor, int largura)
         l += QChar(digitos[--n]);
 }
 
+// Whether the text holds a surrogate, or (comQuebras) a CR or an LF: looked
+// for eight characters at a time where the machine can, since every field
+// and every justification is scanned.
+bool Contem(const QString& s, bool comQuebras)
+{
+    const auto* p = reinterpret_cast<const ushort*>(s.utf16());
+    const qsizetype n = s.size();
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i mascara = _mm_set1_epi16(short(0xF800)), surrogate = _mm_set1_epi16(short(0xD800));
+    const __m128i cr = _mm_set1_epi16(comQuebras ? u'\r' : 0xD800), lf = _mm_set1_epi16(comQuebras ? u'\n' : 0xD800);
+    __m128i achado = _mm_setzero_si128();
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        achado = _mm_or_si128(achado, _mm_cmpeq_epi16(_mm_and_si128(v, mascara), surrogate));
+        achado = _mm_or_si128(achado, _mm_or_si128(_mm_cmpeq_epi16(v, cr), _mm_cmpeq_epi16(v, lf)));
+    }
+    if (_mm_movemask_epi8(achado) != 0)
+        return true;
+#endif
+    for (; i < n; ++i) {
+        const ushort u = p[i];
+        if ((u & 0xF800) == 0xD800 || (comQuebras && (u == u'\r' || u == u'\n')))
+            return true;
+    }
+    return false;
+}
+
 // A character outside the code page is written as one "?", so a pair of
 // surrogates must count as one character before widths are measured.
 QString UmBytePorCaractere(const QString& s)
 {
-    for (QChar c : s)
-        if (c.isSurrogate())
-            return Win1252::Decode(Win1252::Encode(s));
+    if (Contem(s, false))
+        return Win1252::Decode(Win1252::Encode(s));
     return s;
 }
 
@@ -103,7 +133,7 @@ QString UmBytePorCaractere(const QString& s)
 QString SemQuebras(QString s)
 {
     // Most fields hold neither: they pass untouched, uncopied.
-    if (std::none_of(s.cbegin(), s.cend(), [](QChar c) { return c == u'\r' || c == u'\n' || c.isSurrogate(); }))
+    if (!Contem(s, true))
         return s;
     s.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
     s.replace(u'\r', u' ');
@@ -289,9 +319,10 @@ struct TGravaReajuste::CamposLinha {
         planoOper = f("CD_PLANO_OPER");
         justificativa = f("TX_JUST_TECN");
         seqPlano = f("SEQ_PLANO");
+        seqReajuste = f("SEQ_REAJUSTE");
     }
     const TField *regPlano, *nomePlano, *contrato, *patr, *inicAplic, *fimAplic, *inicAnls, *fimAnls, *bene, *pcReaj,
-        *uf, *majo, *motivo, *linear, *franquia, *pcCopart, *planoOper, *justificativa, *seqPlano;
+        *uf, *majo, *motivo, *linear, *franquia, *pcCopart, *planoOper, *justificativa, *seqPlano, *seqReajuste;
 };
 
 TGravaReajuste::TGravaReajuste(TdmKWS& dm, QObject* parent) : QObject(parent), dm_(dm)
@@ -408,15 +439,20 @@ TGravaReajuste::TResultado TGravaReajuste::Escreve(const QString& operadora, con
         TClientDataSet& itens = *dm_.cdsItemDespReaj;
         const CamposLinha campos(r);
         EmUmaLeitura(*dm_.adoconKWS, [&] {
-            for (r.First(); !r.Eof(); r.Next()) {
+            // The rows are all of the communication opened: whether the
+            // batch of the checks holds its items is the same for each.
+            r.First();
+            const bool doLote = !r.Eof() && ItensDoLote(r);
+            for (; !r.Eof(); r.Next()) {
                 texto.Escreve(LinhaC2(campos));
                 for (const QString& linha : LinhasC3(campos.justificativa->AsString())) {
                     texto.Escreve(linha);
                     ++c3;
                 }
                 if (campos.franquia->AsString() != QStringLiteral("S")) {
-                } else if (const auto* doLote = ItensDoLote(r)) {
-                    for (const UtilKWS::TLoteValidacao::Item& item : *doLote) {
+                } else if (doLote) {
+                    const auto& itensLote = lote_->Itens(campos.seqPlano->AsInteger(), campos.seqReajuste->AsInteger());
+                    for (const UtilKWS::TLoteValidacao::Item& item : itensLote) {
                         const int codigo = StrToInt(item.codigo);
                         if (ItemOmitido(codigo))
                             continue;

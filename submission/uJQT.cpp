@@ -376,7 +376,7 @@ int TJQT::Executa(const QString& Operadora, const QString& Senha, const QString&
         // The agency has the file: a receipt that cannot be read must not
         // leave the communication to be sent a second time.
         try {
-            Carrega(Protocolo, false);
+            CarregaProtocolo(Protocolo);
         } catch (const Exception& e) {
             falhaProtocolo_ = QStringLiteral("O JQT informou que o arquivo foi transmitido, mas o protocolo "
                                              "não pôde ser registrado.\r") +

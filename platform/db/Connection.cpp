@@ -1,4 +1,5 @@
 #include "platform/db/Connection.h"
+#include "platform/db/ConexaoInterna.h"
 
 #include "platform/db/Collation.h"
 #include "platform/db/Params.h"
@@ -465,7 +466,7 @@ QString TConnection::QuoteIdentifier(const QString& name)
 static QList<QPair<QString, int>> TableInfo(const TConnection& c, const QString& table)
 {
     QList<QPair<QString, int>> out;
-    StmtGuard g{c.Prepare(QStringLiteral("PRAGMA table_info(%1)").arg(TConnection::QuoteIdentifier(table)))};
+    StmtGuard g{TConexaoInterna::Prepare(c, QStringLiteral("PRAGMA table_info(%1)").arg(TConnection::QuoteIdentifier(table)))};
     while (sqlite3_step(g.s) == SQLITE_ROW)
         out.append({QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(g.s, 1))),
                     sqlite3_column_int(g.s, 5)});

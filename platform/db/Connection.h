@@ -52,16 +52,9 @@ public:
     // The primary-key columns of a table, in key order.
     QStringList PrimaryKey(const QString& table);
 
-    sqlite3* Handle() const { return db_; }
-
     // Raises the EDatabaseError for the engine's last error, with the texts the
     // error translation recognises for locks, duplicate keys and missing files.
     [[noreturn]] void RaiseError(int rc, const QString& context = {}) const;
-
-    // Statement helpers used by datasets.
-    sqlite3_stmt* Prepare(const QString& sql) const;
-    void Bind(sqlite3_stmt* stmt, const TParams& params) const;
-    void Bind(sqlite3_stmt* stmt, const QVariantList& values) const;
 
     // Checks and rebuilds the file in place (integrity check, then VACUUM),
     // opening its own handle; the connection must be closed. Raises on failure
@@ -89,12 +82,17 @@ signals:
     void connectionChanged();
 
 private:
+    // The raw handle and the statement helpers of the datasets and TStatement,
+    // reached only through platform/db's internal header.
+    friend class TConexaoInterna;
+    sqlite3* Handle() const { return db_; }
+    sqlite3_stmt* Prepare(const QString& sql) const;
+    void Bind(sqlite3_stmt* stmt, const TParams& params) const;
+    void Bind(sqlite3_stmt* stmt, const QVariantList& values) const;
+
     static sqlite3* OpenHandle(const QString& file, const QString& key);
     QString file_, key_;
     sqlite3* db_ = nullptr;
     int depth_ = 0;
     std::unique_ptr<TLockFile> lock_;
 };
-
-// Binds a value with the database's representation (dates as ISO text, booleans 0/1).
-void BindValue(sqlite3_stmt* stmt, int index, const QVariant& value, int fieldType);

@@ -1,6 +1,6 @@
 #include "platform/db/Query.h"
 
-#include "platform/db/Connection.h"
+#include "platform/db/ConexaoInterna.h"
 #include "platform/rtl/Exceptions.h"
 
 #include <sqlite3.h>
@@ -42,10 +42,10 @@ void TQuery::DoOpen()
     TConnection& c = Conn();
     const QString texto = SQLText();
     // Pages that reopen the same query for every row pay the preparation once.
-    if (!comando_ || banco_ != c.Handle() || texto != textoComando_) {
+    if (!comando_ || banco_ != TConexaoInterna::Handle(c) || texto != textoComando_) {
         LiberaComando();
-        comando_ = c.Prepare(texto);
-        banco_ = c.Handle();
+        comando_ = TConexaoInterna::Prepare(c, texto);
+        banco_ = TConexaoInterna::Handle(c);
         textoComando_ = texto;
         if (vigia_ != &c) {
             if (vigia_)
@@ -63,7 +63,7 @@ void TQuery::DoOpen()
     sqlite3_reset(comando_);
     sqlite3_clear_bindings(comando_);
     try {
-        c.Bind(comando_, Params());
+        TConexaoInterna::Bind(c, comando_, Params());
         LoadFrom(comando_);
     } catch (...) {
         sqlite3_reset(comando_);

@@ -1,6 +1,6 @@
 #include "platform/db/Statement.h"
 
-#include "platform/db/Connection.h"
+#include "platform/db/ConexaoInterna.h"
 #include "platform/db/Field.h"
 #include "platform/db/Params.h"
 #include "platform/rtl/Exceptions.h"
@@ -10,7 +10,7 @@
 #include <utility>
 
 TStatement::TStatement(const TConnection& connection, const QString& sql)
-    : connection_(&connection), stmt_(connection.Prepare(sql))
+    : connection_(&connection), stmt_(TConexaoInterna::Prepare(connection, sql))
 {
 }
 
@@ -73,12 +73,12 @@ void TStatement::BindNull(int index)
 
 void TStatement::Bind(const QVariantList& values)
 {
-    connection_->Bind(stmt_, values);
+    TConexaoInterna::Bind(*connection_, stmt_, values);
 }
 
 void TStatement::Bind(const TParams& params)
 {
-    connection_->Bind(stmt_, params);
+    TConexaoInterna::Bind(*connection_, stmt_, params);
 }
 
 bool TStatement::Step()

@@ -1,6 +1,6 @@
 #include "platform/db/Table.h"
 
-#include "platform/db/Connection.h"
+#include "platform/db/ConexaoInterna.h"
 #include "platform/rtl/Exceptions.h"
 
 #include <sqlite3.h>
@@ -17,7 +17,7 @@ void TTable::DoOpen()
     if (!order.isEmpty())
         sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
     TConnection& c = Conn();
-    sqlite3_stmt* st = c.Prepare(sql);
+    sqlite3_stmt* st = TConexaoInterna::Prepare(c, sql);
     try {
         LoadFrom(st);
     } catch (...) {

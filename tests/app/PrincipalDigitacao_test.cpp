@@ -317,9 +317,10 @@ TEST_F(PrincipalDigitacao, AfterTheRealBoxOfTheReasonOtherTypingGoesToTheJustifi
     fecha.stop();
     EXPECT_EQ(mostrado, "Característica do Reajuste |Especificar a característica do reajuste\nno campo Jusficativa "
                         "Técnica");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return p_->isActiveWindow() && QApplication::focusWidget(); }));
-    // Whatever the activation brings, it has been delivered before the user types.
-    QTest::qWait(200);
+    // The user types once the window is active again with the focus back on
+    // the justification, where the reason sent it.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return p_->isActiveWindow() && QApplication::focusWidget() == Frame().mmJustif; }));
     Executa({QStringLiteral("Outra causa")});
     EXPECT_EQ(Frame().mmJustif->toPlainText(), "Outra causa");
     EXPECT_EQ(Grade().Cells(Col::colJustificativa, 1), "Outra causa");

@@ -5,6 +5,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
 #include "tests/support/DialogResponder.h"
+#include "tests/support/JanelaModal.h"
 
 #include <QApplication>
 #include <QDir>
@@ -38,8 +39,9 @@ struct SelDiretorioTest : ::testing::Test {
                                         QStringLiteral("<none>"));
     }
 
-    // Runs the window modally; each step acts on it in its own turn of the
-    // window's event loop, so the window reacts between steps.
+    // Runs the window modally. The steps start once the window is active and
+    // has the focus; each acts in its own turn of the window's event loop, so
+    // the window reacts (and settles its modal result) between steps.
     int Run(TfrmSelDiretorio& frm, std::vector<std::function<void(TfrmSelDiretorio&)>> steps)
     {
         auto next = std::make_shared<std::function<void(std::size_t)>>();
@@ -52,7 +54,7 @@ struct SelDiretorioTest : ::testing::Test {
                     (*next)(i + 1);
             });
         };
-        QTimer::singleShot(0, [next] {
+        kvd_teste::QuandoAbrir<TfrmSelDiretorio>([next](TfrmSelDiretorio&) {
             if (*next)
                 (*next)(0);
         });
@@ -61,6 +63,18 @@ struct SelDiretorioTest : ::testing::Test {
         return result;
     }
 };
+
+// Types the folder over the edit's text and clicks the confirm button.
+void Escolhe(TfrmSelDiretorio& f, const QString& dir)
+{
+    f.dedtDirBanco->setFocus();
+    QTest::keyClick(f.dedtDirBanco, Qt::Key_A, Qt::ControlModifier);
+    if (dir.isEmpty())
+        QTest::keyClick(f.dedtDirBanco, Qt::Key_Delete);
+    else
+        QTest::keyClicks(f.dedtDirBanco, dir);
+    QTest::mouseClick(f.btnConfirma, Qt::LeftButton);
+}
 
 } // namespace
 
@@ -88,10 +102,7 @@ TEST_F(SelDiretorioTest, RefusesBadFoldersAndStoresAGoodOneAsTyped)
     TfrmSelDiretorio frm(nullptr, ini, ExeDir());
     int refusals = 0;
     auto tryFolder = [&](const QString& dir) {
-        return [&, dir](TfrmSelDiretorio& f) {
-            f.dedtDirBanco->setText(dir);
-            f.btnConfirma->click();
-        };
+        return [dir](TfrmSelDiretorio& f) { Escolhe(f, dir); };
     };
     auto stillOpen = [&](TfrmSelDiretorio& f) {
         if (f.isVisible() && !f.PodeFechar() && f.ModalResult() == mrNone)
@@ -123,7 +134,8 @@ TEST_F(SelDiretorioTest, TitleBarCloseDoesNothingAndCancelWritesNothing)
     const int result = Run(frm, {[](TfrmSelDiretorio& f) { f.close(); },
                                  [&](TfrmSelDiretorio& f) {
                                      openAfterClose = f.isVisible();
-                                     f.dedtDirBanco->setText(rede.path());
+                                     QTest::keyClick(f.dedtDirBanco, Qt::Key_A, Qt::ControlModifier);
+                                     QTest::keyClicks(f.dedtDirBanco, rede.path());
                                  },
                                  [](TfrmSelDiretorio& f) { QTest::keyClick(f.dedtDirBanco, Qt::Key_Escape); }});
     EXPECT_TRUE(openAfterClose);
@@ -136,21 +148,13 @@ TEST_F(SelDiretorioTest, TitleBarCloseDoesNothingAndCancelWritesNothing)
 TEST_F(SelDiretorioTest, RunnerConnectsOnlyAfterAConfirmedFolder)
 {
     int connections = 0;
-    QTimer::singleShot(0, [] {
-        auto* f = qobject_cast<TfrmSelDiretorio*>(QApplication::activeModalWidget());
-        ASSERT_NE(f, nullptr);
-        f->btnCancela->click();
-    });
+    kvd_teste::QuandoAbrir<TfrmSelDiretorio>(
+        [](TfrmSelDiretorio& f) { QTest::mouseClick(f.btnCancela, Qt::LeftButton); });
     EXPECT_FALSE(ExecutaSelDiretorio(nullptr, [&] { ++connections; }, ini));
     EXPECT_EQ(connections, 0);
 
     const QString dir = rede.path();
-    QTimer::singleShot(0, [dir] {
-        auto* f = qobject_cast<TfrmSelDiretorio*>(QApplication::activeModalWidget());
-        ASSERT_NE(f, nullptr);
-        f->dedtDirBanco->setText(dir);
-        f->btnConfirma->click();
-    });
+    kvd_teste::QuandoAbrir<TfrmSelDiretorio>([dir](TfrmSelDiretorio& f) { Escolhe(f, dir); });
     EXPECT_TRUE(ExecutaSelDiretorio(nullptr, [&] { ++connections; }, ini));
     EXPECT_EQ(connections, 1);
     EXPECT_EQ(IniValue(), rede.path());

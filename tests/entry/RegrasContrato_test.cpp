@@ -275,8 +275,8 @@ TEST(RegrasContrato, EndOfACellEdit)
     TContextoCelula ctx;
     ctx.mostra = caixas.Mostra();
     TRespostaCelula r = ValidaCelula(colMotivo, "Outra", Valida(), ctx);
-    EXPECT_EQ(r.efeitos.foco, TFoco::Memo);
-    EXPECT_TRUE(r.efeitos.aparaMemo);
+    EXPECT_TRUE(r.focaMemo);
+    EXPECT_TRUE(r.aparaMemo);
 
     // Column 16 not above column 9 is refused, unless a message is under way.
     const TLinha franquia = Valida({{colFranquia, "S"}});
@@ -290,7 +290,7 @@ TEST(RegrasContrato, EndOfACellEdit)
     EXPECT_TRUE(ValidaCelula(colPercentualFranquia, "0", Valida(), ctx).enviaTab);
     // An empty column 16 becomes "0,00" whatever column ends its edit.
     r = ValidaCelula(colContrato, "C-1", Valida({{colPercentualFranquia, ""}}), ctx);
-    EXPECT_EQ(r.efeitos.celulas, (std::vector<std::pair<int, QString>>{{colPercentualFranquia, "0,00"}}));
+    EXPECT_EQ(r.celulas, (std::vector<std::pair<int, QString>>{{colPercentualFranquia, "0,00"}}));
 }
 
 TEST(RegrasContrato, NoFranchiseOnARowWithItemsAsksBeforeDeletingThem)

@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QPushButton>
+#include <QTest>
 
 using namespace valida_teste;
 
@@ -25,30 +26,37 @@ TEST_F(DataValidaReajuste, OffersDatesWithUntransmittedCommunicationsAndAllTheir
 {
     TfrmDataValidaReajuste f;
     EXPECT_EQ(f.Caption(), "Validar Comunicado de Reajuste");
-    f.CarregaListas();
-    f.FormShow(&f);
-    // Neither the older layout's date nor the date whose only communication
-    // was transmitted.
-    EXPECT_EQ(Itens(f.dblComboPeriodo), (QStringList{"31 de janeiro de 2004", "30 de junho de 2005"}));
-    EXPECT_EQ(f.KeyValue(), Data(2004, 1, 31));
-    EXPECT_EQ(Itens(f.cbSequencia), (QStringList{"1", "2"}));
-    EXPECT_EQ(f.Sequencia(), 2);
-    EXPECT_TRUE(f.btnConfirma->isEnabled());
-
-    f.dblComboPeriodo->setCurrentIndex(1);
-    f.dblComboPeriodoCloseUp(f.dblComboPeriodo);
-    EXPECT_EQ(Itens(f.cbSequencia), QStringList{"1"});
+    QuandoAbrir<TfrmDataValidaReajuste>([](TfrmDataValidaReajuste& j) {
+        // Neither the older layout's date nor the date whose only
+        // communication was transmitted.
+        EXPECT_EQ(Itens(j.dblComboPeriodo), (QStringList{"31 de janeiro de 2004", "30 de junho de 2005"}));
+        EXPECT_EQ(j.KeyValue(), Data(2004, 1, 31));
+        EXPECT_EQ(Itens(j.cbSequencia), (QStringList{"1", "2"}));
+        EXPECT_EQ(j.Sequencia(), 2);
+        EXPECT_TRUE(j.btnConfirma->isEnabled());
+        EXPECT_TRUE(EscolheNaLista(j.dblComboPeriodo, "30 de junho de 2005"));
+        EXPECT_EQ(Itens(j.cbSequencia), QStringList{"1"});
+        QTest::mouseClick(j.btnCancela, Qt::LeftButton);
+    });
+    TDateTime data = 0;
+    EXPECT_FALSE(f.ShowForm(data));
 }
 
 TEST_F(DataValidaReajuste, OperatorWithNothingToValidateCannotConfirm)
 {
     SelecionaOperadora(QStringLiteral("000027"));
     TfrmDataValidaReajuste f;
-    f.CarregaListas();
-    f.FormShow(&f);
-    EXPECT_EQ(f.dblComboPeriodo->count(), 0);
-    EXPECT_FALSE(f.btnConfirma->isEnabled());
+    QuandoAbrir<TfrmDataValidaReajuste>([](TfrmDataValidaReajuste& j) {
+        EXPECT_EQ(j.dblComboPeriodo->count(), 0);
+        EXPECT_FALSE(j.btnConfirma->isEnabled());
+        QTest::mouseClick(j.btnConfirma, Qt::LeftButton);  // disabled: nothing happens
+        EXPECT_TRUE(j.isVisible());
+        QTest::mouseClick(j.btnCancela, Qt::LeftButton);
+    });
+    TDateTime data = 0;
+    EXPECT_FALSE(f.ShowForm(data));
 
+    // The handler itself still refuses a confirmation without a date.
     ScriptedDialogs caixas;
     caixas.Expect("Selecione uma data", mrOk);
     f.btnConfirmaClick(f.btnConfirma);
@@ -72,18 +80,16 @@ TEST_F(DataValidaReajuste, DateWithoutSequenceConfirmsWithoutAnExtraQuestion)
 
 TEST_F(DataValidaReajuste, ShowFormReturnsTheChosenDateAndSequence)
 {
-    QuandoAbrir<TfrmDataValidaReajuste>([](TfrmDataValidaReajuste& f) {
-        f.dblComboPeriodo->setCurrentIndex(1);
-        f.dblComboPeriodoCloseUp(f.dblComboPeriodo);
-        f.btnConfirma->click();
-    });
+    QuandoAbrir<TfrmDataValidaReajuste>(
+        [](TfrmDataValidaReajuste& j) { EscolheComunicado(j, "30 de junho de 2005", "1"); });
     TfrmDataValidaReajuste f;
     TDateTime data = 0;
     EXPECT_TRUE(f.ShowForm(data));
     EXPECT_EQ(data, Data(2005, 6, 30));
     EXPECT_EQ(f.Sequencia(), 1);
 
-    QuandoAbrir<TfrmDataValidaReajuste>([](TfrmDataValidaReajuste& f) { f.btnCancela->click(); });
+    QuandoAbrir<TfrmDataValidaReajuste>(
+        [](TfrmDataValidaReajuste& j) { QTest::mouseClick(j.btnCancela, Qt::LeftButton); });
     TfrmDataValidaReajuste g;
     EXPECT_FALSE(g.ShowForm(data));
 }

@@ -14,6 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QVariantMap>
 #include <functional>
@@ -92,5 +95,33 @@ protected:
 };
 
 using kvd_teste::QuandoAbrir;
+
+// Picks the item of that text (leading blanks aside) in a closed list as a
+// user does: from the first item down with the arrow keys. False when the
+// list has no such item.
+inline bool EscolheNaLista(QComboBox* lista, const QString& texto)
+{
+    lista->setFocus();
+    QTest::keyClick(lista, Qt::Key_Home);
+    for (int i = 0; i < lista->count(); ++i) {
+        if (lista->currentText().trimmed() == texto)
+            return true;
+        QTest::keyClick(lista, Qt::Key_Down);
+    }
+    return lista->currentText().trimmed() == texto;
+}
+
+// In the date-and-sequence window: the date as the list shows it ("31 de
+// janeiro de 2004") and the sequence, then a click on "Confirmar". When
+// either is not offered the window is cancelled and the test fails.
+template <class Janela>
+void EscolheComunicado(Janela& j, const QString& data, const QString& sequencia)
+{
+    const bool temData = EscolheNaLista(j.dblComboPeriodo, data);
+    const bool temSequencia = temData && EscolheNaLista(j.cbSequencia, sequencia);
+    EXPECT_TRUE(temData) << "no date " << data.toStdString();
+    EXPECT_TRUE(temSequencia) << "no sequence " << sequencia.toStdString();
+    QTest::mouseClick(temSequencia ? j.btnConfirma : j.btnCancela, Qt::LeftButton);
+}
 
 }  // namespace valida_teste

@@ -2,6 +2,8 @@
 // writer's rows shown as they are, the date question and the printed list.
 #include "import_validation/ValidaReajuste.h"
 
+#include "import_validation/DataValidaReajuste.h"
+
 #include "grid/ExtGrid.h"
 #include "submission/GravaReajuste.h"
 #include "tests/import_validation/SaidaRelatorio.h"
@@ -20,8 +22,20 @@ const QString kSemContrato = QStringLiteral("Erro: Nº Contrato ou Apólice não
 
 class ValidaReajuste : public ValidaReajusteDados {
 protected:
-    // The page as the validation command shows it, for 31/01/2004 and the sequence.
-    void Valida(int sequencia = 1, TDateTime data = 0)
+    // The validation command as the user meets it: the date window asks, the
+    // user picks the date and the sequence and clicks "Confirmar", the page
+    // shows the result.
+    void Valida(const QString& data = QStringLiteral("31 de janeiro de 2004"), const QString& sequencia = "1")
+    {
+        ValidacaoPeloMenu = true;
+        QuandoAbrir<TfrmDataValidaReajuste>(
+            [data, sequencia](TfrmDataValidaReajuste& j) { EscolheComunicado(j, data, sequencia); });
+        ASSERT_TRUE(f.PreparaValidacao(nullptr));
+        f.ValidaComunicado();
+    }
+    // A communication the date window does not offer (another layout, a
+    // sequence that does not exist), kept by the page as it would keep it.
+    void ValidaSemJanela(int sequencia, TDateTime data = 0)
     {
         ValidacaoPeloMenu = true;
         f.SetData(data == 0 ? Data(2004, 1, 31) : data);
@@ -75,17 +89,21 @@ TEST_F(ValidaReajuste, NothingToValidateSaysSoInRowOne)
         const char* nome;
         int sequencia;
         TDateTime data;
+        QString naLista;  // the date as the window offers it; empty when it does not
     } casos[] = {
-        {"transmitted", 2, Data(2004, 1, 31)},
-        {"no such sequence", 9, Data(2004, 1, 31)},
-        {"untransmitted without rows", 1, Data(2005, 6, 30)},
-        {"older layout", 1, Data(2003, 1, 1)},
+        {"transmitted", 2, Data(2004, 1, 31), "31 de janeiro de 2004"},
+        {"no such sequence", 9, Data(2004, 1, 31), ""},
+        {"untransmitted without rows", 1, Data(2005, 6, 30), "30 de junho de 2005"},
+        {"older layout", 1, Data(2003, 1, 1), ""},
     };
     GravaReajuste({{"SEQ_COMUNICADO", 2}});
     GravaReajuste({{"DT_INIC_VIGN", "2003-01-01"}});
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
-        Valida(c.sequencia, c.data);
+        if (c.naLista.isEmpty())
+            ValidaSemJanela(c.sequencia, c.data);
+        else
+            Valida(c.naLista, QString::number(c.sequencia));
         EXPECT_EQ(Linhas(), QStringList{"|||" + kVazio}) << Texto(Linhas());
         EXPECT_FALSE(BotaoImprime());
     }
@@ -148,7 +166,7 @@ TEST_F(ValidaReajuste, OperatorErrorKeepsItsRowButOnlyContractErrorsArePrinted)
         Executa(c.sql);
         dm_->tblOper->Close();
         dm_->tblOper->Open();
-        Valida(9);
+        ValidaSemJanela(9);
         // Only the first failing check, and the empty communication on a row of its own.
         EXPECT_EQ(Mensagens(), (QStringList{c.mensagem, kVazio}));
         // The report lists failed contracts: an operator row alone prints nothing.
@@ -162,13 +180,13 @@ TEST_F(ValidaReajuste, OperatorErrorKeepsItsRowButOnlyContractErrorsArePrinted)
         dm_->tblOper->Open();
         // Beside a contract that passes, still nothing to print.
         GravaReajuste({});
-        Valida(1);
+        Valida();
         EXPECT_EQ(Mensagens().first(), c.mensagem);
         EXPECT_EQ(Mensagens().last(), kSemErros);
         EXPECT_FALSE(BotaoImprime());
         // A contract that fails shows the button.
         GravaReajuste({{"SEQ_REAJUSTE", 2}, {"NR_CONTRATO", "CT-300"}, {"IN_PATR", 7}});
-        Valida(1);
+        Valida();
         EXPECT_TRUE(BotaoImprime());
         Executa("DELETE FROM TB_REAJUSTE");
         Executa("DELETE FROM TB_OPERADORA");
@@ -183,7 +201,7 @@ TEST_F(ValidaReajuste, EachRunStartsFromAnEmptiedGrid)
     GravaReajuste({{"SEQ_REAJUSTE", 3}, {"NR_CONTRATO", "CT-102"}});
     Valida();
     EXPECT_EQ(Linhas().size(), 3);
-    Valida(2);
+    Valida("31 de janeiro de 2004", "2");
     EXPECT_EQ(Linhas(), QStringList{"|||" + kVazio});
     // Rows that grow back are empty, not the earlier run's.
     f.stgValida->SetRowCount(4);
