@@ -23,6 +23,8 @@ namespace {
 
 // Item type of each file item code "001".."015", in code order.
 constexpr std::array<int, 15> kTiposItem{6, 3, 4, 2, 5, 37, 34, 16, 20, 21, 22, 38, 23, 35, 7};
+// The item type of hospital stays ("Internações"), which takes no percentages.
+constexpr int kTipoInternacoes = 5;
 
 const QString kSemRegistro = QStringLiteral("999999999");
 
@@ -627,7 +629,9 @@ void TLeitorReajuste::ValidaC4(int id)
         else if (pd < 0)
             falha("\"Percentual Após a Alteração de Franquia/Co-participação\" não pode ser menor que zero");
 
-        if ((pa > 0 || pd > 0) && codigo == 9)
+        // The rule belongs to the item stored as hospital stays, whatever the
+        // file numbers it.
+        if ((pa > 0 || pd > 0) && TipoItemArquivo(c4.codigo) == kTipoInternacoes)
             falha("Percentuais de Franquia/Co-participação devem ser iguais 0 para o Item de cobertura Internações");
         if (pa == 0 && pd > 0)
             falha("\"Percentual Antes da Alteração de Franquia/Co-participação\" não pode ser igual a zero quando o "

@@ -23,6 +23,13 @@ namespace {
 using namespace arquivo_reajuste;
 using R = TLeitorReajuste::TResultado;
 
+// An item line with percentages (10% before, 20% after) and no values.
+QString C4Percentual(const QString& codigo)
+{
+    return QStringLiteral("C4") + codigo + QString(30, u'0') + QStringLiteral("001000002000") +
+           Campo(QStringLiteral("PERCENTUAIS"), 150);
+}
+
 class LeitorReajusteTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -204,6 +211,9 @@ TEST_F(LeitorReajusteTest, EachFaultIsReportedAtItsLineAndNothingIsStored)
              });
          },
          {"Linha 2: Mês/Ano de início da aplicação não pode ser maior que a data atual"}},
+        {"hospital stays with percentages", [](QStringList& l) { l[5] = C4Percentual(QStringLiteral("005")); },
+         {"Linha 6: Percentuais de Franquia/Co-participação devem ser iguais 0 para o Item de cobertura "
+          "Internações"}},
         {"franchise without items",
          [](QStringList& l) { l.removeAt(5); l.removeAt(4); l.last() = C9(7, 2, 3, 0); },
          {"Linha 2: Pelo menos para um item de cobertura devem ser informados  Valores ou Percentuais (%)"}},
@@ -338,6 +348,20 @@ TEST_F(LeitorReajusteTest, EmptyOneLineAndGarbageFilesEndInErrorRows)
 // "016" to "018" are in the list of item codes but have no item type: their
 // lines pass the checks and count against repeats and in the sums, and they
 // stage no item row; the contract keeps its fifteen item types.
+// Hospital stays are stored as item type 5, which the file numbers 005; its
+// 009 is another item, free to carry percentages.
+TEST_F(LeitorReajusteTest, PercentagesAreRefusedOnHospitalStaysAloneAndStoredOnOtherItems)
+{
+    QStringList linhas = ArquivoBom();
+    linhas[5] = C4Percentual(QStringLiteral("009"));
+    EXPECT_EQ(Importa(linhas, R::Gravado), QStringList());
+    EXPECT_EQ(db_.Scalar("SELECT CD_ITEM_DESP_ASST || ',' || PC_FRANQUIA_ITEM_ANTES || ',' || PC_FRANQUIA_ITEM_APOS "
+                         "|| ',' || TX_OBSERVACAO FROM TB_ITEM_DESP_REAJUSTE WHERE SEQ_PLANO = 8 AND "
+                         "PC_FRANQUIA_ITEM_APOS > 0")
+                  .toString(),
+              QStringLiteral("20,10.0,20.0,PERCENTUAIS"));
+}
+
 TEST_F(LeitorReajusteTest, ItemCodesWithoutATypePassTheChecksAndStageNoRow)
 {
     QStringList linhas = ArquivoBom();
