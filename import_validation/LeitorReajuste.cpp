@@ -839,10 +839,7 @@ bool TLeitorReajuste::GravaComunicado()
         const int sequencia = ProximaSequencia();
         sequencia_ = sequencia;
         con.BeginTrans();
-        if (OnAtualizaOperadora)
-            OnAtualizaOperadora();
-        else
-            AtualizaOperadora();
+        AtualizaOperadora();
         con.Execute(QStringLiteral("INSERT INTO TB_COMUNICADO (NR_REGS_OPER, DT_INIC_VIGN, SEQ_COMUNICADO, "
                                    "IN_TRANSMITIDO, VERSAO_KVD) VALUES (?, ?, ?, 0, ?)"),
                     {operadora, data, sequencia, Utilitarios::VersaoAplicativo()});

@@ -23,7 +23,6 @@
 #include <QString>
 #include <QStringList>
 #include <array>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -68,12 +67,6 @@ public:
         cnpjOperadora_ = cnpj;
     }
     const QString& CodigoOperadora() const { return codigoOperadora_; }
-
-    // Runs inside the store's transaction, before the communication row, to
-    // give the operator of the header its CNPJ and name. Unset: AtualizaOperadora.
-    std::function<void()> OnAtualizaOperadora;
-    // Updates (or adds) the header's operator in the operator table.
-    void AtualizaOperadora();
 
     // The whole import of a file, without questions: read, checked and,
     // without problems, stored. The rows of any problem are in Erros(). The
@@ -166,6 +159,9 @@ private:
     void Falha(const char* mensagem);
     void Registra(const char* mensagem, bool comLinha) { erros_.Inclui(mensagem, linhaAtual_, comLinha); }
     void Armazena(const LinhaC2& c2);
+    // Updates (or adds) the header's operator in the operator table: inside
+    // the store's transaction, before the communication row.
+    void AtualizaOperadora();
     // The communication's sequence: after the operator's last on the date,
     // of either layout.
     int ProximaSequencia();
