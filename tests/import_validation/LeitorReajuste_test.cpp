@@ -7,7 +7,7 @@
 #include "app/udmKWS.h"
 #include "import_validation/udmImportaReajuste.h"
 #include "tests/import_validation/ArquivoReajusteDeTeste.h"
-#include "tests/support/app/TempDatabase.h"
+#include "tests/import_validation/ImportacaoDeTeste.h"
 #include "tests/support/MemoriaProcesso.h"
 
 #include <gtest/gtest.h>
@@ -30,21 +30,11 @@ QString C4Percentual(const QString& codigo)
            Campo(QStringLiteral("PERCENTUAIS"), 150);
 }
 
-class LeitorReajusteTest : public ::testing::Test {
+class LeitorReajusteTest : public kvd_teste::BaseImportaReajuste {
 protected:
     void SetUp() override
     {
-        // The staging file lives in the temporary folder: one of this test's own.
-        tmpAnterior_ = qgetenv("TMPDIR");
-        qputenv("TMPDIR", dir_.path().toLocal8Bit());
-        VersaoSistema = QStringLiteral("3.1.5");
-        db_.Execute("INSERT INTO TB_OPERADORA (NR_REGS_OPER, NM_RAZAO_SOCIAL, CD_CNPJ_OPER) VALUES (?, 'Antiga', ?), "
-                    "('000002', 'Outra', NULL)",
-                    {kOper, kCnpj});
-        db_.Execute("INSERT INTO TB_PLANO_REAJUSTE VALUES (7, '000002', 'De outra', '111111111')");
-        dm_ = std::make_unique<TdmKWS>();
-        dmKWS = dm_.get();
-        db_.Conecta(*dm_->adoconKWS);
+        BaseImportaReajuste::SetUp();
         dtm_ = std::make_unique<TdtmImportaReajuste>(dm_->adoconKWS);
         leitor_ = std::make_unique<TLeitorReajuste>(*dm_, *dtm_);
         leitor_->SetOperadoraAtiva(kOper, kCnpj);
@@ -53,39 +43,21 @@ protected:
     {
         leitor_.reset();
         dtm_.reset();
-        dmKWS = nullptr;
-        dm_.reset();
-        VersaoSistema.clear();
-        if (tmpAnterior_.isNull())
-            qunsetenv("TMPDIR");
-        else
-            qputenv("TMPDIR", tmpAnterior_);
+        BaseImportaReajuste::TearDown();
     }
 
     // Writes the bytes, imports them and gives the error rows.
     QStringList Importa(const QByteArray& bytes, R esperado)
     {
-        const QString arquivo = dir_.path() + QStringLiteral("/comunicado.txt");
-        QFile f(arquivo);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(bytes);
-        f.close();
-        EXPECT_EQ(int(leitor_->Importa(arquivo)), int(esperado));
+        Escreve(bytes);
+        EXPECT_EQ(int(leitor_->Importa(arquivo_)), int(esperado));
         EXPECT_FALSE(dm_->adoconKWS->InTransaction());
         return leitor_->Erros().Textos();
     }
     QStringList Importa(const QStringList& linhas, R esperado) { return Importa(Bytes(linhas), esperado); }
-    int Conta(const char* tabela) const
-    {
-        return db_.Scalar(QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromLatin1(tabela)).toInt();
-    }
 
-    TempDatabase db_;
-    QTemporaryDir dir_;
-    std::unique_ptr<TdmKWS> dm_;
     std::unique_ptr<TdtmImportaReajuste> dtm_;
     std::unique_ptr<TLeitorReajuste> leitor_;
-    QByteArray tmpAnterior_;
 };
 
 TEST_F(LeitorReajusteTest, StoresAGoodFileAndNumbersTheNextImportOfTheSameDate)
