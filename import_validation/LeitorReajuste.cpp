@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 namespace {
 
@@ -474,17 +475,29 @@ void TLeitorReajuste::Falha(const char* mensagem)
 
 namespace {
 
-// A reference list read once per import (the checks of every contract look
-// into the same rows); Locate keeps the comparison of a single look-up.
-std::unique_ptr<TQuery> Lista(TdtmImportaReajuste& dtm, const QString& sql)
+// The rows of a reference list, read through the staging module's query of
+// look-ups; a null value matches nothing, as in a look-up of the query.
+template <class T>
+QSet<T> Lista(TdtmImportaReajuste& dtm, const QString& sql, const QString& campo)
 {
     TQuery* modelo = dtm.qryValidaDados;
-    auto q = std::make_unique<TQuery>();
-    q->setObjectName(modelo->objectName());
-    q->SetConnection(modelo->Connection());
-    q->SetSQL(sql);
-    q->Open();
-    return q;
+    TQuery q;
+    q.setObjectName(modelo->objectName());
+    q.SetConnection(modelo->Connection());
+    q.SetSQL(sql);
+    q.Open();
+    QSet<T> r;
+    for (q.First(); !q.Eof(); q.Next()) {
+        const TField& f = q.FieldByName(campo);
+        if (f.IsNull())
+            continue;
+        if constexpr (std::is_same_v<T, int>)
+            r.insert(f.AsInteger());
+        else
+            r.insert(f.AsString());
+    }
+    q.Close();
+    return r;
 }
 
 }  // namespace
@@ -492,15 +505,16 @@ std::unique_ptr<TQuery> Lista(TdtmImportaReajuste& dtm, const QString& sql)
 bool TLeitorReajuste::ValidaUF(const QString& uf)
 {
     if (!ufs_)
-        ufs_ = Lista(dtm_, QStringLiteral("SELECT UF FROM TB_UF"));
-    return ufs_->Locate(QStringLiteral("UF"), uf);
+        ufs_ = Lista<QString>(dtm_, QStringLiteral("SELECT UF FROM TB_UF"), QStringLiteral("UF"));
+    return ufs_->contains(uf);
 }
 
 bool TLeitorReajuste::ValidaMotivoReajuste(int codigo)
 {
     if (!motivos_)
-        motivos_ = Lista(dtm_, QStringLiteral("SELECT CD_MOTIVO_REAJUSTE FROM TA_MOTIVO_REAJUSTE"));
-    return motivos_->Locate(QStringLiteral("CD_MOTIVO_REAJUSTE"), codigo);
+        motivos_ = Lista<int>(dtm_, QStringLiteral("SELECT CD_MOTIVO_REAJUSTE FROM TA_MOTIVO_REAJUSTE"),
+                              QStringLiteral("CD_MOTIVO_REAJUSTE"));
+    return motivos_->contains(codigo);
 }
 
 bool TLeitorReajuste::ProcuraCodigoItem(const QStringList& lista, const QString& codigo, int& indice) const

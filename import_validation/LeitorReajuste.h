@@ -23,10 +23,12 @@
 #include "platform/rtl/DateTime.h"
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TConnection;
@@ -212,8 +214,10 @@ private:
     std::vector<TRegistroC4> itensArmazenados_;
     std::vector<QString> observacoesArmazenadas_;
     LinhaC1 cabecalho_;
-    // The states and reasons of the line checks, read once per import.
-    std::unique_ptr<TQuery> ufs_, motivos_;
+    // The states and reasons of the line checks, read once per import (the
+    // checks of every contract look into the same rows).
+    std::optional<QSet<QString>> ufs_;
+    std::optional<QSet<int>> motivos_;
     int qtdC1_ = 0, qtdC2_ = 0, qtdC3_ = 0, qtdC4_ = 0, qtdC9_ = 0;
     int seqJustificativa_ = 0, seqJustificativaAnterior_ = 0;
     bool erro_ = false;         // the communication cannot be stored

@@ -334,6 +334,29 @@ TEST_F(LeitorReajusteTest, PercentagesAreRefusedOnHospitalStaysAloneAndStoredOnO
               QStringLiteral("20,10.0,20.0,PERCENTUAIS"));
 }
 
+// Lines with letters beyond ASCII go through the code page and the general
+// upper case (where "ß" becomes "SS"); the plain lines around them are read
+// from their bytes. Both kinds end up stored alike.
+TEST_F(LeitorReajusteTest, LinesBeyondAsciiAreStoredInUpperCaseAsThePlainOnes)
+{
+    QStringList linhas = ArquivoBom();
+    Contrato a;
+    a.franq = QStringLiteral("S");
+    a.percF = QStringLiteral("002000");
+    a.nome = QStringLiteral("Plano Saúde");
+    linhas[1] = a.Linha();
+    linhas[3] = C3(QStringLiteral("002"), QStringLiteral("médicos"));
+    linhas[5] = C4(QStringLiteral("009"), QStringLiteral("5000"), QStringLiteral("6000"),
+                   QStringLiteral("internação e straße"));
+    EXPECT_EQ(Importa(linhas, R::Gravado), QStringList());
+    EXPECT_EQ(db_.Scalar("SELECT NM_PLANO || '|' || TX_JUST_TECN || '|' || I.TX_OBSERVACAO || '|' || "
+                         "I.VL_FRANQUIA_ITEM_APOS FROM TB_PLANO_REAJUSTE P JOIN TB_REAJUSTE R USING (SEQ_PLANO) "
+                         "JOIN TB_ITEM_DESP_REAJUSTE I USING (SEQ_PLANO, SEQ_REAJUSTE) WHERE CD_ITEM_DESP_ASST = 20 "
+                         "AND I.VL_FRANQUIA_ITEM_APOS > 0")
+                  .toString(),
+              QStringLiteral("PLANO SAÚDE|CUSTOSMÉDICOS|INTERNAÇÃO E STRASSE|60.0"));
+}
+
 TEST_F(LeitorReajusteTest, ItemCodesWithoutATypePassTheChecksAndStageNoRow)
 {
     QStringList linhas = ArquivoBom();
