@@ -133,7 +133,7 @@ std::unique_ptr<TempDatabase> NovoBanco()
 
 // Imports the file once through the window, answering the boxes; false when
 // it was not stored.
-bool ImportaPelaJanela(const QString& nome)
+[[gnu::noinline]] bool ImportaPelaJanela(const QString& nome)
 {
     Responde responde;
     DialogResponder* anterior = SetDialogResponder(&responde);
@@ -438,8 +438,10 @@ QByteArray Conteudo(sqlite3* h, int sequencia)
 
 // The floor of the import for a file of ASCII lines (as the benchmark's
 // file is): see the head of this file.
-// Returns false when a line is not ASCII.
-bool ImportaBruto(sqlite3* h, const QString& nome)
+// Returns false when a line is not ASCII. Kept out of line, as the import
+// through the window is, so that an instruction count can be taken of each
+// alone (valgrind --tool=callgrind --toggle-collect=<its name>).
+[[gnu::noinline]] bool ImportaBruto(sqlite3* h, const QString& nome)
 {
     QFile in(nome);
     in.open(QIODevice::ReadOnly);
@@ -675,6 +677,9 @@ void BM_LeituraEInsercoesSimples(benchmark::State& state)
     }
     auto db = NovoBanco();
     sqlite3* h = AbreBruto(db->File());
+    // The key is derived on the first read, as the program's connection
+    // does when it opens: not in the measured work.
+    sqlite3_exec(h, "SELECT COUNT(*) FROM sqlite_master", nullptr, nullptr, nullptr);
     bool comparado = false;
     for (auto _ : state) {
         if (!ImportaBruto(h, nome)) {

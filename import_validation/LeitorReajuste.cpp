@@ -102,10 +102,26 @@ bool MesAno(const QString& texto, TDateTime& data)
     return true;
 }
 
-QVariant Data(TDateTime d)
+QString Data(TDateTime d)
 {
     return DateToIso(std::floor(d));
 }
+
+// The ISO texts of the dates a store binds: the contracts of a file share a
+// few periods, and writing a date out costs more than a look-up.
+class DatasIso {
+public:
+    const QString& operator()(TDateTime d)
+    {
+        auto it = textos_.constFind(d);
+        if (it == textos_.cend())
+            it = textos_.insert(d, Data(d));
+        return *it;
+    }
+
+private:
+    QHash<TDateTime, QString> textos_;
+};
 
 }  // namespace
 
@@ -414,9 +430,9 @@ void TLeitorReajuste::LeArquivo()
     // One pass: a line of ASCII bytes is upper-cased where it lies (the code
     // page maps those bytes to themselves and upper case to the ASCII
     // capitals); any other line is marked, and decoded by the general rules
-    // when its fields are read. Upper case maps character by character and
-    // no other character of the code page becomes an ASCII letter or digit,
-    // so the kind is that of the line's first two bytes in ASCII upper case.
+    // when its fields are read. No other character of the code page
+    // upper-cases to "C" or to a digit ("ß" becomes "SS"), so the kind is that
+    // of the line's first two bytes in ASCII upper case.
     char* d = dados_.data();
     for (int indice = 0; indice < n; ++indice) {
         const size_t i = size_t(indice);
@@ -966,7 +982,7 @@ int TLeitorReajuste::ProximaSequencia()
     maior.SetSQL(QStringLiteral("SELECT MAX(SEQ_COMUNICADO) AS MAXSEQ FROM TB_COMUNICADO "
                                 "WHERE NR_REGS_OPER = :OPER AND DT_INIC_VIGN = :DATA"));
     maior.ParamByName(QStringLiteral("OPER")).SetAsString(operadora);
-    maior.ParamByName(QStringLiteral("DATA")).SetAsString(Data(dataComunicado_).toString());
+    maior.ParamByName(QStringLiteral("DATA")).SetAsString(Data(dataComunicado_));
     maior.Open();
     if (!maior.FieldByName(QStringLiteral("MAXSEQ")).IsNull())
         sequencia = std::max(sequencia, maior.FieldByName(QStringLiteral("MAXSEQ")).AsInteger() + 1);
@@ -978,7 +994,7 @@ void TLeitorReajuste::GravaItens(TStatement& insereItem, std::size_t primeiro, s
                                  int plano, int reajuste)
 {
     const QString& operadora = cabecalho_.registro;
-    const QVariant data = Data(dataComunicado_);
+    const QString& data = dataComunicadoIso_;
     std::array<bool, 15> gravado{};
     // The items of the file, in its order (staged only when the contract
     // says its franchise changed).
@@ -1005,7 +1021,9 @@ bool TLeitorReajuste::GravaComunicado()
     TdmKWS& dm = dm_;
     TConnection& con = *dm.adoconKWS;
     const QString operadora = cabecalho_.registro;
-    const QVariant data = Data(dataComunicado_);
+    dataComunicadoIso_ = Data(dataComunicado_);
+    const QString& data = dataComunicadoIso_;
+    DatasIso datas;
     bool erroContrato = false;
     try {
         const int sequencia = ProximaSequencia();
@@ -1115,7 +1133,7 @@ bool TLeitorReajuste::GravaComunicado()
                          << QStringLiteral("SEQ_COMUNICADO = :SEQ_COMUNICADO");
                 q->ParamByName(QStringLiteral("SEQ_PLANO")).SetAsInteger(plano);
                 q->ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(operadora);
-                q->ParamByName(QStringLiteral("DT_INIC_VIGN")).SetAsString(data.toString());
+                q->ParamByName(QStringLiteral("DT_INIC_VIGN")).SetAsString(data);
                 q->ParamByName(QStringLiteral("SEQ_COMUNICADO")).SetAsInteger(sequencia);
                 q->Open();
                 reajuste = q->FieldByName(QStringLiteral("MAXREAJ")).AsInteger() + 1;
@@ -1124,8 +1142,8 @@ bool TLeitorReajuste::GravaComunicado()
             maiorReajuste[plano] = reajuste;
 
             try {
-                insereReajuste.Run(operadora, data, plano, TrimRight(v.contrato), Data(v.iniAnalise),
-                                   Data(v.fimAnalise), Data(v.iniAplicacao), Data(v.fimAplicacao),
+                insereReajuste.Run(operadora, data, plano, TrimRight(v.contrato), datas(v.iniAnalise),
+                                   datas(v.fimAnalise), datas(v.iniAplicacao), datas(v.fimAplicacao),
                                    v.modalidade == 1 ? 2 : 3, v.beneficiarios, v.percentual, v.justificativa,
                                    reajuste, sequencia, v.uf, v.majoExcl, v.motivo, v.reajusteLinear,
                                    v.franqCopart, v.percentualFranquia, TrimRight(v.codigoPlanoOperadora));

@@ -224,6 +224,7 @@ private:
     bool erroArquivo_ = false;  // set by any failed line check, for the rest of the import
     QString codigoOperadora_, cnpjOperadora_;
     TDateTime dataComunicado_ = 0;
+    QString dataComunicadoIso_;  // as the store binds it
     int sequencia_ = 0;
 
     // The values of the contract being checked, kept from one contract to
