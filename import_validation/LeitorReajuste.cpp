@@ -402,8 +402,19 @@ void TLeitorReajuste::ColetaContrato(int id, bool itens)
         itens_.clear();
         observacoesItens_.clear();
         for (int indice : linhasC4_)
-            itens_.push_back(C4(indice, observacoesItens_));
+            Guarda(C4(indice, observacoesItens_));
     }
+}
+
+void TLeitorReajuste::Guarda(const TRegistroC4& item)
+{
+    // Only an item whose four numbers converted takes part in the group
+    // rules and can be stored: its line holds them, so the items kept never
+    // outweigh the lines, however many short lines a file has.
+    if (item.okVa && item.okVd && item.okPa && item.okPd)
+        itens_.push_back(item);
+    else if (item.observacao < 0)
+        observacoesItens_.pop_back();
 }
 
 void TLeitorReajuste::LeArquivo()
@@ -789,13 +800,20 @@ void TLeitorReajuste::ValidaC3(int id)
 
 void TLeitorReajuste::ValidaC4(int id)
 {
-    ColetaContrato(id, true);
-    if (!itens_.empty())
-        linhaAtual_ = itens_.front().linha;
+    // Each item line is decoded here, checked, and kept for the group rules
+    // and the store (Guarda).
+    ColetaContrato(id, false);
+    itensColetados_ = true;
+    itens_.clear();
+    observacoesItens_.clear();
+    if (!linhasC4_.empty())
+        linhaAtual_ = linhasC4_.front() + 1;
     if (linhasC3_.empty())
         Falha("Não foram informados dados da Justificativa Técnica do contrato");
     auto falha = [this](const char* m) { Falha(m); };
-    for (const TRegistroC4& c4 : itens_) {
+    for (int indice : linhasC4_) {
+        const TRegistroC4 c4 = C4(indice, observacoesItens_);
+        Guarda(c4);
         linhaAtual_ = c4.linha;
         if (!c4.codigoValido)
             falha("Código do item de cobertura inválido");
@@ -864,10 +882,8 @@ bool TLeitorReajuste::ValidaItensCobertura(int id)
     enum : signed char { k002 = 1, k003, k004, k005, k006, k007 };
     ColetaContrato(id, true);
     for (const TRegistroC4& c4 : itens_) {
-        // An item whose numbers do not convert stays out of the group rules;
-        // its own line checks report it.
-        if (!c4.okVa || !c4.okVd || !c4.okPa || !c4.okPd)
-            continue;
+        // An item whose numbers did not convert is not among them: its own
+        // line checks report it.
         linhaAtual_ = c4.linha;
         const double va = c4.va, vd = c4.vd, pa = c4.pa, pd = c4.pd;
         somaValores += va + vd;

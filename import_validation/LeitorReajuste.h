@@ -160,8 +160,10 @@ private:
     LinhaC9 C9(int indice) const;
     // The "C3" and "C4" lines that belong to the "C2" of the id (those
     // between it and the next "C2", in file order) into linhasC3_ and
-    // linhasC4_; with itens, its items decoded into itens_.
+    // linhasC4_; with itens, its items whose numbers converted into itens_.
     void ColetaContrato(int id, bool itens);
+    // Keeps a decoded item in itens_ when its four numbers converted.
+    void Guarda(const TRegistroC4& item);
     void ValidaC2(const LinhaC2& c2);
     void ValidaC3(int id);
     void ValidaC4(int id);
@@ -193,8 +195,8 @@ private:
     std::vector<unsigned char> tipos_;  // the kind of each line (TipoLinha)
     std::vector<int> indicesC1_, indicesC2_, indicesC9_;
     int quantidadeC3_ = 0, quantidadeC4_ = 0;
-    // The contract being checked: its "C3" and "C4" lines, its items decoded
-    // and the decoded observations of those not in ASCII.
+    // The contract being checked: its "C3" and "C4" lines, its items whose
+    // numbers converted and the decoded observations of those not in ASCII.
     int contratoColetado_ = -1;
     bool itensColetados_ = false;
     std::vector<int> linhasC3_, linhasC4_;

@@ -431,4 +431,33 @@ TEST_F(LeitorReajusteTest, AFileOfBadLinesCostsLittleMoreThanItsOwnSize)
     }
 }
 
+// Item lines whose numbers are not there fail their checks; however many a
+// contract has, the import holds little more than their bytes and their
+// compact error rows.
+TEST_F(LeitorReajusteTest, AContractOfManyShortItemLinesCostsLittleMoreThanItsOwnSize)
+{
+    constexpr int kLinhas = 200000;
+    QStringList cabeca = ArquivoBom().mid(0, 3);
+    QByteArray bytes = Bytes(cabeca);
+    for (int i = 0; i < kLinhas; ++i)
+        bytes += "C4001ABCDEFGHIJ\r\n";
+
+    Importa(QByteArray(), R::SemInformacoes);  // the rows of a first import go with the next
+    malloc_trim(0);
+    const bool mede = ReiniciaPico();
+    const qint64 antes = StatusKb("VmRSS");
+    Escreve(bytes);
+    ASSERT_EQ(int(leitor_->Importa(arquivo_)), int(R::ErrosImportacao));
+    const qint64 pico = StatusKb("VmHWM");
+    EXPECT_GE(leitor_->Erros().Count(), 4 * kLinhas);
+#if defined(__SANITIZE_ADDRESS__)
+    const bool sanitizado = true;
+#else
+    const bool sanitizado = false;
+#endif
+    if (mede && !sanitizado && antes > 0 && pico > 0) {
+        EXPECT_LE((pico - antes) * 1024, 4 * bytes.size()) << "peak growth " << (pico - antes) << " kB";
+    }
+}
+
 }  // namespace
