@@ -27,7 +27,6 @@
 #include <QString>
 #include <QStringList>
 #include <array>
-#include <memory>
 #include <optional>
 #include <vector>
 
