@@ -1,11 +1,20 @@
-// Importing a communication of 2,000 contracts (each with two justification
-// lines and two franchise items: 10,002 lines) through the import window,
+// Importing a communication of 2,000 contracts through the import window,
 // from reading the file to the commit, against the floor of the same work
-// done bare: the file's bytes read and split into lines, every field that the
-// import reads taken and converted as it converts it, and the same rows
-// (communication, the plan, adjustments, fifteen items each) written from
-// those values with prepared statements in one transaction. Every contract
-// names the same registered plan, so the plan is found again after the first.
+// done bare. The file is shaped as real ones are: each contract has two
+// justification lines and fifteen franchise items (every item code, values
+// before and after, and an observation): 36,002 lines, 6.7 MB. The contracts
+// spread over 50 plans without registration, told apart by name.
+// /100000 runs the same pair once on a file of 100,000 contracts (337 MB).
+//
+// The floor (BM_LeituraEInsercoesSimples) does the bare work of the same
+// import: the file's bytes read and split into lines, each line upper-cased
+// in place (ASCII; a line with other bytes through the code page), the fields
+// taken where they lie, numbers and dates converted from their digits, and
+// the same rows (operator, communication, plans, adjustments, fifteen items
+// each) written with prepared statements in one transaction, texts bound
+// where they lie in the file. No checks. Before it is timed, the program
+// imports the same file into a database of its own and the rows both wrote
+// are compared: a floor that stored other rows is an error.
 // Goal: the import at most 1.5 times its floor.
 //
 // BM_ImportaComunicado50k imports a file of 50,000 contracts and reports the
@@ -50,8 +59,12 @@
 #include <sqlite3.h>
 
 #include <malloc.h>
+#include <array>
+#include <cstring>
 #include <memory>
 #include <optional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -60,32 +73,38 @@ constexpr int kContratos = 2000;
 const QString kOper = QStringLiteral("123455");
 const QString kCnpj = QStringLiteral("11222333000181");
 
-QString Campo(const QString& s, int largura)
+QByteArray Campo(const QByteArray& s, int largura)
 {
-    return s.leftJustified(largura, u' ', true);
+    return s.leftJustified(largura, ' ', true);
 }
 
+// The file of the communication, built as bytes (a large one does not fit
+// twice in memory as text).
 QByteArray Arquivo(int contratos = kContratos)
 {
-    QStringList l;
-    l << QStringLiteral("C1") + kOper + kCnpj + Campo(QStringLiteral("OPERADORA"), 60) + QStringLiteral("01012006001");
+    constexpr int kItens = 15;
+    QByteArray a;
+    a.reserve(qsizetype(contratos) * 3400 + 200);
+    a += "C1" + kOper.toLatin1() + kCnpj.toLatin1() + Campo("OPERADORA", 60) + "01012006001\r\n";
     for (int i = 1; i <= contratos; ++i) {
-        l << QStringLiteral("C2") + QStringLiteral("123456781") + Campo(QStringLiteral("PLANO %1").arg(i % 50), 60) +
-                 Campo(QStringLiteral("CT-%1").arg(i), 20) + QStringLiteral("1012005122005012004122004") +
-                 QStringLiteral("0000000100P001000SPE1SSP002000") + Campo(QStringLiteral("999999999"), 20);
-        l << QStringLiteral("C3001") + Campo(QStringLiteral("JUSTIFICATIVA DO CONTRATO %1").arg(i), 100);
-        l << QStringLiteral("C3002") + Campo(QStringLiteral("CONTINUACAO"), 100);
-        l << QStringLiteral("C4001") + QStringLiteral("000000000001000000000000001200000000000000") +
-                 Campo(QStringLiteral("CONSULTA"), 150);
-        l << QStringLiteral("C4009") + QStringLiteral("000000000005000000000000006000000000000000") +
-                 Campo(QStringLiteral("INTERNACAO"), 150);
+        const QByteArray n = QByteArray::number(i);
+        const QByteArray plano = QByteArray::number(i % 50);
+        a += "C2999999999" + Campo("PLANO " + plano, 60) + Campo("CT-" + n, 20) + "1012005122005012004122004" +
+             "0000000100P001000SPE1SSP002000" + Campo("COD-" + plano, 20) + "\r\n";
+        a += "C3001" + Campo("JUSTIFICATIVA DO CONTRATO " + n, 100) + "\r\n";
+        a += "C3002" + Campo("CONTINUACAO", 100) + "\r\n";
+        for (int k = 1; k <= kItens; ++k) {
+            a += "C4" + QByteArray::number(k).rightJustified(3, '0') +
+                 QByteArray::number(1000 + k).rightJustified(15, '0') +
+                 QByteArray::number(1200 + k + i % 7).rightJustified(15, '0') + "000000000000" +
+                 Campo("OBSERVACAO DO ITEM " + QByteArray::number(k) + " NO CONTRATO " + n, 150) + "\r\n";
+        }
     }
-    l << QStringLiteral("C9%1%2%3%4")
-             .arg(2 + 5 * contratos, 8, 10, QChar(u'0'))
-             .arg(contratos, 6, 10, QChar(u'0'))
-             .arg(2 * contratos, 6, 10, QChar(u'0'))
-             .arg(2 * contratos, 7, 10, QChar(u'0'));
-    return Win1252::Encode(l.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    a += "C9" + QByteArray::number(2 + (3 + kItens) * contratos).rightJustified(8, '0') +
+         QByteArray::number(contratos).rightJustified(6, '0') +
+         QByteArray::number(2 * contratos).rightJustified(6, '0') +
+         QByteArray::number(kItens * contratos).rightJustified(7, '0') + "\r\n";
+    return a;
 }
 
 // Says yes to the question and OK to the rest; counts what was not a success.
@@ -112,33 +131,48 @@ std::unique_ptr<TempDatabase> NovoBanco()
     return db;
 }
 
-void BM_ImportaComunicado(benchmark::State& state)
+// Imports the file once through the window, answering the boxes; false when
+// it was not stored.
+[[gnu::noinline]] bool ImportaPelaJanela(const QString& nome)
 {
-    auto db = NovoBanco();
-    QTemporaryDir dir;
-    const QString nome = dir.path() + QStringLiteral("/comunicado.txt");
-    QFile f(nome);
-    f.open(QIODevice::WriteOnly);
-    f.write(Arquivo());
-    f.close();
-    VersaoSistema = QStringLiteral("3.1.5");
-    TdmKWS dm;
-    AbreModulo(dm, *db);
     Responde responde;
     DialogResponder* anterior = SetDialogResponder(&responde);
-    for (auto _ : state) {
+    {
         TfrmImportaReajuste frm;
         frm.SetOperadoraAtiva(kOper, kCnpj);
         frm.fnArqComunicado->setText(nome);
         frm.btnCriaClick();
-        if (responde.falhas) {
+    }
+    SetDialogResponder(anterior);
+    return responde.falhas == 0;
+}
+
+QString EscreveArquivo(const QTemporaryDir& dir, int contratos)
+{
+    const QString nome = dir.path() + QStringLiteral("/comunicado.txt");
+    QFile f(nome);
+    f.open(QIODevice::WriteOnly);
+    f.write(Arquivo(contratos));
+    return nome;
+}
+
+void BM_ImportaComunicado(benchmark::State& state)
+{
+    const int contratos = int(state.range(0));
+    auto db = NovoBanco();
+    QTemporaryDir dir;
+    const QString nome = EscreveArquivo(dir, contratos);
+    VersaoSistema = QStringLiteral("3.1.5");
+    TdmKWS dm;
+    AbreModulo(dm, *db);
+    for (auto _ : state) {
+        if (!ImportaPelaJanela(nome)) {
             state.SkipWithError("import failed");
             break;
         }
     }
-    SetDialogResponder(anterior);
     dmKWS = nullptr;
-    state.SetItemsProcessed(state.iterations() * kContratos);
+    state.SetItemsProcessed(state.iterations() * contratos);
 }
 
 // The resident size when a measured run starts, with the peak reset to it,
@@ -206,8 +240,7 @@ void BM_ImportaComunicado50k(benchmark::State& state)
 qint64 EscreveArquivoInvalido(const QString& nome)
 {
     constexpr int kLinhas = 250000;
-    QByteArray bytes = Win1252::Encode(QStringLiteral("C1") + kOper + kCnpj + Campo(QStringLiteral("OPERADORA"), 60) +
-                                       QStringLiteral("01012006001\r\n"));
+    QByteArray bytes = "C1" + kOper.toLatin1() + kCnpj.toLatin1() + Campo("OPERADORA", 60) + "01012006001\r\n";
     for (int i = 0; i < kLinhas; ++i)
         bytes += "C2123456001PLANO OURO\r\n";
     QFile f(nome);
@@ -320,199 +353,357 @@ void BM_ImportaArquivoInvalidoJanela(benchmark::State& state)
         state.counters["paginas_pdf"] = paginas;
 }
 
-// The fields of a contract as the import converts them, for the floor.
-struct ContratoLido {
-    QString registro, nome, contrato, uf, majo, linear, franquia, planoOper, justificativa;
-    int modalidade = 0, beneficiarios = 0, motivo = 0;
-    double percentual = 0, percentualFranquia = 0;
-    TDateTime iniAplic = 0, fimAplic = 0, iniAnl = 0, fimAnl = 0;
-    struct Item {
-        int codigo = 0;
-        double va = 0, vd = 0, pa = 0, pd = 0;
-        QString observacao;
-    };
-    std::vector<Item> itens;
+// A field of a line of the floor: where it lies in the file's bytes.
+struct Trecho {
+    const char* p = nullptr;
+    int n = 0;
 };
 
-double Centesimos(const QString& s)
+// The field at a 1-based position, cut at the end of the line.
+Trecho Pega(const char* linha, qsizetype tamanho, int pos, int largura)
 {
-    double v = 0;
-    TryStrToFloat(s, v);
-    return v / 100.0;
+    const qsizetype inicio = std::min<qsizetype>(pos - 1, tamanho);
+    return {linha + inicio, int(std::min<qsizetype>(largura, tamanho - inicio))};
 }
 
-TDateTime MesAno(const QString& s)
+Trecho SemBrancosADireita(Trecho t)
 {
-    TDateTime d = 0;
-    TryStrToDate(QStringLiteral("01/") + s.mid(0, 2) + u'/' + s.mid(2, 4), d);
+    while (t.n > 0 && static_cast<unsigned char>(t.p[t.n - 1]) <= ' ')
+        --t.n;
+    return t;
+}
+
+Trecho SemBrancos(Trecho t)
+{
+    t = SemBrancosADireita(t);
+    while (t.n > 0 && static_cast<unsigned char>(*t.p) <= ' ') {
+        ++t.p;
+        --t.n;
+    }
+    return t;
+}
+
+qint64 Digitos(Trecho t)
+{
+    qint64 v = 0;
+    for (int i = 0; i < t.n; ++i)
+        v = v * 10 + (t.p[i] - '0');
+    return v;
+}
+
+// "mmyyyy" as the ISO text of the first day of that month.
+std::array<char, 10> MesAnoIso(Trecho t)
+{
+    std::array<char, 10> d{};
+    if (t.n == 6) {
+        std::memcpy(d.data(), t.p + 2, 4);
+        d[4] = '-';
+        d[5] = t.p[0];
+        d[6] = t.p[1];
+        std::memcpy(d.data() + 7, "-01", 3);
+    }
     return d;
 }
 
-// The floor of the import: the same file read and every field the import
-// reads taken from its line and converted as the import converts it (line
-// decoded and upper-cased, dates, numbers, trimmed texts), then the same rows
-// written with prepared statements in one transaction. No checks, no look-ups.
-void BM_LeituraEInsercoesSimples(benchmark::State& state)
+// Every row of the operator, its communication of the sequence, the plans,
+// the adjustments and the items, as text in key order: what an import stored.
+QByteArray Conteudo(sqlite3* h, int sequencia)
 {
-    auto db = NovoBanco();
-    QTemporaryDir dir;
-    const QString nome = dir.path() + QStringLiteral("/comunicado.txt");
-    QFile f(nome);
-    f.open(QIODevice::WriteOnly);
-    f.write(Arquivo());
-    f.close();
-    sqlite3* h = AbreBruto(db->File());
-    int seq = 0;
-    const int tipos[15] = {6, 3, 4, 2, 5, 37, 34, 16, 20, 21, 22, 38, 23, 35, 7};
-    const QString kData = QStringLiteral("2006-01-01");
-    auto texto = [](sqlite3_stmt* s, int i, const QString& v) {
-        const QByteArray u = v.toUtf8();
-        sqlite3_bind_text(s, i, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+    const char* consultas[] = {
+        "SELECT NR_REGS_OPER, CD_CNPJ_OPER, NM_RAZAO_SOCIAL FROM TB_OPERADORA ORDER BY 1",
+        "SELECT * FROM TB_COMUNICADO WHERE SEQ_COMUNICADO = ?1",
+        "SELECT * FROM TB_PLANO_REAJUSTE ORDER BY SEQ_PLANO",
+        "SELECT * FROM TB_REAJUSTE WHERE SEQ_COMUNICADO = ?1 ORDER BY SEQ_PLANO, SEQ_REAJUSTE",
+        "SELECT * FROM TB_ITEM_DESP_REAJUSTE WHERE SEQ_COMUNICADO = ?1 ORDER BY SEQ_PLANO, SEQ_REAJUSTE, "
+        "CD_ITEM_DESP_ASST",
     };
-    for (auto _ : state) {
-        QFile in(nome);
-        in.open(QIODevice::ReadOnly);
-        const QByteArray bytes = in.readAll();
-        ++seq;
-        sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
-        sqlite3_stmt* com = nullptr;
-        sqlite3_prepare_v2(h,
-                           "INSERT INTO TB_COMUNICADO (NR_REGS_OPER, DT_INIC_VIGN, SEQ_COMUNICADO, IN_TRANSMITIDO, "
-                           "VERSAO_KVD) VALUES ('123455', '2006-01-01', ?, 0, '3.1.5')",
-                           -1, &com, nullptr);
-        sqlite3_bind_int(com, 1, seq);
-        sqlite3_step(com);
-        sqlite3_finalize(com);
-        if (seq == 1)
-            sqlite3_exec(h, "INSERT INTO TB_PLANO_REAJUSTE VALUES (1, '123455', 'PLANO 0', '123456781')", nullptr,
-                         nullptr, nullptr);
-        sqlite3_stmt* reaj = nullptr;
-        sqlite3_prepare_v2(h,
-                           "INSERT INTO TB_REAJUSTE (NR_REGS_OPER, DT_INIC_VIGN, SEQ_PLANO, NR_CONTRATO, "
+    QByteArray r;
+    for (const char* sql : consultas) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(h, sql, -1, &st, nullptr);
+        if (sqlite3_bind_parameter_count(st) > 0)
+            sqlite3_bind_int(st, 1, sequencia);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            for (int c = 0; c < sqlite3_column_count(st); ++c) {
+                const auto* t = sqlite3_column_text(st, c);
+                r += t ? reinterpret_cast<const char*>(t) : "(null)";
+                r += '|';
+            }
+            r += '\n';
+        }
+        sqlite3_finalize(st);
+    }
+    return r;
+}
+
+// The floor of the import for a file of ASCII lines (as the benchmark's
+// file is): see the head of this file.
+// Returns false when a line is not ASCII. Kept out of line, as the import
+// through the window is, so that an instruction count can be taken of each
+// alone (valgrind --tool=callgrind --toggle-collect=<its name>).
+[[gnu::noinline]] bool ImportaBruto(sqlite3* h, const QString& nome)
+{
+    QFile in(nome);
+    in.open(QIODevice::ReadOnly);
+    QByteArray bytes = in.readAll();
+    char* d = bytes.data();
+    const std::vector<qsizetype> inicios = LinhasArquivo::Inicios(d, bytes.size());
+    const int tipos[15] = {6, 3, 4, 2, 5, 37, 34, 16, 20, 21, 22, 38, 23, 35, 7};
+
+    auto prepara = [h](const char* sql) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(h, sql, -1, &st, nullptr);
+        return st;
+    };
+    auto texto = [](sqlite3_stmt* st, int i, Trecho t) { sqlite3_bind_text(st, i, t.p, t.n, SQLITE_STATIC); };
+    auto roda = [](sqlite3_stmt* st) {
+        sqlite3_step(st);
+        sqlite3_reset(st);
+    };
+
+    Trecho oper, cnpj, razao;
+    std::array<char, 10> data{};
+    const Trecho dataIso{data.data(), 10};
+    int sequencia = 0;
+    sqlite3_stmt* reaj = nullptr;
+    sqlite3_stmt* item = nullptr;
+    sqlite3_stmt* novoPlano = nullptr;
+    std::unordered_map<std::string, int> planos;
+    std::unordered_map<int, int> reajustes;  // the last adjustment of each plan
+    int maiorPlano = 0;
+
+    // The contract being read, written when the next one (or the trailer) comes.
+    bool temContrato = false;
+    const char* c2 = nullptr;
+    qsizetype c2n = 0;
+    std::string justificativa;
+    struct Item {
+        int codigo;
+        double va, vd, pa, pd;
+        Trecho obs;
+    };
+    std::vector<Item> itens;
+
+    auto grava = [&]() {
+        auto campo = [&](int pos, int largura) { return Pega(c2, c2n, pos, largura); };
+        const Trecho registro = SemBrancosADireita(campo(3, 9)), nomePlano = SemBrancosADireita(campo(12, 60));
+        std::string chave(registro.p, size_t(registro.n));
+        if (chave == "999999999")
+            chave.append(1, '\x1f').append(nomePlano.p, size_t(nomePlano.n));
+        auto pl = planos.find(chave);
+        if (pl == planos.end()) {
+            pl = planos.emplace(chave, ++maiorPlano).first;
+            texto(novoPlano, 1, oper);
+            sqlite3_bind_int(novoPlano, 2, maiorPlano);
+            texto(novoPlano, 3, registro);
+            texto(novoPlano, 4, nomePlano);
+            roda(novoPlano);
+        }
+        const int plano = pl->second;
+        const int reajuste = ++reajustes[plano];
+        const std::array<char, 10> iniAplic = MesAnoIso(campo(93, 6)), fimAplic = MesAnoIso(campo(99, 6)),
+                                   iniAnl = MesAnoIso(campo(105, 6)), fimAnl = MesAnoIso(campo(111, 6));
+        const double sinal = campo(127, 1).p[0] == 'N' ? -1 : 1, sinalF = campo(140, 1).p[0] == 'N' ? -1 : 1;
+        texto(reaj, 1, oper);
+        texto(reaj, 2, dataIso);
+        sqlite3_bind_int(reaj, 3, plano);
+        texto(reaj, 4, SemBrancosADireita(campo(72, 20)));
+        texto(reaj, 5, {iniAnl.data(), 10});
+        texto(reaj, 6, {fimAnl.data(), 10});
+        texto(reaj, 7, {iniAplic.data(), 10});
+        texto(reaj, 8, {fimAplic.data(), 10});
+        sqlite3_bind_int(reaj, 9, campo(92, 1).p[0] == '1' ? 2 : 3);
+        sqlite3_bind_int64(reaj, 10, Digitos(campo(117, 10)));
+        sqlite3_bind_double(reaj, 11, sinal * double(Digitos(campo(128, 6))) / 100.0);
+        sqlite3_bind_text(reaj, 12, justificativa.data(), int(justificativa.size()), SQLITE_STATIC);
+        sqlite3_bind_int(reaj, 13, reajuste);
+        sqlite3_bind_int(reaj, 14, sequencia);
+        texto(reaj, 15, campo(134, 2));
+        texto(reaj, 16, campo(136, 1));
+        sqlite3_bind_int64(reaj, 17, Digitos(campo(137, 1)));
+        texto(reaj, 18, campo(138, 1));
+        texto(reaj, 19, campo(139, 1));
+        sqlite3_bind_double(reaj, 20, sinalF * double(Digitos(campo(141, 6))) / 100.0);
+        texto(reaj, 21, SemBrancosADireita(campo(147, 20)));
+        roda(reaj);
+        bool gravado[15] = {};
+        auto insere = [&](int tipo, double va, double vd, double pa, double pd, Trecho obs) {
+            texto(item, 1, oper);
+            texto(item, 2, dataIso);
+            sqlite3_bind_int(item, 3, sequencia);
+            sqlite3_bind_int(item, 4, plano);
+            sqlite3_bind_int(item, 5, reajuste);
+            sqlite3_bind_int(item, 6, tipo);
+            sqlite3_bind_double(item, 7, va);
+            sqlite3_bind_double(item, 8, vd);
+            sqlite3_bind_double(item, 9, pa);
+            sqlite3_bind_double(item, 10, pd);
+            texto(item, 11, obs);
+            roda(item);
+        };
+        if (campo(139, 1).p[0] == 'S')
+            for (const Item& i : itens) {
+                if (i.codigo < 1 || i.codigo > 15)
+                    continue;
+                gravado[i.codigo - 1] = true;
+                insere(tipos[i.codigo - 1], i.va, i.vd, i.pa, i.pd, i.obs);
+            }
+        for (int i = 0; i < 15; ++i)
+            if (!gravado[i])
+                insere(tipos[i], 0, 0, 0, 0, {"", 0});
+    };
+
+    sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
+    for (std::size_t n = 0; n + 1 < inicios.size(); ++n) {
+        char* l = d + inicios[n];
+        const qsizetype tamanho = LinhasArquivo::Tamanho(d, inicios, n);
+        // The program's fast path: an ASCII line is upper-cased where it lies.
+        for (qsizetype i = 0; i < tamanho; ++i) {
+            const unsigned char b = static_cast<unsigned char>(l[i]);
+            if (b >= 0x80)
+                return false;
+            if (b >= 'a' && b <= 'z')
+                l[i] = char(b - ('a' - 'A'));
+        }
+        if (tamanho < 2 || l[0] != 'C')
+            continue;
+        const char tipo = l[1];
+        if ((tipo == '2' || tipo == '9') && temContrato) {
+            grava();
+            temContrato = false;
+        }
+        if (tipo == '1') {
+            oper = Pega(l, tamanho, 3, 6);
+            cnpj = Pega(l, tamanho, 9, 14);
+            razao = SemBrancosADireita(Pega(l, tamanho, 23, 60));
+            const Trecho dt = Pega(l, tamanho, 83, 8);
+            std::memcpy(data.data(), dt.p + 4, 4);
+            data[4] = '-';
+            std::memcpy(data.data() + 5, dt.p + 2, 2);
+            data[7] = '-';
+            std::memcpy(data.data() + 8, dt.p, 2);
+
+            sqlite3_stmt* st = prepara("UPDATE TB_OPERADORA SET CD_CNPJ_OPER = ?, NM_RAZAO_SOCIAL = ? WHERE "
+                                       "NR_REGS_OPER = ?");
+            texto(st, 1, cnpj);
+            texto(st, 2, razao);
+            texto(st, 3, oper);
+            roda(st);
+            sqlite3_finalize(st);
+            st = prepara("SELECT MAX(SEQ_COMUNICADO) FROM TB_COMUNICADO WHERE NR_REGS_OPER = ? AND DT_INIC_VIGN = ?");
+            texto(st, 1, oper);
+            texto(st, 2, dataIso);
+            sqlite3_step(st);
+            sequencia = sqlite3_column_int(st, 0) + 1;
+            sqlite3_finalize(st);
+            st = prepara("INSERT INTO TB_COMUNICADO (NR_REGS_OPER, DT_INIC_VIGN, SEQ_COMUNICADO, IN_TRANSMITIDO, "
+                         "VERSAO_KVD) VALUES (?, ?, ?, 0, '3.1.5')");
+            texto(st, 1, oper);
+            texto(st, 2, dataIso);
+            sqlite3_bind_int(st, 3, sequencia);
+            roda(st);
+            sqlite3_finalize(st);
+            st = prepara("SELECT SEQ_PLANO, NR_REG_PLANO, NM_PLANO FROM TB_PLANO_REAJUSTE WHERE NR_REGS_OPER = ? "
+                         "ORDER BY SEQ_PLANO");
+            texto(st, 1, oper);
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                std::string chave(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+                if (chave == "999999999")
+                    chave.append(1, '\x1f').append(reinterpret_cast<const char*>(sqlite3_column_text(st, 2)));
+                planos.emplace(chave, sqlite3_column_int(st, 0));
+            }
+            sqlite3_finalize(st);
+            st = prepara("SELECT MAX(SEQ_PLANO) FROM TB_PLANO_REAJUSTE");
+            sqlite3_step(st);
+            maiorPlano = sqlite3_column_int(st, 0);
+            sqlite3_finalize(st);
+            reaj = prepara("INSERT INTO TB_REAJUSTE (NR_REGS_OPER, DT_INIC_VIGN, SEQ_PLANO, NR_CONTRATO, "
                            "DT_INIC_ANLS, DT_FIM_ANLS, DT_INIC_APLIC_REAJ, DT_FIM_APLIC_REAJ, IN_PATR, NR_BENE, "
                            "PC_REAJ, TX_JUST_TECN, SEQ_REAJUSTE, SEQ_COMUNICADO, SG_UF_CONTRATO_REAJ, "
                            "CD_UF_CONTRATO_MAJO, CD_MOTIVO_REAJUSTE, LG_REAJUSTE_LINEAR, LG_INT_FRANQ_COPART, "
                            "PC_REAJ_COPART_FRANQ, CD_PLANO_OPER) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                           "?, ?, ?, ?, ?, ?)",
-                           -1, &reaj, nullptr);
-        sqlite3_stmt* item = nullptr;
-        sqlite3_prepare_v2(h,
-                           "INSERT INTO TB_ITEM_DESP_REAJUSTE (NR_REGS_OPER, DT_INIC_VIGN, SEQ_COMUNICADO, SEQ_PLANO, "
+                           "?, ?, ?, ?, ?, ?)");
+            item = prepara("INSERT INTO TB_ITEM_DESP_REAJUSTE (NR_REGS_OPER, DT_INIC_VIGN, SEQ_COMUNICADO, SEQ_PLANO, "
                            "SEQ_REAJUSTE, CD_ITEM_DESP_ASST, VL_FRANQUIA_ITEM_ANTES, VL_FRANQUIA_ITEM_APOS, "
-                           "PC_FRANQUIA_ITEM_ANTES, PC_FRANQUIA_ITEM_APOS, TX_OBSERVACAO) VALUES (?, ?, ?, ?, ?, ?, ?, "
-                           "?, ?, ?, ?)",
-                           -1, &item, nullptr);
-        int seqReaj = 0;
-        auto grava = [&](const ContratoLido& c) {
-            const int plano = 1;
-            ++seqReaj;
-            // The operator and the date are bound like every other value.
-            texto(reaj, 1, kOper);
-            texto(reaj, 2, kData);
-            sqlite3_bind_int(reaj, 3, plano);
-            texto(reaj, 4, TrimRight(c.contrato));
-            texto(reaj, 5, DateToIso(c.iniAnl));
-            texto(reaj, 6, DateToIso(c.fimAnl));
-            texto(reaj, 7, DateToIso(c.iniAplic));
-            texto(reaj, 8, DateToIso(c.fimAplic));
-            sqlite3_bind_int(reaj, 9, c.modalidade == 1 ? 2 : 3);
-            sqlite3_bind_int(reaj, 10, c.beneficiarios);
-            sqlite3_bind_double(reaj, 11, c.percentual);
-            texto(reaj, 12, c.justificativa);
-            sqlite3_bind_int(reaj, 13, seqReaj);
-            sqlite3_bind_int(reaj, 14, seq);
-            texto(reaj, 15, c.uf);
-            texto(reaj, 16, c.majo);
-            sqlite3_bind_int(reaj, 17, c.motivo);
-            texto(reaj, 18, c.linear);
-            texto(reaj, 19, c.franquia);
-            sqlite3_bind_double(reaj, 20, c.percentualFranquia);
-            texto(reaj, 21, TrimRight(c.planoOper));
-            sqlite3_step(reaj);
-            sqlite3_reset(reaj);
-            bool gravado[15] = {};
-            auto insere = [&](int tipo, double va, double vd, double pa, double pd, const QString& obs) {
-                texto(item, 1, kOper);
-                texto(item, 2, kData);
-                sqlite3_bind_int(item, 3, seq);
-                sqlite3_bind_int(item, 4, plano);
-                sqlite3_bind_int(item, 5, seqReaj);
-                sqlite3_bind_int(item, 6, tipo);
-                sqlite3_bind_double(item, 7, va);
-                sqlite3_bind_double(item, 8, vd);
-                sqlite3_bind_double(item, 9, pa);
-                sqlite3_bind_double(item, 10, pd);
-                texto(item, 11, obs);
-                sqlite3_step(item);
-                sqlite3_reset(item);
-            };
-            for (const ContratoLido::Item& i : c.itens) {
-                if (i.codigo < 1 || i.codigo > 15)
-                    continue;
-                gravado[i.codigo - 1] = true;
-                insere(tipos[i.codigo - 1], i.va, i.vd, i.pa, i.pd, i.observacao);
-            }
-            for (int i = 0; i < 15; ++i)
-                if (!gravado[i])
-                    insere(tipos[i], 0, 0, 0, 0, QString());
-        };
-
-        std::optional<ContratoLido> atual;
-        const std::vector<qsizetype> inicios = LinhasArquivo::Inicios(bytes.constData(), bytes.size());
-        for (std::size_t n = 0; n + 1 < inicios.size(); ++n) {
-            const QString l = AnsiUpperCase(Win1252::Decode(QByteArray::fromRawData(
-                bytes.constData() + inicios[n], LinhasArquivo::Tamanho(bytes.constData(), inicios, n))));
-            const QStringView tipo = QStringView(l).left(2);
-            if (tipo == u"C2" || tipo == u"C9") {
-                if (atual)
-                    grava(*atual);
-                atual.reset();
-            }
-            if (tipo == u"C2") {
-                ContratoLido c;
-                c.registro = l.mid(2, 9);
-                c.nome = l.mid(11, 60);
-                c.contrato = l.mid(71, 20);
-                TryStrToInt(l.mid(91, 1), c.modalidade);
-                c.iniAplic = MesAno(l.mid(92, 6));
-                c.fimAplic = MesAno(l.mid(98, 6));
-                c.iniAnl = MesAno(l.mid(104, 6));
-                c.fimAnl = MesAno(l.mid(110, 6));
-                TryStrToInt(l.mid(116, 10), c.beneficiarios);
-                c.percentual = Centesimos(l.mid(127, 6)) * (l.mid(126, 1) == QLatin1String("N") ? -1 : 1);
-                c.uf = l.mid(133, 2);
-                c.majo = l.mid(135, 1);
-                TryStrToInt(l.mid(136, 1), c.motivo);
-                c.linear = l.mid(137, 1);
-                c.franquia = l.mid(138, 1);
-                c.percentualFranquia = Centesimos(l.mid(140, 6)) * (l.mid(139, 1) == QLatin1String("N") ? -1 : 1);
-                c.planoOper = l.mid(146, 20);
-                atual = std::move(c);
-            } else if (tipo == u"C3" && atual) {
-                atual->justificativa += Trim(l.mid(5, 100));
-            } else if (tipo == u"C4" && atual) {
-                ContratoLido::Item i;
-                TryStrToInt(l.mid(2, 3), i.codigo);
-                i.va = Centesimos(l.mid(5, 15));
-                i.vd = Centesimos(l.mid(20, 15));
-                i.pa = Centesimos(l.mid(35, 6));
-                i.pd = Centesimos(l.mid(41, 6));
-                i.observacao = TrimRight(l.mid(47, 150));
-                atual->itens.push_back(std::move(i));
-            }
+                           "PC_FRANQUIA_ITEM_ANTES, PC_FRANQUIA_ITEM_APOS, TX_OBSERVACAO) VALUES (?, ?, ?, ?, ?, ?, "
+                           "?, ?, ?, ?, ?)");
+            novoPlano = prepara("INSERT INTO TB_PLANO_REAJUSTE (NR_REGS_OPER, SEQ_PLANO, NR_REG_PLANO, NM_PLANO) "
+                                "VALUES (?, ?, ?, ?)");
+        } else if (tipo == '2') {
+            temContrato = true;
+            c2 = l;
+            c2n = tamanho;
+            justificativa.clear();
+            itens.clear();
+        } else if (tipo == '3' && temContrato) {
+            const Trecho t = SemBrancos(Pega(l, tamanho, 6, 100));
+            justificativa.append(t.p, size_t(t.n));
+        } else if (tipo == '4' && temContrato) {
+            itens.push_back({int(Digitos(Pega(l, tamanho, 3, 3))), double(Digitos(Pega(l, tamanho, 6, 15))) / 100.0,
+                             double(Digitos(Pega(l, tamanho, 21, 15))) / 100.0,
+                             double(Digitos(Pega(l, tamanho, 36, 6))) / 100.0,
+                             double(Digitos(Pega(l, tamanho, 42, 6))) / 100.0,
+                             SemBrancosADireita(Pega(l, tamanho, 48, 150))});
         }
-        sqlite3_finalize(reaj);
-        sqlite3_finalize(item);
-        sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    sqlite3_finalize(reaj);
+    sqlite3_finalize(item);
+    sqlite3_finalize(novoPlano);
+    sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+    return true;
+}
+
+void BM_LeituraEInsercoesSimples(benchmark::State& state)
+{
+    const int contratos = int(state.range(0));
+    QTemporaryDir dir;
+    const QString nome = EscreveArquivo(dir, contratos);
+    // The program's rows, from its own import of the file, to compare with.
+    QByteArray esperado;
+    if (contratos <= kContratos) {
+        auto db = NovoBanco();
+        VersaoSistema = QStringLiteral("3.1.5");
+        TdmKWS dm;
+        AbreModulo(dm, *db);
+        const bool ok = ImportaPelaJanela(nome);
+        dmKWS = nullptr;
+        if (!ok) {
+            state.SkipWithError("the program's import failed");
+            return;
+        }
+        sqlite3* h = AbreBruto(db->File());
+        esperado = Conteudo(h, 1);
+        sqlite3_close(h);
+    }
+    auto db = NovoBanco();
+    sqlite3* h = AbreBruto(db->File());
+    // The key is derived on the first read, as the program's connection
+    // does when it opens: not in the measured work.
+    sqlite3_exec(h, "SELECT COUNT(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    bool comparado = false;
+    for (auto _ : state) {
+        if (!ImportaBruto(h, nome)) {
+            state.SkipWithError("the floor reads ASCII files only");
+            break;
+        }
+        if (!comparado && !esperado.isEmpty()) {
+            state.PauseTiming();
+            comparado = true;
+            if (Conteudo(h, 1) != esperado)
+                state.SkipWithError("the floor stored other rows than the program");
+            state.ResumeTiming();
+        }
     }
     sqlite3_close(h);
-    state.SetItemsProcessed(state.iterations() * kContratos);
+    state.SetItemsProcessed(state.iterations() * contratos);
 }
 
 }  // namespace
 
-BENCHMARK(BM_ImportaComunicado)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LeituraEInsercoesSimples)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportaComunicado)->Arg(kContratos)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LeituraEInsercoesSimples)->Arg(kContratos)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportaComunicado)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LeituraEInsercoesSimples)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ImportaComunicado50k)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ImportaArquivoInvalido)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ImportaArquivoInvalidoJanela)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);

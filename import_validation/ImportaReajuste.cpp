@@ -146,7 +146,6 @@ void TfrmImportaReajuste::FormCreate()
     if (dmKWS) {
         leitor_ = std::make_unique<TLeitorReajuste>(*dmKWS, *dtmImportaReajuste);
         leitor_->SetOperadoraAtiva(codigoOperadora_, cnpjOperadora_);
-        leitor_->OnAtualizaOperadora = [this] { AtualizaOperadora(); };
     }
 }
 
@@ -309,12 +308,6 @@ bool TfrmImportaReajuste::ValidaUF(const QString& uf)
 bool TfrmImportaReajuste::ValidaMotivoReajuste(int codigo)
 {
     return leitor_ && leitor_->ValidaMotivoReajuste(codigo);
-}
-
-void TfrmImportaReajuste::AtualizaOperadora()
-{
-    if (leitor_)
-        leitor_->AtualizaOperadora();
 }
 
 // ---- the error rows ---------------------------------------------------------------------

@@ -89,9 +89,6 @@ public:
     void IncluiErro(const QString& mensagem, bool comLinha);
     bool ValidaUF(const QString& uf);
     bool ValidaMotivoReajuste(int codigo);
-    // The header's operator in the operator table; run by the store, inside
-    // its transaction.
-    void AtualizaOperadora();
 
     // The item type stored for a file item code "001".."015"; 0 for any other.
     static int TipoItemArquivo(const QString& codigo) { return TLeitorReajuste::TipoItemArquivo(codigo); }

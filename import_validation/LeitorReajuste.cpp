@@ -18,13 +18,22 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 namespace {
 
 // Item type of each file item code "001".."015", in code order.
 constexpr std::array<int, 15> kTiposItem{6, 3, 4, 2, 5, 37, 34, 16, 20, 21, 22, 38, 23, 35, 7};
+// The item type of hospital stays ("Internações"), which takes no percentages.
+constexpr int kTipoInternacoes = 5;
 
 const QString kSemRegistro = QStringLiteral("999999999");
+
+// The item type of the file item code n (1 to 15); 0 for any other.
+int TipoDoCodigo(int n)
+{
+    return n >= 1 && n <= int(kTiposItem.size()) ? kTiposItem[size_t(n - 1)] : 0;
+}
 
 QString Txt(const char* s)
 {
@@ -41,9 +50,51 @@ bool Centesimos(const QString& texto, double& valor)
     return true;
 }
 
+// The value of a field made of 1 to maxDigitos ASCII digits and nothing else;
+// -1 for any other field, which the general conversions then read (blanks,
+// signs, decimals, other characters, too many digits).
+qint64 SoDigitos(const char* p, qsizetype n, int maxDigitos)
+{
+    if (n < 1 || n > maxDigitos)
+        return -1;
+    qint64 v = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const unsigned d = unsigned(static_cast<unsigned char>(p[i])) - unsigned('0');
+        if (d > 9)
+            return -1;
+        v = v * 10 + d;
+    }
+    return v;
+}
+
+// Centesimos of a field of an ASCII line. Up to 15 digits the value is an
+// exact double, as the general conversion makes it.
+bool Centesimos(const char* p, qsizetype n, double& valor)
+{
+    const qint64 v = SoDigitos(p, n, 15);
+    if (v >= 0) {
+        valor = double(v) / 100.0;
+        return true;
+    }
+    return Centesimos(QString::fromLatin1(p, n), valor);
+}
+
 // "mmyyyy" as the first day of that month.
 bool MesAno(const QString& texto, TDateTime& data)
 {
+    // Six digits are a month and a year of four: the date is encoded
+    // directly instead of written out and parsed.
+    if (texto.size() == 6) {
+        int m = 0, a = 0;
+        bool digitos = true;
+        for (int i = 0; i < 6 && digitos; ++i) {
+            const char16_t c = texto.at(i).unicode();
+            digitos = c >= u'0' && c <= u'9';
+            (i < 2 ? m : a) = (i < 2 ? m : a) * 10 + (c - u'0');
+        }
+        if (digitos)
+            return TryEncodeDate(a, m, 1, data);
+    }
     TDateTime d = 0;
     if (!TryStrToDate(QStringLiteral("01/") + texto.mid(0, 2) + u'/' + texto.mid(2, 4), d))
         return false;
@@ -51,10 +102,26 @@ bool MesAno(const QString& texto, TDateTime& data)
     return true;
 }
 
-QVariant Data(TDateTime d)
+QString Data(TDateTime d)
 {
     return DateToIso(std::floor(d));
 }
+
+// The ISO texts of the dates a store binds: the contracts of a file share a
+// few periods, and writing a date out costs more than a look-up.
+class DatasIso {
+public:
+    const QString& operator()(TDateTime d)
+    {
+        auto it = textos_.constFind(d);
+        if (it == textos_.cend())
+            it = textos_.insert(d, Data(d));
+        return *it;
+    }
+
+private:
+    QHash<TDateTime, QString> textos_;
+};
 
 }  // namespace
 
@@ -121,9 +188,17 @@ void TLeitorReajuste::LiberaLinhas()
     for (auto* v : {&indicesC1_, &indicesC2_, &indicesC9_})
         std::vector<int>().swap(*v);
     std::vector<Convertido>().swap(armazenados_);
+    std::vector<TRegistroC4>().swap(itensArmazenados_);
+    std::vector<QString>().swap(observacoesArmazenadas_);
     std::vector<qsizetype>().swap(inicios_);
     std::vector<unsigned char>().swap(tipos_);
-    linhasC3_ = linhasC4_ = 0;
+    for (auto* v : {&linhasC3_, &linhasC4_})
+        std::vector<int>().swap(*v);
+    std::vector<TRegistroC4>().swap(itens_);
+    std::vector<QString>().swap(observacoesItens_);
+    contratoColetado_ = -1;
+    itensColetados_ = false;
+    quantidadeC3_ = quantidadeC4_ = 0;
     cabecalho_ = LinhaC1{};
     c2Atual_ = LinhaC2{};
     ufs_.reset();
@@ -218,11 +293,71 @@ TLeitorReajuste::LinhaC3 TLeitorReajuste::C3(int indice) const
     return LinhaC3{linha.mid(2, 3), linha.mid(5, 100), indice + 1};
 }
 
-TLeitorReajuste::LinhaC4 TLeitorReajuste::C4(int indice) const
+TRegistroC4 TLeitorReajuste::C4(int indice, std::vector<QString>& observacoes) const
 {
-    const QString linha = Linha(indice);
-    auto campo = [&linha](int pos, int largura) { return linha.mid(pos - 1, largura); };
-    return LinhaC4{campo(3, 3), campo(6, 15), campo(21, 15), campo(36, 6), campo(42, 6), campo(48, 150), indice + 1};
+    TRegistroC4 item;
+    item.linha = indice + 1;
+    const size_t i = size_t(indice);
+    if (!(tipos_[i] & kLinhaGeral)) {
+        // An ASCII line, already in upper case where it lies: its fields are
+        // read from its bytes, the plain ones without a text of their own.
+        const char* l = dados_.constData() + inicios_[i];
+        const qsizetype n = LinhasArquivo::Tamanho(dados_.constData(), inicios_, i);
+        auto inicio = [n](int pos) { return std::min<qsizetype>(pos - 1, n); };
+        auto tamanho = [n, &inicio](int pos, int largura) { return std::min<qsizetype>(largura, n - inicio(pos)); };
+        const char* codigo = l + inicio(3);
+        const qsizetype nCodigo = tamanho(3, 3);
+        const qint64 digitos = SoDigitos(codigo, nCodigo, 9);
+        if (digitos >= 0) {
+            item.codigoValido = true;
+            item.codigo = int(digitos);
+            // Three digits of 001 to 018 are the list's codes; no other text is.
+            if (nCodigo == 3 && digitos >= 1 && digitos <= 18)
+                item.posicaoCodigo = static_cast<signed char>(digitos - 1);
+            if (nCodigo == 3)
+                item.tipo = static_cast<unsigned char>(TipoDoCodigo(int(digitos)));
+        } else {
+            const QString texto = QString::fromLatin1(codigo, nCodigo);
+            item.codigoValido = TryStrToInt(texto, item.codigo);
+            item.tipo = static_cast<unsigned char>(TipoItemArquivo(texto));
+        }
+        item.okVa = Centesimos(l + inicio(6), tamanho(6, 15), item.va);
+        item.okVd = Centesimos(l + inicio(21), tamanho(21, 15), item.vd);
+        item.okPa = Centesimos(l + inicio(36), tamanho(36, 6), item.pa);
+        item.okPd = Centesimos(l + inicio(42), tamanho(42, 6), item.pd);
+        const qsizetype obs = inicio(48);
+        qsizetype nObs = tamanho(48, 150);
+        while (nObs > 0 && static_cast<unsigned char>(l[obs + nObs - 1]) <= ' ')
+            --nObs;
+        item.observacao = inicios_[i] + obs;
+        item.tamanhoObservacao = int(nObs);
+        item.observacaoInformada = nObs > 0;
+    } else {
+        const QString linha = Linha(indice);
+        auto campo = [&linha](int pos, int largura) { return linha.mid(pos - 1, largura); };
+        const QString codigo = campo(3, 3);
+        item.codigoValido = TryStrToInt(codigo, item.codigo);
+        int posicao = -1;
+        if (ProcuraCodigoItem(codigosItem_, codigo, posicao))
+            item.posicaoCodigo = static_cast<signed char>(posicao);
+        item.tipo = static_cast<unsigned char>(TipoItemArquivo(codigo));
+        item.okVa = Centesimos(campo(6, 15), item.va);
+        item.okVd = Centesimos(campo(21, 15), item.vd);
+        item.okPa = Centesimos(campo(36, 6), item.pa);
+        item.okPd = Centesimos(campo(42, 6), item.pd);
+        const QString observacao = campo(48, 150);
+        item.observacaoInformada = !Trim(observacao).isEmpty();
+        item.observacao = -1 - qsizetype(observacoes.size());
+        observacoes.push_back(TrimRight(observacao));
+    }
+    return item;
+}
+
+QString TLeitorReajuste::Observacao(const TRegistroC4& item, const std::vector<QString>& observacoes) const
+{
+    if (item.observacao < 0)
+        return observacoes[size_t(-1 - item.observacao)];
+    return QString::fromLatin1(dados_.constData() + item.observacao, item.tamanhoObservacao);
 }
 
 TLeitorReajuste::LinhaC9 TLeitorReajuste::C9(int indice) const
@@ -244,18 +379,43 @@ TLeitorReajuste::LinhaC9 TLeitorReajuste::C9(int indice) const
     return c;
 }
 
-std::vector<int> TLeitorReajuste::LinhasDoContrato(int id, TipoLinha tipo) const
+void TLeitorReajuste::ColetaContrato(int id, bool itens)
 {
-    std::vector<int> r;
-    if (id < 1 || id > int(indicesC2_.size()))
-        return r;
-    const int fim = id < int(indicesC2_.size()) ? indicesC2_[size_t(id)] : QuantidadeLinhas();
-    for (int i = indicesC2_[size_t(id - 1)] + 1; i < fim; ++i)
-        if (tipos_[size_t(i)] == tipo)
-            r.push_back(i);
-    return r;
+    if (id != contratoColetado_) {
+        contratoColetado_ = id;
+        itensColetados_ = false;
+        linhasC3_.clear();
+        linhasC4_.clear();
+        if (id >= 1 && id <= int(indicesC2_.size())) {
+            const int fim = id < int(indicesC2_.size()) ? indicesC2_[size_t(id)] : QuantidadeLinhas();
+            for (int i = indicesC2_[size_t(id - 1)] + 1; i < fim; ++i) {
+                const unsigned char tipo = tipos_[size_t(i)] & ~kLinhaGeral;
+                if (tipo == tlC3)
+                    linhasC3_.push_back(i);
+                else if (tipo == tlC4)
+                    linhasC4_.push_back(i);
+            }
+        }
+    }
+    if (itens && !itensColetados_) {
+        itensColetados_ = true;
+        itens_.clear();
+        observacoesItens_.clear();
+        for (int indice : linhasC4_)
+            Guarda(C4(indice, observacoesItens_));
+    }
 }
 
+void TLeitorReajuste::Guarda(const TRegistroC4& item)
+{
+    // Only an item whose four numbers converted takes part in the group
+    // rules and can be stored: its line holds them, so the items kept never
+    // outweigh the lines, however many short lines a file has.
+    if (item.okVa && item.okVd && item.okPa && item.okPd)
+        itens_.push_back(item);
+    else if (item.observacao < 0)
+        observacoesItens_.pop_back();
+}
 
 void TLeitorReajuste::LeArquivo()
 {
@@ -270,36 +430,66 @@ void TLeitorReajuste::LeArquivo()
     for (auto* v : {&indicesC1_, &indicesC2_, &indicesC9_})
         v->clear();
     armazenados_.clear();
-    linhasC3_ = linhasC4_ = 0;
+    itensArmazenados_.clear();
+    observacoesArmazenadas_.clear();
+    contratoColetado_ = -1;
+    itensColetados_ = false;
+    quantidadeC3_ = quantidadeC4_ = 0;
     const int n = QuantidadeLinhas();
     tipos_.assign(size_t(n), tlOutra);
 
-    // Only the kind of each line is kept here; its fields are read from the
-    // file's bytes by the checks that need them. Upper case maps character by
-    // character, so the kind is that of the line's first two characters.
+    // One pass: a line of ASCII bytes is upper-cased where it lies (the code
+    // page maps those bytes to themselves and upper case to the ASCII
+    // capitals); any other line is marked, and decoded by the general rules
+    // when its fields are read. No other character of the code page
+    // upper-cases to "C" or to a digit ("ß" becomes "SS"), so the kind is that
+    // of the line's first two bytes in ASCII upper case.
+    char* d = dados_.data();
     for (int indice = 0; indice < n; ++indice) {
-        const QByteArray bytes = Bytes(indice);
-        const QString tipo = AnsiUpperCase(Win1252::Decode(bytes.left(2))).left(2);
         const size_t i = size_t(indice);
-        if (tipo == QLatin1String("C1")) {
-            tipos_[i] = tlC1;
-            indicesC1_.push_back(indice);
-        } else if (tipo == QLatin1String("C2")) {
-            tipos_[i] = tlC2;
-            indicesC2_.push_back(indice);
-        } else if (tipo == QLatin1String("C3")) {
-            tipos_[i] = tlC3;
-            ++linhasC3_;
-        } else if (tipo == QLatin1String("C4")) {
-            tipos_[i] = tlC4;
-            ++linhasC4_;
-        } else if (tipo == QLatin1String("C9")) {
-            tipos_[i] = tlC9;
-            indicesC9_.push_back(indice);
-        } else {
+        char* l = d + inicios_[i];
+        const qsizetype tamanho = LinhasArquivo::Tamanho(d, inicios_, i);
+        bool ascii = true;
+        for (qsizetype k = 0; k < tamanho; ++k) {
+            const unsigned char b = static_cast<unsigned char>(l[k]);
+            if (b >= 0x80)
+                ascii = false;
+            else if (b >= 'a' && b <= 'z')
+                l[k] = char(b - ('a' - 'A'));
+        }
+        const char k0 = tamanho > 0 ? l[0] : 0, k1 = tamanho > 1 ? l[1] : 0;
+        unsigned char tipo = tlOutra;
+        if (k0 == 'C') {
+            switch (k1) {
+            case '1':
+                tipo = tlC1;
+                indicesC1_.push_back(indice);
+                break;
+            case '2':
+                tipo = tlC2;
+                indicesC2_.push_back(indice);
+                break;
+            case '3':
+                tipo = tlC3;
+                ++quantidadeC3_;
+                break;
+            case '4':
+                tipo = tlC4;
+                ++quantidadeC4_;
+                break;
+            case '9':
+                tipo = tlC9;
+                indicesC9_.push_back(indice);
+                break;
+            default:
+                break;
+            }
+        }
+        if (tipo == tlOutra) {
             erros_.Inclui("Está diferente do padrão definido no layout do KVD", indice + 1, true);
             erroArquivo_ = true;
         }
+        tipos_[i] = static_cast<unsigned char>(tipo | (ascii ? 0 : kLinhaGeral));
     }
 }
 
@@ -312,17 +502,29 @@ void TLeitorReajuste::Falha(const char* mensagem)
 
 namespace {
 
-// A reference list read once per import (the checks of every contract look
-// into the same rows); Locate keeps the comparison of a single look-up.
-std::unique_ptr<TQuery> Lista(TdtmImportaReajuste& dtm, const QString& sql)
+// The rows of a reference list, read through the staging module's query of
+// look-ups; a null value matches nothing, as in a look-up of the query.
+template <class T>
+QSet<T> Lista(TdtmImportaReajuste& dtm, const QString& sql, const QString& campo)
 {
     TQuery* modelo = dtm.qryValidaDados;
-    auto q = std::make_unique<TQuery>();
-    q->setObjectName(modelo->objectName());
-    q->SetConnection(modelo->Connection());
-    q->SetSQL(sql);
-    q->Open();
-    return q;
+    TQuery q;
+    q.setObjectName(modelo->objectName());
+    q.SetConnection(modelo->Connection());
+    q.SetSQL(sql);
+    q.Open();
+    QSet<T> r;
+    for (q.First(); !q.Eof(); q.Next()) {
+        const TField& f = q.FieldByName(campo);
+        if (f.IsNull())
+            continue;
+        if constexpr (std::is_same_v<T, int>)
+            r.insert(f.AsInteger());
+        else
+            r.insert(f.AsString());
+    }
+    q.Close();
+    return r;
 }
 
 }  // namespace
@@ -330,15 +532,16 @@ std::unique_ptr<TQuery> Lista(TdtmImportaReajuste& dtm, const QString& sql)
 bool TLeitorReajuste::ValidaUF(const QString& uf)
 {
     if (!ufs_)
-        ufs_ = Lista(dtm_, QStringLiteral("SELECT UF FROM TB_UF"));
-    return ufs_->Locate(QStringLiteral("UF"), uf);
+        ufs_ = Lista<QString>(dtm_, QStringLiteral("SELECT UF FROM TB_UF"), QStringLiteral("UF"));
+    return ufs_->contains(uf);
 }
 
 bool TLeitorReajuste::ValidaMotivoReajuste(int codigo)
 {
     if (!motivos_)
-        motivos_ = Lista(dtm_, QStringLiteral("SELECT CD_MOTIVO_REAJUSTE FROM TA_MOTIVO_REAJUSTE"));
-    return motivos_->Locate(QStringLiteral("CD_MOTIVO_REAJUSTE"), codigo);
+        motivos_ = Lista<int>(dtm_, QStringLiteral("SELECT CD_MOTIVO_REAJUSTE FROM TA_MOTIVO_REAJUSTE"),
+                              QStringLiteral("CD_MOTIVO_REAJUSTE"));
+    return motivos_->contains(codigo);
 }
 
 bool TLeitorReajuste::ProcuraCodigoItem(const QStringList& lista, const QString& codigo, int& indice) const
@@ -350,9 +553,9 @@ bool TLeitorReajuste::ProcuraCodigoItem(const QStringList& lista, const QString&
 int TLeitorReajuste::TipoItemArquivo(const QString& codigo)
 {
     int n = 0;
-    if (codigo.size() != 3 || !TryStrToInt(codigo, n) || n < 1 || n > int(kTiposItem.size()))
+    if (codigo.size() != 3 || !TryStrToInt(codigo, n))
         return 0;
-    return kTiposItem[size_t(n - 1)];
+    return TipoDoCodigo(n);
 }
 
 int TLeitorReajuste::IndiceItemDespesa(int tipo)
@@ -400,13 +603,14 @@ void TLeitorReajuste::ValidaArquivo()
 
     linhaAtual_ = 2;
     qtdC2_ = int(indicesC2_.size());
-    qtdC3_ = linhasC3_;
-    qtdC4_ = linhasC4_;
+    qtdC3_ = quantidadeC3_;
+    qtdC4_ = quantidadeC4_;
     qtdC9_ = int(indicesC9_.size());
 
     for (atual_ = 0; atual_ < int(indicesC2_.size()); ++atual_) {
         c2Atual_ = C2(atual_);
         const LinhaC2& c2 = c2Atual_;
+        ColetaContrato(c2.id, false);
         bool falhou = false;
         seqJustificativaAnterior_ = 0;
         if (!ValidaLinha(QStringLiteral("C2")))
@@ -455,7 +659,8 @@ void TLeitorReajuste::ValidaC2(const LinhaC2& c2)
     planoOperadora_ = c2.codigoPlanoOperadora;
     auto falha = [this](const char* m) { Falha(m); };
 
-    if (LinhasDoContrato(c2.id, tlC3).empty())
+    ColetaContrato(c2.id, false);
+    if (linhasC3_.empty())
         falha("Não foram informados dados da Justificativa Técnica do contrato");
 
     const QString registro = Trim(registroPlano_);
@@ -571,7 +776,8 @@ void TLeitorReajuste::ValidaC2(const LinhaC2& c2)
 
 void TLeitorReajuste::ValidaC3(int id)
 {
-    for (int indice : LinhasDoContrato(id, tlC3)) {
+    ColetaContrato(id, false);
+    for (int indice : linhasC3_) {
         const LinhaC3 c3 = C3(indice);
         linhaAtual_ = c3.linha;
         int seq = 0;
@@ -594,40 +800,46 @@ void TLeitorReajuste::ValidaC3(int id)
 
 void TLeitorReajuste::ValidaC4(int id)
 {
-    std::vector<LinhaC4> linhas;
-    for (int indice : LinhasDoContrato(id, tlC4))
-        linhas.push_back(C4(indice));
-    if (!linhas.empty())
-        linhaAtual_ = linhas.front().linha;
-    if (LinhasDoContrato(id, tlC3).empty())
+    // Each item line is decoded here, checked, and kept for the group rules
+    // and the store (Guarda).
+    ColetaContrato(id, false);
+    itensColetados_ = true;
+    itens_.clear();
+    observacoesItens_.clear();
+    if (!linhasC4_.empty())
+        linhaAtual_ = linhasC4_.front() + 1;
+    if (linhasC3_.empty())
         Falha("Não foram informados dados da Justificativa Técnica do contrato");
     auto falha = [this](const char* m) { Falha(m); };
-    for (const LinhaC4& c4 : linhas) {
+    for (int indice : linhasC4_) {
+        const TRegistroC4 c4 = C4(indice, observacoesItens_);
+        Guarda(c4);
         linhaAtual_ = c4.linha;
-        int codigo = 0;
-        if (!TryStrToInt(c4.codigo, codigo))
+        if (!c4.codigoValido)
             falha("Código do item de cobertura inválido");
-        double va = 0, vd = 0, pa = 0, pd = 0;
-        if (!Centesimos(c4.valorAntes, va) || va < 0)
+        const double va = c4.va, vd = c4.vd, pa = c4.pa, pd = c4.pd;
+        if (!c4.okVa || va < 0)
             falha("\"Valor Antes da Alteração de Franquia/Co-participaçãodeve\" não pode ser menor que zero");
-        if (!Centesimos(c4.valorApos, vd))
+        if (!c4.okVd)
             falha("Valor Após a Alteração de Franquia/Co-participação\" não pode ser menor que zero");
         else if (vd < 0)
             falha("\"Valor Após a Alteração de Franquia/Co-participação\" não pode ser menor que zero");
-        if (!Centesimos(c4.percentualAntes, pa))
+        if (!c4.okPa)
             falha("\"Percentual Antes da Alteração de Franquia/Co-participação\" deve ser numérico");
         else if (pa > 99.99)
             falha("\"Percentual Antes da Alteração de Franquia/Co-participação\" não  pode ser maior que 99.99");
         else if (pa < 0)
             falha("\"Percentual Antes da Alteração de Franquia/Co-participação\" não pode ser menor que zero");
-        if (!Centesimos(c4.percentualApos, pd))
+        if (!c4.okPd)
             falha("\"Percentual Após a Alteração de Franquia/Co-participação\" deve ser numérico");
         else if (pd > 99.99)
             falha("\"Percentual Após a Alteração de Franquia/Co-participação\" não  pode ser maior que 99.99");
         else if (pd < 0)
             falha("\"Percentual Após a Alteração de Franquia/Co-participação\" não pode ser menor que zero");
 
-        if ((pa > 0 || pd > 0) && codigo == 9)
+        // The rule belongs to the item stored as hospital stays, whatever the
+        // file numbers it.
+        if ((pa > 0 || pd > 0) && c4.tipo == kTipoInternacoes)
             falha("Percentuais de Franquia/Co-participação devem ser iguais 0 para o Item de cobertura Internações");
         if (pa == 0 && pd > 0)
             falha("\"Percentual Antes da Alteração de Franquia/Co-participação\" não pode ser igual a zero quando o "
@@ -649,7 +861,7 @@ void TLeitorReajuste::ValidaC4(int id)
                   "Alteração de Franquia/Co-participação\" quando maiores que zero");
         if ((va != 0 && pa != 0) || (vd != 0 && pd != 0))
             falha("Colunas de Valores e Percentuais (%) preenchidos ao mesmo tempo para um mesmo item de cobertura");
-        if (((va != 0 && vd != 0) || (pa != 0 && pd != 0)) && Trim(c4.observacao).isEmpty())
+        if (((va != 0 && vd != 0) || (pa != 0 && pd != 0)) && !c4.observacaoInformada)
             falha("Observação não preenchida quando Valores ou Percentuais(%) foram informados");
     }
     if (!ValidaItensCobertura(id))
@@ -664,43 +876,36 @@ bool TLeitorReajuste::ValidaItensCobertura(int id)
         falhou = true;
     };
     double somaValores = 0, somaPercentuais = 0;
-    QHash<QString, int> contagem;
+    std::array<int, 18> contagem{};  // by position in the item-code list
     bool consolidado002 = false, consolidado005 = false;
-    for (int linha : LinhasDoContrato(id, tlC4)) {
-        // An item whose numbers do not convert stays out of the group rules;
-        // its own line checks report it.
-        const LinhaC4 c4 = C4(linha);
-        TRegistroC4 r;
-        if (!Centesimos(c4.valorAntes, r.ValorAntes) || !Centesimos(c4.valorApos, r.ValorApos) ||
-            !Centesimos(c4.percentualAntes, r.PercentualAntes) || !Centesimos(c4.percentualApos, r.PercentualApos))
-            continue;
-        r.ID = id;
-        r.CodigoItem = c4.codigo;
-        r.ObservacaoInformada = !Trim(c4.observacao).isEmpty();
-        r.LinhaArquivo = c4.linha;
-        linhaAtual_ = r.LinhaArquivo;
-        const double va = r.ValorAntes, vd = r.ValorApos, pa = r.PercentualAntes, pd = r.PercentualApos;
+    // The positions of "002" to "007" in the list.
+    enum : signed char { k002 = 1, k003, k004, k005, k006, k007 };
+    ColetaContrato(id, true);
+    for (const TRegistroC4& c4 : itens_) {
+        // An item whose numbers did not convert is not among them: its own
+        // line checks report it.
+        linhaAtual_ = c4.linha;
+        const double va = c4.va, vd = c4.vd, pa = c4.pa, pd = c4.pd;
         somaValores += va + vd;
         somaPercentuais += pa + pd;
         const bool ambos = (va != 0 && pa != 0) || (vd != 0 && pd != 0);
         if (ambos)
             erro("Valor e Percentual (%) não podem ser preenchidos ao mesmo tempo", true);
-        else if (((va != 0 && vd != 0) || (pa != 0 && pd != 0)) && !r.ObservacaoInformada)
+        else if (((va != 0 && vd != 0) || (pa != 0 && pd != 0)) && !c4.observacaoInformada)
             erro("Observação deve ser preenchida quando o Valor ou Percentual(%) forem informados", true);
-        int posicao = 0;
-        if (!ProcuraCodigoItem(codigosItem_, r.CodigoItem, posicao))
+        const signed char c = c4.posicaoCodigo;
+        if (c < 0)
             erro("Código do item de cobertura inválido", true);
         else
-            ++contagem[r.CodigoItem];
-        const QString& c = r.CodigoItem;
-        if (ambos && c == QLatin1String("002"))
+            ++contagem[size_t(c)];
+        if (ambos && c == k002)
             consolidado002 = true;
-        else if (ambos && c == QLatin1String("005"))
+        else if (ambos && c == k005)
             consolidado005 = true;
-        else if (ambos && consolidado002 && (c == QLatin1String("003") || c == QLatin1String("004")))
+        else if (ambos && consolidado002 && (c == k003 || c == k004))
             erro("Não poderá ser informado o consolidado \"Exames Complementares\" e os grupos conjuntamente",
                  true);
-        else if (ambos && consolidado005 && (c == QLatin1String("006") || c == QLatin1String("007")))
+        else if (ambos && consolidado005 && (c == k006 || c == k007))
             erro("Não poderá ser informado o consolidado \"Terapias\" e os grupos conjuntamente", true);
     }
     if (somaValores <= 0 && somaPercentuais <= 0)
@@ -709,11 +914,8 @@ bool TLeitorReajuste::ValidaItensCobertura(int id)
         erros_.Inclui("Pelo menos para um item de cobertura devem ser informados  Valores ou Percentuais (%)", linhaC2_,
                       true);
     }
-    for (auto it = contagem.cbegin(); it != contagem.cend(); ++it)
-        if (it.value() > 1) {
-            erro("Foi informado mais de um registro para o mesmo item de cobertura", false);
-            break;
-        }
+    if (std::any_of(contagem.cbegin(), contagem.cend(), [](int n) { return n > 1; }))
+        erro("Foi informado mais de um registro para o mesmo item de cobertura", false);
     return !falhou;
 }
 
@@ -745,10 +947,24 @@ void TLeitorReajuste::ValidaC9()
 
 void TLeitorReajuste::Armazena(const LinhaC2& c2)
 {
-    // The numbers and dates as the checks left them; the texts are read from
-    // the lines again when the contract is stored (GravaComunicado).
-    armazenados_.push_back({c2.id, iniAnalise_, fimAnalise_, iniAplicacao_, fimAplicacao_, modalidade_,
-                            beneficiarios_, motivo_, percentual_, percentualFranquia_});
+    // The numbers and dates as the checks left them, the texts as the line
+    // gave them and, when its franchise changed, the items as decoded.
+    Convertido v{c2.id, iniAnalise_, fimAnalise_, iniAplicacao_, fimAplicacao_, modalidade_, beneficiarios_, motivo_,
+                 percentual_, percentualFranquia_, c2.registro, c2.nome, c2.contrato, c2.uf, c2.majoExcl,
+                 c2.reajusteLinear, c2.franqCopart, c2.codigoPlanoOperadora, justificativa_};
+    v.primeiroItem = v.fimItens = itensArmazenados_.size();
+    if (c2.franqCopart == QLatin1String("S")) {
+        ColetaContrato(c2.id, true);
+        for (TRegistroC4 item : itens_) {
+            if (item.observacao < 0) {
+                observacoesArmazenadas_.push_back(observacoesItens_[size_t(-1 - item.observacao)]);
+                item.observacao = -qsizetype(observacoesArmazenadas_.size());
+            }
+            itensArmazenados_.push_back(item);
+        }
+        v.fimItens = itensArmazenados_.size();
+    }
+    armazenados_.push_back(std::move(v));
 }
 
 void TLeitorReajuste::AtualizaOperadora()
@@ -782,7 +998,7 @@ int TLeitorReajuste::ProximaSequencia()
     maior.SetSQL(QStringLiteral("SELECT MAX(SEQ_COMUNICADO) AS MAXSEQ FROM TB_COMUNICADO "
                                 "WHERE NR_REGS_OPER = :OPER AND DT_INIC_VIGN = :DATA"));
     maior.ParamByName(QStringLiteral("OPER")).SetAsString(operadora);
-    maior.ParamByName(QStringLiteral("DATA")).SetAsString(Data(dataComunicado_).toString());
+    maior.ParamByName(QStringLiteral("DATA")).SetAsString(Data(dataComunicado_));
     maior.Open();
     if (!maior.FieldByName(QStringLiteral("MAXSEQ")).IsNull())
         sequencia = std::max(sequencia, maior.FieldByName(QStringLiteral("MAXSEQ")).AsInteger() + 1);
@@ -790,31 +1006,23 @@ int TLeitorReajuste::ProximaSequencia()
     return sequencia;
 }
 
-void TLeitorReajuste::GravaItens(TStatement& insereItem, const LinhaC2& c2, int sequencia, int plano, int reajuste)
+void TLeitorReajuste::GravaItens(TStatement& insereItem, std::size_t primeiro, std::size_t fim, int sequencia,
+                                 int plano, int reajuste)
 {
     const QString& operadora = cabecalho_.registro;
-    const QVariant data = Data(dataComunicado_);
-    const int id = c2.id;
+    const QString& data = dataComunicadoIso_;
     std::array<bool, 15> gravado{};
-    // The items of the file, in its order, only when the contract
-    // says its franchise changed.
-    const std::vector<int> linhasItens =
-        c2.franqCopart == QLatin1String("S") ? LinhasDoContrato(id, tlC4) : std::vector<int>();
-    for (int indice : linhasItens) {
-        const LinhaC4 c4 = C4(indice);
-        double va = 0, vd = 0, pa = 0, pd = 0;
-        Centesimos(c4.valorAntes, va);
-        Centesimos(c4.valorApos, vd);
-        Centesimos(c4.percentualAntes, pa);
-        Centesimos(c4.percentualApos, pd);
-        const int tipo = TipoItemArquivo(c4.codigo);
+    // The items of the file, in its order (staged only when the contract
+    // says its franchise changed).
+    for (std::size_t i = primeiro; i < fim; ++i) {
+        const TRegistroC4& c4 = itensArmazenados_[i];
         // "016" to "018" pass the code list but name no item
         // type: their lines are checked, and stage no row.
-        if (tipo == 0)
+        if (c4.tipo == 0)
             continue;
-        insereItem.Run(operadora, data, sequencia, plano, reajuste, tipo, va, vd, pa, pd,
-                       TrimRight(c4.observacao));
-        const int pos = IndiceItemDespesa(tipo);
+        insereItem.Run(operadora, data, sequencia, plano, reajuste, int(c4.tipo), c4.va, c4.vd, c4.pa, c4.pd,
+                       Observacao(c4, observacoesArmazenadas_));
+        const int pos = IndiceItemDespesa(c4.tipo);
         if (pos > 0)
             gravado[size_t(pos - 1)] = true;
     }
@@ -829,16 +1037,15 @@ bool TLeitorReajuste::GravaComunicado()
     TdmKWS& dm = dm_;
     TConnection& con = *dm.adoconKWS;
     const QString operadora = cabecalho_.registro;
-    const QVariant data = Data(dataComunicado_);
+    dataComunicadoIso_ = Data(dataComunicado_);
+    const QString& data = dataComunicadoIso_;
+    DatasIso datas;
     bool erroContrato = false;
     try {
         const int sequencia = ProximaSequencia();
         sequencia_ = sequencia;
         con.BeginTrans();
-        if (OnAtualizaOperadora)
-            OnAtualizaOperadora();
-        else
-            AtualizaOperadora();
+        AtualizaOperadora();
         con.Execute(QStringLiteral("INSERT INTO TB_COMUNICADO (NR_REGS_OPER, DT_INIC_VIGN, SEQ_COMUNICADO, "
                                    "IN_TRANSMITIDO, VERSAO_KVD) VALUES (?, ?, ?, 0, ?)"),
                     {operadora, data, sequencia, Utilitarios::VersaoAplicativo()});
@@ -891,12 +1098,10 @@ bool TLeitorReajuste::GravaComunicado()
         for (const Convertido& v : armazenados_) {
             if (erroContrato)
                 break;
-            const int id = v.id;
-            const LinhaC2 c2 = C2(id - 1);
             // Fixed-width texts lose the blanks that fill them, so names and
             // codes match what was typed in the entry pages.
-            const QString nrPlano = TrimRight(c2.registro);
-            const QString nmPlano = TrimRight(c2.nome);
+            const QString nrPlano = TrimRight(v.registro);
+            const QString nmPlano = TrimRight(v.nome);
             const QString k = chave(nrPlano, nmPlano);
             int plano = 0;
             if (!planos.contains(k)) {
@@ -944,7 +1149,7 @@ bool TLeitorReajuste::GravaComunicado()
                          << QStringLiteral("SEQ_COMUNICADO = :SEQ_COMUNICADO");
                 q->ParamByName(QStringLiteral("SEQ_PLANO")).SetAsInteger(plano);
                 q->ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(operadora);
-                q->ParamByName(QStringLiteral("DT_INIC_VIGN")).SetAsString(data.toString());
+                q->ParamByName(QStringLiteral("DT_INIC_VIGN")).SetAsString(data);
                 q->ParamByName(QStringLiteral("SEQ_COMUNICADO")).SetAsInteger(sequencia);
                 q->Open();
                 reajuste = q->FieldByName(QStringLiteral("MAXREAJ")).AsInteger() + 1;
@@ -952,16 +1157,12 @@ bool TLeitorReajuste::GravaComunicado()
             }
             maiorReajuste[plano] = reajuste;
 
-            QString justificativa;
-            for (int indice : LinhasDoContrato(id, tlC3))
-                justificativa += Trim(C3(indice).justificativa);
-
             try {
-                insereReajuste.Run(operadora, data, plano, TrimRight(c2.contrato), Data(v.iniAnalise),
-                                   Data(v.fimAnalise), Data(v.iniAplicacao), Data(v.fimAplicacao),
-                                   v.modalidade == 1 ? 2 : 3, v.beneficiarios, v.percentual, justificativa,
-                                   reajuste, sequencia, c2.uf, c2.majoExcl, v.motivo, c2.reajusteLinear,
-                                   c2.franqCopart, v.percentualFranquia, TrimRight(c2.codigoPlanoOperadora));
+                insereReajuste.Run(operadora, data, plano, TrimRight(v.contrato), datas(v.iniAnalise),
+                                   datas(v.fimAnalise), datas(v.iniAplicacao), datas(v.fimAplicacao),
+                                   v.modalidade == 1 ? 2 : 3, v.beneficiarios, v.percentual, v.justificativa,
+                                   reajuste, sequencia, v.uf, v.majoExcl, v.motivo, v.reajusteLinear,
+                                   v.franqCopart, v.percentualFranquia, TrimRight(v.codigoPlanoOperadora));
             } catch (const Exception& e) {
                 erroContrato = true;
                 erros_.Inclui(Txt("Erro na gravação das informações de Reajuste no banco de dados!") + e.Message());
@@ -969,7 +1170,7 @@ bool TLeitorReajuste::GravaComunicado()
             }
 
             try {
-                GravaItens(insereItem, c2, sequencia, plano, reajuste);
+                GravaItens(insereItem, v.primeiroItem, v.fimItens, sequencia, plano, reajuste);
             } catch (const Exception&) {
                 erroContrato = true;
                 Registra("Erro na gravação das informações do Fator Moderador!", false);

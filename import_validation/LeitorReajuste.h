@@ -9,10 +9,13 @@
 //
 // The file is read as Windows-1252 bytes; any content, however malformed,
 // ends in error rows, never in a crash. Its bytes are the one copy of its
-// lines that the import keeps: each check decodes the lines it needs when it
-// needs them, and the store reads the contracts from them again. The error
-// rows are kept compact (TErrosImportacao), so that a file of bad lines costs
-// little more memory than its own size, as a good one does.
+// lines that the import keeps, upper-cased where they lie when a line is
+// plain ASCII (as the layout's lines are as a rule). Each line is decoded
+// once into its fields, when its contract is checked; the checks read those
+// fields, and a contract that passes keeps them for the store (texts, the
+// numbers converted, where each observation lies). The error rows are kept
+// compact (TErrosImportacao), so that a file of bad lines costs little more
+// memory than its own size, as a good one does.
 //
 // The import window asks its question, shows the rows in its grid and prints
 // them; everything else is here.
@@ -20,11 +23,11 @@
 #include "platform/rtl/DateTime.h"
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <array>
-#include <functional>
-#include <memory>
+#include <optional>
 #include <vector>
 
 class TConnection;
@@ -33,15 +36,21 @@ class TStatement;
 class TdmKWS;
 class TdtmImportaReajuste;
 
-// One "C4" line whose four numbers converted.
-class TRegistroC4 {
-public:
-    int ID = 0;                      // of its "C2" line
-    QString CodigoItem;              // as in the file, three characters
-    double ValorAntes = 0, ValorApos = 0;
-    double PercentualAntes = 0, PercentualApos = 0;
-    bool ObservacaoInformada = false;
-    int LinhaArquivo = 0;
+// One "C4" line, decoded once: what its checks and the store read of it.
+struct TRegistroC4 {
+    double va = 0, vd = 0, pa = 0, pd = 0;  // 0 where the number did not convert
+    // Where the observation (trailing blanks cut) lies in the file's
+    // bytes; for a line of other than ASCII bytes, -1 - its index among
+    // the decoded observations.
+    qsizetype observacao = 0;
+    int tamanhoObservacao = 0;
+    int linha = 0;
+    int codigo = 0;                  // the code as an integer, when codigoValido
+    signed char posicaoCodigo = -1;  // in the item-code list; -1 when not in it
+    unsigned char tipo = 0;          // the item type stored; 0 for none
+    bool codigoValido = false;
+    bool okVa = false, okVd = false, okPa = false, okPd = false;
+    bool observacaoInformada = false;
 };
 
 class TLeitorReajuste {
@@ -68,12 +77,6 @@ public:
         cnpjOperadora_ = cnpj;
     }
     const QString& CodigoOperadora() const { return codigoOperadora_; }
-
-    // Runs inside the store's transaction, before the communication row, to
-    // give the operator of the header its CNPJ and name. Unset: AtualizaOperadora.
-    std::function<void()> OnAtualizaOperadora;
-    // Updates (or adds) the header's operator in the operator table.
-    void AtualizaOperadora();
 
     // The whole import of a file, without questions: read, checked and,
     // without problems, stored. The rows of any problem are in Erros(). The
@@ -136,15 +139,14 @@ private:
         QString nrSeqLinha, justificativa;
         int linha = 0;
     };
-    struct LinhaC4 {
-        QString codigo, valorAntes, valorApos, percentualAntes, percentualApos, observacao;
-        int linha = 0;
-    };
     struct LinhaC9 {
         std::array<int, 4> totais{};  // lines, C2, C3, C4
         int linha = 0;
     };
     enum TipoLinha : unsigned char { tlOutra, tlC1, tlC2, tlC3, tlC4, tlC9 };
+    // Marks, with the kind, a line that is not plain ASCII: the code page
+    // decodes it and the general rules upper-case it.
+    static constexpr unsigned char kLinhaGeral = 0x80;
 
     // The line (0-based index) decoded and in upper case, as the checks read it.
     QString Linha(int indice) const;
@@ -153,11 +155,14 @@ private:
     LinhaC1 C1(int indice) const;
     LinhaC2 C2(int ordem) const;  // the ordem-th "C2" line (0-based); its id is ordem + 1
     LinhaC3 C3(int indice) const;
-    LinhaC4 C4(int indice) const;
+    TRegistroC4 C4(int indice, std::vector<QString>& observacoes) const;
     LinhaC9 C9(int indice) const;
-    // The lines of a kind that belong to the "C2" of the id: those between it
-    // and the next "C2", in file order (line indices).
-    std::vector<int> LinhasDoContrato(int id, TipoLinha tipo) const;
+    // The "C3" and "C4" lines that belong to the "C2" of the id (those
+    // between it and the next "C2", in file order) into linhasC3_ and
+    // linhasC4_; with itens, its items whose numbers converted into itens_.
+    void ColetaContrato(int id, bool itens);
+    // Keeps a decoded item in itens_ when its four numbers converted.
+    void Guarda(const TRegistroC4& item);
     void ValidaC2(const LinhaC2& c2);
     void ValidaC3(int id);
     void ValidaC4(int id);
@@ -166,12 +171,17 @@ private:
     void Falha(const char* mensagem);
     void Registra(const char* mensagem, bool comLinha) { erros_.Inclui(mensagem, linhaAtual_, comLinha); }
     void Armazena(const LinhaC2& c2);
+    // Updates (or adds) the header's operator in the operator table: inside
+    // the store's transaction, before the communication row.
+    void AtualizaOperadora();
     // The communication's sequence: after the operator's last on the date,
     // of either layout.
     int ProximaSequencia();
     // The contract's items: the file's (when its franchise changed), then a
     // zero row for each item type the file did not give.
-    void GravaItens(TStatement& insereItem, const LinhaC2& c2, int sequencia, int plano, int reajuste);
+    void GravaItens(TStatement& insereItem, std::size_t primeiro, std::size_t fim, int sequencia, int plano,
+                    int reajuste);
+    QString Observacao(const TRegistroC4& item, const std::vector<QString>& observacoes) const;
     void LiberaLinhas();
 
     TdmKWS& dm_;
@@ -183,25 +193,39 @@ private:
     std::vector<qsizetype> inicios_;    // where each line starts, and the end of the file last
     std::vector<unsigned char> tipos_;  // the kind of each line (TipoLinha)
     std::vector<int> indicesC1_, indicesC2_, indicesC9_;
-    int linhasC3_ = 0, linhasC4_ = 0;
-    // A staged contract: what its checks converted (its texts are read from
-    // its lines again when it is stored).
+    int quantidadeC3_ = 0, quantidadeC4_ = 0;
+    // The contract being checked: its "C3" and "C4" lines, its items whose
+    // numbers converted and the decoded observations of those not in ASCII.
+    int contratoColetado_ = -1;
+    bool itensColetados_ = false;
+    std::vector<int> linhasC3_, linhasC4_;
+    std::vector<TRegistroC4> itens_;
+    std::vector<QString> observacoesItens_;
+    // A staged contract: what its checks read and converted.
     struct Convertido {
         int id = 0;
         TDateTime iniAnalise = 0, fimAnalise = 0, iniAplicacao = 0, fimAplicacao = 0;
         int modalidade = 0, beneficiarios = 0, motivo = 0;
         double percentual = 0, percentualFranquia = 0;
+        QString registro, nome, contrato, uf, majoExcl, reajusteLinear, franqCopart, codigoPlanoOperadora;
+        QString justificativa;
+        std::size_t primeiroItem = 0, fimItens = 0;  // in itensArmazenados_
     };
     std::vector<Convertido> armazenados_;  // in file order
+    std::vector<TRegistroC4> itensArmazenados_;
+    std::vector<QString> observacoesArmazenadas_;
     LinhaC1 cabecalho_;
-    // The states and reasons of the line checks, read once per import.
-    std::unique_ptr<TQuery> ufs_, motivos_;
+    // The states and reasons of the line checks, read once per import (the
+    // checks of every contract look into the same rows).
+    std::optional<QSet<QString>> ufs_;
+    std::optional<QSet<int>> motivos_;
     int qtdC1_ = 0, qtdC2_ = 0, qtdC3_ = 0, qtdC4_ = 0, qtdC9_ = 0;
     int seqJustificativa_ = 0, seqJustificativaAnterior_ = 0;
     bool erro_ = false;         // the communication cannot be stored
     bool erroArquivo_ = false;  // set by any failed line check, for the rest of the import
     QString codigoOperadora_, cnpjOperadora_;
     TDateTime dataComunicado_ = 0;
+    QString dataComunicadoIso_;  // as the store binds it
     int sequencia_ = 0;
 
     // The values of the contract being checked, kept from one contract to

@@ -12,7 +12,7 @@
 #include "platform/rtl/Codec.h"
 #include "tests/support/DialogResponder.h"
 #include "tests/import_validation/ArquivoReajusteDeTeste.h"
-#include "tests/support/app/TempDatabase.h"
+#include "tests/import_validation/ImportacaoDeTeste.h"
 
 #include <gtest/gtest.h>
 
@@ -27,33 +27,8 @@ namespace {
 
 using namespace arquivo_reajuste;
 
-class ImportaReajusteTest : public ::testing::Test {
+class ImportaReajusteTest : public kvd_teste::BaseImportaReajuste {
 protected:
-    void SetUp() override
-    {
-        // The staging file lives in the temporary folder: one of this test's own.
-        tmpAnterior_ = qgetenv("TMPDIR");
-        qputenv("TMPDIR", dir_.path().toLocal8Bit());
-        ReiniciaEstadoPrograma();
-        VersaoSistema = QStringLiteral("3.1.5");
-        db_.Execute("INSERT INTO TB_OPERADORA (NR_REGS_OPER, NM_RAZAO_SOCIAL, CD_CNPJ_OPER) VALUES (?, 'Antiga', ?), "
-                    "('000002', 'Outra', NULL)",
-                    {kOper, kCnpj});
-        db_.Execute("INSERT INTO TB_PLANO_REAJUSTE VALUES (7, '000002', 'De outra', '111111111')");
-        dm_ = std::make_unique<TdmKWS>();
-        dmKWS = dm_.get();
-        db_.Conecta(*dm_->adoconKWS);
-    }
-    void TearDown() override
-    {
-        ReiniciaEstadoPrograma();
-        dm_.reset();
-        if (tmpAnterior_.isNull())
-            qunsetenv("TMPDIR");
-        else
-            qputenv("TMPDIR", tmpAnterior_);
-    }
-
     std::unique_ptr<TfrmImportaReajuste> Janela()
     {
         auto frm = std::make_unique<TfrmImportaReajuste>();
@@ -67,20 +42,30 @@ protected:
         return frm;
     }
 
-    // Writes the lines (CR LF) and runs the confirm button, answering Yes,
-    // then the closing box.
+    // Types the file's name into the shown window, as the user does.
+    static void Digita(TfrmImportaReajuste& frm, const QString& nome)
+    {
+        if (!frm.isVisible()) {
+            frm.show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&frm));
+        }
+        frm.fnArqComunicado->setFocus();
+        frm.fnArqComunicado->clear();
+        QTest::keyClicks(frm.fnArqComunicado, nome);
+    }
+
+    // Writes the bytes as the file, types its name, clicks the confirm
+    // button and answers Yes, then the closing box.
     QStringList Importa(TfrmImportaReajuste& frm, const QByteArray& bytes, const QString& caixaFinal)
     {
-        arquivo_ = dir_.path() + QStringLiteral("/comunicado.txt");
-        QFile f(arquivo_);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(bytes);
-        f.close();
-        frm.fnArqComunicado->setText(arquivo_);
+        Escreve(bytes);
+        Digita(frm, arquivo_);
+        EXPECT_TRUE(frm.btnCria->isVisible());
         ScriptedDialogs caixas;
         caixas.Expect(QStringLiteral("Confirma a importação do arquivo ") + arquivo_, mrYes);
         caixas.Expect(caixaFinal, mrOk);
-        frm.btnCriaClick();
+        QTest::mouseClick(frm.btnCria, Qt::LeftButton);
+        EXPECT_EQ(caixas.Pending(), 0u);
         return Linhas(frm);
     }
     QStringList Importa(TfrmImportaReajuste& frm, const QStringList& linhas, const QString& caixaFinal)
@@ -98,17 +83,8 @@ protected:
                 r << grade->Cells(3, i);
         return r;
     }
-    int Conta(const char* tabela) const
-    {
-        return db_.Scalar(QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromLatin1(tabela)).toInt();
-    }
 
-    TempDatabase db_;
-    QTemporaryDir dir_;
-    std::unique_ptr<TdmKWS> dm_;
-    QString arquivo_;
     QStringList titulos_, datas_;
-    QByteArray tmpAnterior_;
 };
 
 const QString kConcluida = QStringLiteral("Importação concluída!");
@@ -118,19 +94,11 @@ const QString kErros = QStringLiteral("Foram encontrados erros na importação!"
 // stored, the window closes and its staging file goes with it.
 TEST_F(ImportaReajusteTest, AGoodFileTypedAndConfirmedIsStoredAndTheWindowCloses)
 {
-    arquivo_ = dir_.path() + QStringLiteral("/comunicado.txt");
-    QFile f(arquivo_);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(Bytes(ArquivoBom()));
-    f.close();
-
+    Escreve(Bytes(ArquivoBom()));
     auto frm = Janela();
     const QString staging = frm->dtmImportaReajuste->ArquivoImportacao();
     EXPECT_TRUE(staging.startsWith(dir_.path()));
-    frm->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(frm.get()));
-    frm->fnArqComunicado->setFocus();
-    QTest::keyClicks(frm->fnArqComunicado, arquivo_);
+    Digita(*frm, arquivo_);
     ASSERT_TRUE(frm->btnCria->isVisible());
     {
         ScriptedDialogs caixas;
@@ -273,13 +241,14 @@ TEST_F(ImportaReajusteTest, AskingComesBeforeReading)
 {
     auto frm = Janela();
     EXPECT_FALSE(frm->btnCria->isVisibleTo(frm.get()));
-    frm->fnArqComunicado->setText(QStringLiteral("\"") + dir_.path() + QStringLiteral("/nenhum.txt\""));
+    Digita(*frm, QStringLiteral("\"") + dir_.path() + QStringLiteral("/nenhum.txt\""));
     EXPECT_EQ(frm->fnArqComunicado->text(), dir_.path() + QStringLiteral("/nenhum.txt"));
-    EXPECT_TRUE(frm->btnCria->isVisibleTo(frm.get()));
+    EXPECT_TRUE(frm->btnCria->isVisible());
     {
         ScriptedDialogs caixas;
         caixas.Expect(QStringLiteral("Arquivo não preenchido!"), mrOk);
-        frm->btnCriaClick();
+        QTest::mouseClick(frm->btnCria, Qt::LeftButton);
+        EXPECT_EQ(caixas.Pending(), 0u);
     }
     // Declining the question reads nothing.
     QFile f(dir_.path() + QStringLiteral("/nenhum.txt"));
@@ -289,7 +258,8 @@ TEST_F(ImportaReajusteTest, AskingComesBeforeReading)
     {
         ScriptedDialogs caixas;
         caixas.Expect(QStringLiteral("Confirma a importação"), mrNo);
-        frm->btnCriaClick();
+        QTest::mouseClick(frm->btnCria, Qt::LeftButton);
+        EXPECT_EQ(caixas.Pending(), 0u);
     }
     EXPECT_EQ(Linhas(*frm), QStringList());
     EXPECT_EQ(Conta("TB_COMUNICADO"), 0);

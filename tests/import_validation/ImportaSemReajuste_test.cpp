@@ -9,8 +9,8 @@
 #include "platform/db/Table.h"
 #include "platform/rtl/Codec.h"
 #include "tests/support/DialogResponder.h"
-#include "tests/support/app/TempDatabase.h"
 #include "tests/import_validation/ArquivoSemReajusteDeTeste.h"
+#include "tests/import_validation/ImportacaoDeTeste.h"
 
 #include <gtest/gtest.h>
 
@@ -25,59 +25,51 @@ namespace {
 
 using namespace arquivo_sem_reajuste;
 
-class ImportaSemReajusteTest : public ::testing::Test {
+class ImportaSemReajusteTest : public kvd_teste::BaseImportaSemReajuste {
 protected:
     void SetUp() override
     {
-        ReiniciaEstadoPrograma();
-        db_.Execute("INSERT INTO TB_OPERADORA (NR_REGS_OPER, NM_RAZAO_SOCIAL, CD_CNPJ_OPER) VALUES "
-                    "('000002', 'Atual', '99888777000166')");
-        db_.Execute("INSERT INTO TB_PLANO_REAJUSTE VALUES (4, ?, 'Nome antigo', '123456781'), "
-                    "(7, '000002', 'De outra', '111111111')",
-                    {kOper});
-        dm_ = std::make_unique<TdmKWS>();
-        dmKWS = dm_.get();
-        db_.Conecta(*dm_->adoconKWS);
+        BaseImportaSemReajuste::SetUp();
         dm_->tblOper->Open();
         ASSERT_TRUE(dm_->tblOper->Locate("NR_REGS_OPER", QStringLiteral("000002")));
         frm_ = std::make_unique<TfrmImportaSemReajuste>();
-        arquivo_ = dir_.path() + QStringLiteral("/semreajuste.txt");
+        frm_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frm_.get()));
     }
     void TearDown() override
     {
         frm_.reset();
-        ReiniciaEstadoPrograma();
+        BaseImportaSemReajuste::TearDown();
     }
 
-    // Writes the lines (CR LF), confirms the import and answers every later
-    // box; gives the texts of the boxes after the confirmation.
+    // Types the file's name into the window, as the user does.
+    void Digita(const QString& nome)
+    {
+        frm_->fnArqComunicado->setFocus();
+        frm_->fnArqComunicado->clear();
+        QTest::keyClicks(frm_->fnArqComunicado, nome);
+    }
+
+    // Writes the lines (CR LF), types the file's name, clicks the confirm
+    // button and answers every later box; gives the texts of the boxes after
+    // the confirmation.
     QStringList Importa(const QStringList& linhas, int caixas)
     {
-        QFile f(arquivo_);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(Win1252::Encode(linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
-        f.close();
-        frm_->fnArqComunicado->setText(arquivo_);
+        Escreve(Win1252::Encode(linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+        Digita(arquivo_);
+        EXPECT_TRUE(frm_->btnCria->isVisible());
         ScriptedDialogs respostas;
         respostas.Expect(QStringLiteral("Confirma a importação do arquivo ") + arquivo_ + QStringLiteral(" ?"), mrYes);
         for (int i = 0; i < caixas; ++i)
             respostas.ExpectAny(mrOk);
-        frm_->btnCriaClick();
+        QTest::mouseClick(frm_->btnCria, Qt::LeftButton);
+        EXPECT_EQ(respostas.Pending(), 0u);
         QStringList textos = respostas.Texts();
         textos.removeFirst();
         return textos;
     }
-    int Conta(const char* tabela) const
-    {
-        return db_.Scalar(QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromLatin1(tabela)).toInt();
-    }
-    QString Texto(const QString& sql) const { return db_.Scalar(sql).toString(); }
 
-    TempDatabase db_;
-    QTemporaryDir dir_;
-    std::unique_ptr<TdmKWS> dm_;
     std::unique_ptr<TfrmImportaSemReajuste> frm_;
-    QString arquivo_;
 };
 
 TEST_F(ImportaSemReajusteTest, StoresTheYearSoThatTheNoAdjustmentPagesShowIt)
@@ -117,26 +109,32 @@ TEST_F(ImportaSemReajusteTest, StoresTheYearSoThatTheNoAdjustmentPagesShowIt)
 
 TEST_F(ImportaSemReajusteTest, TheConfirmButtonFollowsTheFileNameAndTheFileIsAskedFor)
 {
-    frm_->fnArqComunicado->setText(QStringLiteral("\"") + arquivo_ + QStringLiteral("\""));
+    EXPECT_FALSE(frm_->btnCria->isVisible());
+    Digita(QStringLiteral("\"") + arquivo_ + QStringLiteral("\""));
     EXPECT_EQ(frm_->fnArqComunicado->text(), arquivo_);
-    EXPECT_TRUE(frm_->btnCria->isVisibleTo(frm_.get()));
+    ASSERT_TRUE(frm_->btnCria->isVisible());
     {
         // Answering No reads nothing; an empty file is refused.
         ScriptedDialogs caixas;
         caixas.Expect(QStringLiteral("Confirma a importação"), mrNo);
-        frm_->btnCriaClick();
+        QTest::mouseClick(frm_->btnCria, Qt::LeftButton);
+        EXPECT_EQ(caixas.Pending(), 0u);
     }
-    QFile f(arquivo_);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.close();
+    Escreve(QByteArray());
     {
         ScriptedDialogs caixas;
         caixas.Expect(QStringLiteral("Confirma a importação"), mrYes);
         caixas.Expect(QStringLiteral("Arquivo não contém informações contratos sem reajuste!"), mrOk);
-        frm_->btnCriaClick();
+        QTest::mouseClick(frm_->btnCria, Qt::LeftButton);
+        EXPECT_EQ(caixas.Pending(), 0u);
     }
-    frm_->fnArqComunicado->setText(QString());
-    EXPECT_FALSE(frm_->btnCria->isVisibleTo(frm_.get()));
+    // Erasing the name hides the button again.
+    frm_->fnArqComunicado->setFocus();
+    QTest::keyClick(frm_->fnArqComunicado, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(frm_->fnArqComunicado, Qt::Key_Backspace);
+    EXPECT_TRUE(frm_->fnArqComunicado->text().isEmpty());
+    EXPECT_FALSE(frm_->btnCria->isVisible());
+    // The handler keeps its own guard for a name that is not there.
     ScriptedDialogs caixas;
     caixas.Expect(QStringLiteral("Informe o nome do arquivo de comunicado!"), mrOk);
     frm_->btnCriaClick();
@@ -153,8 +151,6 @@ TEST_F(ImportaSemReajusteTest, TheReadersMessagesAreShownInOrderWithTheirKinds)
         std::vector<std::pair<QString, TMsgDlgType>> caixas;
     };
     const QString bom = S2("123456781", "P", "CT-1", "1", "0000000015");
-    frm_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(frm_.get()));
     const std::vector<Caso> casos = {
         {"wrong total",
          {S1(), bom, S9(4, 1)},
@@ -168,13 +164,8 @@ TEST_F(ImportaSemReajusteTest, TheReadersMessagesAreShownInOrderWithTheirKinds)
         SCOPED_TRACE(c.nome);
         if (QByteArray(c.nome) == "transmitted")
             db_.Execute("UPDATE TB_COMUNICADO_SEM_REAJUSTE SET IN_TRANSMITIDO = 1");
-        QFile f(arquivo_);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(Win1252::Encode(c.linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
-        f.close();
-        frm_->fnArqComunicado->setFocus();
-        frm_->fnArqComunicado->clear();
-        QTest::keyClicks(frm_->fnArqComunicado, arquivo_);
+        Escreve(Win1252::Encode(c.linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+        Digita(arquivo_);
         ASSERT_TRUE(frm_->btnCria->isVisible());
         ScriptedDialogs caixas;
         caixas.Expect(QStringLiteral("Confirma a importação"), mrYes);
@@ -211,21 +202,13 @@ TEST_F(ImportaSemReajusteTest, TypedFileIsStoredAlikeWhateverItsEncodingAndLineE
         {"UTF-8", (texto + QStringLiteral("\r\n")).toUtf8()},
         {"UTF-8 with its mark", QByteArray("\xEF\xBB\xBF") + (texto + QStringLiteral("\r\n")).toUtf8()},
     };
-    frm_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(frm_.get()));
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         db_.Execute("DELETE FROM TB_SEM_REAJUSTE");
         db_.Execute("DELETE FROM TB_COMUNICADO_SEM_REAJUSTE");
         db_.Execute("DELETE FROM TB_OPERADORA WHERE NR_REGS_OPER = ?", {kOper});
-        QFile f(arquivo_);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(c.bytes);
-        f.close();
-
-        frm_->fnArqComunicado->setFocus();
-        frm_->fnArqComunicado->clear();
-        QTest::keyClicks(frm_->fnArqComunicado, arquivo_);
+        Escreve(c.bytes);
+        Digita(arquivo_);
         ASSERT_TRUE(frm_->btnCria->isVisible());
         ScriptedDialogs respostas;
         respostas.Expect(QStringLiteral("Confirma a importação do arquivo ") + arquivo_ + QStringLiteral(" ?"), mrYes);

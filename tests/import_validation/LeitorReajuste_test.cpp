@@ -7,7 +7,7 @@
 #include "app/udmKWS.h"
 #include "import_validation/udmImportaReajuste.h"
 #include "tests/import_validation/ArquivoReajusteDeTeste.h"
-#include "tests/support/app/TempDatabase.h"
+#include "tests/import_validation/ImportacaoDeTeste.h"
 #include "tests/support/MemoriaProcesso.h"
 
 #include <gtest/gtest.h>
@@ -23,21 +23,18 @@ namespace {
 using namespace arquivo_reajuste;
 using R = TLeitorReajuste::TResultado;
 
-class LeitorReajusteTest : public ::testing::Test {
+// An item line with percentages (10% before, 20% after) and no values.
+QString C4Percentual(const QString& codigo)
+{
+    return QStringLiteral("C4") + codigo + QString(30, u'0') + QStringLiteral("001000002000") +
+           Campo(QStringLiteral("PERCENTUAIS"), 150);
+}
+
+class LeitorReajusteTest : public kvd_teste::BaseImportaReajuste {
 protected:
     void SetUp() override
     {
-        // The staging file lives in the temporary folder: one of this test's own.
-        tmpAnterior_ = qgetenv("TMPDIR");
-        qputenv("TMPDIR", dir_.path().toLocal8Bit());
-        VersaoSistema = QStringLiteral("3.1.5");
-        db_.Execute("INSERT INTO TB_OPERADORA (NR_REGS_OPER, NM_RAZAO_SOCIAL, CD_CNPJ_OPER) VALUES (?, 'Antiga', ?), "
-                    "('000002', 'Outra', NULL)",
-                    {kOper, kCnpj});
-        db_.Execute("INSERT INTO TB_PLANO_REAJUSTE VALUES (7, '000002', 'De outra', '111111111')");
-        dm_ = std::make_unique<TdmKWS>();
-        dmKWS = dm_.get();
-        db_.Conecta(*dm_->adoconKWS);
+        BaseImportaReajuste::SetUp();
         dtm_ = std::make_unique<TdtmImportaReajuste>(dm_->adoconKWS);
         leitor_ = std::make_unique<TLeitorReajuste>(*dm_, *dtm_);
         leitor_->SetOperadoraAtiva(kOper, kCnpj);
@@ -46,39 +43,21 @@ protected:
     {
         leitor_.reset();
         dtm_.reset();
-        dmKWS = nullptr;
-        dm_.reset();
-        VersaoSistema.clear();
-        if (tmpAnterior_.isNull())
-            qunsetenv("TMPDIR");
-        else
-            qputenv("TMPDIR", tmpAnterior_);
+        BaseImportaReajuste::TearDown();
     }
 
     // Writes the bytes, imports them and gives the error rows.
     QStringList Importa(const QByteArray& bytes, R esperado)
     {
-        const QString arquivo = dir_.path() + QStringLiteral("/comunicado.txt");
-        QFile f(arquivo);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(bytes);
-        f.close();
-        EXPECT_EQ(int(leitor_->Importa(arquivo)), int(esperado));
+        Escreve(bytes);
+        EXPECT_EQ(int(leitor_->Importa(arquivo_)), int(esperado));
         EXPECT_FALSE(dm_->adoconKWS->InTransaction());
         return leitor_->Erros().Textos();
     }
     QStringList Importa(const QStringList& linhas, R esperado) { return Importa(Bytes(linhas), esperado); }
-    int Conta(const char* tabela) const
-    {
-        return db_.Scalar(QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromLatin1(tabela)).toInt();
-    }
 
-    TempDatabase db_;
-    QTemporaryDir dir_;
-    std::unique_ptr<TdmKWS> dm_;
     std::unique_ptr<TdtmImportaReajuste> dtm_;
     std::unique_ptr<TLeitorReajuste> leitor_;
-    QByteArray tmpAnterior_;
 };
 
 TEST_F(LeitorReajusteTest, StoresAGoodFileAndNumbersTheNextImportOfTheSameDate)
@@ -204,6 +183,9 @@ TEST_F(LeitorReajusteTest, EachFaultIsReportedAtItsLineAndNothingIsStored)
              });
          },
          {"Linha 2: Mês/Ano de início da aplicação não pode ser maior que a data atual"}},
+        {"hospital stays with percentages", [](QStringList& l) { l[5] = C4Percentual(QStringLiteral("005")); },
+         {"Linha 6: Percentuais de Franquia/Co-participação devem ser iguais 0 para o Item de cobertura "
+          "Internações"}},
         {"franchise without items",
          [](QStringList& l) { l.removeAt(5); l.removeAt(4); l.last() = C9(7, 2, 3, 0); },
          {"Linha 2: Pelo menos para um item de cobertura devem ser informados  Valores ou Percentuais (%)"}},
@@ -338,6 +320,43 @@ TEST_F(LeitorReajusteTest, EmptyOneLineAndGarbageFilesEndInErrorRows)
 // "016" to "018" are in the list of item codes but have no item type: their
 // lines pass the checks and count against repeats and in the sums, and they
 // stage no item row; the contract keeps its fifteen item types.
+// Hospital stays are stored as item type 5, which the file numbers 005; its
+// 009 is another item, free to carry percentages.
+TEST_F(LeitorReajusteTest, PercentagesAreRefusedOnHospitalStaysAloneAndStoredOnOtherItems)
+{
+    QStringList linhas = ArquivoBom();
+    linhas[5] = C4Percentual(QStringLiteral("009"));
+    EXPECT_EQ(Importa(linhas, R::Gravado), QStringList());
+    EXPECT_EQ(db_.Scalar("SELECT CD_ITEM_DESP_ASST || ',' || PC_FRANQUIA_ITEM_ANTES || ',' || PC_FRANQUIA_ITEM_APOS "
+                         "|| ',' || TX_OBSERVACAO FROM TB_ITEM_DESP_REAJUSTE WHERE SEQ_PLANO = 8 AND "
+                         "PC_FRANQUIA_ITEM_APOS > 0")
+                  .toString(),
+              QStringLiteral("20,10.0,20.0,PERCENTUAIS"));
+}
+
+// Lines with letters beyond ASCII go through the code page and the general
+// upper case (where "ß" becomes "SS"); the plain lines around them are read
+// from their bytes. Both kinds end up stored alike.
+TEST_F(LeitorReajusteTest, LinesBeyondAsciiAreStoredInUpperCaseAsThePlainOnes)
+{
+    QStringList linhas = ArquivoBom();
+    Contrato a;
+    a.franq = QStringLiteral("S");
+    a.percF = QStringLiteral("002000");
+    a.nome = QStringLiteral("Plano Saúde");
+    linhas[1] = a.Linha();
+    linhas[3] = C3(QStringLiteral("002"), QStringLiteral("médicos"));
+    linhas[5] = C4(QStringLiteral("009"), QStringLiteral("5000"), QStringLiteral("6000"),
+                   QStringLiteral("internação e straße"));
+    EXPECT_EQ(Importa(linhas, R::Gravado), QStringList());
+    EXPECT_EQ(db_.Scalar("SELECT NM_PLANO || '|' || TX_JUST_TECN || '|' || I.TX_OBSERVACAO || '|' || "
+                         "I.VL_FRANQUIA_ITEM_APOS FROM TB_PLANO_REAJUSTE P JOIN TB_REAJUSTE R USING (SEQ_PLANO) "
+                         "JOIN TB_ITEM_DESP_REAJUSTE I USING (SEQ_PLANO, SEQ_REAJUSTE) WHERE CD_ITEM_DESP_ASST = 20 "
+                         "AND I.VL_FRANQUIA_ITEM_APOS > 0")
+                  .toString(),
+              QStringLiteral("PLANO SAÚDE|CUSTOSMÉDICOS|INTERNAÇÃO E STRASSE|60.0"));
+}
+
 TEST_F(LeitorReajusteTest, ItemCodesWithoutATypePassTheChecksAndStageNoRow)
 {
     QStringList linhas = ArquivoBom();
@@ -409,6 +428,35 @@ TEST_F(LeitorReajusteTest, AFileOfBadLinesCostsLittleMoreThanItsOwnSize)
 #endif
     if (mede && !sanitizado && antes > 0 && pico > 0) {
         EXPECT_LE((pico - antes) * 1024, 8 * bytes.size()) << "peak growth " << (pico - antes) << " kB";
+    }
+}
+
+// Item lines whose numbers are not there fail their checks; however many a
+// contract has, the import holds little more than their bytes and their
+// compact error rows.
+TEST_F(LeitorReajusteTest, AContractOfManyShortItemLinesCostsLittleMoreThanItsOwnSize)
+{
+    constexpr int kLinhas = 200000;
+    QStringList cabeca = ArquivoBom().mid(0, 3);
+    QByteArray bytes = Bytes(cabeca);
+    for (int i = 0; i < kLinhas; ++i)
+        bytes += "C4001ABCDEFGHIJ\r\n";
+
+    Importa(QByteArray(), R::SemInformacoes);  // the rows of a first import go with the next
+    malloc_trim(0);
+    const bool mede = ReiniciaPico();
+    const qint64 antes = StatusKb("VmRSS");
+    Escreve(bytes);
+    ASSERT_EQ(int(leitor_->Importa(arquivo_)), int(R::ErrosImportacao));
+    const qint64 pico = StatusKb("VmHWM");
+    EXPECT_GE(leitor_->Erros().Count(), 4 * kLinhas);
+#if defined(__SANITIZE_ADDRESS__)
+    const bool sanitizado = true;
+#else
+    const bool sanitizado = false;
+#endif
+    if (mede && !sanitizado && antes > 0 && pico > 0) {
+        EXPECT_LE((pico - antes) * 1024, 4 * bytes.size()) << "peak growth " << (pico - antes) << " kB";
     }
 }
 

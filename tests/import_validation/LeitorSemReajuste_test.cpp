@@ -6,8 +6,8 @@
 #include "app/udmKWS.h"
 #include "platform/db/Connection.h"
 #include "platform/rtl/Codec.h"
-#include "tests/support/app/TempDatabase.h"
 #include "tests/import_validation/ArquivoSemReajusteDeTeste.h"
+#include "tests/import_validation/ImportacaoDeTeste.h"
 
 #include <gtest/gtest.h>
 
@@ -19,43 +19,19 @@ namespace {
 
 using namespace arquivo_sem_reajuste;
 
-class LeitorSemReajusteTest : public ::testing::Test {
+class LeitorSemReajusteTest : public kvd_teste::BaseImportaSemReajuste {
 protected:
-    void SetUp() override
-    {
-        db_.Execute("INSERT INTO TB_OPERADORA (NR_REGS_OPER, NM_RAZAO_SOCIAL, CD_CNPJ_OPER) VALUES "
-                    "('000002', 'Atual', '99888777000166')");
-        db_.Execute("INSERT INTO TB_PLANO_REAJUSTE VALUES (4, ?, 'Nome antigo', '123456781'), "
-                    "(7, '000002', 'De outra', '111111111')",
-                    {kOper});
-        db_.Conecta(con_);
-        arquivo_ = dir_.path() + QStringLiteral("/semreajuste.txt");
-    }
-
     // Writes the lines (CR LF), imports them and gives the messages to show.
     QStringList Importa(const QStringList& linhas)
     {
-        QFile f(arquivo_);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(Win1252::Encode(linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
-        f.close();
-        TLeitorSemReajuste leitor(con_);
+        Escreve(Win1252::Encode(linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+        TLeitorSemReajuste leitor(*dm_->adoconKWS);
         leitor.Importa(arquivo_);
         QStringList textos;
         for (const auto& m : leitor.Mensagens())
             textos << m.texto;
         return textos;
     }
-    int Conta(const char* tabela) const
-    {
-        return db_.Scalar(QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromLatin1(tabela)).toInt();
-    }
-    QString Texto(const QString& sql) const { return db_.Scalar(sql).toString(); }
-
-    TempDatabase db_;
-    QTemporaryDir dir_;
-    TConnection con_;
-    QString arquivo_;
 };
 
 TEST_F(LeitorSemReajusteTest, ImportingAgainUpdatesTheYearsContractsInPlace)
@@ -125,7 +101,7 @@ TEST_F(LeitorSemReajusteTest, EveryProblemEndsWithItsMessageAndLeavesNothing)
         EXPECT_EQ(Conta("TB_SEM_REAJUSTE"), 0);
         EXPECT_EQ(Conta("TB_CONTRATO_REAJUSTE"), 0);
         EXPECT_EQ(Texto("SELECT NM_PLANO FROM TB_PLANO_REAJUSTE WHERE SEQ_PLANO = 4"), QStringLiteral("Nome antigo"));
-        EXPECT_FALSE(con_.InTransaction());
+        EXPECT_FALSE(dm_->adoconKWS->InTransaction());
     }
 }
 
@@ -136,7 +112,7 @@ TEST_F(LeitorSemReajusteTest, ATransmittedYearIsNotImportedAgain)
               QStringList{QStringLiteral("Comunicado já transmitido,\rImportação não permitida!")});
     EXPECT_EQ(Conta("TB_SEM_REAJUSTE"), 0);
     EXPECT_EQ(Conta("TB_OPERADORA"), 1);
-    EXPECT_FALSE(con_.InTransaction());
+    EXPECT_FALSE(dm_->adoconKWS->InTransaction());
 }
 
 }  // namespace
