@@ -545,3 +545,114 @@ TEST_F(PrincipalDigitacao, AZeroCoParticipationPercentageIsConfirmed)
     EXPECT_FALSE(ApplicationTitle().isEmpty());
     EXPECT_EQ(Grade().Col(), Col::colPercentualFranquia);
 }
+
+namespace {
+
+// Real message boxes, answered by a click on the named button once the box
+// is the active window: the main window then waits, as under a window
+// manager, to be given the activation back.
+class CaixasReais {
+public:
+    explicit CaixasReais(QStringList botoes) : botoes_(std::move(botoes)), antes_(SetDialogResponder(nullptr))
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Responde(); });
+        timer_.start(20);
+    }
+    ~CaixasReais()
+    {
+        timer_.stop();
+        SetDialogResponder(antes_);
+    }
+    CaixasReais(const CaixasReais&) = delete;
+    CaixasReais& operator=(const CaixasReais&) = delete;
+
+    const QStringList& Textos() const { return textos_; }
+    qsizetype Pendentes() const { return botoes_.size(); }
+
+private:
+    void Responde()
+    {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isActiveWindow() || box->property("kvd.respondida").toBool() || botoes_.isEmpty())
+            return;
+        box->setProperty("kvd.respondida", true);
+        textos_ << box->text();
+        const QString botao = botoes_.takeFirst();
+        for (QAbstractButton* b : box->buttons())
+            if (b->text() == botao) {
+                QTest::mouseClick(b, Qt::LeftButton);
+                return;
+            }
+        ADD_FAILURE() << "no button " << botao.toStdString() << " on " << box->text().toStdString();
+        box->reject();
+    }
+
+    QStringList botoes_;
+    DialogResponder* antes_;
+    QStringList textos_;
+    QTimer timer_;
+};
+
+// The main window has the activation back and whatever it brings has run.
+void EsperaAtivacao(QWidget& janela)
+{
+    ASSERT_TRUE(QTest::qWaitFor([&] { return janela.isActiveWindow() && QApplication::focusWidget(); }));
+    QTest::qWait(100);
+}
+
+const Tecla kShiftTab{Qt::Key_Tab, Qt::ShiftModifier};
+
+struct RespostaZero {
+    const char* nome;
+    QStringList botoes;         // the real boxes' answers, in turn
+    std::vector<Passo> depois;  // the keys after the first answer
+    int coluna;                 // where the cursor then stands
+    QString digitado;           // typed there
+    QString celula;             // what the cell then shows
+};
+
+}  // namespace
+
+class ZeroDaFranquia : public PrincipalDigitacao, public ::testing::WithParamInterface<RespostaZero> {};
+
+// Leaving a zero co-participation percentage for the franchise column asks
+// for "Zero" in a real box; whatever the answer, the keys typed once the
+// window is active again land in the grid, on the column the answer chose.
+TEST_P(ZeroDaFranquia, KeysAfterTheAnswerLandInTheGrid)
+{
+    GravaLinha(db_, 1, QStringLiteral("CT-1"), 0, QStringLiteral("N"), 0);
+    db_.Execute("UPDATE TB_REAJUSTE SET CD_MOTIVO_REAJUSTE = 3");
+    Prepara(QStringLiteral("999999999"));
+    AbrePagina();
+    Clica(Col::colFranquia, 1);
+    const RespostaZero& caso = GetParam();
+    {
+        CaixasReais caixas(caso.botoes);
+        Executa({QStringLiteral("s"), kTab, QStringLiteral("0"), kShiftTab});
+        EsperaAtivacao(*p_);
+        Executa(caso.depois);
+        EsperaAtivacao(*p_);
+        EXPECT_EQ(caixas.Pendentes(), 0);
+        ASSERT_TRUE(caixas.Textos().value(0).startsWith("Confirma o valor \"Zero\""));
+    }
+    EXPECT_EQ(Grade().Col(), caso.coluna);
+    ASSERT_TRUE(QApplication::focusWidget() == &Grade() || Grade().isAncestorOf(QApplication::focusWidget()))
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
+    Executa({caso.digitado});
+    EXPECT_EQ(Grade().Cells(caso.coluna, 1), caso.celula);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Respostas, ZeroDaFranquia,
+    ::testing::Values(
+        // No: back on the percentage, in its editor.
+        RespostaZero{"Nao", {"&Não"}, {}, Col::colPercentualFranquia, QStringLiteral("5"), QStringLiteral("05")},
+        // Yes, which the percentage's own check then refuses (OK); Shift+Tab
+        // again, Yes: the cursor goes on to the franchise column.
+        RespostaZero{"Sim",
+                     {"&Sim", "OK", "&Sim"},
+                     {kShiftTab},
+                     Col::colFranquia,
+                     QStringLiteral("n"),
+                     QStringLiteral("N")}),
+    [](const auto& info) { return std::string(info.param.nome); });
