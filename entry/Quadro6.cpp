@@ -38,6 +38,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace Regras = RegrasContrato;
 
@@ -1046,8 +1047,13 @@ void TfraContratoColetivo::FocaCelula(TExtStringGrid& grid, int coluna)
         grid.SetRow(linhaValidada_);
     grid.SetCol(coluna);
     carregando_ = antes;
-    if (PodeFocar(&grid))
+    if (PodeFocar(&grid)) {
+        // Asked from outside the grid (a command, the plan list), the focus
+        // enters it, now or once the window is active again after the box.
+        const QWidget* foco = grid.window()->focusWidget();
+        colunaDaRecusa_ = &grid == stgContrato && foco != &grid && !grid.isAncestorOf(foco);
         grid.setFocus();
+    }
 }
 
 bool TfraContratoColetivo::LinhaPendenteOk()
@@ -1743,6 +1749,7 @@ void TfraContratoColetivo::stgContratoCellsChanged()
 void TfraContratoColetivo::stgContratoEnter()
 {
     TExtStringGrid& g = *stgContrato;
+    const bool mantemColuna = std::exchange(colunaDaRecusa_, false);
     if (carregando_ || !colunasProntas_ || g.Row() < 1)
         return;
     if (vindoDoMemo_ && LayoutAtual() && !ExtStrGdUtil::LinhaVazia(g, g.Row())) {
@@ -1764,7 +1771,7 @@ void TfraContratoColetivo::stgContratoEnter()
         }
     } else {
         vindoDoMemo_ = false;
-        if (g.Col() != colContrato)
+        if (!mantemColuna && g.Col() != colContrato)
             g.SetCol(colContrato);
     }
     MostraJustificativa(g.Row());

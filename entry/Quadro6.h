@@ -228,6 +228,9 @@ private:
     // "stgContrato" or "mmJustif": the control last left.
     QString controleDeixado_;
     bool vindoDoMemo_ = false;
+    // A refused row sent the grid's cursor to the column its message names,
+    // and the grid has yet to receive the focus: its entry keeps that column.
+    bool colunaDaRecusa_ = false;
     // The column of the move under way (told by the cell-change event).
     int colunaPendente_ = -1;
     bool voltaParaColuna3_ = false;

@@ -11,6 +11,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/GridInplaceEdit.h"
 #include "tests/app/JanelaPrincipalTeste.h"
+#include "tests/support/CaixasReais.h"
 #include "tests/support/DialogResponder.h"
 #include "tests/support/app/TempDatabase.h"
 
@@ -548,58 +549,6 @@ TEST_F(PrincipalDigitacao, AZeroCoParticipationPercentageIsConfirmed)
 
 namespace {
 
-// Real message boxes, answered by a click on the named button once the box
-// is the active window: the main window then waits, as under a window
-// manager, to be given the activation back.
-class CaixasReais {
-public:
-    explicit CaixasReais(QStringList botoes) : botoes_(std::move(botoes)), antes_(SetDialogResponder(nullptr))
-    {
-        QObject::connect(&timer_, &QTimer::timeout, [this] { Responde(); });
-        timer_.start(20);
-    }
-    ~CaixasReais()
-    {
-        timer_.stop();
-        SetDialogResponder(antes_);
-    }
-    CaixasReais(const CaixasReais&) = delete;
-    CaixasReais& operator=(const CaixasReais&) = delete;
-
-    const QStringList& Textos() const { return textos_; }
-    qsizetype Pendentes() const { return botoes_.size(); }
-
-private:
-    void Responde()
-    {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isActiveWindow() || box->property("kvd.respondida").toBool() || botoes_.isEmpty())
-            return;
-        box->setProperty("kvd.respondida", true);
-        textos_ << box->text();
-        const QString botao = botoes_.takeFirst();
-        for (QAbstractButton* b : box->buttons())
-            if (b->text() == botao) {
-                QTest::mouseClick(b, Qt::LeftButton);
-                return;
-            }
-        ADD_FAILURE() << "no button " << botao.toStdString() << " on " << box->text().toStdString();
-        box->reject();
-    }
-
-    QStringList botoes_;
-    DialogResponder* antes_;
-    QStringList textos_;
-    QTimer timer_;
-};
-
-// The main window has the activation back and whatever it brings has run.
-void EsperaAtivacao(QWidget& janela)
-{
-    ASSERT_TRUE(QTest::qWaitFor([&] { return janela.isActiveWindow() && QApplication::focusWidget(); }));
-    QTest::qWait(100);
-}
-
 const Tecla kShiftTab{Qt::Key_Tab, Qt::ShiftModifier};
 
 struct RespostaZero {
@@ -627,11 +576,11 @@ TEST_P(ZeroDaFranquia, KeysAfterTheAnswerLandInTheGrid)
     Clica(Col::colFranquia, 1);
     const RespostaZero& caso = GetParam();
     {
-        CaixasReais caixas(caso.botoes);
+        kvd_teste::CaixasReais caixas(caso.botoes);
         Executa({QStringLiteral("s"), kTab, QStringLiteral("0"), kShiftTab});
-        EsperaAtivacao(*p_);
+        ASSERT_TRUE(kvd_teste::EsperaAtivacao(*p_));
         Executa(caso.depois);
-        EsperaAtivacao(*p_);
+        ASSERT_TRUE(kvd_teste::EsperaAtivacao(*p_));
         EXPECT_EQ(caixas.Pendentes(), 0);
         ASSERT_TRUE(caixas.Textos().value(0).startsWith("Confirma o valor \"Zero\""));
     }
