@@ -1056,6 +1056,14 @@ void TfraContratoColetivo::FocaCelula(TExtStringGrid& grid, int coluna)
     }
 }
 
+void TfraContratoColetivo::AparaJustificativa()
+{
+    const QSignalBlocker b(mmJustif);
+    mmJustif->setPlainText(Trim(mmJustif->toPlainText()));
+    // The user is sent here to add to the justification, not to retype it.
+    mmJustif->moveCursor(QTextCursor::End);
+}
+
 bool TfraContratoColetivo::LinhaPendenteOk()
 {
     if (!LayoutAtual())
@@ -1129,10 +1137,8 @@ bool TfraContratoColetivo::ValidaLinha(TExtStringGrid& grid, int linha)
     for (const auto& [c, t] : r.celulas)
         if (c != colSeqReajuste)
             grid.SetCells(c, linha, t);
-    if (r.aparaMemo) {
-        const QSignalBlocker b(mmJustif);
-        mmJustif->setPlainText(Trim(mmJustif->toPlainText()));
-    }
+    if (r.aparaMemo)
+        AparaJustificativa();
     if (r.foco == Regras::TFoco::Coluna)
         FocaCelula(grid, r.coluna);
     else if (r.foco == Regras::TFoco::Memo && PodeFocar(mmJustif))
@@ -1529,10 +1535,8 @@ void TfraContratoColetivo::stgContratoCellValidate(int ACol, int ARow, QString& 
     Value = r.valor;
     Valid = Valid && r.valida;
     AplicaCelulas(ARow, r.efeitos.celulas);
-    if (r.efeitos.aparaMemo) {
-        const QSignalBlocker b(mmJustif);
-        mmJustif->setPlainText(Trim(mmJustif->toPlainText()));
-    }
+    if (r.efeitos.aparaMemo)
+        AparaJustificativa();
     if (r.efeitos.foco == Regras::TFoco::Memo && PodeFocar(mmJustif))
         mmJustif->setFocus();
     if (r.enviaTab)

@@ -189,6 +189,8 @@ private:
     // Changes cells of a row without firing the cell checks.
     void AplicaCelulas(int linha, const std::vector<std::pair<int, QString>>& celulas);
     void FocaCelula(TExtStringGrid& grid, int coluna);
+    // The justification trimmed, its caret at the end.
+    void AparaJustificativa();
     // IN_TRANSMITIDO of the communication shown, looked up by its key; nullopt when it does not exist.
     std::optional<bool> TransmitidoPorChave(TDateTime data, int sequencia) const;
     bool LayoutAtual() const;

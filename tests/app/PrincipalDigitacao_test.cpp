@@ -328,6 +328,28 @@ TEST_F(PrincipalDigitacao, AfterTheRealBoxOfTheReasonOtherTypingGoesToTheJustifi
     EXPECT_EQ(Grade().Cells(Col::colLinear, 1), "");
 }
 
+// On a row that already has a justification, what the user types after the
+// "Outra" box follows it.
+TEST_F(PrincipalDigitacao, AfterTheReasonOtherTypingFollowsTheJustification)
+{
+    GravaLinha(db_, 1, QStringLiteral("CT-1"), 10, QStringLiteral("N"), 0);
+    db_.Execute("UPDATE TB_REAJUSTE SET TX_JUST_TECN = '  Justificativa da outra  '");
+    Prepara(QStringLiteral("999999999"));
+    AbrePagina();
+    Clica(Col::colMotivo, 1);
+    {
+        kvd_teste::CaixasReais caixas({QStringLiteral("OK")});
+        Executa({kF2, Tecla{Qt::Key_End}, kEnter, kTab});
+        ASSERT_TRUE(kvd_teste::EsperaAtivacao(*p_));
+        EXPECT_EQ(caixas.Pendentes(), 0);
+    }
+    ASSERT_EQ(Grade().Cells(Col::colMotivo, 1), "Outra");
+    ASSERT_EQ(QApplication::focusWidget(), Frame().mmJustif);
+    Executa({QStringLiteral(" ABC")});
+    EXPECT_EQ(Frame().mmJustif->toPlainText(), "Justificativa da outra ABC");
+    EXPECT_EQ(Grade().Cells(Col::colJustificativa, 1), "Justificativa da outra ABC");
+}
+
 // The moderating-factor button follows the row and the cell the cursor is on.
 TEST_F(PrincipalDigitacao, ModeratingFactorButtonFollowsTheCurrentRow)
 {
