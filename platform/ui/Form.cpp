@@ -114,10 +114,10 @@ void ApplyPosition(QWidget* w, TPosition position)
 // it, where the user was.
 void LandFocus(QWidget* window)
 {
-    QWidget* pedido = window->focusWidget();
-    if (!pedido || (pedido->isVisible() && pedido->isEnabled()))
+    QWidget* last = window->focusWidget();
+    if (!last || (last->isVisible() && last->isEnabled()))
         return;
-    for (QWidget* w = pedido->parentWidget(); w && w != window; w = w->parentWidget()) {
+    for (QWidget* w = last->parentWidget(); w && w != window; w = w->parentWidget()) {
         if (w->isVisible() && w->isEnabled() && w->focusPolicy() != Qt::NoFocus) {
             w->setFocus(Qt::ActiveWindowFocusReason);
             return;
