@@ -4,6 +4,7 @@
 #include "app/udmKWS.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/BorderIcons.h"
 #include "platform/ui/Botao.h"
 
 #include <QComboBox>
@@ -16,14 +17,18 @@ TfrmIncorporaDados::TfrmIncorporaDados(const QString& codigo, QWidget* parent) :
 {
     setObjectName(QStringLiteral("frmIncorporaDados"));
     SetCaption(QStringLiteral("Copiar dados de outro comunicado"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setFixedSize(330, 196);
+    setWindowFlags(FlagsBordaDialogo({}));
+    // Wide enough for the caption beside the title bar's icon and buttons; the
+    // frame and the buttons keep to the right edge.
+    const int largura = LarguraParaLegenda(*this, 330);
+    const int extra = largura - 330;
+    setFixedSize(largura, 196);
     SetPosition(poScreenCenter);
 
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFrameShape(QFrame::StyledPanel);
-    Panel1->setGeometry(8, 8, 314, 64);
+    Panel1->setGeometry(8, 8, 314 + extra, 64);
     auto* base = new QLabel(QStringLiteral("Base de dados a  ser  utilizada"), Panel1);
     base->setGeometry(8, 4, 290, 16);
     RB_VersaoTres = new QRadioButton(QStringLiteral("Versão Igual ou superior a  3.0.0"), Panel1);
@@ -46,9 +51,9 @@ TfrmIncorporaDados::TfrmIncorporaDados(const QString& codigo, QWidget* parent) :
                                                     true);
 
     btnConfirma = CriaBotao(this, "btnConfirma", QStringLiteral("&Confirmar"), QStringLiteral("Confirmar"),
-                            QRect(114, 160, 100, 25));
+                            QRect(114 + extra, 160, 100, 25));
     btnCancela = CriaBotao(this, "btnCancela", QStringLiteral("C&ancelar"), QStringLiteral("Cancelar"),
-                           QRect(222, 160, 100, 25));
+                           QRect(222 + extra, 160, 100, 25));
     SetCancelButton(btnCancela, mrNone);
 
     for (QRadioButton* rb : {RB_VersaoTres, RB_MenorTres})

@@ -38,6 +38,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace Regras = RegrasContrato;
 
@@ -1046,8 +1047,21 @@ void TfraContratoColetivo::FocaCelula(TExtStringGrid& grid, int coluna)
         grid.SetRow(linhaValidada_);
     grid.SetCol(coluna);
     carregando_ = antes;
-    if (PodeFocar(&grid))
+    if (PodeFocar(&grid)) {
+        // Asked from outside the grid (a command, the plan list), the focus
+        // enters it, now or once the window is active again after the box.
+        const QWidget* foco = grid.window()->focusWidget();
+        colunaDaRecusa_ = &grid == stgContrato && foco != &grid && !grid.isAncestorOf(foco);
         grid.setFocus();
+    }
+}
+
+void TfraContratoColetivo::AparaJustificativa()
+{
+    const QSignalBlocker b(mmJustif);
+    mmJustif->setPlainText(Trim(mmJustif->toPlainText()));
+    // The user is sent here to add to the justification, not to retype it.
+    mmJustif->moveCursor(QTextCursor::End);
 }
 
 bool TfraContratoColetivo::LinhaPendenteOk()
@@ -1123,10 +1137,8 @@ bool TfraContratoColetivo::ValidaLinha(TExtStringGrid& grid, int linha)
     for (const auto& [c, t] : r.celulas)
         if (c != colSeqReajuste)
             grid.SetCells(c, linha, t);
-    if (r.aparaMemo) {
-        const QSignalBlocker b(mmJustif);
-        mmJustif->setPlainText(Trim(mmJustif->toPlainText()));
-    }
+    if (r.aparaMemo)
+        AparaJustificativa();
     if (r.foco == Regras::TFoco::Coluna)
         FocaCelula(grid, r.coluna);
     else if (r.foco == Regras::TFoco::Memo && PodeFocar(mmJustif))
@@ -1523,10 +1535,8 @@ void TfraContratoColetivo::stgContratoCellValidate(int ACol, int ARow, QString& 
     Value = r.valor;
     Valid = Valid && r.valida;
     AplicaCelulas(ARow, r.celulas);
-    if (r.aparaMemo) {
-        const QSignalBlocker b(mmJustif);
-        mmJustif->setPlainText(Trim(mmJustif->toPlainText()));
-    }
+    if (r.aparaMemo)
+        AparaJustificativa();
     if (r.focaMemo && PodeFocar(mmJustif))
         mmJustif->setFocus();
     if (r.enviaTab)
@@ -1743,6 +1753,7 @@ void TfraContratoColetivo::stgContratoCellsChanged()
 void TfraContratoColetivo::stgContratoEnter()
 {
     TExtStringGrid& g = *stgContrato;
+    const bool mantemColuna = std::exchange(colunaDaRecusa_, false);
     if (carregando_ || !colunasProntas_ || g.Row() < 1)
         return;
     if (vindoDoMemo_ && LayoutAtual() && !ExtStrGdUtil::LinhaVazia(g, g.Row())) {
@@ -1764,7 +1775,7 @@ void TfraContratoColetivo::stgContratoEnter()
         }
     } else {
         vindoDoMemo_ = false;
-        if (g.Col() != colContrato)
+        if (!mantemColuna && g.Col() != colContrato)
             g.SetCol(colContrato);
     }
     MostraJustificativa(g.Row());

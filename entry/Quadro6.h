@@ -189,6 +189,8 @@ private:
     // Changes cells of a row without firing the cell checks.
     void AplicaCelulas(int linha, const std::vector<std::pair<int, QString>>& celulas);
     void FocaCelula(TExtStringGrid& grid, int coluna);
+    // The justification trimmed, its caret at the end.
+    void AparaJustificativa();
     // IN_TRANSMITIDO of the communication shown, looked up by its key; nullopt when it does not exist.
     std::optional<bool> TransmitidoPorChave(TDateTime data, int sequencia) const;
     bool LayoutAtual() const;
@@ -228,6 +230,9 @@ private:
     // "stgContrato" or "mmJustif": the control last left.
     QString controleDeixado_;
     bool vindoDoMemo_ = false;
+    // A refused row sent the grid's cursor to the column its message names,
+    // and the grid has yet to receive the focus: its entry keeps that column.
+    bool colunaDaRecusa_ = false;
     // The column of the move under way (told by the cell-change event).
     int colunaPendente_ = -1;
     bool voltaParaColuna3_ = false;

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QProgressBar>
+#include <QScreen>
 #include <QThread>
 #include <QVBoxLayout>
 
@@ -29,8 +30,10 @@ TfrmFinaliza::TfrmFinaliza(QWidget* parent)
 
 void TfrmFinaliza::Executa(int pausaMs)
 {
-    if (parentWidget())
-        move(parentWidget()->geometry().center() - rect().center());
+    // Centred on the screen, not on the main window, which after a refused
+    // start never reached its place.
+    if (QScreen* tela = parentWidget() ? parentWidget()->screen() : screen())
+        move(tela->availableGeometry().center() - rect().center());
     show();
     // Nothing may be clicked meanwhile; the window only needs to paint.
     const auto soPintura = QEventLoop::ExcludeUserInputEvents;

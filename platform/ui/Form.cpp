@@ -105,6 +105,26 @@ void ApplyPosition(QWidget* w, TPosition position)
     w->move(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2);
 }
 
+// A window that gets the activation back (after a message box, the window
+// manager returns it some time after the box is gone) gives the focus to the
+// control it last had, or was last asked to take meanwhile. When that control
+// was hidden or disabled in the meantime (a grid's cell editor closed by the
+// answer), the platform would hand the focus to the first control of the
+// window; it goes instead to the nearest container of that control that takes
+// it, where the user was.
+void LandFocus(QWidget* window)
+{
+    QWidget* last = window->focusWidget();
+    if (!last || (last->isVisible() && last->isEnabled()))
+        return;
+    for (QWidget* w = last->parentWidget(); w && w != window; w = w->parentWidget()) {
+        if (w->isVisible() && w->isEnabled() && w->focusPolicy() != Qt::NoFocus) {
+            w->setFocus(Qt::ActiveWindowFocusReason);
+            return;
+        }
+    }
+}
+
 // OnCloseQuery, then OnClose with the default action; true when the window may close.
 bool AskClose(const std::function<void(bool&)>& onCloseQuery, const std::function<void(TCloseAction&)>& onClose,
               TCloseAction& action)
@@ -303,6 +323,7 @@ void TForm::setVisible(bool visible)
 bool TForm::event(QEvent* e)
 {
     if (e->type() == QEvent::WindowActivate) {
+        LandFocus(this);
         const bool counts = activation_.Activated() != TActivationKind::None;
         const bool handled = QDialog::event(e);
         if (counts && OnActivate)
@@ -422,6 +443,7 @@ void TMainForm::setVisible(bool visible)
 bool TMainForm::event(QEvent* e)
 {
     if (e->type() == QEvent::WindowActivate) {
+        LandFocus(this);
         const TActivationKind kind = activation_.Activated();
         const bool handled = QMainWindow::event(e);
         RunActivation(kind);

@@ -27,6 +27,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QScreen>
+#include <QWidget>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -112,6 +114,32 @@ TEST_F(Inicio, WrongDatabaseVersionShowsTheGateMessageAndCloses)
     EXPECT_EQ(Ini(db_.Dir(), "Operadora"), "");
     // Committed unchanged.
     EXPECT_EQ(db_.Scalar("SELECT DE_VERSAO_SISTEMA FROM TA_SISTEMA").toString(), "3.1.5");
+}
+
+// The closing window that follows the refusal opens centred on the screen, as
+// it does on a normal "Sair".
+TEST_F(Inicio, TheClosingWindowAfterTheVersionRefusalIsCentredOnTheScreen)
+{
+    db_.Execute("UPDATE TA_SISTEMA SET DE_VERSAO_BANCO = '3.1.4'");
+    struct Olheiro : QObject {
+        std::optional<QRect> onde;
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (e->type() == QEvent::Show && o->objectName() == QLatin1String("frmFinaliza"))
+                onde = static_cast<QWidget*>(o)->geometry();
+            return false;
+        }
+    } olheiro;
+    qApp->installEventFilter(&olheiro);
+    ScriptedDialogs dialogs;
+    dialogs.Expect("Versão do banco de dados inválida", IDOK);
+    TfrmPrincipal& p = Principal(db_.Dir());
+    p.show();
+    qApp->removeEventFilter(&olheiro);
+    ASSERT_TRUE(olheiro.onde.has_value());
+    const QPoint centro = p.screen()->availableGeometry().center();
+    EXPECT_LE((olheiro.onde->center() - centro).manhattanLength(), 2)
+        << olheiro.onde->x() << "," << olheiro.onde->y() << " on " << centro.x() << "," << centro.y();
 }
 
 TEST_F(Inicio, MissingProtocolColumnsAreAddedBeforeTheGateAndMissingItemColumnFailsIt)

@@ -7,12 +7,14 @@
 #include "entry/Quadro6.h"
 #include "grid/ExtGrid.h"
 #include "tests/app/JanelaPrincipalTeste.h"
+#include "tests/support/CaixasReais.h"
 #include "tests/support/DialogResponder.h"
 #include "tests/support/app/TempDatabase.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollBar>
@@ -27,7 +29,7 @@ namespace {
 using Col = TfraContratoColetivo::Coluna;
 
 class PrincipalComandos : public JanelaPrincipalTeste {
-protected:
+public:
     void SetUp() override
     {
         GravaComunicadoDeUmaLinha(10);
@@ -57,6 +59,7 @@ protected:
         JanelaPrincipalTeste::TearDown();
     }
 
+    TfrmPrincipal& Janela() { return *p_; }
     TfraContratoColetivo& Frame() { return *p_->fraContrColetivo; }
     TExtStringGrid& Grade() { return *Frame().stgContrato; }
 
@@ -163,3 +166,52 @@ TEST_F(PrincipalComandos, ACompleteRowIsSavedAndTheCommandGoesOn)
     QApplication::processEvents();
     EXPECT_EQ(Frame().Titulo(), "Consultar Comunicados Transmitidos em versões anteriores");
 }
+
+namespace {
+
+struct ComandoDeFora {
+    const char* nome;
+    void (*usa)(PrincipalComandos&);
+};
+
+}  // namespace
+
+class RecusaDeFora : public PrincipalComandos, public ::testing::WithParamInterface<ComandoDeFora> {};
+
+// A row refused from outside the grid (a command, the plan list) puts the
+// cursor on the column its message names, the row kept, and the keys typed
+// once the real box is gone go into that column.
+TEST_P(RecusaDeFora, PutsTheCursorOnTheNamedColumn)
+{
+    PaginaComLinhaRecusada();
+    Clica(Col::colPercentual, 1);
+    if (Grade().EditorMode())
+        Tecla(Qt::Key_Return);
+    ASSERT_EQ(Grade().Col(), Col::colPercentual);
+    {
+        kvd_teste::CaixasReais caixas({QStringLiteral("OK")});
+        GetParam().usa(*this);
+        ASSERT_TRUE(kvd_teste::EsperaAtivacao(Janela()));
+        EXPECT_EQ(caixas.Textos(), QStringList{"Campo: Modalidade de Contratação:\nnão foi preenchido!"});
+    }
+    EXPECT_EQ(Grade().Row(), 1);
+    EXPECT_EQ(Grade().Col(), Col::colModalidade);
+    QTest::keyClicks(QApplication::focusWidget(), "2");
+    Tecla(Qt::Key_Tab);
+    EXPECT_EQ(Grade().Cells(Col::colModalidade, 1), "Sem patrocinador");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Origens, RecusaDeFora,
+    ::testing::Values(
+        ComandoDeFora{"ValidarDados", [](PrincipalComandos& t) { QTest::mouseClick(t.Janela().sbtValidaReajuste, Qt::LeftButton); }},
+        ComandoDeFora{"MenuValidar",
+                      [](PrincipalComandos& t) { t.EscolheNoMenu(t.Janela().mmReajuste, t.Janela().ValidaoReajuste1); }},
+        ComandoDeFora{"ListaDePlanos",
+                      [](PrincipalComandos& t) {
+                          QTest::mouseClick(t.Frame().dblPlano, Qt::LeftButton);
+                          ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }));
+                          QWidget* lista = QApplication::activePopupWidget();
+                          QTest::keyClick(lista->focusWidget() ? lista->focusWidget() : lista, Qt::Key_Return);
+                      }}),
+    [](const auto& info) { return std::string(info.param.nome); });

@@ -11,6 +11,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/GridInplaceEdit.h"
 #include "tests/app/JanelaPrincipalTeste.h"
+#include "tests/support/CaixasReais.h"
 #include "tests/support/DialogResponder.h"
 #include "tests/support/app/TempDatabase.h"
 
@@ -328,6 +329,28 @@ TEST_F(PrincipalDigitacao, AfterTheRealBoxOfTheReasonOtherTypingGoesToTheJustifi
     EXPECT_EQ(Grade().Cells(Col::colLinear, 1), "");
 }
 
+// On a row that already has a justification, what the user types after the
+// "Outra" box follows it.
+TEST_F(PrincipalDigitacao, AfterTheReasonOtherTypingFollowsTheJustification)
+{
+    GravaLinha(db_, 1, QStringLiteral("CT-1"), 10, QStringLiteral("N"), 0);
+    db_.Execute("UPDATE TB_REAJUSTE SET TX_JUST_TECN = '  Justificativa da outra  '");
+    Prepara(QStringLiteral("999999999"));
+    AbrePagina();
+    Clica(Col::colMotivo, 1);
+    {
+        kvd_teste::CaixasReais caixas({QStringLiteral("OK")});
+        Executa({kF2, Tecla{Qt::Key_End}, kEnter, kTab});
+        ASSERT_TRUE(kvd_teste::EsperaAtivacao(*p_));
+        EXPECT_EQ(caixas.Pendentes(), 0);
+    }
+    ASSERT_EQ(Grade().Cells(Col::colMotivo, 1), "Outra");
+    ASSERT_EQ(QApplication::focusWidget(), Frame().mmJustif);
+    Executa({QStringLiteral(" ABC")});
+    EXPECT_EQ(Frame().mmJustif->toPlainText(), "Justificativa da outra ABC");
+    EXPECT_EQ(Grade().Cells(Col::colJustificativa, 1), "Justificativa da outra ABC");
+}
+
 // The moderating-factor button follows the row and the cell the cursor is on.
 TEST_F(PrincipalDigitacao, ModeratingFactorButtonFollowsTheCurrentRow)
 {
@@ -546,3 +569,62 @@ TEST_F(PrincipalDigitacao, AZeroCoParticipationPercentageIsConfirmed)
     EXPECT_FALSE(ApplicationTitle().isEmpty());
     EXPECT_EQ(Grade().Col(), Col::colPercentualFranquia);
 }
+
+namespace {
+
+const Tecla kShiftTab{Qt::Key_Tab, Qt::ShiftModifier};
+
+struct RespostaZero {
+    const char* nome;
+    QStringList botoes;         // the real boxes' answers, in turn
+    std::vector<Passo> depois;  // the keys after the first answer
+    int coluna;                 // where the cursor then stands
+    QString digitado;           // typed there
+    QString celula;             // what the cell then shows
+};
+
+}  // namespace
+
+class ZeroDaFranquia : public PrincipalDigitacao, public ::testing::WithParamInterface<RespostaZero> {};
+
+// Leaving a zero co-participation percentage for the franchise column asks
+// for "Zero" in a real box; whatever the answer, the keys typed once the
+// window is active again land in the grid, on the column the answer chose.
+TEST_P(ZeroDaFranquia, KeysAfterTheAnswerLandInTheGrid)
+{
+    GravaLinha(db_, 1, QStringLiteral("CT-1"), 0, QStringLiteral("N"), 0);
+    db_.Execute("UPDATE TB_REAJUSTE SET CD_MOTIVO_REAJUSTE = 3");
+    Prepara(QStringLiteral("999999999"));
+    AbrePagina();
+    Clica(Col::colFranquia, 1);
+    const RespostaZero& caso = GetParam();
+    {
+        kvd_teste::CaixasReais caixas(caso.botoes);
+        Executa({QStringLiteral("s"), kTab, QStringLiteral("0"), kShiftTab});
+        ASSERT_TRUE(kvd_teste::EsperaAtivacao(*p_));
+        Executa(caso.depois);
+        ASSERT_TRUE(kvd_teste::EsperaAtivacao(*p_));
+        EXPECT_EQ(caixas.Pendentes(), 0);
+        ASSERT_TRUE(caixas.Textos().value(0).startsWith("Confirma o valor \"Zero\""));
+    }
+    EXPECT_EQ(Grade().Col(), caso.coluna);
+    ASSERT_TRUE(QApplication::focusWidget() == &Grade() || Grade().isAncestorOf(QApplication::focusWidget()))
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
+    Executa({caso.digitado});
+    EXPECT_EQ(Grade().Cells(caso.coluna, 1), caso.celula);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Respostas, ZeroDaFranquia,
+    ::testing::Values(
+        // No: back on the percentage, in its editor.
+        RespostaZero{"Nao", {"&Não"}, {}, Col::colPercentualFranquia, QStringLiteral("5"), QStringLiteral("05")},
+        // Yes, which the percentage's own check then refuses (OK); Shift+Tab
+        // again, Yes: the cursor goes on to the franchise column.
+        RespostaZero{"Sim",
+                     {"&Sim", "OK", "&Sim"},
+                     {kShiftTab},
+                     Col::colFranquia,
+                     QStringLiteral("n"),
+                     QStringLiteral("N")}),
+    [](const auto& info) { return std::string(info.param.nome); });

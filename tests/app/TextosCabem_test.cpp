@@ -11,6 +11,7 @@
 #include "app/shell/TutorialTransmissao.h"
 #include "app/shell/principal.h"
 #include "app/udmKWS.h"
+#include "controls/PickDate.h"
 #include "entry/Contrato.h"
 #include "entry/DadosSemReajuste.h"
 #include "entry/DataReajuste.h"
@@ -29,6 +30,8 @@
 #include "import_validation/RelValidaSemReajuste.h"
 #include "import_validation/ValidaReajuste.h"
 #include "import_validation/ValidaSemReajustePeriodo.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportPreview.h"
 #include "platform/ui/GridStringGrid.h"
 #include "platform/ui/ProgramFont.h"
 #include "submission/GravaSemReajuste.h"
@@ -82,10 +85,28 @@ QString Nome(const QWidget* w)
     return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
 }
 
+// Room a title bar keeps beside its caption: the window manager's icon, its
+// three buttons and the margins between them.
+constexpr int kEspacoDaBarra = 120;
+
 // The texts of a window that do not fit, one description each.
 QStringList TextosCortados(QWidget* janela)
 {
     QStringList cortados;
+    // The caption on the title bar, in the bold face window managers draw it
+    // in, somewhat larger than the program's own.
+    // A report's holder window is never shown: its preview is.
+    if (janela->isWindow() && !janela->windowTitle().isEmpty() &&
+        !janela->windowFlags().testFlag(Qt::FramelessWindowHint) && !janela->findChild<TReport*>()) {
+        QFont titulo = janela->font();
+        titulo.setBold(true);
+        const int precisa = QFontMetrics(titulo).horizontalAdvance(janela->windowTitle()) * 6 / 5 + kEspacoDaBarra;
+        if (precisa > janela->width())
+            cortados << QStringLiteral("%1 caption \"%2\": %3 in %4")
+                            .arg(Nome(janela), janela->windowTitle())
+                            .arg(precisa)
+                            .arg(janela->width());
+    }
     auto corta = [&](const QWidget* w, const QString& texto, QSize precisa, QSize tem) {
         if (precisa.width() > tem.width() || precisa.height() > tem.height())
             cortados << QStringLiteral("%1.%2 \"%3\": %4x%5 in %6x%7")
@@ -218,6 +239,7 @@ TEST_F(TextosCabem, TheProgramRunsWithItsOwnFont)
 TEST_F(TextosCabem, EveryWindowShowsItsTextsWhole)
 {
     QWidget* pai = p_.get();
+    TfrmRelValidaReajuste relatorio(pai);
     const std::vector<std::pair<const char*, std::function<QWidget*()>>> janelas = {
         {"principal", [&]() -> QWidget* { return nullptr; }},
         {"NovaOperadora", [&] { return new TfrmNovaOperadora(pai); }},
@@ -245,6 +267,8 @@ TEST_F(TextosCabem, EveryWindowShowsItsTextsWhole)
         {"ImprimeSemReajuste", [&] { return new TfrmImprimeSemReajuste(pai); }},
         {"GravaSemReajuste", [&] { return new TfrmGravaSemReajuste(pai); }},
         {"GravaReajuste", [&] { return new TfrmGravaReajuste(p_->fraValidaReaj->stgValida, pai); }},
+        {"SelectDateDlg", [&] { return new TSelectDateDlg(pai); }},
+        {"ReportPreview", [&] { return new TReportPreview(*relatorio.qrpValidaReajuste, pai); }},
     };
     QStringList cortados;
     for (const auto& [nome, cria] : janelas) {
