@@ -8,6 +8,7 @@
 #include "platform/db/ClientDataSet.h"
 #include "platform/db/Query.h"
 #include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
 #include "platform/rtl/Codec.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
@@ -831,10 +832,11 @@ bool TLeitorReajuste::GravaComunicado()
     const QString operadora = cabecalho_.registro;
     const QVariant data = Data(dataComunicado_);
     bool erroContrato = false;
+    TTransaction transacao;
     try {
         const int sequencia = ProximaSequencia();
         sequencia_ = sequencia;
-        con.BeginTrans();
+        transacao.Begin(con);
         if (OnAtualizaOperadora)
             OnAtualizaOperadora();
         else
@@ -976,15 +978,12 @@ bool TLeitorReajuste::GravaComunicado()
                 break;
             }
         }
-        if (erroContrato) {
-            if (con.InTransaction())
-                con.RollbackTrans();
-        } else {
-            con.CommitTrans();
-        }
+        if (erroContrato)
+            transacao.Rollback();
+        else
+            transacao.Commit();
     } catch (const Exception& e) {
-        if (con.InTransaction())
-            con.RollbackTrans();
+        transacao.Rollback();
         erroContrato = true;
         erros_.Inclui(Format(Txt("Mensagem: \"%s\""), {e.Message()}));
     }

@@ -9,6 +9,7 @@
 #include "import_validation/RelValidaReajuste.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
 #include "platform/report/ReportLabel.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Application.h"
@@ -193,16 +194,9 @@ void TfraValidaReajuste::ValidaReajustes()
     // One read transaction for the whole run: every look-up of every row
     // would otherwise start one of its own, reading and deciphering the
     // file's first page again to see whether the cached pages still hold.
-    TConnection& con = *dmKWS->adoconKWS;
-    con.BeginTrans();
-    try {
-        ValidaLinhas(*q, encontrouReajuste);
-    } catch (...) {
-        if (con.InTransaction())
-            con.RollbackTrans();
-        throw;
-    }
-    con.CommitTrans();
+    TTransaction leitura(*dmKWS->adoconKWS);
+    ValidaLinhas(*q, encontrouReajuste);
+    leitura.Commit();
     // Takes a row of its own when an operator error already fills row 1.
     if (!encontrouReajuste)
         mensagem(QStringLiteral("Comunicado não preenchido ou já transmitido"));

@@ -31,7 +31,7 @@
 #include "import_validation/ValidaSemReajustePeriodo.h"
 #include "platform/ui/GridStringGrid.h"
 #include "platform/ui/ProgramFont.h"
-#include "submission/GravaSemReajuste.h"
+#include "submission/frmGravaSemReajuste.h"
 #include "submission/frmGravaReajuste.h"
 #include "tests/app/JanelaPrincipalTeste.h"
 #include "tests/support/DialogResponder.h"
