@@ -456,13 +456,10 @@ void TLoteValidacao::SetItens(int plano, int reajuste, double total, std::vector
 
 const CamposReajuste& TLoteValidacao::Campos(const TDataSet& reajuste) const
 {
-    // The batch is handed as a constant; where the columns lie is no part of
-    // what it holds.
-    auto& campos = const_cast<std::unique_ptr<CamposReajuste>&>(campos_);
-    if (!campos)
-        campos = std::make_unique<CamposReajuste>();
-    campos->Prepara(reajuste);
-    return *campos;
+    if (!campos_)
+        campos_ = std::make_unique<CamposReajuste>();
+    campos_->Prepara(reajuste);
+    return *campos_;
 }
 
 bool TLoteValidacao::Cobre(const QString& operadora, TDateTime data, int sequencia) const

@@ -82,7 +82,8 @@ private:
     QHash<std::pair<int, int>, double> valores_;
     QHash<std::pair<int, int>, std::vector<Item>> itens_;
     std::vector<Item> nenhum_;
-    std::unique_ptr<CamposReajuste> campos_;
+    // Where the columns lie is no part of what the batch holds.
+    mutable std::unique_ptr<CamposReajuste> campos_;
 };
 
 // Check digit of a plan registration number: nine digits (more characters may
