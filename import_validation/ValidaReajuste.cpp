@@ -16,6 +16,7 @@
 // Only the writer's chosen communication is read from here.
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,6 +24,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
+#include <map>
 
 namespace {
 
@@ -32,6 +34,56 @@ const QString kSemRegistro = QStringLiteral("999999999");
 QString Campo(const TDataSet& d, const char* nome)
 {
     return d.FieldByName(QString::fromLatin1(nome)).AsString();
+}
+
+// A value as the database groups it: nulls first, then numbers by value,
+// then texts by their characters.
+struct Agrupado {
+    int classe = 0;  // 0 null, 1 number, 2 text
+    double numero = 0;
+    QString texto;
+    bool operator<(const Agrupado& o) const
+    {
+        if (classe != o.classe)
+            return classe < o.classe;
+        return classe == 1 ? numero < o.numero : texto < o.texto;
+    }
+};
+
+Agrupado Agrupa(const TField& f, bool numerico)
+{
+    Agrupado a;
+    if (f.IsNull())
+        return a;
+    a.texto = f.AsString();
+    bool ok = false;
+    if (numerico)
+        a.numero = f.AsString().trimmed().toDouble(&ok);
+    a.classe = ok ? 1 : 2;
+    return a;
+}
+
+// The contracts of each plan entered more than once with the same modality,
+// from the rows already read, in the order of the data module's duplicate
+// query (by contract, then modality), so that the warnings are those the
+// query would give without reading the rows again.
+QHash<int, QStringList> ContratosDuplicados(TQuery& r)
+{
+    QHash<int, std::map<std::pair<Agrupado, Agrupado>, int>> contagem;
+    if (!r.IsEmpty()) {
+        const TField& plano = r.FieldByName(QStringLiteral("SEQ_PLANO"));
+        const TField& contrato = r.FieldByName(QStringLiteral("NR_CONTRATO"));
+        const TField& patrocinio = r.FieldByName(QStringLiteral("IN_PATR"));
+        for (r.First(); !r.Eof(); r.Next())
+            ++contagem[plano.AsInteger()][{Agrupa(contrato, false), Agrupa(patrocinio, true)}];
+        r.First();
+    }
+    QHash<int, QStringList> duplicados;
+    for (auto it = contagem.cbegin(); it != contagem.cend(); ++it)
+        for (const auto& [chave, vezes] : it.value())
+            if (vezes > 1)
+                duplicados[it.key()] << chave.first.texto;
+    return duplicados;
 }
 
 }  // namespace
@@ -213,6 +265,7 @@ void TfraValidaReajuste::ValidaLinhas(TQuery& comunicados, bool& encontrouReajus
         const TDateTime data = q->FieldByName(QStringLiteral("DT_INIC_VIGN")).AsDateTime();
         dmKWS->AbreReajustesComunicado(codigo, data, sequencia_);
         const UtilKWS::TLoteValidacao lote(codigo, data, sequencia_);
+        const QHash<int, QStringList> duplicados = ContratosDuplicados(*dmKWS->qryReajContr);
         int planoAnterior = 0;
         QString contratoAnterior;
         TQuery* r = dmKWS->qryReajContr;
@@ -242,7 +295,10 @@ void TfraValidaReajuste::ValidaLinhas(TQuery& comunicados, bool& encontrouReajus
                 comErro = true;
             const int plano = r->FieldByName(QStringLiteral("SEQ_PLANO")).AsInteger();
             if (plano != planoAnterior) {
-                UtilKWS::VerificaContratosDuplicados(*stgValida, codigo, data, sequencia_, plano);
+                for (const QString& repetido : duplicados.value(plano))
+                    UtilKWS::IncluiMensagemGrade(
+                        *stgValida, QStringLiteral("AVISO: Contrato  informado mais de uma vez com a mesma modalidade. "),
+                        true, nome, repetido);
                 planoAnterior = plano;
             }
             if (comErro) {
