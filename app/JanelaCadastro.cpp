@@ -2,6 +2,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/Transaction.h"
 #include "platform/ui/Botao.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
@@ -35,18 +36,16 @@ TResultadoGravacao GravaEmTransacao(TConnection& con, TDataSet& dados, const QSt
     try {
         if (prepara && !prepara())
             return TResultadoGravacao::Desistiu;
-        con.BeginTrans();
+        TTransaction transacao(con);
         try {
             grava();
             gravado = true;
-            con.CommitTrans();
+            transacao.Commit();
         } catch (...) {
             // The pending row goes too: left in the dataset it would be posted
             // by whoever touches it next, outside any transaction.
             if (dados.InEditMode())
                 dados.Cancel();
-            if (con.InTransaction())
-                con.RollbackTrans();
             throw;
         }
     } catch (const std::exception&) {

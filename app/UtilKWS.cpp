@@ -17,6 +17,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -41,24 +42,6 @@ bool Vazio(const TField& f)
     return f.IsNull() || Trim(f.AsString()).isEmpty();
 }
 
-// The first month an adjustment may apply in, read as the date settings
-// read the text; read again only when those settings change.
-double InicioAplicacoes()
-{
-    static QString formato;
-    static QChar separador;
-    static double data = 0;
-    static bool lida = false;
-    const TFormatSettings& f = FormatSettings();
-    if (!lida || f.ShortDateFormat != formato || f.DateSeparator != separador) {
-        data = StrToDate(QStringLiteral("01/05/2001"));
-        formato = f.ShortDateFormat;
-        separador = f.DateSeparator;
-        lida = true;
-    }
-    return data;
-}
-
 // Nothing but blanks and control characters (what Trim removes).
 bool SoBrancos(const QString& s)
 {
@@ -78,13 +61,16 @@ const char* const kNomesColunas[cColunas] = {
     "SEQ_PLANO", "SEQ_REAJUSTE", "CD_PLANO_OPER", "NR_REG_PLANO",
 };
 
+}  // namespace
+
 // Those columns' fields, looked up by name once while the dataset keeps the
 // same fields: the checks run for every row of a communication, and a name
 // look-up per column per row cost more than the checks themselves. A reopen
 // that rebuilds the fields is noticed and looks them up again; a column the
 // dataset lacks is looked up by name where it is read, so that its error
-// comes at the same point as before.
-class CamposVerificados {
+// comes at the same point as before. The batch of the checks holds it, so it
+// lives as long as the walk over one communication.
+class CamposReajuste {
 public:
     // Before the fields of a row are read.
     void Prepara(const TDataSet& q)
@@ -98,6 +84,8 @@ public:
             return *f;
         return q.FieldByName(QString::fromLatin1(kNomesColunas[c]));
     }
+    // The column's field, or null when the dataset lacks it.
+    const TField* Achado(Coluna c) const { return campos_[c]; }
 
 private:
     bool Valem(const TDataSet& q) const
@@ -136,6 +124,9 @@ private:
     std::array<QString, cColunas> nomes_;
 };
 
+namespace {
+
+
 // The integer of a field; false for null or a value that is not a whole number.
 bool Inteiro(const TField& f, int& valor)
 {
@@ -163,13 +154,13 @@ double Data(const TField& f)
     return f.IsNull() ? 0.0 : f.AsDateTime();
 }
 
-bool ExisteUF(const QString& uf)
+bool ExisteUF(TdmKWS& dm, const QString& uf)
 {
     // A query of its own: the shared state list keeps its statement for the
     // grid's list of states.
     TQuery q;
     q.setObjectName(QStringLiteral("qryValidaUF"));
-    q.SetConnection(dmKWS->adoconKWS);
+    q.SetConnection(dm.adoconKWS);
     q.SQL() << QStringLiteral("select uf from tb_uf where uf = :UF");
     q.ParamByName(QStringLiteral("UF")).SetAsString(uf);
     q.Open();
@@ -234,11 +225,11 @@ std::vector<QString> LeCatalogo(TdmKWS& dm)
     return catalogo;
 }
 
-ItensFatorModerador VerificaItens(const QString& operadora, TDateTime data, int sequencia, int plano, int reajuste)
+// The row's items as the data module's item dataset holds them.
+std::vector<TLoteValidacao::Item> LeItens(TdmKWS& dm, const QString& operadora, TDateTime data, int sequencia,
+                                          int plano, int reajuste)
 {
-    TdmKWS& dm = *dmKWS;
     dm.AbreItensDespReaj(operadora, data, sequencia, plano, reajuste);
-    const std::vector<QString> catalogo = LeCatalogo(dm);
 
     std::vector<TLoteValidacao::Item> itens;
     TClientDataSet& cds = *dm.cdsItemDespReaj;
@@ -253,7 +244,7 @@ ItensFatorModerador VerificaItens(const QString& operadora, TDateTime data, int 
             itens.push_back({codigo.AsString(), va.AsFloat(), vd.AsFloat(), pa.AsFloat(), pd.AsFloat(),
                              !Trim(obs.AsString()).isEmpty(), obs.AsString()});
     }
-    return AvaliaItens(itens, catalogo);
+    return itens;
 }
 
 // The characters of a text that the agency's code page cannot hold, each
@@ -281,9 +272,17 @@ QString Campo(const TDataSet& d, const char* nome)
 
 }  // namespace
 
-TLoteValidacao::TLoteValidacao(const QString& operadora, TDateTime data, int sequencia)
-    : operadora_(operadora), data_(std::floor(data)), sequencia_(sequencia)
+TLoteValidacao::TLoteValidacao() : inicioAplicacoes_(StrToDate(QStringLiteral("01/05/2001"))) {}
+
+TLoteValidacao::TLoteValidacao(TLoteValidacao&&) noexcept = default;
+TLoteValidacao& TLoteValidacao::operator=(TLoteValidacao&&) noexcept = default;
+TLoteValidacao::~TLoteValidacao() = default;
+
+TLoteValidacao::TLoteValidacao(const QString& operadora, TDateTime data, int sequencia) : TLoteValidacao()
 {
+    operadora_ = operadora;
+    data_ = std::floor(data);
+    sequencia_ = sequencia;
     TdmKWS& dm = *dmKWS;
     {
         TQuery q;
@@ -423,6 +422,46 @@ TLoteValidacao::TLoteValidacao(const QString& operadora, TDateTime data, int seq
     fechaGrupo();
 }
 
+TLoteValidacao TLoteValidacao::DaLinha(TdmKWS& dm, const TDataSet& linha)
+{
+    TLoteValidacao lote;
+    const CamposReajuste& campos = lote.Campos(linha);
+    // A column the row lacks is read nowhere here: the checks name it where
+    // they reach it, after the rows before it.
+    if (const TField* uf = campos.Achado(cUF); uf && !uf->IsNull() && UtilKWS::ExisteUF(dm, uf->AsString()))
+        lote.IncluiUF(uf->AsString());
+    const TField* franquia = campos.Achado(cFranquia);
+    const TField* chave[] = {campos.Achado(cOperadora), campos.Achado(cVigencia), campos.Achado(cComunicado),
+                             campos.Achado(cPlano), campos.Achado(cReajuste)};
+    if (!franquia || franquia->AsString() != QLatin1String("S") ||
+        std::any_of(std::begin(chave), std::end(chave), [](const TField* f) { return !f; }))
+        return lote;
+    lote.operadora_ = chave[0]->AsString();
+    lote.data_ = std::floor(chave[1]->AsDateTime());
+    lote.sequencia_ = chave[2]->AsInteger();
+    const int plano = chave[3]->AsInteger(), reajuste = chave[4]->AsInteger();
+    if (dm.TotalizaItensDespReaj(lote.operadora_, chave[1]->AsDateTime(), lote.sequencia_, plano, reajuste)) {
+        std::vector<Item> itens = LeItens(dm, lote.operadora_, chave[1]->AsDateTime(), lote.sequencia_, plano, reajuste);
+        lote.catalogo_ = LeCatalogo(dm);
+        lote.SetItens(plano, reajuste, 1, std::move(itens));
+    }
+    return lote;
+}
+
+void TLoteValidacao::SetItens(int plano, int reajuste, double total, std::vector<Item> itens)
+{
+    valores_.insert({plano, reajuste}, total);
+    itens_.insert({plano, reajuste}, std::move(itens));
+}
+
+const CamposReajuste& TLoteValidacao::Campos(const TDataSet& reajuste) const
+{
+    if (!campos_)
+        campos_ = std::make_unique<CamposReajuste>();
+    campos_->Prepara(reajuste);
+    return *campos_;
+}
+
 bool TLoteValidacao::Cobre(const QString& operadora, TDateTime data, int sequencia) const
 {
     return operadora == operadora_ && std::floor(data) == data_ && sequencia == sequencia_;
@@ -483,34 +522,90 @@ bool ContemDigito(const QString& texto)
     return false;
 }
 
-void IncluiMensagemGrade(TExtStringGrid& grade, const QString& mensagem, bool comContexto, const QString& nomePlano,
-                         const QString& contrato)
+namespace {
+
+// The message goes to the last row when its column 4 is empty, else to a new row.
+void PoeNaGrade(TExtStringGrid& grade, const TLinhaErro& l, bool comContexto)
 {
     if (!grade.Cells(4, grade.RowCount() - 1).isEmpty())
         grade.InsertRows(grade.RowCount(), 1);
     const int linha = grade.RowCount() - 1;
     if (comContexto) {
+        grade.SetCells(1, linha, l.registro);
+        grade.SetCells(2, linha, l.plano);
+        grade.SetCells(3, linha, l.contrato);
+    }
+    grade.SetCells(4, linha, l.mensagem);
+}
+
+// The batch holds the items of the row's communication.
+bool CobreLinha(const TLoteValidacao& lote, const TDataSet& q)
+{
+    const CamposReajuste& campos = lote.Campos(q);
+    const TField* operadora = campos.Achado(cOperadora);
+    const TField* data = campos.Achado(cVigencia);
+    const TField* sequencia = campos.Achado(cComunicado);
+    return operadora && data && sequencia &&
+           lote.Cobre(operadora->AsString(), data->AsDateTime(), sequencia->AsInteger());
+}
+
+}  // namespace
+
+void IncluiMensagemGrade(TExtStringGrid& grade, const QString& mensagem, bool comContexto, const QString& nomePlano,
+                         const QString& contrato)
+{
+    TLinhaErro l{QString(), nomePlano, contrato, mensagem};
+    if (comContexto) {
         const TField* registro = dmKWS && dmKWS->qryReajContr->Active()
                                      ? dmKWS->qryReajContr->FindField(QStringLiteral("NR_REG_PLANO"))
                                      : nullptr;
-        grade.SetCells(1, linha, registro ? registro->AsString() : QString());
-        grade.SetCells(2, linha, nomePlano);
-        grade.SetCells(3, linha, contrato);
+        l.registro = registro ? registro->AsString() : QString();
     }
-    grade.SetCells(4, linha, mensagem);
+    PoeNaGrade(grade, l, comContexto);
+}
+
+void IncluiLinhasGrade(TExtStringGrid& grade, const std::vector<TLinhaErro>& linhas)
+{
+    for (const TLinhaErro& l : linhas)
+        PoeNaGrade(grade, l, true);
 }
 
 bool ValidaDadosReajuste(TExtStringGrid& grade, const QString& nomePlano, const QString& contrato,
                          const TLoteValidacao* lote)
 {
     const TQuery& q = *dmKWS->qryReajContr;
-    static CamposVerificados campos;
-    campos.Prepara(q);
-    auto campo = [&q](Coluna c) -> const TField& { return campos.Campo(q, c); };
-    int mensagens = 0;
+    std::optional<TLoteValidacao> daLinha;
+    if (!lote || !CobreLinha(*lote, q)) {
+        daLinha.emplace(TLoteValidacao::DaLinha(*dmKWS, q));
+        lote = &*daLinha;
+    }
+    std::vector<TLinhaErro> linhas;
+    try {
+        VerificaReajuste(q, nomePlano, contrato, *lote, linhas);
+    } catch (...) {
+        IncluiLinhasGrade(grade, linhas);
+        throw;
+    }
+    IncluiLinhasGrade(grade, linhas);
+    return linhas.empty();
+}
+
+std::vector<TLinhaErro> VerificaReajuste(const TDataSet& reajuste, const QString& nomePlano, const QString& contrato,
+                                         const TLoteValidacao& lote)
+{
+    std::vector<TLinhaErro> linhas;
+    VerificaReajuste(reajuste, nomePlano, contrato, lote, linhas);
+    return linhas;
+}
+
+void VerificaReajuste(const TDataSet& q, const QString& nomePlano, const QString& contrato,
+                      const TLoteValidacao& lote, std::vector<TLinhaErro>& linhas)
+{
+    const CamposReajuste& campos = lote.Campos(q);
+    auto campo = [&q, &campos](Coluna c) -> const TField& { return campos.Campo(q, c); };
+    const TField* registro = campos.Achado(cRegistroPlano);
     auto erro = [&](const QString& mensagem) {
-        IncluiMensagemGrade(grade, mensagem, true, nomePlano, contrato);
-        ++mensagens;
+        linhas.push_back({registro ? registro->AsString() : QString(), nomePlano, contrato, mensagem});
     };
 
     const TField& inicAplic = campo(cInicAplic);
@@ -542,7 +637,7 @@ bool ValidaDadosReajuste(TExtStringGrid& grade, const QString& nomePlano, const 
 
     const double dInicAplic = Data(inicAplic), dFimAplic = Data(fimAplic);
     const double dInicAnls = Data(inicAnls), dFimAnls = Data(fimAnls);
-    if (dInicAplic < InicioAplicacoes())
+    if (dInicAplic < lote.InicioAplicacoes())
         erro(QStringLiteral("Erro: Mês/Ano de início da aplicação não pode ser anterior a \"05/2001\""));
     if (!inicAplic.IsNull() && !fimAnls.IsNull() && dFimAnls >= dInicAplic)
         erro(QStringLiteral("Erro: Mês/Ano final do período de análise deve ser anterior ao \"Mes/ano do inicio do "
@@ -558,7 +653,7 @@ bool ValidaDadosReajuste(TExtStringGrid& grade, const QString& nomePlano, const 
         erro(QStringLiteral("Erro: Período de Aplicação não pode ser superior a 12 meses"));
 
     const TField& uf = campo(cUF);
-    if (!uf.IsNull() && !(lote ? lote->ExisteUF(uf.AsString()) : ExisteUF(uf.AsString())))
+    if (!uf.IsNull() && !lote.ExisteUF(uf.AsString()))
         erro(QStringLiteral("Erro: Campo \"UF do contrato\" com preenchimento inválido"));
 
     const TField& dispersao = campo(cDispersao);
@@ -633,19 +728,13 @@ bool ValidaDadosReajuste(TExtStringGrid& grade, const QString& nomePlano, const 
     }
 
     if (alteraFranquia == QLatin1String("S")) {
-        const QString operadora = campo(cOperadora).AsString();
-        const TDateTime data = campo(cVigencia).AsDateTime();
-        const int sequencia = campo(cComunicado).AsInteger();
         const int plano = campo(cPlano).AsInteger();
         const int reajuste = campo(cReajuste).AsInteger();
-        const bool doLote = lote && lote->Cobre(operadora, data, sequencia);
-        if (!(doLote ? lote->TemValor(plano, reajuste)
-                     : dmKWS->TotalizaItensDespReaj(operadora, data, sequencia, plano, reajuste))) {
+        if (!lote.TemValor(plano, reajuste)) {
             erro(QStringLiteral("Erro:Tabela de Fator Moderador não preenchida para este comunicado"));
         } else {
-            const ItensFatorModerador f = doLote ? AvaliaItens(lote->Itens(plano, reajuste), lote->Catalogo())
-                                                 : VerificaItens(operadora, data, sequencia, plano, reajuste);
-            const std::pair<bool, const char*> linhas[] = {
+            const ItensFatorModerador f = AvaliaItens(lote.Itens(plano, reajuste), lote.Catalogo());
+            const std::pair<bool, const char*> bandeiras[] = {
                 {f.incompleto, "Erro: Tabela de Fator Moderador incompleta ou inválida"},
                 {f.vaNegativo, "Erro: Fator Moderador - Valor Antes da Alteração de Franquia/Co-participação não "
                                "pode ser menor que zero."},
@@ -683,7 +772,7 @@ bool ValidaDadosReajuste(TExtStringGrid& grade, const QString& nomePlano, const 
                 {f.observacaoFalta, "Erro: Observação deve ser preenchida quando Valores ou Percentuais(%) forem "
                                     "informados"},
             };
-            for (const auto& [levantada, mensagem] : linhas)
+            for (const auto& [levantada, mensagem] : bandeiras)
                 if (levantada)
                     erro(QString::fromUtf8(mensagem));
         }
@@ -698,7 +787,6 @@ bool ValidaDadosReajuste(TExtStringGrid& grade, const QString& nomePlano, const 
         if (!semRegistro && !codigoGenerico)
             erro(QStringLiteral("Erro: \"Código do Plano na Operadora\" com preenchimento inválido"));
     }
-    return mensagens == 0;
 }
 
 void VerificaContratosDuplicados(TExtStringGrid& grade, const QString& operadora, TDateTime data, int sequencia,

@@ -11,23 +11,44 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <utility>
 #include <vector>
 
 class TClientDataSet;
 class TDataSet;
+class TdmKWS;
 class TExtStringGrid;
 
 namespace UtilKWS {
 
-// The reads that the record validator makes alike for every row of one
-// communication, made once for all of them: the states, the item catalogue
-// of the layout being handled, and every row's franchise items and their
-// total. A page that checks all the rows of a communication builds one and
-// hands it to each call; a row of another communication is read on its own.
+// One row of an error grid: plan registration, plan name, contract, message.
+struct TLinhaErro {
+    QString registro, plano, contrato, mensagem;
+    bool operator==(const TLinhaErro&) const = default;
+};
+
+class CamposReajuste;
+
+// What the record checks read besides the adjustment row itself: the states,
+// the item catalogue of the layout being handled, the rows' franchise items
+// and their totals, and the first month an adjustment may apply in. A page
+// that checks all the rows of a communication builds one for the whole
+// communication and hands it to each call; a row of another communication is
+// read on its own (DaLinha). The batch also remembers where the row's columns
+// lie in the dataset it is given, for as long as that dataset keeps them.
 class TLoteValidacao {
 public:
+    // Nothing read: no state, no catalogue, no items. Tests fill it by hand.
+    TLoteValidacao();
+    // Every row of one communication, read from the program's data module.
     TLoteValidacao(const QString& operadora, TDateTime data, int sequencia);
+    // What the checks of the dataset's current row need, read through the data
+    // module's own datasets (the item datasets stay open on that row's items).
+    static TLoteValidacao DaLinha(TdmKWS& dm, const TDataSet& reajuste);
+    TLoteValidacao(TLoteValidacao&&) noexcept;
+    TLoteValidacao& operator=(TLoteValidacao&&) noexcept;
+    ~TLoteValidacao();
 
     struct Item {
         QString codigo;
@@ -42,16 +63,27 @@ public:
     bool TemValor(int plano, int reajuste) const { return valores_.value({plano, reajuste}, 0.0) > 0; }
     const std::vector<Item>& Itens(int plano, int reajuste) const;
     const std::vector<QString>& Catalogo() const { return catalogo_; }
+    TDateTime InicioAplicacoes() const { return inicioAplicacoes_; }
+
+    void IncluiUF(const QString& uf) { ufs_.insert(uf); }
+    void SetCatalogo(std::vector<QString> catalogo) { catalogo_ = std::move(catalogo); }
+    void SetItens(int plano, int reajuste, double total, std::vector<Item> itens);
+
+    // Where the checked columns lie in the dataset (found again when it changes).
+    const CamposReajuste& Campos(const TDataSet& reajuste) const;
 
 private:
     QString operadora_;
-    TDateTime data_;
-    int sequencia_;
+    TDateTime data_ = 0;
+    int sequencia_ = 0;
+    TDateTime inicioAplicacoes_ = 0;
     QSet<QString> ufs_;
     std::vector<QString> catalogo_;
     QHash<std::pair<int, int>, double> valores_;
     QHash<std::pair<int, int>, std::vector<Item>> itens_;
     std::vector<Item> nenhum_;
+    // Where the columns lie is no part of what the batch holds.
+    mutable std::unique_ptr<CamposReajuste> campos_;
 };
 
 // Check digit of a plan registration number: nine digits (more characters may
@@ -79,9 +111,22 @@ bool ContemDigito(const QString& texto);
 void IncluiMensagemGrade(TExtStringGrid& grade, const QString& mensagem, bool comContexto,
                          const QString& nomePlano, const QString& contrato);
 
+// The record checks of the dataset's current plan x adjustment row and its
+// franchise items, one row per problem, in the checks' order. Reads only its
+// arguments; the rows found before a failure (a column missing, a percentage
+// that does not convert) are in linhas when it raises.
+void VerificaReajuste(const TDataSet& reajuste, const QString& nomePlano, const QString& contrato,
+                      const TLoteValidacao& lote, std::vector<TLinhaErro>& linhas);
+std::vector<TLinhaErro> VerificaReajuste(const TDataSet& reajuste, const QString& nomePlano,
+                                         const QString& contrato, const TLoteValidacao& lote);
+
+// Appends the rows to the error grid as IncluiMensagemGrade does, with context.
+void IncluiLinhasGrade(TExtStringGrid& grade, const std::vector<TLinhaErro>& linhas);
+
 // Checks the current qryReajContr row and its franchise items, adding one
 // error-grid row per problem found; true when it added none. Database errors
-// propagate after the rows already added.
+// propagate after the rows already added. A batch that does not hold the
+// row's communication is not used; the row is then read on its own.
 bool ValidaDadosReajuste(TExtStringGrid& grade, const QString& nomePlano, const QString& contrato,
                          const TLoteValidacao* lote = nullptr);
 

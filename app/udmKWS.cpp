@@ -2,6 +2,7 @@
 
 #include "platform/db/Collation.h"
 #include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/SysUtils.h"
@@ -296,21 +297,11 @@ void TdmKWS::AtualizaEstruturaBanco()
         return;
     // Both columns or neither: a half-done upgrade would never be finished,
     // since only the first column is looked for.
-    const int nivel = adoconKWS->BeginTrans();
-    try {
-        if (CriaCampo(QStringLiteral("NR_PROTOCOLO_REGISTRO"), QStringLiteral("TB_COMUNICADO"), 30,
-                      QStringLiteral("TEXTO")) &&
-            CriaCampo(QStringLiteral("DT_PROTOCOLO_REGISTRO"), QStringLiteral("TB_COMUNICADO"), 0,
-                      QStringLiteral("DATA")))
-            adoconKWS->CommitTrans();
-        else
-            adoconKWS->RollbackTrans();
-    } catch (...) {
-        // A failed commit has already rolled its level back.
-        if (adoconKWS->TransactionLevel() >= nivel)
-            adoconKWS->RollbackTrans();
-        throw;
-    }
+    TTransaction transacao(*adoconKWS);
+    if (CriaCampo(QStringLiteral("NR_PROTOCOLO_REGISTRO"), QStringLiteral("TB_COMUNICADO"), 30,
+                  QStringLiteral("TEXTO")) &&
+        CriaCampo(QStringLiteral("DT_PROTOCOLO_REGISTRO"), QStringLiteral("TB_COMUNICADO"), 0, QStringLiteral("DATA")))
+        transacao.Commit();
 }
 
 bool TdmKWS::ExisteCampo(const QString& campo, const QString& tabela)
@@ -463,6 +454,34 @@ void TdmKWS::AbreReajustesComunicado(const QString& codigo, TDateTime data, int 
         static_cast<TQueryReajustes*>(qryReajuste)->CopiaDaJuncao(*qryReajContr);
     conta.Reset();
     qryReajuste->Open();
+}
+
+void TdmKWS::AbreReajustesImpressao(const QString& codigo, TDateTime data, int sequencia, int ordem)
+{
+    Monta(qryReajContr, {"SELECT P.NM_PLANO,", "       P.NR_REG_PLANO,", "       R.*", "  FROM TB_PLANO_REAJUSTE P,",
+                         "       TB_REAJUSTE R", " WHERE P.SEQ_PLANO = R.SEQ_PLANO",
+                         "   AND P.NR_REGS_OPER = R.NR_REGS_OPER", "   AND R.NR_REGS_OPER = :NR_REGS_OPER",
+                         "   AND R.DT_INIC_VIGN = :DT_INIC_VIGN", "   AND R.SEQ_COMUNICADO = :SEQ_COMUNICADO"});
+    // Rows of one plan (or contract) stay together, so that each group prints
+    // once: plans without registration share the same number.
+    if (ordem == 0)
+        qryReajContr->SQL() << QStringLiteral(" ORDER BY P.NR_REG_PLANO, P.SEQ_PLANO, R.SEQ_REAJUSTE");
+    else if (ordem == 1)
+        qryReajContr->SQL() << QStringLiteral(" ORDER BY R.NR_CONTRATO, R.SEQ_REAJUSTE");
+    qryReajContr->ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(codigo);
+    BindData(qryReajContr, QStringLiteral("DT_INIC_VIGN"), data);
+    qryReajContr->ParamByName(QStringLiteral("SEQ_COMUNICADO")).SetAsInteger(sequencia);
+    qryReajContr->Open();
+}
+
+void TdmKWS::AbrePeriodosReajuste(const QString& codigo, bool layoutAtual)
+{
+    Monta(qrySelPeriodoReajuste, {"SELECT DISTINCT DT_INIC_VIGN", "FROM TB_COMUNICADO", "WHERE NR_REGS_OPER = :NR_REGS_OPER",
+                                  layoutAtual ? "and versao_KVD >= :VERSAO_LIMITE" : "and versao_KVD < :VERSAO_LIMITE",
+                                  "ORDER BY DT_INIC_VIGN"});
+    qrySelPeriodoReajuste->ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(codigo);
+    qrySelPeriodoReajuste->ParamByName(QStringLiteral("VERSAO_LIMITE")).SetAsString(kVersaoAtual);
+    qrySelPeriodoReajuste->Open();
 }
 
 void TdmKWS::AtualizaTabelaOperadora()
@@ -676,6 +695,27 @@ void TdmKWS::AbreSemReajustesAno(const QString& codigo, TDateTime data)
     q->Open();
 }
 
+void TdmKWS::MarcaTransmitido(bool comProtocolo, const QString& protocolo)
+{
+    TQuery* q = qryTxComunicado;
+    TTransaction transacao(*adoconKWS);
+    try {
+        q->Edit();
+        if (comProtocolo && q->FieldByName(QStringLiteral("NR_PROTOCOLO_REGISTRO")).IsNull()) {
+            if (!protocolo.isEmpty())
+                q->FieldByName(QStringLiteral("NR_PROTOCOLO_REGISTRO")).SetAsString(protocolo);
+            q->FieldByName(QStringLiteral("DT_PROTOCOLO_REGISTRO")).SetAsDateTime(Date());
+        }
+        q->FieldByName(QStringLiteral("IN_TRANSMITIDO")).SetAsBoolean(true);
+        q->Post();
+        transacao.Commit();
+    } catch (...) {
+        // The row is not left in edit to be posted later outside the transaction.
+        q->Cancel();
+        throw;
+    }
+}
+
 void TdmKWS::RegistraProtocolo()
 {
     if (!leitorProtocolo_)
@@ -699,23 +739,8 @@ void TdmKWS::RegistraProtocolo()
         q->ParamByName(QStringLiteral("SEQ_COMUNICADO")).SetAsInteger(leitor.SequenciaComunicadoProtocolo());
         q->ParamByName(QStringLiteral("VERSAO_LIMITE")).SetAsString(kVersaoAtual);
         q->Open();
-        if (!q->IsEmpty() && q->FieldByName(QStringLiteral("NR_PROTOCOLO_REGISTRO")).IsNull()) {
-            const int nivel = adoconKWS->BeginTrans();
-            try {
-                q->Edit();
-                q->FieldByName(QStringLiteral("NR_PROTOCOLO_REGISTRO")).SetAsString(leitor.NumeroProtocolo());
-                q->FieldByName(QStringLiteral("DT_PROTOCOLO_REGISTRO")).SetAsDateTime(Date());
-                q->FieldByName(QStringLiteral("IN_TRANSMITIDO")).SetAsBoolean(true);
-                q->Post();
-                adoconKWS->CommitTrans();
-            } catch (...) {
-                q->Cancel();
-                // A failed commit has already rolled its level back.
-                if (adoconKWS->TransactionLevel() >= nivel)
-                    adoconKWS->RollbackTrans();
-                throw;
-            }
-        }
+        if (!q->IsEmpty() && q->FieldByName(QStringLiteral("NR_PROTOCOLO_REGISTRO")).IsNull())
+            MarcaTransmitido(true, leitor.NumeroProtocolo());
     } catch (const Exception& e) {
         throw Exception(QStringLiteral("O protocolo pendente do arquivo \"%1\" não foi registrado: %2\r"
                                        "O arquivo foi mantido para uma nova tentativa.")

@@ -88,6 +88,12 @@ public:
     int PreparaGravacaoSemReajuste(const QString& codigo, TDateTime data);
     // Opens qryPlano, qryReajuste and qryReajContr for one communication.
     void AbreReajustesComunicado(const QString& codigo, TDateTime data, int sequencia);
+    // Opens qryReajContr alone on one communication in a print order: 0 by
+    // plan registration, 1 by contract, any other the join's own.
+    void AbreReajustesImpressao(const QString& codigo, TDateTime data, int sequencia, int ordem);
+    // Opens qrySelPeriodoReajuste on the operator's communication dates of
+    // one layout family (the current one, or the older), in date order.
+    void AbrePeriodosReajuste(const QString& codigo, bool layoutAtual);
     void AbrePlanosOperadora(const QString& codigo);
     // Reopens tblOper on the same operator; never raises.
     void AtualizaTabelaOperadora();
@@ -121,6 +127,11 @@ public:
     // on its communication and removes the file. Any failure rolls back, keeps
     // the file and raises Exception with the reason.
     void RegistraProtocolo();
+    // Marks the current row of qryTxComunicado (a communication, or a
+    // no-adjustment year) transmitted, in one transaction that a failure rolls
+    // back. After the transmitter (comProtocolo), a row without a protocol
+    // number also gets the number, when there is one, and today's date.
+    void MarcaTransmitido(bool comProtocolo = false, const QString& protocolo = QString());
     ILeitorProtocolo* LeitorProtocolo() const { return leitorProtocolo_; }
     void SetLeitorProtocolo(ILeitorProtocolo* leitor) { leitorProtocolo_ = leitor; }
 

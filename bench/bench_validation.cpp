@@ -3,7 +3,8 @@
 // included, and the duplicate-contract query of each plan), against the floor
 // of the same rows and items read bare: the plan-by-adjustment join and, for
 // each row, its items, through prepared statements stepped to the end with
-// every column read. Goal: the page at most 3 times its floor.
+// every column read. Goal: the page at most 3 times its floor. A second floor
+// reads each row once: the join, then all the items in one statement.
 #include "app/udmKWS.h"
 #include "bench/BenchDados.h"
 #include "grid/ExtGrid.h"
@@ -120,10 +121,55 @@ void BM_BareSelectRows(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kContratos);
 }
 
+// The same rows and items, each read once: the join stepped to its end, then
+// every item of the communication in one statement, every column read.
+void BM_BareSelectRowsOnce(benchmark::State& state)
+{
+    ComunicadoBench com(kOper, PreencheComunicado);
+    sqlite3* h = AbreBruto(com.db.File());
+    for (auto _ : state) {
+        sqlite3_stmt* linhas = nullptr;
+        sqlite3_prepare_v2(h,
+                           "SELECT P.NM_PLANO, P.NR_REG_PLANO, R.* FROM TB_PLANO_REAJUSTE P, TB_REAJUSTE R "
+                           "WHERE P.SEQ_PLANO = R.SEQ_PLANO AND P.NR_REGS_OPER = R.NR_REGS_OPER "
+                           "AND R.NR_REGS_OPER = ? AND R.DT_INIC_VIGN = ? AND R.SEQ_COMUNICADO = ? "
+                           "ORDER BY R.SEQ_PLANO, R.SEQ_REAJUSTE",
+                           -1, &linhas, nullptr);
+        sqlite3_stmt* itens = nullptr;
+        sqlite3_prepare_v2(h,
+                           "SELECT SEQ_PLANO, SEQ_REAJUSTE, CD_ITEM_DESP_ASST, VL_FRANQUIA_ITEM_ANTES, "
+                           "VL_FRANQUIA_ITEM_APOS, PC_FRANQUIA_ITEM_ANTES, PC_FRANQUIA_ITEM_APOS, TX_OBSERVACAO "
+                           "FROM TB_ITEM_DESP_REAJUSTE WHERE NR_REGS_OPER = ? AND DT_INIC_VIGN = ? "
+                           "AND SEQ_COMUNICADO = ? ORDER BY SEQ_PLANO, SEQ_REAJUSTE, CD_ITEM_DESP_ASST",
+                           -1, &itens, nullptr);
+        for (sqlite3_stmt* s : {linhas, itens}) {
+            sqlite3_bind_text(s, 1, "000019", -1, SQLITE_STATIC);
+            sqlite3_bind_text(s, 2, "2004-01-31", -1, SQLITE_STATIC);
+            sqlite3_bind_int(s, 3, 1);
+        }
+        int n = 0;
+        while (sqlite3_step(linhas) == SQLITE_ROW) {
+            LeColunas(linhas);
+            ++n;
+        }
+        while (sqlite3_step(itens) == SQLITE_ROW)
+            LeColunas(itens);
+        sqlite3_finalize(linhas);
+        sqlite3_finalize(itens);
+        if (n != kContratos) {
+            state.SkipWithError("the rows were not all read");
+            break;
+        }
+    }
+    sqlite3_close(h);
+    state.SetItemsProcessed(state.iterations() * kContratos);
+}
+
 }  // namespace
 
 BENCHMARK(BM_ValidaReajuste)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareSelectRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareSelectRowsOnce)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -1,9 +1,9 @@
 #include "entry/ContratoColetivoSem.h"
 
+#include "app/ComunicadoSemReajuste.h"
 #include "app/udmKWS.h"
 #include "entry/DadosSemReajuste.h"
 #include "grid/ExtGrid.h"
-#include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exceptions.h"
@@ -25,22 +25,6 @@ namespace {
 
 const QString kComPatrocinador = QStringLiteral("Com patrocinador");
 const QString kSemPatrocinador = QStringLiteral("Sem patrocinador");
-
-int AnoDe(TDateTime data)
-{
-    return ToQDate(data).year();
-}
-
-// A date column read as a date, whether the driver typed it or left it text.
-bool LeData(const TField& campo, TDateTime& data)
-{
-    if (campo.IsNull())
-        return false;
-    if (IsoToDate(campo.AsString(), data))
-        return true;
-    data = campo.AsDateTime();
-    return data > 0;
-}
 
 }  // namespace
 
@@ -212,50 +196,23 @@ void TfraContratoColetivoSem::MostraLinha(int linha, int plano, const QString& n
 
 int TfraContratoColetivoSem::UltimoAnoGravado()
 {
-    TQuery* q = dmKWS->qryUltimaVignSemReajuste;
-    q->Close();
-    q->SQL().clear();
-    q->SQL() << QStringLiteral("SELECT MAX (DT_INIC_VIGN) AS DT_VIGN") << QStringLiteral("FROM TB_COMUNICADO_SEM_REAJUSTE");
-    q->Open();
-    TDateTime data = 0;
-    if (q->IsEmpty() || !LeData(q->FieldByName(QStringLiteral("DT_VIGN")), data))
-        return 0;
-    return AnoDe(data);
+    return ComunicadoSemReajuste::UltimoAno(*dmKWS);
 }
 
 void TfraContratoColetivoSem::CarregaPeriodos()
 {
-    TQuery* q = dmKWS->qrySelPeriodoSemReajuste;
-    q->Close();
-    q->SQL().clear();
-    q->SQL() << QStringLiteral("SELECT DT_INIC_VIGN, IN_TRANSMITIDO") << QStringLiteral("FROM TB_COMUNICADO_SEM_REAJUSTE")
-             << QStringLiteral("WHERE NR_REGS_OPER = :NR_REGS_OPER") << QStringLiteral("ORDER BY DT_INIC_VIGN");
-    q->ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(CodigoOperadora());
-    q->Open();
-
+    const std::vector<ComunicadoSemReajuste::TAno> anos = ComunicadoSemReajuste::AbreAnos(*dmKWS, CodigoOperadora());
     const QSignalBlocker bloqueio(cbxPeriodo);
     cbxPeriodo->clear();
-    int escolhido = -1;
-    bool transmitido = false;
-    for (q->First(); !q->Eof(); q->Next()) {
-        TDateTime data = 0;
-        if (!LeData(q->FieldByName(QStringLiteral("DT_INIC_VIGN")), data))
-            continue;
-        cbxPeriodo->addItem(QString::number(AnoDe(data)), data);
-        if (std::floor(data) == std::floor(DataSemReajuste)) {
-            escolhido = cbxPeriodo->count() - 1;
-            transmitido = q->FieldByName(QStringLiteral("IN_TRANSMITIDO")).AsBoolean();
-        }
-    }
-    if (escolhido < 0 && cbxPeriodo->count() > 0) {
-        escolhido = cbxPeriodo->count() - 1;
-        // The year shown is the year worked on: another operator's later
-        // year would have the list read and written under a year this
-        // operator does not have.
-        DataSemReajuste = cbxPeriodo->itemData(escolhido).toDouble();
-        if (q->Locate(QStringLiteral("DT_INIC_VIGN"), DateToIso(cbxPeriodo->itemData(escolhido).toDouble())))
-            transmitido = q->FieldByName(QStringLiteral("IN_TRANSMITIDO")).AsBoolean();
-    }
+    for (const ComunicadoSemReajuste::TAno& ano : anos)
+        cbxPeriodo->addItem(QString::number(ComunicadoSemReajuste::Ano(ano.data)), ano.data);
+    const int escolhido = ComunicadoSemReajuste::AnoEscolhido(anos, DataSemReajuste);
+    // The year shown is the year worked on: another operator's later year
+    // would have the list read and written under a year this operator does
+    // not have.
+    if (escolhido >= 0)
+        DataSemReajuste = anos[size_t(escolhido)].data;
+    const bool transmitido = escolhido >= 0 && anos[size_t(escolhido)].transmitido;
     cbxPeriodo->setCurrentIndex(escolhido);
     // The page opens on a year in the state its transmission gives it.
     HabilitaEdicao(escolhido >= 0 && DataSemReajuste > 0 && !transmitido);
@@ -295,17 +252,9 @@ void TfraContratoColetivoSem::IncluiPeriodo()
     GravaQuadro();
 
     const QString codigo = CodigoOperadora();
-    const TDateTime data = EncodeDate(novo, 1, 1);
-    TConnection* con = dmKWS->adoconKWS;
-    const int nivel = con->BeginTrans();
     try {
-        con->Execute(QStringLiteral("INSERT INTO TB_COMUNICADO_SEM_REAJUSTE (NR_REGS_OPER, DT_INIC_VIGN, "
-                                    "IN_TRANSMITIDO) VALUES (?, ?, 0)"),
-                     {codigo, DateToIso(data)});
-        con->CommitTrans();
+        ComunicadoSemReajuste::IncluiAno(*dmKWS, codigo, novo);
     } catch (const Exception&) {
-        if (con->TransactionLevel() >= nivel)
-            con->RollbackTrans();
         MessageDlg(QStringLiteral("Operação não realizada!"), mtError, {mbOK});
         return;
     }
@@ -313,7 +262,7 @@ void TfraContratoColetivoSem::IncluiPeriodo()
     UltimoAnoGravado();
 
     // The new year is the one the user goes on with.
-    DataSemReajuste = data;
+    DataSemReajuste = EncodeDate(novo, 1, 1);
     CarregaPeriodos();
     CarregaQuadro();
     cbxPeriodo->setCurrentIndex(cbxPeriodo->findText(QString::number(novo)));
@@ -359,28 +308,14 @@ void TfraContratoColetivoSem::GravaQuadro()
     const QString codigo = CodigoOperadora();
     if (codigo.isEmpty())
         return;
-    const QString data = DateToIso(std::floor(DataSemReajuste));
-    TConnection* con = dmKWS->adoconKWS;
-    const int nivel = con->BeginTrans();
+    std::vector<ComunicadoSemReajuste::TContrato> contratos;
     try {
-        dmKWS->PreparaGravacaoSemReajuste(codigo, DataSemReajuste);
-        con->Execute(QStringLiteral("DELETE FROM TB_SEM_REAJUSTE WHERE NR_REGS_OPER = ? AND DT_INIC_VIGN = ?"),
-                     {codigo, data});
-        if (editandoAno_)
-            con->Execute(QStringLiteral("UPDATE TB_COMUNICADO_SEM_REAJUSTE SET IN_TRANSMITIDO = 0 "
-                                        "WHERE NR_REGS_OPER = ? AND DT_INIC_VIGN = ?"),
-                         {codigo, data});
-        for (int r = 1; r < stgContrato->RowCount() && !stgContrato->Cells(colPlano, r).isEmpty(); ++r) {
-            const int patrocinio = stgContrato->Cells(colModalidade, r) == kComPatrocinador ? 2 : 3;
-            con->Execute(QStringLiteral("INSERT INTO TB_SEM_REAJUSTE (NR_REGS_OPER, SEQ_PLANO, DT_INIC_VIGN, "
-                                        "NR_CONTRATO, NR_BENE, IN_PATR) VALUES (?, ?, ?, ?, ?, ?)"),
-                         {codigo, SeqPlanoLinha(r), data, stgContrato->Cells(colContrato, r),
-                          StrToInt(Trim(stgContrato->Cells(colBeneficiarios, r))), patrocinio});
-        }
-        con->CommitTrans();
+        for (int r = 1; r < stgContrato->RowCount() && !stgContrato->Cells(colPlano, r).isEmpty(); ++r)
+            contratos.push_back({SeqPlanoLinha(r), stgContrato->Cells(colContrato, r),
+                                 StrToInt(Trim(stgContrato->Cells(colBeneficiarios, r))),
+                                 stgContrato->Cells(colModalidade, r) == kComPatrocinador ? 2 : 3});
+        ComunicadoSemReajuste::GravaContratos(*dmKWS, codigo, DataSemReajuste, contratos, editandoAno_);
     } catch (const Exception&) {
-        if (con->TransactionLevel() >= nivel)
-            con->RollbackTrans();
         MessageDlg(QStringLiteral("Operação não realizada!"), mtError, {mbOK});
         return;
     }

@@ -6,6 +6,7 @@
 #include "entry/IncorporaDados.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
+#include "platform/db/Transaction.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FormatSettings.h"
@@ -146,9 +147,8 @@ int IncluiPeriodo(TQuadroInclusao& quadro)
     // 6, 7. The communication itself, numbered after the highest sequence of
     // its date (of any layout: they share the key).
     int sequencia = 0;
-    TConnection* con = dmKWS->adoconKWS;
-    con->BeginTrans();
     try {
+        TTransaction transacao(*dmKWS->adoconKWS);
         const int nova = ProximaSequenciaComunicado(quadro.codigo, data);
         {
             const QSignalBlocker bloqueio(quadro.cbsequencia);
@@ -172,15 +172,11 @@ int IncluiPeriodo(TQuadroInclusao& quadro)
             throw;
         }
         tbl->Close();
-        con->CommitTrans();
+        transacao.Commit();
         sequencia = nova;
     } catch (const Exception&) {
         // 8.
-        con->RollbackTrans();
         MessageDlg(QStringLiteral("Não foi possivel gravar o comunicado"), mtError, {mbOK});
-    } catch (...) {
-        con->RollbackTrans();
-        throw;
     }
     if (sequencia != 0) {
         try {

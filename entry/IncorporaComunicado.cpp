@@ -5,6 +5,7 @@
 #include "entry/CopiaItensDespesa.h"
 #include "platform/db/ClientDataSet.h"
 #include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/ui/Dialogs.h"
 
@@ -47,8 +48,8 @@ bool IncorporaComunicado(const QString& codigo, int sequencia, const QString& ve
     const TDateTime data = std::floor(DataComunicado);
     auto campo = [](TDataSet* d, const char* nome) -> TField& { return d->FieldByName(QString::fromLatin1(nome)); };
 
-    con->BeginTrans();
     try {
+        TTransaction transacao(*con);
         dmKWS->AbreReajustesComunicado(codigo, data, sequencia);
         for (origem->First(); !origem->Eof(); origem->Next()) {
             destino->Append();
@@ -73,14 +74,10 @@ bool IncorporaComunicado(const QString& codigo, int sequencia, const QString& ve
                 CopiaItensDespesa(TCopiaItens::ciComunicado, sequencia, versaoOrigem);
             }
         }
-        con->CommitTrans();
+        transacao.Commit();
     } catch (const Exception& e) {
-        con->RollbackTrans();
         MessageDlg(QStringLiteral("ERRO na gravação: ") + Utilitarios::TraduzErroBanco(e.Message()), mtError, {mbOK});
         return false;
-    } catch (...) {
-        con->RollbackTrans();
-        throw;
     }
     return true;
 }

@@ -89,7 +89,7 @@ TfrmItensDespesaComunicadoBase::~TfrmItensDespesaComunicadoBase()
 {
     DoDestroy();
     // A window destroyed without its close still leaves nothing behind.
-    if (transacao_ && dmKWS && dmKWS->adoconKWS->InTransaction())
+    if (transacao_.Active() && dmKWS)
         DesfazTransacao();
 }
 
@@ -111,8 +111,7 @@ void TfrmItensDespesaComunicadoBase::DesfazTransacao()
     // Rows made at showing and edits not confirmed go with the transaction.
     dmKWS->cdsItemDespReaj->Cancel();
     dmKWS->cdsItemDespReaj->CancelUpdates();
-    if (dmKWS->adoconKWS->InTransaction())
-        dmKWS->adoconKWS->RollbackTrans();
+    transacao_.Rollback();
 }
 
 void TfrmItensDespesaComunicadoBase::FormCreate()
@@ -123,8 +122,8 @@ void TfrmItensDespesaComunicadoBase::FormCreate()
 
 void TfrmItensDespesaComunicadoBase::FormShow()
 {
-    dmKWS->adoconKWS->BeginTrans();
-    transacao_ = true;
+    if (!transacao_.Active())
+        transacao_.Begin(*dmKWS->adoconKWS);
     TClientDataSet* cds = dmKWS->cdsItemDespReaj;
     if (!cds->IsEmpty())
         return;
@@ -164,10 +163,8 @@ void TfrmItensDespesaComunicadoBase::FormShow()
 
 void TfrmItensDespesaComunicadoBase::FormClose(TCloseAction&)
 {
-    if (!transacao_)
-        return;
-    transacao_ = false;
-    DesfazTransacao();
+    if (transacao_.Active())
+        DesfazTransacao();
 }
 
 bool TfrmItensDespesaComunicadoBase::GravaItens()
@@ -178,10 +175,8 @@ bool TfrmItensDespesaComunicadoBase::GravaItens()
     if (!ValidaExameTerapia())
         return false;
     cds->ApplyUpdates(0);
-    if (transacao_) {
-        dmKWS->adoconKWS->CommitTrans();
-        transacao_ = false;
-    }
+    if (transacao_.Active())
+        transacao_.Commit();
     SetModalResult(mrOk);
     return true;
 }

@@ -8,6 +8,7 @@
 // its own rules on the cells and its own consolidation check.
 #include "controls/CtlDBCtrl.h"
 #include "platform/db/DataSource.h"
+#include "platform/db/Transaction.h"
 #include "platform/ui/Form.h"
 
 #include <QString>
@@ -95,5 +96,7 @@ private:
     int seqComunicado_ = 0;
     double percentualContrato_ = 0;
     QChar ultimaTecla_;
-    bool transacao_ = false;  // the window's own transaction is open
+    // Begun when the window is shown, committed by the confirmation; any
+    // other end of the modal run rolls it back.
+    TTransaction transacao_;
 };

@@ -11,6 +11,7 @@
 #include "entry/Plano.h"
 #include "grid/ExtGrid.h"
 #include "grid/GridCombo.h"
+#include "platform/db/Transaction.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/SysUtils.h"
@@ -556,17 +557,8 @@ void TfraContratoColetivo::ConfiguraGrade()
 void TfraContratoColetivo::CarregaPeriodos()
 {
     const QString codigo = CodigoOperadora();
+    dmKWS->AbrePeriodosReajuste(codigo, LayoutAtual());
     TQuery* q = dmKWS->qrySelPeriodoReajuste;
-    q->Close();
-    q->SQL().clear();
-    q->SQL() << QStringLiteral("SELECT DISTINCT DT_INIC_VIGN") << QStringLiteral("FROM TB_COMUNICADO")
-             << QStringLiteral("WHERE NR_REGS_OPER = :NR_REGS_OPER")
-             << (LayoutAtual() ? QStringLiteral("and versao_KVD >= :VERSAO_LIMITE")
-                               : QStringLiteral("and versao_KVD < :VERSAO_LIMITE"))
-             << QStringLiteral("ORDER BY DT_INIC_VIGN");
-    q->ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(codigo);
-    q->ParamByName(QStringLiteral("VERSAO_LIMITE")).SetAsString(kVersaoAtual);
-    q->Open();
 
     const QSignalBlocker bloqueio(cbxPeriodo);
     cbxPeriodo->clear();
@@ -1593,22 +1585,18 @@ void TfraContratoColetivo::btCopiaLinhaClick()
         Marca(const Marca&) = delete;
         Marca& operator=(const Marca&) = delete;
     };
-    con->BeginTrans();
     try {
+        TTransaction transacao(*con);
         const Marca marca;
         const QString codigo = CodigoOperadora();
         dmKWS->AbreIncItemDespesa(codigo, DataComunicado, sequenciaAtual_, planoAtual_, origem);
         dmKWS->AbreItensDespReaj(codigo, DataComunicado, sequenciaAtual_, planoAtual_, nova);
         if (!dmKWS->qryIncItemDespesa->IsEmpty())
             CopiaItensDespesa(TCopiaItens::ciLinha, nova, versaoOrigem_);
-        con->CommitTrans();
+        transacao.Commit();
     } catch (const Exception& e) {
-        con->RollbackTrans();
         MessageDlg(QStringLiteral("ERRO na gravação: ") + Utilitarios::TraduzErroBanco(e.Message()), mtError, {mbOK});
         return;
-    } catch (...) {
-        con->RollbackTrans();
-        throw;
     }
     if (PodeFocar(stgContrato))
         stgContrato->setFocus();

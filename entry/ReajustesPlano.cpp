@@ -4,6 +4,7 @@
 #include "entry/ExtStrGdUtil.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -146,87 +147,77 @@ void Grava(TdmKWS& dm, const TChave& chave, const std::vector<TLinha>& linhas,
 {
     TConnection& con = *dm.adoconKWS;
     const QString data = DateToIso(std::floor(chave.data));
-    con.BeginTrans();
-    try {
-        dm.ExcluiReajustesPlano(chave.operadora, chave.plano, chave.data, chave.sequencia);
-        // One statement for every row of the plan.
-        TStatement insere(
-            con, QStringLiteral(
-                     "INSERT INTO TB_REAJUSTE (NR_REGS_OPER, SEQ_PLANO, DT_INIC_VIGN, NR_CONTRATO, DT_INIC_ANLS, "
-                     "DT_FIM_ANLS, DT_INIC_APLIC_REAJ, DT_FIM_APLIC_REAJ, NR_BENE, PC_REAJ, SEQ_REAJUSTE, "
-                     "SEQ_COMUNICADO, SG_UF_CONTRATO_REAJ, CD_UF_CONTRATO_MAJO, CD_MOTIVO_REAJUSTE, "
-                     "LG_REAJUSTE_LINEAR, IN_PATR, TX_JUST_TECN, LG_INT_FRANQ_COPART, PC_REAJ_COPART_FRANQ, "
-                     "CD_PLANO_OPER) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-        QHash<QString, QVariant> datas;
-        for (const TLinha& l : linhas) {
-            const QString patr = Trim(l[colModalidade]);
-            QVariant inPatr;
-            if (patr == kComPatrocinador || patr == QLatin1String("1"))
-                inPatr = 2;
-            else if (patr == kSemPatrocinador || patr == QLatin1String("2"))
-                inPatr = 3;
-            QVariant motivo;
-            for (int i = 0; i < 4; ++i)
-                if (!nomesMotivo[size_t(i)].isEmpty() && nomesMotivo[size_t(i)] == l[colMotivo])
-                    motivo = i + 1;
-            const QString& beneficiarios = l[colBeneficiarios];
-            const QVariant beneficiariosGravados =
-                Trim(beneficiarios).isEmpty() ? QVariant() : QVariant(ExtStrGdUtil::StrToIntSemPontos(beneficiarios));
-            insere.Reset();
-            insere.Bind(QVariantList{chave.operadora,
-                                     chave.plano,
-                                     data,
-                                     TextoLimitado(SemQuebras(l[colContrato]), 20),
-                                     DataOuNula(l[colInicioAnalise], datas),
-                                     DataOuNula(l[colFimAnalise], datas),
-                                     DataOuNula(l[colInicioAplicacao], datas),
-                                     DataOuNula(l[colFimAplicacao], datas),
-                                     beneficiariosGravados,
-                                     NumeroOuNulo(l[colPercentual]),
-                                     StrToInt(Trim(l[colSeqReajuste])),
-                                     chave.sequencia,
-                                     TextoLimitado(UpperCase(l[colUF]), 2),
-                                     TextoLimitado(UpperCase(l[colDispersao]), 1),
-                                     motivo,
-                                     TextoLimitado(l[colLinear], 1),
-                                     inPatr,
-                                     SemQuebras(l[colJustificativa]),
-                                     TextoLimitado(UpperCase(l[colFranquia]), 1),
-                                     NumeroOuNulo(l[colPercentualFranquia]),
-                                     TextoLimitado(l[colCodigoPlano], 20)});
-            insere.Execute();
-        }
-        // Items belong to a row by its sequence: those of rows no longer in the
-        // plan would pass to the next row given the same number.
-        TStatement(con, QStringLiteral("DELETE FROM TB_ITEM_DESP_REAJUSTE\n"
-                                       " WHERE NR_REGS_OPER = ? AND DT_INIC_VIGN = ? AND SEQ_COMUNICADO = ?"
-                                       " AND SEQ_PLANO = ?\n"
-                                       "   AND SEQ_REAJUSTE NOT IN (SELECT SEQ_REAJUSTE FROM TB_REAJUSTE\n"
-                                       " WHERE NR_REGS_OPER = ? AND DT_INIC_VIGN = ? AND SEQ_COMUNICADO = ?"
-                                       " AND SEQ_PLANO = ?)"))
-            .Run(chave.operadora, data, chave.sequencia, chave.plano, chave.operadora, data, chave.sequencia,
-                 chave.plano);
-        con.CommitTrans();
-    } catch (...) {
-        con.RollbackTrans();
-        throw;
+    TTransaction transacao(con);
+    dm.ExcluiReajustesPlano(chave.operadora, chave.plano, chave.data, chave.sequencia);
+    // One statement for every row of the plan.
+    TStatement insere(
+        con, QStringLiteral(
+                 "INSERT INTO TB_REAJUSTE (NR_REGS_OPER, SEQ_PLANO, DT_INIC_VIGN, NR_CONTRATO, DT_INIC_ANLS, "
+                 "DT_FIM_ANLS, DT_INIC_APLIC_REAJ, DT_FIM_APLIC_REAJ, NR_BENE, PC_REAJ, SEQ_REAJUSTE, "
+                 "SEQ_COMUNICADO, SG_UF_CONTRATO_REAJ, CD_UF_CONTRATO_MAJO, CD_MOTIVO_REAJUSTE, "
+                 "LG_REAJUSTE_LINEAR, IN_PATR, TX_JUST_TECN, LG_INT_FRANQ_COPART, PC_REAJ_COPART_FRANQ, "
+                 "CD_PLANO_OPER) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    QHash<QString, QVariant> datas;
+    for (const TLinha& l : linhas) {
+        const QString patr = Trim(l[colModalidade]);
+        QVariant inPatr;
+        if (patr == kComPatrocinador || patr == QLatin1String("1"))
+            inPatr = 2;
+        else if (patr == kSemPatrocinador || patr == QLatin1String("2"))
+            inPatr = 3;
+        QVariant motivo;
+        for (int i = 0; i < 4; ++i)
+            if (!nomesMotivo[size_t(i)].isEmpty() && nomesMotivo[size_t(i)] == l[colMotivo])
+                motivo = i + 1;
+        const QString& beneficiarios = l[colBeneficiarios];
+        const QVariant beneficiariosGravados =
+            Trim(beneficiarios).isEmpty() ? QVariant() : QVariant(ExtStrGdUtil::StrToIntSemPontos(beneficiarios));
+        insere.Reset();
+        insere.Bind(QVariantList{chave.operadora,
+                                 chave.plano,
+                                 data,
+                                 TextoLimitado(SemQuebras(l[colContrato]), 20),
+                                 DataOuNula(l[colInicioAnalise], datas),
+                                 DataOuNula(l[colFimAnalise], datas),
+                                 DataOuNula(l[colInicioAplicacao], datas),
+                                 DataOuNula(l[colFimAplicacao], datas),
+                                 beneficiariosGravados,
+                                 NumeroOuNulo(l[colPercentual]),
+                                 StrToInt(Trim(l[colSeqReajuste])),
+                                 chave.sequencia,
+                                 TextoLimitado(UpperCase(l[colUF]), 2),
+                                 TextoLimitado(UpperCase(l[colDispersao]), 1),
+                                 motivo,
+                                 TextoLimitado(l[colLinear], 1),
+                                 inPatr,
+                                 SemQuebras(l[colJustificativa]),
+                                 TextoLimitado(UpperCase(l[colFranquia]), 1),
+                                 NumeroOuNulo(l[colPercentualFranquia]),
+                                 TextoLimitado(l[colCodigoPlano], 20)});
+        insere.Execute();
     }
+    // Items belong to a row by its sequence: those of rows no longer in the
+    // plan would pass to the next row given the same number.
+    TStatement(con, QStringLiteral("DELETE FROM TB_ITEM_DESP_REAJUSTE\n"
+                                   " WHERE NR_REGS_OPER = ? AND DT_INIC_VIGN = ? AND SEQ_COMUNICADO = ?"
+                                   " AND SEQ_PLANO = ?\n"
+                                   "   AND SEQ_REAJUSTE NOT IN (SELECT SEQ_REAJUSTE FROM TB_REAJUSTE\n"
+                                   " WHERE NR_REGS_OPER = ? AND DT_INIC_VIGN = ? AND SEQ_COMUNICADO = ?"
+                                   " AND SEQ_PLANO = ?)"))
+        .Run(chave.operadora, data, chave.sequencia, chave.plano, chave.operadora, data, chave.sequencia,
+             chave.plano);
+    transacao.Commit();
 }
 
 void Reabre(TConnection& con, const QString& operadora, TDateTime data, int sequencia, bool layoutAtual)
 {
-    con.BeginTrans();
-    try {
-        TStatement(con, QStringLiteral("UPDATE TB_COMUNICADO SET IN_TRANSMITIDO = 0\n"
-                                       " WHERE IN_TRANSMITIDO = 1 AND NR_REGS_OPER = ? AND SEQ_COMUNICADO = ?\n"
-                                       "   AND DT_INIC_VIGN = ? AND versao_KVD ") +
-                            (layoutAtual ? QStringLiteral(">= ?") : QStringLiteral("< ?")))
-            .Run(operadora, sequencia, DateToIso(std::floor(data)), kVersaoAtual);
-        con.CommitTrans();
-    } catch (...) {
-        con.RollbackTrans();
-        throw;
-    }
+    TTransaction transacao(con);
+    TStatement(con, QStringLiteral("UPDATE TB_COMUNICADO SET IN_TRANSMITIDO = 0\n"
+                                   " WHERE IN_TRANSMITIDO = 1 AND NR_REGS_OPER = ? AND SEQ_COMUNICADO = ?\n"
+                                   "   AND DT_INIC_VIGN = ? AND versao_KVD ") +
+                        (layoutAtual ? QStringLiteral(">= ?") : QStringLiteral("< ?")))
+        .Run(operadora, sequencia, DateToIso(std::floor(data)), kVersaoAtual);
+    transacao.Commit();
 }
 
 bool UFExiste(TdmKWS& dm, const QString& uf)

@@ -232,32 +232,7 @@ TRelConferenciaReajuste* TfrmImprimeReajuste::CriaRelatorio(int opcao)
 
 void TfrmImprimeReajuste::AbreQueryReajuste(const QString& codigo, int sequencia, TDateTime data)
 {
-    TQuery* q = dmKWS->qryReajContr;
-    q->Close();
-    q->SQL().clear();
-    q->SQL() << QStringLiteral("SELECT P.NM_PLANO,") << QStringLiteral("       P.NR_REG_PLANO,")
-             << QStringLiteral("       R.*") << QStringLiteral("  FROM TB_PLANO_REAJUSTE P,")
-             << QStringLiteral("       TB_REAJUSTE R") << QStringLiteral(" WHERE P.SEQ_PLANO = R.SEQ_PLANO")
-             << QStringLiteral("   AND P.NR_REGS_OPER = R.NR_REGS_OPER")
-             << QStringLiteral("   AND R.NR_REGS_OPER = :NR_REGS_OPER")
-             << QStringLiteral("   AND R.DT_INIC_VIGN = :DT_INIC_VIGN")
-             << QStringLiteral("   AND R.SEQ_COMUNICADO = :SEQ_COMUNICADO");
-    // Rows of one plan (or contract) stay together, so that each group prints
-    // once: plans without registration share the same number.
-    switch (ItemIndex()) {
-    case 0:
-        q->SQL() << QStringLiteral(" ORDER BY P.NR_REG_PLANO, P.SEQ_PLANO, R.SEQ_REAJUSTE");
-        break;
-    case 1:
-        q->SQL() << QStringLiteral(" ORDER BY R.NR_CONTRATO, R.SEQ_REAJUSTE");
-        break;
-    default:
-        break;
-    }
-    q->ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(codigo);
-    BindData(q, QStringLiteral("DT_INIC_VIGN"), data);
-    q->ParamByName(QStringLiteral("SEQ_COMUNICADO")).SetAsInteger(sequencia);
-    q->Open();
+    dmKWS->AbreReajustesImpressao(codigo, data, sequencia, ItemIndex());
 }
 
 void TfrmImprimeReajuste::btnCancelaClick(QObject*)

@@ -8,6 +8,7 @@
 #include "platform/db/ClientDataSet.h"
 #include "platform/db/Query.h"
 #include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
 #include "platform/rtl/Codec.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
@@ -1041,10 +1042,11 @@ bool TLeitorReajuste::GravaComunicado()
     const QString& data = dataComunicadoIso_;
     DatasIso datas;
     bool erroContrato = false;
+    TTransaction transacao;
     try {
         const int sequencia = ProximaSequencia();
         sequencia_ = sequencia;
-        con.BeginTrans();
+        transacao.Begin(con);
         AtualizaOperadora();
         con.Execute(QStringLiteral("INSERT INTO TB_COMUNICADO (NR_REGS_OPER, DT_INIC_VIGN, SEQ_COMUNICADO, "
                                    "IN_TRANSMITIDO, VERSAO_KVD) VALUES (?, ?, ?, 0, ?)"),
@@ -1177,15 +1179,12 @@ bool TLeitorReajuste::GravaComunicado()
                 break;
             }
         }
-        if (erroContrato) {
-            if (con.InTransaction())
-                con.RollbackTrans();
-        } else {
-            con.CommitTrans();
-        }
+        if (erroContrato)
+            transacao.Rollback();
+        else
+            transacao.Commit();
     } catch (const Exception& e) {
-        if (con.InTransaction())
-            con.RollbackTrans();
+        transacao.Rollback();
         erroContrato = true;
         erros_.Inclui(Format(Txt("Mensagem: \"%s\""), {e.Message()}));
     }

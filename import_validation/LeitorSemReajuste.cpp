@@ -3,6 +3,7 @@
 #include "import_validation/LinhasArquivo.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
 #include "platform/rtl/Codec.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
@@ -76,21 +77,13 @@ TLeitorSemReajuste::TResultado TLeitorSemReajuste::Importa(const QString& arquiv
         return TResultado::Vazio;
     }
 
-    const int nivel = con_.BeginTrans();
-    auto desfaz = [this, nivel] {
-        // A failed commit has already rolled its level back.
-        if (con_.TransactionLevel() >= nivel)
-            con_.RollbackTrans();
-    };
     TResultado r = TResultado::Formato;
     try {
+        TTransaction transacao(con_);
         r = Grava(texto, inicios);
         if (r == TResultado::Gravado)
-            con_.CommitTrans();
-        else
-            desfaz();
+            transacao.Commit();
     } catch (...) {
-        desfaz();
         r = TResultado::Falha;
     }
     if (r == TResultado::Falha)

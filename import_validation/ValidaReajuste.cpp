@@ -9,12 +9,14 @@
 #include "import_validation/RelValidaReajuste.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
 #include "platform/report/ReportLabel.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Application.h"
 // Only the writer's chosen communication is read from here.
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,6 +24,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
+#include <map>
 
 namespace {
 
@@ -31,6 +34,56 @@ const QString kSemRegistro = QStringLiteral("999999999");
 QString Campo(const TDataSet& d, const char* nome)
 {
     return d.FieldByName(QString::fromLatin1(nome)).AsString();
+}
+
+// A value as the database groups it: nulls first, then numbers by value,
+// then texts by their characters.
+struct Agrupado {
+    int classe = 0;  // 0 null, 1 number, 2 text
+    double numero = 0;
+    QString texto;
+    bool operator<(const Agrupado& o) const
+    {
+        if (classe != o.classe)
+            return classe < o.classe;
+        return classe == 1 ? numero < o.numero : texto < o.texto;
+    }
+};
+
+Agrupado Agrupa(const TField& f, bool numerico)
+{
+    Agrupado a;
+    if (f.IsNull())
+        return a;
+    a.texto = f.AsString();
+    bool ok = false;
+    if (numerico)
+        a.numero = f.AsString().trimmed().toDouble(&ok);
+    a.classe = ok ? 1 : 2;
+    return a;
+}
+
+// The contracts of each plan entered more than once with the same modality,
+// from the rows already read, in the order of the data module's duplicate
+// query (by contract, then modality), so that the warnings are those the
+// query would give without reading the rows again.
+QHash<int, QStringList> ContratosDuplicados(TQuery& r)
+{
+    QHash<int, std::map<std::pair<Agrupado, Agrupado>, int>> contagem;
+    if (!r.IsEmpty()) {
+        const TField& plano = r.FieldByName(QStringLiteral("SEQ_PLANO"));
+        const TField& contrato = r.FieldByName(QStringLiteral("NR_CONTRATO"));
+        const TField& patrocinio = r.FieldByName(QStringLiteral("IN_PATR"));
+        for (r.First(); !r.Eof(); r.Next())
+            ++contagem[plano.AsInteger()][{Agrupa(contrato, false), Agrupa(patrocinio, true)}];
+        r.First();
+    }
+    QHash<int, QStringList> duplicados;
+    for (auto it = contagem.cbegin(); it != contagem.cend(); ++it)
+        for (const auto& [chave, vezes] : it.value())
+            if (vezes > 1)
+                duplicados[it.key()] << chave.first.texto;
+    return duplicados;
 }
 
 }  // namespace
@@ -193,16 +246,9 @@ void TfraValidaReajuste::ValidaReajustes()
     // One read transaction for the whole run: every look-up of every row
     // would otherwise start one of its own, reading and deciphering the
     // file's first page again to see whether the cached pages still hold.
-    TConnection& con = *dmKWS->adoconKWS;
-    con.BeginTrans();
-    try {
-        ValidaLinhas(*q, encontrouReajuste);
-    } catch (...) {
-        if (con.InTransaction())
-            con.RollbackTrans();
-        throw;
-    }
-    con.CommitTrans();
+    TTransaction leitura(*dmKWS->adoconKWS);
+    ValidaLinhas(*q, encontrouReajuste);
+    leitura.Commit();
     // Takes a row of its own when an operator error already fills row 1.
     if (!encontrouReajuste)
         mensagem(QStringLiteral("Comunicado não preenchido ou já transmitido"));
@@ -219,6 +265,7 @@ void TfraValidaReajuste::ValidaLinhas(TQuery& comunicados, bool& encontrouReajus
         const TDateTime data = q->FieldByName(QStringLiteral("DT_INIC_VIGN")).AsDateTime();
         dmKWS->AbreReajustesComunicado(codigo, data, sequencia_);
         const UtilKWS::TLoteValidacao lote(codigo, data, sequencia_);
+        const QHash<int, QStringList> duplicados = ContratosDuplicados(*dmKWS->qryReajContr);
         int planoAnterior = 0;
         QString contratoAnterior;
         TQuery* r = dmKWS->qryReajContr;
@@ -248,7 +295,10 @@ void TfraValidaReajuste::ValidaLinhas(TQuery& comunicados, bool& encontrouReajus
                 comErro = true;
             const int plano = r->FieldByName(QStringLiteral("SEQ_PLANO")).AsInteger();
             if (plano != planoAnterior) {
-                UtilKWS::VerificaContratosDuplicados(*stgValida, codigo, data, sequencia_, plano);
+                for (const QString& repetido : duplicados.value(plano))
+                    UtilKWS::IncluiMensagemGrade(
+                        *stgValida, QStringLiteral("AVISO: Contrato  informado mais de uma vez com a mesma modalidade. "),
+                        true, nome, repetido);
                 planoAnterior = plano;
             }
             if (comErro) {

@@ -1,5 +1,6 @@
 #include "import_validation/ValidaSemReajustePeriodo.h"
 
+#include "app/ComunicadoSemReajuste.h"
 #include "app/PaginaValidacao.h"
 #include "app/UtilKWS.h"
 #include "app/udmKWS.h"
@@ -116,45 +117,26 @@ void TfraValidaSemReajustePeriodo::CarregaQuadro()
 
 void TfraValidaSemReajustePeriodo::CarregaPeriodos()
 {
-    TQuery* q = dmKWS->qrySelPeriodoSemReajuste;
-    q->Close();
-    q->SQL().clear();
-    q->SQL() << QStringLiteral("SELECT DT_INIC_VIGN, IN_TRANSMITIDO") << QStringLiteral("FROM TB_COMUNICADO_SEM_REAJUSTE")
-             << QStringLiteral("WHERE NR_REGS_OPER = :NR_REGS_OPER") << QStringLiteral("ORDER BY DT_INIC_VIGN");
-    q->ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(CodigoOperadora());
-    q->Open();
-
+    const std::vector<ComunicadoSemReajuste::TAno> anos = ComunicadoSemReajuste::AbreAnos(*dmKWS, CodigoOperadora());
     const QSignalBlocker bloqueio(cbxPeriodo);
     cbxPeriodo->clear();
-    int escolhido = -1;
-    TDateTime ultima = 0;
-    for (q->First(); !q->Eof(); q->Next()) {
-        const TDateTime data = q->FieldByName(QStringLiteral("DT_INIC_VIGN")).AsDateTime();
-        cbxPeriodo->addItem(FormatDateTime(QStringLiteral("yyyy"), data));
-        if (std::floor(data) == std::floor(DataSemReajuste))
-            escolhido = cbxPeriodo->count() - 1;
-        ultima = data;
-    }
-    q->First();
-    if (cbxPeriodo->count() == 0)
+    for (const ComunicadoSemReajuste::TAno& ano : anos)
+        cbxPeriodo->addItem(QString::number(ComunicadoSemReajuste::Ano(ano.data)), ano.data);
+    const int escolhido = ComunicadoSemReajuste::AnoEscolhido(anos, DataSemReajuste);
+    if (escolhido < 0)
         return;
-    if (escolhido < 0) {
-        // The latest year of this operator: a later year of another operator
-        // would leave the page on a year it does not list.
-        escolhido = cbxPeriodo->count() - 1;
-        DataSemReajuste = ultima;
-    }
+    // The latest year of this operator when the year handled is not among
+    // its own: a later year of another operator would leave the page on a
+    // year it does not list.
+    DataSemReajuste = anos[size_t(escolhido)].data;
     cbxPeriodo->setCurrentIndex(escolhido);
 }
 
 void TfraValidaSemReajustePeriodo::SelecionaPeriodo()
 {
-    TQuery* q = dmKWS->qrySelPeriodoSemReajuste;
     const int indice = cbxPeriodo->currentIndex();
-    if (q->Active() && indice >= 0 && indice < q->RecordCount()) {
-        q->SetRecNo(indice + 1);
-        DataSemReajuste = q->FieldByName(QStringLiteral("DT_INIC_VIGN")).AsDateTime();
-    }
+    if (indice >= 0)
+        DataSemReajuste = cbxPeriodo->itemData(indice).toDouble();
     pnlInicio->show();
     pnlAguarda->hide();
     pnlResultado->hide();
@@ -210,16 +192,8 @@ void TfraValidaSemReajustePeriodo::Valida()
         return;
 
     const QString operadora = CodigoOperadora();
+    ComunicadoSemReajuste::AbreAnoNaoTransmitido(*dmKWS, operadora, DataSemReajuste);
     TQuery* q = dmKWS->qryTxComunicado;
-    q->Close();
-    q->SQL().clear();
-    q->SQL() << QStringLiteral("SELECT * FROM TB_COMUNICADO_SEM_REAJUSTE")
-             << QStringLiteral("WHERE IN_TRANSMITIDO = :NAO_TRANSMITIDO") << QStringLiteral("AND DT_INIC_VIGN = :DT_INIC_VIGN")
-             << QStringLiteral("AND NR_REGS_OPER = :NR_REGS_OPER");
-    q->ParamByName(QStringLiteral("NAO_TRANSMITIDO")).SetAsBoolean(false);
-    q->ParamByName(QStringLiteral("DT_INIC_VIGN")).SetAsString(DateToIso(std::floor(DataSemReajuste)));
-    q->ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(operadora);
-    q->Open();
 
     bool encontrouContrato = false;
     for (q->First(); !q->Eof(); q->Next()) {

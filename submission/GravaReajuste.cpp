@@ -534,26 +534,7 @@ TGravaReajuste::TResultado TGravaReajuste::Escreve(const QString& operadora, con
 
 void TGravaReajuste::MarcaTransmitido(const QString& protocolo, bool transmitido)
 {
-    TConnection* con = dm_.adoconKWS;
-    TQuery* q = dm_.qryTxComunicado;
-    const int nivel = con->BeginTrans();
-    try {
-        q->Edit();
-        if (transmitido && q->FieldByName(QStringLiteral("NR_PROTOCOLO_REGISTRO")).IsNull()) {
-            if (!protocolo.isEmpty())
-                q->FieldByName(QStringLiteral("NR_PROTOCOLO_REGISTRO")).SetAsString(protocolo);
-            q->FieldByName(QStringLiteral("DT_PROTOCOLO_REGISTRO")).SetAsDateTime(Date());
-        }
-        q->FieldByName(QStringLiteral("IN_TRANSMITIDO")).SetAsBoolean(true);
-        q->Post();
-        con->CommitTrans();
-    } catch (...) {
-        q->Cancel();
-        // A failed commit has already rolled its level back.
-        if (con->TransactionLevel() >= nivel)
-            con->RollbackTrans();
-        throw;
-    }
+    dm_.MarcaTransmitido(transmitido, protocolo);
 }
 
 // ---- the checks before writing ----------------------------------------------------

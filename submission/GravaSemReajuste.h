@@ -1,53 +1,51 @@
 #pragma once
-// The window that writes the submission file of a yearly no-adjustment
-// communication: the current operator's contracts without adjustment in one
-// year, as fixed-width lines ("A3" header, "B3" contract, "Z3" trailer), each
-// line scrambled, the whole file gzip-compressed for delivery through the
-// agency's web site. A year becomes transmitted only here, once its file has
-// been compressed.
+// The writer of a yearly no-adjustment communication's submission file: the
+// current operator's contracts without adjustment in one year, as fixed-width
+// lines ("A3" header, "B3" contract, "Z3" trailer), each line scrambled, the
+// whole file gzip-compressed for delivery through the agency's web site. A
+// year becomes transmitted only here, once its file has been compressed.
 //
-// The temporary text file never outlives a run, also when writing fails, and
-// the compressed file is either complete or absent.
+// The submission window gives the destination and the chosen year and calls
+// Grava from its write button. Grava shows its own messages; its result tells
+// the window what to do next. The temporary text file never outlives a run,
+// also when writing fails, and the compressed file is either complete or
+// absent.
 #include "platform/rtl/DateTime.h"
-#include "platform/ui/Form.h"
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
-class QComboBox;
-class QLabel;
-class QPlainTextEdit;
-class QPushButton;
 class TDataSet;
-class TDirectoryEdit;
+class TdmKWS;
 class TGzip;
 
-class TfrmGravaSemReajuste : public TForm {
+class TGravaSemReajuste : public QObject {
     Q_OBJECT
 public:
-    // The window works on the program's data module (dmKWS).
-    explicit TfrmGravaSemReajuste(QWidget* parent = nullptr);
-    ~TfrmGravaSemReajuste() override;
+    enum class TResultado {
+        Interrompido,  // stopped by a message before anything was written
+        Gravado,       // file generated and the year marked transmitted
+        NaoGravado,    // written, but not compressed
+    };
+    // After Gravado and NaoGravado the window rebuilds its list: a transmitted
+    // year leaves it.
 
-    QLabel* Label2 = nullptr;
-    QComboBox* dblcbxData = nullptr;  // shows Ano; the key (item data) is DT_INIC_VIGN
-    QLabel* Label1 = nullptr;
-    TDirectoryEdit* diredDestino = nullptr;
-    QPushButton* btnCria = nullptr;
-    QPushButton* btnCancela = nullptr;
-    QPlainTextEdit* dbmmJustTec = nullptr;
-    TGzip* gzReajuste = nullptr;
+    // The current operator is the current row of the data module's tblOper.
+    explicit TGravaSemReajuste(TdmKWS& dm, QObject* parent = nullptr);
 
-    // The folder the destination starts at (the executable's).
-    QString DiretorioExecutavel() const { return dirExe_; }
-    void SetDiretorioExecutavel(const QString& dir) { dirExe_ = dir; }
-    // The key of the year chosen (0 when none).
-    TDateTime DataEscolhida() const;
+    // The destination folder, as typed.
+    QString Destino() const { return destino_; }
+    void SetDestino(const QString& v) { destino_ = v; }
+    // The chosen year's date (1 January; 0 when none).
+    TDateTime Data() const { return data_; }
+    void SetData(TDateTime v) { data_ = v; }
 
-    void FormActivate();
-    void dblcbxDataCloseUp(QObject* Sender);
-    void btnCriaClick(QObject* Sender);
-    void btnCancelaClick(QObject* Sender);
+    TGzip* gzReajuste;
+
+    // The write button. Raises on file and database failures, after removing
+    // what the run had written.
+    TResultado Grava();
 
     // ---- file names -----------------------------------------------------------------
     // folder/S<operator>_<yyyymmdd>.srj; the result has ".xog".
@@ -69,8 +67,10 @@ private:
     // in erros, one message each.
     bool ValidaGravacao(QStringList& erros) const;
     // Writes the temporary file; raises on a file error.
-    void EscreveArquivo(const QString& temporario, TDateTime data);
-    void MarcaTransmitido();
+    void EscreveArquivo(const QString& temporario);
+    QString Operadora() const;
 
-    QString dirExe_;
+    TdmKWS& dm_;
+    QString destino_;
+    TDateTime data_ = 0;
 };

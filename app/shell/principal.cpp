@@ -20,8 +20,9 @@
 #include "import_validation/ValidaReajuste.h"
 #include "import_validation/ValidaSemReajustePeriodo.h"
 #include "controls/NavOutlookBar.h"
+#include "platform/db/Transaction.h"
 #include "platform/rtl/Exceptions.h"
-#include "submission/GravaSemReajuste.h"
+#include "submission/frmGravaSemReajuste.h"
 #include "submission/frmGravaReajuste.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/IniFile.h"
@@ -705,7 +706,7 @@ void TfrmPrincipal::ConectaBanco()
             dmKWS->AtualizaEstruturaBanco();
 
             try {
-                con->BeginTrans();
+                TTransaction transacao(*con);
                 TTable* sis = dmKWS->tb_TaSistemas;
                 sis->Close();
                 sis->Open();
@@ -725,11 +726,9 @@ void TfrmPrincipal::ConectaBanco()
                     abortado_ = true;
                     InicioAbortado = true;
                 }
-                con->CommitTrans();
+                transacao.Commit();
             } catch (const std::exception&) {
-                // The check goes on silently, but never with a transaction left open.
-                while (con->InTransaction())
-                    con->RollbackTrans();
+                // The check goes on silently; the transaction went with the guard.
                 dmKWS->tb_TaSistemas->Close();
             }
         }

@@ -2,6 +2,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/SqlDataSet.h"
+#include "platform/db/Transaction.h"
 #include "platform/rtl/DateTime.h"
 
 #include <sqlite3.h>
@@ -214,43 +215,33 @@ int TDataSetProvider::ApplyUpdates(std::vector<TDelta>& deltas, int maxErrors, s
     TConnection& con = Conn();
     int errors = 0;
     bool exceeded = false;
-    // A failed commit rolls its own level back, so only what is still open
-    // at a level is rolled back here.
-    const int nivel = con.BeginTrans();
-    try {
-        for (size_t i = 0; i < deltas.size(); ++i) {
-            // Each row in a savepoint of its own, so a failed row leaves no
-            // half-written trace behind the rows that succeed.
-            const int linha = con.BeginTrans();
-            try {
-                ApplyOne(deltas[i]);
-                con.CommitTrans();
-                results[i].applied = true;
-            } catch (const Exception& e) {
-                if (con.TransactionLevel() >= linha)
-                    con.RollbackTrans();
-                results[i].failed = true;
-                results[i].message = e.Message();
-                if (auto* db = dynamic_cast<const EDatabaseError*>(&e))
-                    results[i].code = db->Code();
-                ++errors;
-                if (maxErrors >= 0 && errors > maxErrors) {
-                    exceeded = true;
-                    break;
-                }
+    TTransaction todas(con);
+    for (size_t i = 0; i < deltas.size(); ++i) {
+        // Each row in a savepoint of its own, so a failed row leaves no
+        // half-written trace behind the rows that succeed.
+        try {
+            TTransaction linha(con);
+            ApplyOne(deltas[i]);
+            linha.Commit();
+            results[i].applied = true;
+        } catch (const Exception& e) {
+            results[i].failed = true;
+            results[i].message = e.Message();
+            if (auto* db = dynamic_cast<const EDatabaseError*>(&e))
+                results[i].code = db->Code();
+            ++errors;
+            if (maxErrors >= 0 && errors > maxErrors) {
+                exceeded = true;
+                break;
             }
         }
-    } catch (...) {
-        if (con.TransactionLevel() >= nivel)
-            con.RollbackTrans();
-        throw;
     }
     if (exceeded) {
-        con.RollbackTrans();
+        todas.Rollback();
         for (auto& r : results)
             r.applied = false;
     } else {
-        con.CommitTrans();
+        todas.Commit();
     }
     return errors;
 }

@@ -34,7 +34,7 @@
 #include "platform/report/ReportPreview.h"
 #include "platform/ui/GridStringGrid.h"
 #include "platform/ui/ProgramFont.h"
-#include "submission/GravaSemReajuste.h"
+#include "submission/frmGravaSemReajuste.h"
 #include "submission/frmGravaReajuste.h"
 #include "tests/app/JanelaPrincipalTeste.h"
 #include "tests/support/DialogResponder.h"

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDate>
 #include <QFile>
 #include <QUuid>
 #include <QVariantMap>
@@ -419,6 +420,60 @@ TEST_F(Validador, ColumnGoneAfterAReopenIsNamedAfterTheRowsBeforeIt)
         EXPECT_TRUE(e.Message().contains("SG_UF_CONTRATO_REAJ")) << e.Message().toStdString();
     }
     EXPECT_EQ(Mensagens(), QStringList{msg::modalidade});
+}
+
+// The checks read nothing but their arguments: with no data module at all, a
+// row held in memory and a batch filled by hand give the rows, each with the
+// row's own plan registration.
+TEST(VerificaReajuste, ChecksARowInMemoryAgainstTheBatchGiven)
+{
+    ReiniciaEstadoPrograma();
+    QVariantMap valores = kvd_teste::LinhaValida(kOper);
+    valores["NR_REG_PLANO"] = kRegistrado;
+    valores["LG_INT_FRANQ_COPART"] = "S";
+    valores["PC_REAJ_COPART_FRANQ"] = 20;
+    TClientDataSet linha;
+    for (auto it = valores.begin(); it != valores.end(); ++it) {
+        const QString& n = it.key();
+        const TFieldType tipo = n.startsWith("DT_")   ? TFieldType::ftDate
+                                : n.startsWith("PC_") ? TFieldType::ftFloat
+                                : n.startsWith("TX_") ? TFieldType::ftMemo
+                                : it.value().typeId() == QMetaType::Int ? TFieldType::ftInteger
+                                                                        : TFieldType::ftString;
+        linha.FieldDefs().Add(n, tipo, tipo == TFieldType::ftString ? 60 : 0);
+    }
+    linha.CreateDataSet();
+    linha.Append();
+    for (auto it = valores.begin(); it != valores.end(); ++it) {
+        TField& f = linha.FieldByName(it.key());
+        if (it.key().startsWith("DT_")) {
+            const QDate d = QDate::fromString(it.value().toString(), Qt::ISODate);
+            f.SetAsDateTime(EncodeDate(d.year(), d.month(), d.day()));
+        } else {
+            f.SetAsString(it.value().toString().replace('.', ','));
+        }
+    }
+    linha.Post();
+
+    UtilKWS::TLoteValidacao lote;
+    lote.IncluiUF("RJ");
+    lote.SetCatalogo({"6", "3"});
+    lote.SetItens(1, 1, 22, {{"6", 10, 12, 0, 0, true, "obs"}, {"3", 0, 0, 5, 5, false, ""}});
+    auto linhaDeErro = [](const QString& mensagem) {
+        return UtilKWS::TLinhaErro{kRegistrado, "Plano", "C1", mensagem};
+    };
+    EXPECT_EQ(UtilKWS::VerificaReajuste(linha, "Plano", "C1", lote),
+              (std::vector<UtilKWS::TLinhaErro>{linhaDeErro(msg::uf), linhaDeErro(msg::percentuaisIguais),
+                                                linhaDeErro(msg::percentuaisIguais2), linhaDeErro(msg::obsFalta)}));
+
+    UtilKWS::TLoteValidacao outro;
+    outro.IncluiUF("SP");
+    outro.SetCatalogo({"6"});
+    outro.SetItens(1, 1, 22, {{"6", 10, 12, 0, 0, true, "obs"}});
+    EXPECT_TRUE(UtilKWS::VerificaReajuste(linha, "Plano", "C1", outro).empty());
+    // Without items the table is missing.
+    EXPECT_EQ(UtilKWS::VerificaReajuste(linha, "Plano", "C1", UtilKWS::TLoteValidacao()),
+              (std::vector<UtilKWS::TLinhaErro>{linhaDeErro(msg::uf), linhaDeErro(msg::semItens)}));
 }
 
 TEST(IncluiMensagemGrade, FillsTheEmptyLastRowThenAppends)

@@ -4,7 +4,9 @@
 
 #include "import_validation/DataValidaReajuste.h"
 
+#include "app/UtilKWS.h"
 #include "grid/ExtGrid.h"
+#include "platform/db/Query.h"
 #include "submission/GravaReajuste.h"
 #include "tests/import_validation/SaidaRelatorio.h"
 #include "tests/import_validation/ValidaReajusteDados.h"
@@ -81,6 +83,53 @@ TEST_F(ValidaReajuste, ContractsThatPassGetOneRowEachAndNoPrintButton)
     EXPECT_FALSE(f.pnlComunicado->isHidden());
     EXPECT_FALSE(f.stgValida->isHidden());
     EXPECT_TRUE(f.pnlAguarda->isHidden());
+}
+
+// The duplicate-contract warnings come from the rows the page has read: the
+// grid holds the rows the database's duplicate query gives, each plan's where
+// the plan first appears, among the same rows in the same order.
+TEST_F(ValidaReajuste, DuplicateContractsFromTheRowsReadAreTheQuerysInTheSamePlaces)
+{
+    struct Linha {
+        int plano;
+        const char* contrato;
+        QVariant patrocinio;
+    } linhas[] = {
+        {1, "CT-20", 2}, {2, "CT-10", 3}, {1, "CT-10", 2}, {1, "CT-20", 2}, {2, "CT-10", 3}, {1, "CT-10", 3},
+        {1, "CT-10", 2}, {2, "CT-30", QVariant()}, {2, "CT-30", QVariant()}, {1, "ct-10", 2}, {2, "CT-40", 2},
+    };
+    int seq = 0;
+    for (const Linha& l : linhas)
+        GravaReajuste({{"SEQ_PLANO", l.plano}, {"SEQ_REAJUSTE", ++seq}, {"NR_CONTRATO", l.contrato},
+                       {"IN_PATR", l.patrocinio}, {"CD_PLANO_OPER", l.plano == 2 ? "P-7" : "999999999"}});
+    Valida();
+
+    // The same walk over the same rows, with the duplicate query of each plan.
+    TExtStringGrid referencia;
+    referencia.SetColCount(5);
+    referencia.SetRowCount(2);
+    referencia.SetFixedRows(1);
+    const TDateTime data = Data(2004, 1, 31);
+    dm_->AbreReajustesComunicado(kOper, data, 1);
+    TQuery& r = *dm_->qryReajContr;
+    int planoAnterior = 0;
+    for (r.First(); !r.Eof(); r.Next()) {
+        const QString nome = r.FieldByName("NM_PLANO").AsString();
+        const QString contrato = r.FieldByName("NR_CONTRATO").AsString();
+        const int plano = r.FieldByName("SEQ_PLANO").AsInteger();
+        if (plano != planoAnterior) {
+            UtilKWS::VerificaContratosDuplicados(referencia, kOper, data, 1, plano);
+            planoAnterior = plano;
+        }
+        UtilKWS::IncluiMensagemGrade(referencia, kSemErros, true, nome, contrato);
+    }
+    QStringList esperadas;
+    for (int l = 1; l < referencia.RowCount(); ++l)
+        esperadas << QStringList{referencia.Cells(1, l), referencia.Cells(2, l), referencia.Cells(3, l),
+                                 referencia.Cells(4, l)}
+                         .join('|');
+    EXPECT_EQ(esperadas.filter("AVISO").size(), 4) << Texto(esperadas);
+    EXPECT_EQ(Linhas(), esperadas) << Texto(Linhas());
 }
 
 TEST_F(ValidaReajuste, NothingToValidateSaysSoInRowOne)

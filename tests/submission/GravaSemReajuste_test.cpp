@@ -1,7 +1,8 @@
-// The no-adjustment submission window on a temporary database: the lines of
+// The no-adjustment submission writer on a temporary database: the lines of
 // the file it writes, its compression, the year it marks as transmitted and
-// the stops that leave nothing behind.
+// the stops that leave nothing behind; and its window, driven as a user does.
 #include "submission/GravaSemReajuste.h"
+#include "submission/frmGravaSemReajuste.h"
 
 #include "app/Utilitarios.h"
 #include "app/udmKWS.h"
@@ -43,7 +44,7 @@ Gz Descomprime(const QString& arquivo)
     return r;
 }
 
-class GravaSemReajusteTest : public ::testing::Test {
+class SemReajusteBase : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -64,15 +65,8 @@ protected:
                 {kOper, kOper});
         dm_->tblOper->Open();
         ASSERT_TRUE(dm_->tblOper->Locate("NR_REGS_OPER", kOper));
-        frm_ = std::make_unique<TfrmGravaSemReajuste>();
-        frm_->SetDiretorioExecutavel(destino_.path() + QStringLiteral("/"));
-        frm_->FormActivate();
     }
-    void TearDown() override
-    {
-        frm_.reset();
-        ReiniciaEstadoPrograma();
-    }
+    void TearDown() override { ReiniciaEstadoPrograma(); }
     void Executa(const QString& sql, const QVariantList& valores = {}) const { dm_->adoconKWS->Execute(sql, valores); }
     void Contrato(int plano, const char* contrato, int patr, int bene, const char* data = "2005-01-01") const
     {
@@ -88,27 +82,30 @@ protected:
                    .toInt() == 1;
     }
     QString Arquivo(const char* ext) const { return destino_.path() + QStringLiteral("/S123455_20050101") + ext; }
-    void Escolhe2005() const
-    {
-        frm_->dblcbxData->setCurrentIndex(frm_->dblcbxData->findText(QStringLiteral("2005")));
-        frm_->dblcbxDataCloseUp(frm_->dblcbxData);
-    }
 
     TempDatabase db_;
     QTemporaryDir destino_;
     std::unique_ptr<TdmKWS> dm_;
-    std::unique_ptr<TfrmGravaSemReajuste> frm_;
 };
 
-TEST_F(GravaSemReajusteTest, ListsOnlyTheOperatorsOpenYearsAndStartsAtTheProgramFolder)
-{
-    EXPECT_EQ(frm_->dblcbxData->count(), 1);
-    EXPECT_EQ(frm_->dblcbxData->itemText(0), QStringLiteral("2005"));
-    EXPECT_EQ(frm_->diredDestino->text(), destino_.path());
-    EXPECT_FALSE(frm_->btnCria->isVisibleTo(frm_.get()));
-    Escolhe2005();
-    EXPECT_TRUE(frm_->btnCria->isVisibleTo(frm_.get()));
-}
+class GravaSemReajusteTest : public SemReajusteBase {
+protected:
+    void SetUp() override
+    {
+        SemReajusteBase::SetUp();
+        gravador_ = std::make_unique<TGravaSemReajuste>(*dm_);
+        gravador_->SetDestino(destino_.path());
+    }
+    void TearDown() override
+    {
+        gravador_.reset();
+        SemReajusteBase::TearDown();
+    }
+    void Escolhe2005() const { gravador_->SetData(EncodeDate(2005, 1, 1)); }
+    TGravaSemReajuste::TResultado Grava() const { return gravador_->Grava(); }
+
+    std::unique_ptr<TGravaSemReajuste> gravador_;
+};
 
 TEST_F(GravaSemReajusteTest, WritesScrambledCompressedLinesAndMarksTheYear)
 {
@@ -122,7 +119,7 @@ TEST_F(GravaSemReajusteTest, WritesScrambledCompressedLinesAndMarksTheYear)
                           QStringLiteral(" ]\rfoi gerado com sucesso!\rAcesse a página da XOG na internet e faça a sua "
                                          "transmissão."),
                       mrOk);
-        frm_->btnCriaClick(frm_->btnCria);
+        EXPECT_EQ(Grava(), TGravaSemReajuste::TResultado::Gravado);
     }
     EXPECT_FALSE(QFile::exists(Arquivo(".srj")));
     QFile bruto(Arquivo(".xog"));
@@ -157,8 +154,6 @@ TEST_F(GravaSemReajusteTest, WritesScrambledCompressedLinesAndMarksTheYear)
     EXPECT_EQ(linhas[4], QStringLiteral("Z3000004000003"));
 
     EXPECT_TRUE(Transmitido("2005-01-01"));
-    EXPECT_EQ(frm_->dblcbxData->count(), 0);
-    EXPECT_FALSE(frm_->btnCria->isVisibleTo(frm_.get()));
 }
 
 TEST_F(GravaSemReajusteTest, StopsWithoutWritingOrMarking)
@@ -170,9 +165,8 @@ TEST_F(GravaSemReajusteTest, StopsWithoutWritingOrMarking)
     };
     const std::vector<Caso> casos = {
         {"no folder", QStringLiteral("Informe o diretório para gravação do arquivo!"),
-         [this] { frm_->diredDestino->SetText(QString()); }},
-        {"no year chosen", QStringLiteral("Não há comunicado gravado neste ano!"),
-         [this] { frm_->dblcbxData->setCurrentIndex(-1); }},
+         [this] { gravador_->SetDestino(QString()); }},
+        {"no year chosen", QStringLiteral("Não há comunicado gravado neste ano!"), [this] { gravador_->SetData(0); }},
         {"no contracts", QStringLiteral("Comunicado não preenchido!\rO arquivo não foi gerado.!"),
          [this] { Contrato(1, "OUTRO ANO", 2, 5, "2004-01-01"); }},
         {"no beneficiaries", QStringLiteral("Foram encontrados erros de Validação!\rO arquivo não foi gerado.!"),
@@ -184,12 +178,12 @@ TEST_F(GravaSemReajusteTest, StopsWithoutWritingOrMarking)
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         Executa("DELETE FROM TB_SEM_REAJUSTE");
-        frm_->FormActivate();
+        gravador_->SetDestino(destino_.path());
         Escolhe2005();
         c.prepara();
         ScriptedDialogs caixas;
         caixas.Expect(c.mensagem, mrOk);
-        frm_->btnCriaClick(frm_->btnCria);
+        EXPECT_EQ(Grava(), TGravaSemReajuste::TResultado::Interrompido);
         EXPECT_EQ(caixas.Texts(), QStringList{c.mensagem});
         EXPECT_TRUE(QDir(destino_.path()).isEmpty());
         EXPECT_FALSE(Transmitido("2005-01-01"));
@@ -204,14 +198,14 @@ TEST_F(GravaSemReajusteTest, AFileThatCannotBeWrittenRaisesItsCauseAndLeavesTheY
     Escolhe2005();
     auto falha = [this]() -> QString {
         try {
-            frm_->btnCriaClick(frm_->btnCria);
+            Grava();
         } catch (const EInOutError& e) {
             return e.Message();
         }
         return QStringLiteral("no failure");
     };
     const QString pasta = destino_.path() + QStringLiteral("/nao/existe");
-    frm_->diredDestino->SetText(pasta);
+    gravador_->SetDestino(pasta);
     EXPECT_EQ(falha(), QStringLiteral("Não foi possível criar o arquivo \"") + pasta +
                            QStringLiteral("/S123455_20050101.srj\": o diretório não existe."));
     EXPECT_FALSE(Transmitido("2005-01-01"));
@@ -219,7 +213,7 @@ TEST_F(GravaSemReajusteTest, AFileThatCannotBeWrittenRaisesItsCauseAndLeavesTheY
 
     if (!QFileInfo::exists(QStringLiteral("/dev/full")))
         GTEST_SKIP() << "no device that is always full";
-    frm_->diredDestino->SetText(destino_.path());
+    gravador_->SetDestino(destino_.path());
     // The temporary file's name leads to a device on which every write finds the disk full.
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), Arquivo(".srj")));
     EXPECT_EQ(falha(), QStringLiteral("Erro ao gravar o arquivo \"") + Arquivo(".srj") +
@@ -241,10 +235,9 @@ TEST_F(GravaSemReajusteTest, AFailedCompressionMarksNothing)
     ScriptedDialogs caixas;
     caixas.ExpectAny(mrAbort);
     caixas.Expect(QStringLiteral("O arquivo [ ") + Arquivo(".xog") + QStringLiteral(" ]\rNÃO foi gerado!"), mrOk);
-    frm_->btnCriaClick(frm_->btnCria);
+    EXPECT_EQ(Grava(), TGravaSemReajuste::TResultado::NaoGravado);
     EXPECT_FALSE(Transmitido("2005-01-01"));
     EXPECT_FALSE(QFile::exists(Arquivo(".srj")));
-    EXPECT_EQ(frm_->dblcbxData->count(), 1);
 }
 
 }  // namespace
@@ -287,12 +280,12 @@ TEST_F(GravaSemReajusteTest, TextTheFileCannotHoldIsRefusedNamingWhereItIs)
          cabecalho + "Erro: O campo \"Razão social\" da operadora" + fora + "\"Ł\""},
         {"more problems than one box shows",
          [this] {
-             for (int i = 1; i <= TfrmGravaSemReajuste::MaximoErrosMostrados + 2; ++i)
+             for (int i = 1; i <= TGravaSemReajuste::MaximoErrosMostrados + 2; ++i)
                  Contrato(2, QStringLiteral("Ł%1").arg(i, 2, 10, QChar(u'0')).toUtf8().constData(), 2, 5);
          },
          [&] {
              QStringList linhas;
-             for (int i = 1; i <= TfrmGravaSemReajuste::MaximoErrosMostrados; ++i)
+             for (int i = 1; i <= TGravaSemReajuste::MaximoErrosMostrados; ++i)
                  linhas << "Erro: O campo \"Número do contrato\" do contrato \"" +
                                QStringLiteral("Ł%1").arg(i, 2, 10, QChar(u'0')) + "\" do plano \"Curto\"" + fora +
                                "\"Ł\"";
@@ -309,11 +302,10 @@ TEST_F(GravaSemReajusteTest, TextTheFileCannotHoldIsRefusedNamingWhereItIs)
         dm_->tblOper->Close();
         dm_->tblOper->Open();
         ASSERT_TRUE(dm_->tblOper->Locate("NR_REGS_OPER", kOper));
-        frm_->FormActivate();
         Escolhe2005();
         ScriptedDialogs caixas;
         caixas.Expect(cabecalho, mrOk);
-        frm_->btnCriaClick(frm_->btnCria);
+        EXPECT_EQ(Grava(), TGravaSemReajuste::TResultado::Interrompido);
         EXPECT_EQ(caixas.Texts(), QStringList{c.mensagem});
         EXPECT_TRUE(QDir(destino_.path()).isEmpty());
         EXPECT_FALSE(Transmitido("2005-01-01"));
@@ -327,7 +319,7 @@ TEST_F(GravaSemReajusteTest, TextsOfTheCodePageAreWrittenAsTyped)
     {
         ScriptedDialogs caixas;
         caixas.Expect(QStringLiteral("foi gerado com sucesso!"), mrOk);
-        frm_->btnCriaClick(frm_->btnCria);
+        Grava();
     }
     const QByteArray dados = Descomprime(Arquivo(".xog")).dados;
     const QList<QByteArray> partes = dados.split('\n');
@@ -337,18 +329,63 @@ TEST_F(GravaSemReajusteTest, TextsOfTheCodePageAreWrittenAsTyped)
     EXPECT_TRUE(Transmitido("2005-01-01"));
 }
 
-TEST_F(GravaSemReajusteTest, WriteButtonRefusesWhatTheFileCannotHoldAndWritesNothing)
+// ---- the window ------------------------------------------------------------------
+
+class frmGravaSemReajusteTest : public SemReajusteBase {
+protected:
+    void SetUp() override
+    {
+        SemReajusteBase::SetUp();
+        frm_ = std::make_unique<TfrmGravaSemReajuste>();
+        frm_->SetDiretorioExecutavel(destino_.path() + QStringLiteral("/"));
+        frm_->show();
+        frm_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frm_.get()));
+    }
+    void TearDown() override
+    {
+        frm_.reset();
+        SemReajusteBase::TearDown();
+    }
+    // The year is chosen from the keyboard, which shows the write button.
+    void Escolhe2005() const
+    {
+        frm_->dblcbxData->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        ASSERT_EQ(frm_->dblcbxData->currentText(), QStringLiteral("2005"));
+        ASSERT_TRUE(frm_->btnCria->isVisible());
+    }
+
+    std::unique_ptr<TfrmGravaSemReajuste> frm_;
+};
+
+TEST_F(frmGravaSemReajusteTest, ListsOnlyTheOperatorsOpenYearsAndStartsAtTheProgramFolder)
+{
+    EXPECT_EQ(frm_->dblcbxData->count(), 1);
+    EXPECT_EQ(frm_->dblcbxData->itemText(0), QStringLiteral("2005"));
+    EXPECT_EQ(frm_->diredDestino->text(), destino_.path());
+    EXPECT_FALSE(frm_->btnCria->isVisible());
+    Escolhe2005();
+}
+
+TEST_F(frmGravaSemReajusteTest, TheWrittenYearLeavesTheListAndHidesTheWriteButton)
+{
+    Contrato(1, "CT", 2, 5);
+    Escolhe2005();
+    ScriptedDialogs caixas;
+    caixas.Expect(QStringLiteral("foi gerado com sucesso!"), mrOk);
+    QTest::mouseClick(frm_->btnCria, Qt::LeftButton);
+    EXPECT_EQ(caixas.Pending(), 0u);
+    EXPECT_TRUE(QFile::exists(Arquivo(".xog")));
+    EXPECT_TRUE(Transmitido("2005-01-01"));
+    EXPECT_EQ(frm_->dblcbxData->count(), 0);
+    EXPECT_FALSE(frm_->btnCria->isVisible());
+}
+
+TEST_F(frmGravaSemReajusteTest, WriteButtonRefusesWhatTheFileCannotHoldAndWritesNothing)
 {
     Contrato(1, "CT-7 Ł", 2, 5);
-    frm_->show();
-    frm_->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(frm_.get()));
-    frm_->FormActivate();
-    // The year is chosen from the keyboard, which shows the write button.
-    frm_->dblcbxData->setFocus();
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
-    ASSERT_EQ(frm_->dblcbxData->currentText(), QStringLiteral("2005"));
-    ASSERT_TRUE(frm_->btnCria->isVisible());
+    Escolhe2005();
 
     ScriptedDialogs caixas;
     caixas.Expect(QStringLiteral("Foram encontrados erros de Validação!"), mrOk);
@@ -360,6 +397,7 @@ TEST_F(GravaSemReajusteTest, WriteButtonRefusesWhatTheFileCannotHoldAndWritesNot
     EXPECT_TRUE(QDir(destino_.path()).isEmpty());
     EXPECT_FALSE(Transmitido("2005-01-01"));
     EXPECT_EQ(frm_->dblcbxData->count(), 1) << "the year stays to be written";
+    EXPECT_TRUE(frm_->btnCria->isVisible());
 }
 
 }  // namespace

@@ -111,14 +111,12 @@ protected:
     }
     QStringList Escreve()
     {
-        TfrmGravaSemReajuste frm;
-        frm.SetDiretorioExecutavel(dir_.path() + QStringLiteral("/"));
-        frm.FormActivate();
-        frm.dblcbxData->setCurrentIndex(frm.dblcbxData->findText(QStringLiteral("2009")));
-        frm.dblcbxDataCloseUp(frm.dblcbxData);
+        TGravaSemReajuste gravador(*dm_);
+        gravador.SetDestino(dir_.path());
+        gravador.SetData(EncodeDate(2009, 1, 1));
         ScriptedDialogs caixas;
         caixas.Expect(QStringLiteral("foi gerado com sucesso!"), mrOk);
-        frm.btnCriaClick(frm.btnCria);
+        EXPECT_EQ(gravador.Grava(), TGravaSemReajuste::TResultado::Gravado);
         EXPECT_EQ(caixas.Pending(), 0u);
         return LinhasEscritas(dir_.path() + QStringLiteral("/S123455_20090101.xog"));
     }

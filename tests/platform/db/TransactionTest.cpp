@@ -1,0 +1,115 @@
+// The scoped transaction: what is not committed goes with the guard, nested
+// guards are savepoints, and a guard never touches a level that is not its own.
+#include "platform/db/Connection.h"
+#include "platform/db/Transaction.h"
+#include "platform/rtl/Exceptions.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+const QString kKey = QStringLiteral("&7!4+9=2^5");
+
+class Transacao : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir_.isValid());
+        arquivo_ = dir_.filePath(QStringLiteral("t.db"));
+        TConnection::CreateDatabase(arquivo_, kKey, QStringLiteral("CREATE TABLE T (V TEXT);"));
+        con_ = std::make_unique<TConnection>();
+        con_->SetDatabaseName(arquivo_);
+        con_->SetPassword(kKey);
+        con_->Open();
+    }
+    void Insere(const QString& v) { con_->Execute(QStringLiteral("INSERT INTO T VALUES (?)"), {v}); }
+    QStringList Valores()
+    {
+        TConnection leitor;
+        leitor.SetDatabaseName(arquivo_);
+        leitor.SetPassword(kKey);
+        leitor.Open();
+        QStringList r;
+        for (const char* v : {"fora", "externa", "interna", "depois"})
+            if (leitor.Execute(QStringLiteral("UPDATE T SET V = V WHERE V = ?"), {QString::fromLatin1(v)}) > 0)
+                r << QString::fromLatin1(v);
+        return r;
+    }
+
+    QTemporaryDir dir_;
+    QString arquivo_;
+    std::unique_ptr<TConnection> con_;
+};
+
+TEST_F(Transacao, WhatIsNotCommittedGoesWithTheGuardAndAnInnerFailureKeepsTheOuterLevel)
+{
+    try {
+        TTransaction externa(*con_);
+        Insere(QStringLiteral("externa"));
+        throw std::runtime_error("falha");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_FALSE(con_->InTransaction());
+    EXPECT_EQ(Valores(), QStringList());
+
+    {
+        TTransaction externa(*con_);
+        Insere(QStringLiteral("externa"));
+        try {
+            TTransaction interna(*con_);
+            Insere(QStringLiteral("interna"));
+            throw std::runtime_error("falha");
+        } catch (const std::runtime_error&) {
+        }
+        // The inner failure took its own savepoint only.
+        EXPECT_EQ(con_->TransactionLevel(), 1);
+        EXPECT_TRUE(externa.Active());
+        externa.Commit();
+        EXPECT_FALSE(externa.Active());
+    }
+    EXPECT_EQ(Valores(), QStringList{QStringLiteral("externa")});
+}
+
+// A guard whose level someone else already ended leaves the levels below it
+// alone, and so does a guard committed with a level left open inside it.
+TEST_F(Transacao, AGuardNeverEndsALevelBelowItsOwn)
+{
+    TTransaction fora(*con_);
+    Insere(QStringLiteral("fora"));
+    {
+        TTransaction guarda(*con_);
+        con_->RollbackTrans();  // its level ended elsewhere
+        EXPECT_FALSE(guarda.Active());
+    }
+    EXPECT_EQ(con_->TransactionLevel(), 1);
+    {
+        TTransaction guarda(*con_);
+        Insere(QStringLiteral("externa"));
+        con_->BeginTrans();  // left open inside it
+        Insere(QStringLiteral("interna"));
+        guarda.Commit();
+    }
+    EXPECT_EQ(con_->TransactionLevel(), 1);
+    EXPECT_THROW(TTransaction().Commit(), EDatabaseError);
+    fora.Commit();
+    EXPECT_EQ(Valores(), (QStringList{QStringLiteral("fora"), QStringLiteral("externa")}));
+}
+
+// A window's guard may outlive the connection it began on.
+TEST_F(Transacao, AGuardOutlivingItsConnectionDoesNothing)
+{
+    TTransaction guarda(*con_);
+    Insere(QStringLiteral("externa"));
+    con_->Close();
+    EXPECT_FALSE(guarda.Active());
+    con_.reset();
+    EXPECT_FALSE(guarda.Active());
+    guarda.Rollback();
+}
+
+}  // namespace
