@@ -167,8 +167,6 @@ void TfrmImportaReajuste::FormClose(TCloseAction& /*action*/)
         cds->Close();
     }
     dtmImportaReajuste->qryMaxReaj->Close();
-    if (dmKWS && dmKWS->adoconKWS->InTransaction())
-        dmKWS->adoconKWS->RollbackTrans();
     const QString arquivo = dtmImportaReajuste->ArquivoImportacao();
     if (!arquivo.isEmpty() && QFile::exists(arquivo))
         QFile::remove(arquivo);
@@ -369,8 +367,6 @@ void TfrmImportaReajuste::Finaliza(TLeitorReajuste::TResultado resultado)
     TdmKWS* dm = dmKWS;
     const bool errosGravacao = resultado == TLeitorReajuste::TResultado::ErrosGravacao;
     if (resultado != TLeitorReajuste::TResultado::Gravado) {
-        if (dm && dm->adoconKWS->InTransaction())
-            dm->adoconKWS->RollbackTrans();
         MessageDlg(errosGravacao ? Txt("Foram encontrados erros na gravação dos dados!")
                                  : Txt("Foram encontrados erros na importação!"),
                    mtError, {mbOK});

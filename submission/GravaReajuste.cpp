@@ -8,6 +8,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
+#include "platform/db/Transaction.h"
 #include "platform/rtl/Codec.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exceptions.h"
@@ -252,16 +253,10 @@ private:
 template <class F>
 auto EmUmaLeitura(TConnection& con, F&& passo)
 {
-    const int nivel = con.BeginTrans();
-    try {
-        auto resultado = passo();
-        con.CommitTrans();
-        return resultado;
-    } catch (...) {
-        if (con.Connected() && con.TransactionLevel() >= nivel)
-            con.RollbackTrans();
-        throw;
-    }
+    TTransaction leitura(con);
+    auto resultado = passo();
+    leitura.Commit();
+    return resultado;
 }
 
 // The transmitter's copy of the temporary file, written as that file is, so
