@@ -217,7 +217,7 @@ void TfraValidaReajuste::ValidaLinhas(TQuery& comunicados, bool& encontrouReajus
     for (q->First(); !q->Eof(); q->Next()) {
         const QString codigo = Campo(*q, "NR_REGS_OPER");
         const TDateTime data = q->FieldByName(QStringLiteral("DT_INIC_VIGN")).AsDateTime();
-        dmKWS->AbreReajustesComunicado(codigo, data, sequencia_);
+        const TdmKWS::TLeituraReajustes leitura = dmKWS->LeReajustesComunicado(codigo, data, sequencia_);
         const UtilKWS::TLoteValidacao lote(codigo, data, sequencia_);
         int planoAnterior = 0;
         QString contratoAnterior;
