@@ -6,15 +6,20 @@
 //   Counter kb_por_pagina: the peak growth of the process's resident memory
 //   during the run, per page. Goal: at most 16.
 // - BM_PreviewPrimeiraPagina/contracts: counter primeira_pagina_ms, from
-//   asking for the preview to its first page painted. Goal: the 20,000 case at
-//   most 1.5 times the 2,000 case (the preview does not wait for the last page).
+//   asking for the preview, the print window's queries opened as it opens
+//   them, to its first page painted. Goal: the 20,000 case at most 1.5 times
+//   the 2,000 case, and the 100,000 case at most 1.5 times the 10,000 case
+//   plus what the same queries cost bare to reach their first rows (counter
+//   consultas_brutas_ms, the bare engine preparing them and stepping each
+//   once): the preview neither waits for the last page nor reads every row
+//   before the first.
 //   Counters kb_por_pagina_preview, the bytes the preview keeps per page once
 //   every page is laid out, and mb_residente_preview, the process's resident
 //   memory then (mb_residente_antes: before the report is asked for), and
 //   ms_por_pagina_mostrada, a page shown out of order. Goal: at 100,000
 //   contracts, well under 300 MB resident.
-// The rows are read as the print window leaves them (its query opened before
-// the report is asked for).
+// The rows are read as the print window reads them: forward, as the pages are
+// laid out.
 #include "app/udmKWS.h"
 #include "bench/BenchDados.h"
 #include "import_validation/RelReajustePlano.h"
@@ -26,6 +31,8 @@
 #include "platform/report/ReportRenderer.h"
 #include "platform/rtl/DateTime.h"
 #include "tests/support/MemoriaProcesso.h"
+
+#include <sqlite3.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -56,9 +63,16 @@ std::function<void(TConnection&)> Comunicado(int contratos)
     };
 }
 
+const QString kJuncaoPorPlano = QStringLiteral(
+    "SELECT P.NM_PLANO, P.NR_REG_PLANO, R.* FROM TB_PLANO_REAJUSTE P, TB_REAJUSTE R "
+    "WHERE P.SEQ_PLANO = R.SEQ_PLANO AND P.NR_REGS_OPER = R.NR_REGS_OPER "
+    "AND R.NR_REGS_OPER = :NR_REGS_OPER AND R.DT_INIC_VIGN = :DT_INIC_VIGN AND R.SEQ_COMUNICADO = 1 "
+    "ORDER BY P.NR_REG_PLANO, P.SEQ_PLANO, R.SEQ_REAJUSTE");
+
 // What the print window opens before it asks for the report: the
-// communication and its rows by plan.
-void AbreConsultas(TdmKWS& dm)
+// communication, then its plans, adjustments and join read forward, the join
+// again in the order by plan. The reading ends with the operation.
+TdmKWS::TLeituraReajustes AbreConsultas(TdmKWS& dm)
 {
     TQuery* tx = dm.qryTxComunicado;
     tx->Close();
@@ -66,14 +80,43 @@ void AbreConsultas(TdmKWS& dm)
                               "AND SEQ_COMUNICADO = 1"));
     tx->ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(kOper);
     tx->Open();
+    TdmKWS::TLeituraReajustes leitura = dm.LeReajustesComunicado(kOper, EncodeDate(2004, 1, 31), 1);
     TQuery* q = dm.qryReajContr;
     q->Close();
-    q->SetSQL(QStringLiteral("SELECT P.NM_PLANO, P.NR_REG_PLANO, R.* FROM TB_PLANO_REAJUSTE P, TB_REAJUSTE R "
-                             "WHERE P.SEQ_PLANO = R.SEQ_PLANO AND P.NR_REGS_OPER = R.NR_REGS_OPER "
-                             "AND R.NR_REGS_OPER = :NR_REGS_OPER AND R.SEQ_COMUNICADO = 1 "
-                             "ORDER BY P.NR_REG_PLANO, P.SEQ_PLANO, R.SEQ_REAJUSTE"));
+    q->SetSQL(kJuncaoPorPlano);
     q->ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(kOper);
+    q->ParamByName(QStringLiteral("DT_INIC_VIGN")).SetAsString(QStringLiteral("2004-01-31"));
     q->Open();
+    return leitura;
+}
+
+// The same queries on the bare engine, each prepared, bound and stepped to its
+// first row: what reaching the first rows costs at the least.
+double ConsultasBrutasMs(const QString& arquivo)
+{
+    sqlite3* h = AbreBruto(arquivo);
+    QElapsedTimer relogio;
+    relogio.start();
+    const QByteArray oper = kOper.toUtf8();
+    const QByteArray juncao = QString(kJuncaoPorPlano).toUtf8();
+    for (const char* sql : {"SELECT * FROM TB_COMUNICADO WHERE NR_REGS_OPER = ?1 AND SEQ_COMUNICADO = 1",
+                            "SELECT * FROM TB_PLANO_REAJUSTE WHERE NR_REGS_OPER = ?1",
+                            "SELECT * FROM TB_REAJUSTE WHERE NR_REGS_OPER = ?1 AND DT_INIC_VIGN = ?2 "
+                            "AND SEQ_COMUNICADO = 1",
+                            juncao.constData()}) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(h, sql, -1, &st, nullptr);
+        const int n = sqlite3_bind_parameter_count(st);
+        sqlite3_bind_text(st, 1, oper.constData(), int(oper.size()), SQLITE_STATIC);
+        if (n > 1)
+            sqlite3_bind_text(st, 2, "2004-01-31", -1, SQLITE_STATIC);
+        if (sqlite3_step(st) == SQLITE_ROW)
+            benchmark::DoNotOptimize(sqlite3_column_text(st, 0));
+        sqlite3_finalize(st);
+    }
+    const double ms = double(relogio.nsecsElapsed()) / 1e6;
+    sqlite3_close(h);
+    return ms;
 }
 
 constexpr int kContratosPdf = 10000;
@@ -87,7 +130,7 @@ ComunicadoBench& ComunicadoPdf()
 void BM_RelConferenciaPdf(benchmark::State& state)
 {
     ComunicadoBench& com = ComunicadoPdf();
-    AbreConsultas(*com.dm);
+    const TdmKWS::TLeituraReajustes leitura = AbreConsultas(*com.dm);
     QTemporaryDir pasta;
     const QString arquivo = pasta.filePath(QStringLiteral("conferencia.pdf"));
     int paginas = 0;
@@ -120,7 +163,7 @@ struct PaginaPlana {
 void BM_PisoPdf(benchmark::State& state)
 {
     ComunicadoBench& com = ComunicadoPdf();
-    AbreConsultas(*com.dm);
+    const TdmKWS::TLeituraReajustes leitura = AbreConsultas(*com.dm);
     std::vector<PaginaPlana> paginas;
     {
         TfrmRelReajustePlano relatorio(*com.dm);
@@ -188,7 +231,6 @@ void BM_PreviewPrimeiraPagina(benchmark::State& state)
 {
     const int contratos = int(state.range(0));
     ComunicadoBench com(kOper, Comunicado(contratos));
-    AbreConsultas(*com.dm);
     double totalMs = 0, kbPorPagina = 0, mbResidente = 0, mbAntes = 0, msMostra = 0;
     bool medido = false;
     for (auto _ : state) {
@@ -196,6 +238,7 @@ void BM_PreviewPrimeiraPagina(benchmark::State& state)
             mbAntes = double(StatusKb("VmRSS")) / 1024;
         QElapsedTimer relogio;
         relogio.start();
+        const TdmKWS::TLeituraReajustes leitura = AbreConsultas(*com.dm);
         TfrmRelReajustePlano relatorio(*com.dm);
         bool pintada = false;
         TReportPreview previa(*relatorio.qrpConferencia);
@@ -224,6 +267,10 @@ void BM_PreviewPrimeiraPagina(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["primeira_pagina_ms"] = totalMs / double(state.iterations());
+    double bruto = 0;
+    for (int i = 0; i < 3; ++i)
+        bruto += ConsultasBrutasMs(com.db.File());
+    state.counters["consultas_brutas_ms"] = bruto / 3;
     state.counters["kb_por_pagina_preview"] = kbPorPagina;
     state.counters["mb_residente_preview"] = mbResidente;
     state.counters["mb_residente_antes"] = mbAntes;
@@ -234,7 +281,7 @@ void BM_PreviewPrimeiraPagina(benchmark::State& state)
 
 BENCHMARK(BM_RelConferenciaPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PisoPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_PreviewPrimeiraPagina)->Arg(2000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PreviewPrimeiraPagina)->Arg(2000)->Arg(10000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)
 {
