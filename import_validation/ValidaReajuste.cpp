@@ -11,6 +11,7 @@
 #include "platform/db/Query.h"
 #include "platform/report/ReportLabel.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/sys/Memory.h"
 #include "platform/ui/Application.h"
 // Only the writer's chosen communication is read from here.
 
@@ -143,6 +144,13 @@ void TfraValidaReajuste::ValidaComunicado()
         throw;
     }
     MostraResultado();
+    // The run read every row of the communication; what it built is gone.
+    ReturnFreedMemory();
+}
+
+void TfraValidaReajuste::Grava()
+{
+    ReturnFreedMemory();
 }
 
 void TfraValidaReajuste::ValidaOperadora()
