@@ -1,8 +1,10 @@
 // The conference report "Por Plano" of a stored communication, each contract
 // with its fifteen franchise items:
 // - BM_RelConferenciaPdf prints 10,000 contracts to a PDF file; its floor,
-//   BM_PisoPdf, draws the same texts, rules and logo of the same pages with
-//   QPainter into a QPdfWriter. Goal: the report at most 1.5 times its floor.
+//   BM_PisoPdf, reads the same rows and items with the bare engine and draws
+//   the same texts (in their alignment, cut where the report cuts them), rules
+//   and logo of the same pages with QPainter into a QPdfWriter. Goal: the
+//   report at most 1.4 times its floor, in CPU time.
 //   Counter kb_por_pagina: the peak growth of the process's resident memory
 //   during the run, per page. Goal: at most 16.
 // - BM_PreviewPrimeiraPagina/contracts: counter primeira_pagina_ms, from
@@ -17,7 +19,9 @@
 //   every page is laid out, and mb_residente_preview, the process's resident
 //   memory then (mb_residente_antes: before the report is asked for), and
 //   ms_por_pagina_mostrada, a page shown out of order. Goal: at 100,000
-//   contracts, well under 300 MB resident.
+//   contracts, well under 300 MB resident. Counter mb_residente_fechado: the
+//   resident memory once the preview is closed; goal: within 64 MB of
+//   mb_residente_antes.
 // The rows are read as the print window reads them: forward, as the pages are
 // laid out.
 #include "app/udmKWS.h"
@@ -90,11 +94,14 @@ TdmKWS::TLeituraReajustes AbreConsultas(TdmKWS& dm)
     return leitura;
 }
 
-// The same queries on the bare engine, each prepared, bound and stepped to its
-// first row: what reaching the first rows costs at the least.
+// The same queries on the bare engine, on a handle already keyed, each
+// prepared, bound and stepped to its first row: what reaching the first rows
+// costs at the least.
 double ConsultasBrutasMs(const QString& arquivo)
 {
     sqlite3* h = AbreBruto(arquivo);
+    // Keyed and its first pages read, as the program's connection is.
+    sqlite3_exec(h, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
     QElapsedTimer relogio;
     relogio.start();
     const QByteArray oper = kOper.toUtf8();
@@ -158,7 +165,70 @@ struct PaginaPlana {
     std::vector<Texto> textos;
     std::vector<std::pair<QLineF, double>> linhas;
     std::vector<std::pair<QRectF, QImage>> imagens;
+    // Where the report cuts a text at its place.
+    std::vector<std::pair<size_t, QRectF>> cortes;
 };
+
+// Every column of the current row read as its storage class gives it.
+void LeColunas(sqlite3_stmt* s)
+{
+    const int n = sqlite3_column_count(s);
+    for (int c = 0; c < n; ++c) {
+        switch (sqlite3_column_type(s, c)) {
+        case SQLITE_INTEGER: benchmark::DoNotOptimize(sqlite3_column_int64(s, c)); break;
+        case SQLITE_FLOAT: benchmark::DoNotOptimize(sqlite3_column_double(s, c)); break;
+        case SQLITE_NULL: break;
+        default: benchmark::DoNotOptimize(sqlite3_column_text(s, c)); break;
+        }
+    }
+}
+
+// The rows the report reads: the join in the order by plan and, for each row,
+// its items as the report's item statement selects them.
+void LeLinhasBrutas(sqlite3* h)
+{
+    const QByteArray juncao = QString(kJuncaoPorPlano).toUtf8();
+    sqlite3_stmt* linhas = nullptr;
+    sqlite3_stmt* itens = nullptr;
+    sqlite3_prepare_v2(h, juncao.constData(), -1, &linhas, nullptr);
+    sqlite3_prepare_v2(h,
+                       "SELECT ID.CD_ITEM_DESP_ASST, ID.VL_FRANQUIA_ITEM_ANTES, ID.VL_FRANQUIA_ITEM_APOS, "
+                       "ID.PC_FRANQUIA_ITEM_ANTES, ID.PC_FRANQUIA_ITEM_APOS, ID.TX_OBSERVACAO, I.DE_ITEM_DESP_ASST, "
+                       "TI.CD_QUADRO, TI.NR_ORDE_ITEM "
+                       "FROM TB_ITEM_DESP_REAJUSTE AS ID, TA_TIPO_ITEM_DESP_ASSISTENCIAL I, "
+                       "RL_TIPO_OPER_ITEM_DESP_ASST TI "
+                       "WHERE ID.NR_REGS_OPER = ? AND ID.DT_INIC_VIGN = ? AND ID.SEQ_COMUNICADO = ? "
+                       "AND ID.SEQ_PLANO = ? AND ID.SEQ_REAJUSTE = ? "
+                       "AND ID.CD_ITEM_DESP_ASST = I.CD_ITEM_DESP_ASST "
+                       "AND ID.CD_ITEM_DESP_ASST = TI.CD_ITEM_DESP_ASST AND TI.CD_QUADRO = '3' "
+                       "ORDER BY TI.CD_QUADRO DESC, TI.NR_ORDE_ITEM",
+                       -1, &itens, nullptr);
+    const QByteArray oper = kOper.toUtf8();
+    sqlite3_bind_text(linhas, 1, oper.constData(), int(oper.size()), SQLITE_STATIC);
+    sqlite3_bind_text(linhas, 2, "2004-01-31", -1, SQLITE_STATIC);
+    const int colunas = sqlite3_column_count(linhas);
+    int plano = -1, reajuste = -1;
+    for (int c = 0; c < colunas; ++c) {
+        const QLatin1String nome(sqlite3_column_name(linhas, c));
+        if (nome == QLatin1String("SEQ_PLANO"))
+            plano = c;
+        else if (nome == QLatin1String("SEQ_REAJUSTE"))
+            reajuste = c;
+    }
+    while (sqlite3_step(linhas) == SQLITE_ROW) {
+        LeColunas(linhas);
+        sqlite3_reset(itens);
+        sqlite3_bind_text(itens, 1, oper.constData(), int(oper.size()), SQLITE_STATIC);
+        sqlite3_bind_text(itens, 2, "2004-01-31", -1, SQLITE_STATIC);
+        sqlite3_bind_int(itens, 3, 1);
+        sqlite3_bind_int(itens, 4, sqlite3_column_int(linhas, plano));
+        sqlite3_bind_int(itens, 5, sqlite3_column_int(linhas, reajuste));
+        while (sqlite3_step(itens) == SQLITE_ROW)
+            LeColunas(itens);
+    }
+    sqlite3_finalize(itens);
+    sqlite3_finalize(linhas);
+}
 
 void BM_PisoPdf(benchmark::State& state)
 {
@@ -174,12 +244,22 @@ void BM_PisoPdf(benchmark::State& state)
             for (const TReportItem& item : p.items) {
                 switch (item.kind) {
                 case TReportItem::Kind::Text: {
-                    const double subida = QFontMetricsF(item.font).ascent();
-                    double y = item.rect.top() + subida;
+                    const QFontMetricsF medidas(item.font);
+                    double y = item.rect.top() + medidas.ascent();
+                    if (item.clip)
+                        plana.cortes.emplace_back(plana.textos.size(), item.rect.adjusted(0, 0, 1, 1));
                     for (const QString& l : item.lines) {
-                        plana.textos.push_back({item.font, item.color, QPointF(item.rect.left(), y), l});
+                        // Placed by its alignment, as the report places it.
+                        double x = item.rect.left();
+                        if (item.alignment & (Qt::AlignRight | Qt::AlignHCenter)) {
+                            const double livre = item.rect.width() - medidas.horizontalAdvance(l);
+                            x += item.alignment & Qt::AlignRight ? livre : livre / 2;
+                        }
+                        plana.textos.push_back({item.font, item.color, QPointF(x, y), l});
                         y += item.lineHeight;
                     }
+                    if (item.clip)
+                        plana.cortes.emplace_back(plana.textos.size(), QRectF());
                     break;
                 }
                 case TReportItem::Kind::Line:
@@ -197,7 +277,9 @@ void BM_PisoPdf(benchmark::State& state)
     }
     QTemporaryDir pasta;
     const QString arquivo = pasta.filePath(QStringLiteral("piso.pdf"));
+    sqlite3* h = AbreBruto(com.db.File());
     for (auto _ : state) {
+        LeLinhasBrutas(h);
         QPdfWriter writer(arquivo);
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF()));
         QPainter painter(&writer);
@@ -214,15 +296,34 @@ void BM_PisoPdf(benchmark::State& state)
                 painter.setPen(QPen(Qt::black, largura));
                 painter.drawLine(linha);
             }
-            for (const PaginaPlana::Texto& t : p.textos) {
-                QFont f = t.fonte;
-                f.setPointSizeF(f.pointSizeF() * 96.0 / writer.logicalDpiY());
-                painter.setFont(f);
-                painter.setPen(t.cor);
+            size_t corte = 0;
+            const QFont* ultimaFonte = nullptr;
+            QColor ultimaCor;
+            for (size_t i = 0; i < p.textos.size(); ++i) {
+                for (; corte < p.cortes.size() && p.cortes[corte].first == i; ++corte) {
+                    if (p.cortes[corte].second.isNull())
+                        painter.setClipping(false);
+                    else
+                        painter.setClipRect(p.cortes[corte].second);
+                }
+                const PaginaPlana::Texto& t = p.textos[i];
+                // Font and pen set where they change, as the report sets them.
+                if (!ultimaFonte || !(*ultimaFonte == t.fonte)) {
+                    QFont f = t.fonte;
+                    f.setPointSizeF(f.pointSizeF() * 96.0 / writer.logicalDpiY());
+                    painter.setFont(f);
+                    ultimaFonte = &t.fonte;
+                }
+                if (ultimaCor != t.cor) {
+                    painter.setPen(t.cor);
+                    ultimaCor = t.cor;
+                }
                 painter.drawText(t.onde, t.texto);
             }
+            painter.setClipping(false);
         }
     }
+    sqlite3_close(h);
     state.counters["paginas"] = double(paginas.size());
     state.counters["pdf_kb"] = double(QFile(arquivo).size()) / 1024;
 }
@@ -266,6 +367,8 @@ void BM_PreviewPrimeiraPagina(benchmark::State& state)
         previa.close();
         state.ResumeTiming();
     }
+    // The preview, its report and the reading are gone: what stays.
+    state.counters["mb_residente_fechado"] = double(StatusKb("VmRSS")) / 1024;
     state.counters["primeira_pagina_ms"] = totalMs / double(state.iterations());
     double bruto = 0;
     for (int i = 0; i < 3; ++i)
