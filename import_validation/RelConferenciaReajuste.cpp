@@ -17,7 +17,6 @@
 #include "platform/ui/EditMask.h"
 
 #include <QPainter>
-#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -245,6 +244,27 @@ QString Mascara(const QString& mascara, const QString& valor)
     if (valor.size() != mask.InputCount())
         return valor;
     return mask.FormatValue(valor);
+}
+
+// The lines of a text broken by CR LF, CR or LF; none for an empty text. A
+// pattern compiled for every row would cost more than the row's layout.
+QStringList Linhas(const QString& texto)
+{
+    QStringList linhas;
+    if (texto.isEmpty())
+        return linhas;
+    qsizetype inicio = 0;
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const QChar c = texto.at(i);
+        if (c != u'\r' && c != u'\n')
+            continue;
+        linhas << texto.mid(inicio, i - inicio);
+        if (c == u'\r' && i + 1 < texto.size() && texto.at(i + 1) == u'\n')
+            ++i;
+        inicio = i + 1;
+    }
+    linhas << texto.mid(inicio);
+    return linhas;
 }
 
 bool SomenteDigitos(const QString& texto)
@@ -529,9 +549,7 @@ void TRelConferenciaReajuste::LeMotivos()
 void TRelConferenciaReajuste::qrbReajusteBeforePrint(TReportBand&, bool&)
 {
     const QString justificativa = dm_.qryReajContr->FieldByName(QStringLiteral("TX_JUST_TECN")).AsString();
-    qrmJustTec->SetLines(justificativa.isEmpty()
-                             ? QStringList()
-                             : justificativa.split(QRegularExpression(QStringLiteral("\r\n|\r|\n"))));
+    qrmJustTec->SetLines(Linhas(justificativa));
     PosicionaJustificativa();
     static_cast<TItensReajuste*>(qryFatorModerador)->AbreDoReajuste(*dm_.qryReajContr);
 }
