@@ -420,6 +420,8 @@ QString TdmKWS::LinhaOrdem() const
 
 void TdmKWS::AbrePlanosOperadora(const QString& codigo)
 {
+    qryPlano->Close();
+    qryPlano->SetForwardOnly(false);
     Monta(qryPlano, {"SELECT *", "  FROM TB_PLANO_REAJUSTE", " WHERE NR_REGS_OPER = :NR_REGS_OPER"});
     qryPlano->ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(codigo);
     qryPlano->Open();
@@ -427,6 +429,10 @@ void TdmKWS::AbrePlanosOperadora(const QString& codigo)
 
 void TdmKWS::AbreReajustesComunicado(const QString& codigo, TDateTime data, int sequencia)
 {
+    for (TQuery* q : {qryReajContr, qryReajuste}) {
+        q->Close();
+        q->SetForwardOnly(false);
+    }
     AbrePlanosOperadora(codigo);
 
     Monta(qryReajContr, {"SELECT P.NM_PLANO,", "       P.NR_REG_PLANO,", "       R.*", "  FROM TB_PLANO_REAJUSTE P,",
@@ -482,6 +488,62 @@ void TdmKWS::AbrePeriodosReajuste(const QString& codigo, bool layoutAtual)
     qrySelPeriodoReajuste->ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(codigo);
     qrySelPeriodoReajuste->ParamByName(QStringLiteral("VERSAO_LIMITE")).SetAsString(kVersaoAtual);
     qrySelPeriodoReajuste->Open();
+}
+
+TdmKWS::TLeituraReajustes TdmKWS::LeReajustesComunicado(const QString& codigo, TDateTime data, int sequencia)
+{
+    TLeituraReajustes leitura({qryPlano, qryReajContr, qryReajuste});
+    for (TQuery* q : {qryPlano, qryReajContr, qryReajuste}) {
+        q->Close();
+        q->SetForwardOnly(true);
+    }
+    Monta(qryPlano, {"SELECT *", "  FROM TB_PLANO_REAJUSTE", " WHERE NR_REGS_OPER = :NR_REGS_OPER"});
+    qryPlano->ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(codigo);
+    qryPlano->Open();
+    for (TQuery* q : {qryReajContr, qryReajuste}) {
+        if (q == qryReajContr)
+            Monta(q, {"SELECT P.NM_PLANO,", "       P.NR_REG_PLANO,", "       R.*", "  FROM TB_PLANO_REAJUSTE P,",
+                      "       TB_REAJUSTE R", " WHERE P.SEQ_PLANO = R.SEQ_PLANO",
+                      "   AND P.NR_REGS_OPER = R.NR_REGS_OPER", "   AND R.NR_REGS_OPER = :NR_REGS_OPER",
+                      "   AND R.DT_INIC_VIGN = :DT_INIC_VIGN", "   AND R.SEQ_COMUNICADO = :SEQ_COMUNICADO"});
+        else
+            Monta(q, {"SELECT *", "  FROM TB_REAJUSTE", " WHERE NR_REGS_OPER = :NR_REGS_OPER",
+                      " AND DT_INIC_VIGN = :DT_INIC_VIGN", " AND SEQ_COMUNICADO = :SEQ_COMUNICADO"});
+        if (q == qryReajContr)
+            q->SQL() << LinhaOrdem();
+        q->ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(codigo);
+        BindData(q, QStringLiteral("DT_INIC_VIGN"), data);
+        q->ParamByName(QStringLiteral("SEQ_COMUNICADO")).SetAsInteger(sequencia);
+        q->Open();
+    }
+    return leitura;
+}
+
+TdmKWS::TLeituraReajustes::TLeituraReajustes(std::vector<TQuery*> consultas)
+{
+    for (TQuery* q : consultas)
+        consultas_.emplace_back(q);
+}
+
+TdmKWS::TLeituraReajustes::TLeituraReajustes(TLeituraReajustes&& outra) noexcept
+    : consultas_(std::move(outra.consultas_))
+{
+    outra.consultas_.clear();
+}
+
+TdmKWS::TLeituraReajustes::~TLeituraReajustes()
+{
+    for (const QPointer<TQuery>& q : consultas_) {
+        if (!q)
+            continue;
+        try {
+            q->Close();
+        } catch (...) {
+            // Closing runs the dataset's own handlers; a failure there must
+            // not stop the others from closing.
+        }
+        q->SetForwardOnly(false);
+    }
 }
 
 void TdmKWS::AtualizaTabelaOperadora()

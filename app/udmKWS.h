@@ -15,9 +15,11 @@
 #include "platform/rtl/DateTime.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <array>
 #include <memory>
+#include <vector>
 
 class QComboBox;
 
@@ -94,6 +96,12 @@ public:
     // Opens qrySelPeriodoReajuste on the operator's communication dates of
     // one layout family (the current one, or the older), in date order.
     void AbrePeriodosReajuste(const QString& codigo, bool layoutAtual);
+    // The same three queries, forward-only, for a consumer that walks the rows
+    // once forward inside one operation (a report, the validation, the
+    // writer): rows are read from the statements as the walk advances. The
+    // queries stay open while the returned reading lives; it closes them.
+    class TLeituraReajustes;
+    [[nodiscard]] TLeituraReajustes LeReajustesComunicado(const QString& codigo, TDateTime data, int sequencia);
     void AbrePlanosOperadora(const QString& codigo);
     // Reopens tblOper on the same operator; never raises.
     void AtualizaTabelaOperadora();
@@ -181,6 +189,22 @@ private:
     // The statement text of CriaCampo, empty for an unknown type word.
     static QString ComandoCriaCampo(const QString& campo, const QString& tabela, int tamanho, const QString& tipo);
     friend class TdmKWSTest;
+};
+
+// The forward-only reading of LeReajustesComunicado: when the operation that
+// walks the rows ends, its queries are closed (no statement stays active
+// between user actions) and keep their rows again on their next opening.
+class TdmKWS::TLeituraReajustes {
+public:
+    explicit TLeituraReajustes(std::vector<TQuery*> consultas);
+    TLeituraReajustes(TLeituraReajustes&& outra) noexcept;
+    TLeituraReajustes& operator=(TLeituraReajustes&&) = delete;
+    TLeituraReajustes(const TLeituraReajustes&) = delete;
+    TLeituraReajustes& operator=(const TLeituraReajustes&) = delete;
+    ~TLeituraReajustes();
+
+private:
+    std::vector<QPointer<TQuery>> consultas_;
 };
 
 // ---- the program-wide state of a run ---------------------------------------------

@@ -1,20 +1,29 @@
 // The conference report "Por Plano" of a stored communication, each contract
 // with its fifteen franchise items:
 // - BM_RelConferenciaPdf prints 10,000 contracts to a PDF file; its floor,
-//   BM_PisoPdf, draws the same texts, rules and logo of the same pages with
-//   QPainter into a QPdfWriter. Goal: the report at most 1.5 times its floor.
+//   BM_PisoPdf, reads the same rows and items with the bare engine and draws
+//   the same texts (in their alignment, cut where the report cuts them), rules
+//   and logo of the same pages with QPainter into a QPdfWriter. Goal: the
+//   report at most 1.4 times its floor, in CPU time.
 //   Counter kb_por_pagina: the peak growth of the process's resident memory
 //   during the run, per page. Goal: at most 16.
 // - BM_PreviewPrimeiraPagina/contracts: counter primeira_pagina_ms, from
-//   asking for the preview to its first page painted. Goal: the 20,000 case at
-//   most 1.5 times the 2,000 case (the preview does not wait for the last page).
+//   asking for the preview, the print window's queries opened as it opens
+//   them, to its first page painted. Goal: the 20,000 case at most 1.5 times
+//   the 2,000 case, and the 100,000 case at most 1.5 times the 10,000 case
+//   plus what the same queries cost bare to reach their first rows (counter
+//   consultas_brutas_ms, the bare engine preparing them and stepping each
+//   once): the preview neither waits for the last page nor reads every row
+//   before the first.
 //   Counters kb_por_pagina_preview, the bytes the preview keeps per page once
 //   every page is laid out, and mb_residente_preview, the process's resident
 //   memory then (mb_residente_antes: before the report is asked for), and
 //   ms_por_pagina_mostrada, a page shown out of order. Goal: at 100,000
-//   contracts, well under 300 MB resident.
-// The rows are read as the print window leaves them (its query opened before
-// the report is asked for).
+//   contracts, well under 300 MB resident. Counter mb_residente_fechado: the
+//   resident memory once the preview is closed; goal: within 64 MB of
+//   mb_residente_antes.
+// The rows are read as the print window reads them: forward, as the pages are
+// laid out.
 #include "app/udmKWS.h"
 #include "bench/BenchDados.h"
 #include "import_validation/RelReajustePlano.h"
@@ -26,6 +35,8 @@
 #include "platform/report/ReportRenderer.h"
 #include "platform/rtl/DateTime.h"
 #include "tests/support/MemoriaProcesso.h"
+
+#include <sqlite3.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -56,9 +67,16 @@ std::function<void(TConnection&)> Comunicado(int contratos)
     };
 }
 
+const QString kJuncaoPorPlano = QStringLiteral(
+    "SELECT P.NM_PLANO, P.NR_REG_PLANO, R.* FROM TB_PLANO_REAJUSTE P, TB_REAJUSTE R "
+    "WHERE P.SEQ_PLANO = R.SEQ_PLANO AND P.NR_REGS_OPER = R.NR_REGS_OPER "
+    "AND R.NR_REGS_OPER = :NR_REGS_OPER AND R.DT_INIC_VIGN = :DT_INIC_VIGN AND R.SEQ_COMUNICADO = 1 "
+    "ORDER BY P.NR_REG_PLANO, P.SEQ_PLANO, R.SEQ_REAJUSTE");
+
 // What the print window opens before it asks for the report: the
-// communication and its rows by plan.
-void AbreConsultas(TdmKWS& dm)
+// communication, then its plans, adjustments and join read forward, the join
+// again in the order by plan. The reading ends with the operation.
+TdmKWS::TLeituraReajustes AbreConsultas(TdmKWS& dm)
 {
     TQuery* tx = dm.qryTxComunicado;
     tx->Close();
@@ -66,14 +84,46 @@ void AbreConsultas(TdmKWS& dm)
                               "AND SEQ_COMUNICADO = 1"));
     tx->ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(kOper);
     tx->Open();
+    TdmKWS::TLeituraReajustes leitura = dm.LeReajustesComunicado(kOper, EncodeDate(2004, 1, 31), 1);
     TQuery* q = dm.qryReajContr;
     q->Close();
-    q->SetSQL(QStringLiteral("SELECT P.NM_PLANO, P.NR_REG_PLANO, R.* FROM TB_PLANO_REAJUSTE P, TB_REAJUSTE R "
-                             "WHERE P.SEQ_PLANO = R.SEQ_PLANO AND P.NR_REGS_OPER = R.NR_REGS_OPER "
-                             "AND R.NR_REGS_OPER = :NR_REGS_OPER AND R.SEQ_COMUNICADO = 1 "
-                             "ORDER BY P.NR_REG_PLANO, P.SEQ_PLANO, R.SEQ_REAJUSTE"));
+    q->SetSQL(kJuncaoPorPlano);
     q->ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(kOper);
+    q->ParamByName(QStringLiteral("DT_INIC_VIGN")).SetAsString(QStringLiteral("2004-01-31"));
     q->Open();
+    return leitura;
+}
+
+// The same queries on the bare engine, on a handle already keyed, each
+// prepared, bound and stepped to its first row: what reaching the first rows
+// costs at the least.
+double ConsultasBrutasMs(const QString& arquivo)
+{
+    sqlite3* h = AbreBruto(arquivo);
+    // Keyed and its first pages read, as the program's connection is.
+    sqlite3_exec(h, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    QElapsedTimer relogio;
+    relogio.start();
+    const QByteArray oper = kOper.toUtf8();
+    const QByteArray juncao = QString(kJuncaoPorPlano).toUtf8();
+    for (const char* sql : {"SELECT * FROM TB_COMUNICADO WHERE NR_REGS_OPER = ?1 AND SEQ_COMUNICADO = 1",
+                            "SELECT * FROM TB_PLANO_REAJUSTE WHERE NR_REGS_OPER = ?1",
+                            "SELECT * FROM TB_REAJUSTE WHERE NR_REGS_OPER = ?1 AND DT_INIC_VIGN = ?2 "
+                            "AND SEQ_COMUNICADO = 1",
+                            juncao.constData()}) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(h, sql, -1, &st, nullptr);
+        const int n = sqlite3_bind_parameter_count(st);
+        sqlite3_bind_text(st, 1, oper.constData(), int(oper.size()), SQLITE_STATIC);
+        if (n > 1)
+            sqlite3_bind_text(st, 2, "2004-01-31", -1, SQLITE_STATIC);
+        if (sqlite3_step(st) == SQLITE_ROW)
+            benchmark::DoNotOptimize(sqlite3_column_text(st, 0));
+        sqlite3_finalize(st);
+    }
+    const double ms = double(relogio.nsecsElapsed()) / 1e6;
+    sqlite3_close(h);
+    return ms;
 }
 
 constexpr int kContratosPdf = 10000;
@@ -87,7 +137,7 @@ ComunicadoBench& ComunicadoPdf()
 void BM_RelConferenciaPdf(benchmark::State& state)
 {
     ComunicadoBench& com = ComunicadoPdf();
-    AbreConsultas(*com.dm);
+    const TdmKWS::TLeituraReajustes leitura = AbreConsultas(*com.dm);
     QTemporaryDir pasta;
     const QString arquivo = pasta.filePath(QStringLiteral("conferencia.pdf"));
     int paginas = 0;
@@ -115,12 +165,75 @@ struct PaginaPlana {
     std::vector<Texto> textos;
     std::vector<std::pair<QLineF, double>> linhas;
     std::vector<std::pair<QRectF, QImage>> imagens;
+    // Where the report cuts a text at its place.
+    std::vector<std::pair<size_t, QRectF>> cortes;
 };
+
+// Every column of the current row read as its storage class gives it.
+void LeColunas(sqlite3_stmt* s)
+{
+    const int n = sqlite3_column_count(s);
+    for (int c = 0; c < n; ++c) {
+        switch (sqlite3_column_type(s, c)) {
+        case SQLITE_INTEGER: benchmark::DoNotOptimize(sqlite3_column_int64(s, c)); break;
+        case SQLITE_FLOAT: benchmark::DoNotOptimize(sqlite3_column_double(s, c)); break;
+        case SQLITE_NULL: break;
+        default: benchmark::DoNotOptimize(sqlite3_column_text(s, c)); break;
+        }
+    }
+}
+
+// The rows the report reads: the join in the order by plan and, for each row,
+// its items as the report's item statement selects them.
+void LeLinhasBrutas(sqlite3* h)
+{
+    const QByteArray juncao = QString(kJuncaoPorPlano).toUtf8();
+    sqlite3_stmt* linhas = nullptr;
+    sqlite3_stmt* itens = nullptr;
+    sqlite3_prepare_v2(h, juncao.constData(), -1, &linhas, nullptr);
+    sqlite3_prepare_v2(h,
+                       "SELECT ID.CD_ITEM_DESP_ASST, ID.VL_FRANQUIA_ITEM_ANTES, ID.VL_FRANQUIA_ITEM_APOS, "
+                       "ID.PC_FRANQUIA_ITEM_ANTES, ID.PC_FRANQUIA_ITEM_APOS, ID.TX_OBSERVACAO, I.DE_ITEM_DESP_ASST, "
+                       "TI.CD_QUADRO, TI.NR_ORDE_ITEM "
+                       "FROM TB_ITEM_DESP_REAJUSTE AS ID, TA_TIPO_ITEM_DESP_ASSISTENCIAL I, "
+                       "RL_TIPO_OPER_ITEM_DESP_ASST TI "
+                       "WHERE ID.NR_REGS_OPER = ? AND ID.DT_INIC_VIGN = ? AND ID.SEQ_COMUNICADO = ? "
+                       "AND ID.SEQ_PLANO = ? AND ID.SEQ_REAJUSTE = ? "
+                       "AND ID.CD_ITEM_DESP_ASST = I.CD_ITEM_DESP_ASST "
+                       "AND ID.CD_ITEM_DESP_ASST = TI.CD_ITEM_DESP_ASST AND TI.CD_QUADRO = '3' "
+                       "ORDER BY TI.CD_QUADRO DESC, TI.NR_ORDE_ITEM",
+                       -1, &itens, nullptr);
+    const QByteArray oper = kOper.toUtf8();
+    sqlite3_bind_text(linhas, 1, oper.constData(), int(oper.size()), SQLITE_STATIC);
+    sqlite3_bind_text(linhas, 2, "2004-01-31", -1, SQLITE_STATIC);
+    const int colunas = sqlite3_column_count(linhas);
+    int plano = -1, reajuste = -1;
+    for (int c = 0; c < colunas; ++c) {
+        const QLatin1String nome(sqlite3_column_name(linhas, c));
+        if (nome == QLatin1String("SEQ_PLANO"))
+            plano = c;
+        else if (nome == QLatin1String("SEQ_REAJUSTE"))
+            reajuste = c;
+    }
+    while (sqlite3_step(linhas) == SQLITE_ROW) {
+        LeColunas(linhas);
+        sqlite3_reset(itens);
+        sqlite3_bind_text(itens, 1, oper.constData(), int(oper.size()), SQLITE_STATIC);
+        sqlite3_bind_text(itens, 2, "2004-01-31", -1, SQLITE_STATIC);
+        sqlite3_bind_int(itens, 3, 1);
+        sqlite3_bind_int(itens, 4, sqlite3_column_int(linhas, plano));
+        sqlite3_bind_int(itens, 5, sqlite3_column_int(linhas, reajuste));
+        while (sqlite3_step(itens) == SQLITE_ROW)
+            LeColunas(itens);
+    }
+    sqlite3_finalize(itens);
+    sqlite3_finalize(linhas);
+}
 
 void BM_PisoPdf(benchmark::State& state)
 {
     ComunicadoBench& com = ComunicadoPdf();
-    AbreConsultas(*com.dm);
+    const TdmKWS::TLeituraReajustes leitura = AbreConsultas(*com.dm);
     std::vector<PaginaPlana> paginas;
     {
         TfrmRelReajustePlano relatorio(*com.dm);
@@ -131,12 +244,22 @@ void BM_PisoPdf(benchmark::State& state)
             for (const TReportItem& item : p.items) {
                 switch (item.kind) {
                 case TReportItem::Kind::Text: {
-                    const double subida = QFontMetricsF(item.font).ascent();
-                    double y = item.rect.top() + subida;
+                    const QFontMetricsF medidas(item.font);
+                    double y = item.rect.top() + medidas.ascent();
+                    if (item.clip)
+                        plana.cortes.emplace_back(plana.textos.size(), item.rect.adjusted(0, 0, 1, 1));
                     for (const QString& l : item.lines) {
-                        plana.textos.push_back({item.font, item.color, QPointF(item.rect.left(), y), l});
+                        // Placed by its alignment, as the report places it.
+                        double x = item.rect.left();
+                        if (item.alignment & (Qt::AlignRight | Qt::AlignHCenter)) {
+                            const double livre = item.rect.width() - medidas.horizontalAdvance(l);
+                            x += item.alignment & Qt::AlignRight ? livre : livre / 2;
+                        }
+                        plana.textos.push_back({item.font, item.color, QPointF(x, y), l});
                         y += item.lineHeight;
                     }
+                    if (item.clip)
+                        plana.cortes.emplace_back(plana.textos.size(), QRectF());
                     break;
                 }
                 case TReportItem::Kind::Line:
@@ -154,7 +277,9 @@ void BM_PisoPdf(benchmark::State& state)
     }
     QTemporaryDir pasta;
     const QString arquivo = pasta.filePath(QStringLiteral("piso.pdf"));
+    sqlite3* h = AbreBruto(com.db.File());
     for (auto _ : state) {
+        LeLinhasBrutas(h);
         QPdfWriter writer(arquivo);
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF()));
         QPainter painter(&writer);
@@ -171,15 +296,34 @@ void BM_PisoPdf(benchmark::State& state)
                 painter.setPen(QPen(Qt::black, largura));
                 painter.drawLine(linha);
             }
-            for (const PaginaPlana::Texto& t : p.textos) {
-                QFont f = t.fonte;
-                f.setPointSizeF(f.pointSizeF() * 96.0 / writer.logicalDpiY());
-                painter.setFont(f);
-                painter.setPen(t.cor);
+            size_t corte = 0;
+            const QFont* ultimaFonte = nullptr;
+            QColor ultimaCor;
+            for (size_t i = 0; i < p.textos.size(); ++i) {
+                for (; corte < p.cortes.size() && p.cortes[corte].first == i; ++corte) {
+                    if (p.cortes[corte].second.isNull())
+                        painter.setClipping(false);
+                    else
+                        painter.setClipRect(p.cortes[corte].second);
+                }
+                const PaginaPlana::Texto& t = p.textos[i];
+                // Font and pen set where they change, as the report sets them.
+                if (!ultimaFonte || !(*ultimaFonte == t.fonte)) {
+                    QFont f = t.fonte;
+                    f.setPointSizeF(f.pointSizeF() * 96.0 / writer.logicalDpiY());
+                    painter.setFont(f);
+                    ultimaFonte = &t.fonte;
+                }
+                if (ultimaCor != t.cor) {
+                    painter.setPen(t.cor);
+                    ultimaCor = t.cor;
+                }
                 painter.drawText(t.onde, t.texto);
             }
+            painter.setClipping(false);
         }
     }
+    sqlite3_close(h);
     state.counters["paginas"] = double(paginas.size());
     state.counters["pdf_kb"] = double(QFile(arquivo).size()) / 1024;
 }
@@ -188,7 +332,6 @@ void BM_PreviewPrimeiraPagina(benchmark::State& state)
 {
     const int contratos = int(state.range(0));
     ComunicadoBench com(kOper, Comunicado(contratos));
-    AbreConsultas(*com.dm);
     double totalMs = 0, kbPorPagina = 0, mbResidente = 0, mbAntes = 0, msMostra = 0;
     bool medido = false;
     for (auto _ : state) {
@@ -196,6 +339,7 @@ void BM_PreviewPrimeiraPagina(benchmark::State& state)
             mbAntes = double(StatusKb("VmRSS")) / 1024;
         QElapsedTimer relogio;
         relogio.start();
+        const TdmKWS::TLeituraReajustes leitura = AbreConsultas(*com.dm);
         TfrmRelReajustePlano relatorio(*com.dm);
         bool pintada = false;
         TReportPreview previa(*relatorio.qrpConferencia);
@@ -223,7 +367,13 @@ void BM_PreviewPrimeiraPagina(benchmark::State& state)
         previa.close();
         state.ResumeTiming();
     }
+    // The preview, its report and the reading are gone: what stays.
+    state.counters["mb_residente_fechado"] = double(StatusKb("VmRSS")) / 1024;
     state.counters["primeira_pagina_ms"] = totalMs / double(state.iterations());
+    double bruto = 0;
+    for (int i = 0; i < 3; ++i)
+        bruto += ConsultasBrutasMs(com.db.File());
+    state.counters["consultas_brutas_ms"] = bruto / 3;
     state.counters["kb_por_pagina_preview"] = kbPorPagina;
     state.counters["mb_residente_preview"] = mbResidente;
     state.counters["mb_residente_antes"] = mbAntes;
@@ -234,7 +384,7 @@ void BM_PreviewPrimeiraPagina(benchmark::State& state)
 
 BENCHMARK(BM_RelConferenciaPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PisoPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_PreviewPrimeiraPagina)->Arg(2000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PreviewPrimeiraPagina)->Arg(2000)->Arg(10000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)
 {

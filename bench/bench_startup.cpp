@@ -1,7 +1,9 @@
 // The start-up connection with compaction of a large database, against the
 // bare engine work it cannot avoid: an integrity check and a VACUUM of the
 // same file. Both report the growth of the process's peak resident memory
-// during the case ("pico_mb").
+// during the case ("pico_mb"). The connection also reports the resident
+// memory before it ("mb_residente_antes") and once connected and idle
+// ("mb_residente_depois"); goal: within 64 MB of each other.
 #include "app/BancoVazio.h"
 #include "app/shell/principal.h"
 #include "app/udmKWS.h"
@@ -72,8 +74,10 @@ void BM_ConnectCompact(benchmark::State& state)
     const TempDatabase& db = GrandeBanco();
     state.counters["MB"] = double(QFile(db.File()).size()) / (1024.0 * 1024.0);
     PicoMemoria pico;
+    double antes = 0, depois = 0;
     for (auto _ : state) {
         pico.Inicia();
+        antes = double(StatusKb("VmRSS")) / 1024;
         InicioAbortado = false;
         auto dm = std::make_unique<TdmKWS>();
         dmKWS = dm.get();
@@ -84,12 +88,15 @@ void BM_ConnectCompact(benchmark::State& state)
             benchmark::DoNotOptimize(principal.Operadora());
             state.PauseTiming();
             pico.Mede();
+            depois = double(StatusKb("VmRSS")) / 1024;
         }
         dmKWS = nullptr;
         dm.reset();
         state.ResumeTiming();
     }
     pico.Publica(state);
+    state.counters["mb_residente_antes"] = antes;
+    state.counters["mb_residente_depois"] = depois;
 }
 
 void BM_BareCheckVacuum(benchmark::State& state)

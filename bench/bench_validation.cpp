@@ -5,6 +5,8 @@
 // each row, its items, through prepared statements stepped to the end with
 // every column read. Goal: the page at most 3 times its floor. A second floor
 // reads each row once: the join, then all the items in one statement.
+// Counters mb_residente_antes (before the first run) and mb_residente_deixada
+// (once the page is left after its runs); goal: within 64 MB of each other.
 #include "app/udmKWS.h"
 #include "bench/BenchDados.h"
 #include "grid/ExtGrid.h"
@@ -12,6 +14,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Table.h"
 #include "platform/rtl/DateTime.h"
+#include "tests/support/MemoriaProcesso.h"
 #include "tests/support/app/TempDatabase.h"
 
 #include <benchmark/benchmark.h>
@@ -43,6 +46,7 @@ void BM_ValidaReajuste(benchmark::State& state)
     TfraValidaReajuste pagina;
     ValidacaoPeloMenu = true;
     ErrosGravacaoNaGrade = false;
+    const double antes = double(StatusKb("VmRSS")) / 1024;
     for (auto _ : state) {
         pagina.SetData(EncodeDate(2004, 1, 31));
         pagina.SetSequencia(1);
@@ -57,6 +61,10 @@ void BM_ValidaReajuste(benchmark::State& state)
     }
     ValidacaoPeloMenu = false;
     state.SetItemsProcessed(state.iterations() * kContratos);
+    // The main window leaves the page.
+    pagina.Grava();
+    state.counters["mb_residente_antes"] = antes;
+    state.counters["mb_residente_deixada"] = double(StatusKb("VmRSS")) / 1024;
 }
 
 // Every column of the current row read as its storage class gives it.

@@ -23,6 +23,7 @@
 #include <QRadioButton>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -192,10 +193,13 @@ void TfrmImprimeReajuste::btnImprimeClick(QObject* Sender)
     tx->ParamByName(QStringLiteral("SEQ_COMUNICADO")).SetAsInteger(sequencia);
     tx->Open();
 
+    // The report walks the rows once, forward: they are read as its pages
+    // are laid out, and the statements close with the preview or the print.
+    std::optional<TdmKWS::TLeituraReajustes> leitura;
     if (escolhido && !tx->IsEmpty()) {
         const QString operadora = tx->FieldByName(QStringLiteral("NR_REGS_OPER")).AsString();
         const TDateTime dataComunicado = tx->FieldByName(QStringLiteral("DT_INIC_VIGN")).AsDateTime();
-        dmKWS->AbreReajustesComunicado(operadora, dataComunicado, sequencia);
+        leitura.emplace(dmKWS->LeReajustesComunicado(operadora, dataComunicado, sequencia));
         AbreQueryReajuste(operadora, sequencia, dataComunicado);
     }
     if (!escolhido || tx->IsEmpty() || dmKWS->qryReajContr->IsEmpty()) {

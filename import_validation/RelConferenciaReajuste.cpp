@@ -17,7 +17,6 @@
 #include "platform/ui/EditMask.h"
 
 #include <QPainter>
-#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -35,6 +34,10 @@ const QStringList kCoberturas = {QStringLiteral("Cobertura Odontológica"),
                                  QStringLiteral("Cobertura Médico Hospitalar")};
 
 constexpr int kFonteDados = 7;
+// The general report prints every column of a row across one landscape page:
+// its columns and their titles take a smaller font, and narrower places in
+// the same proportion, so that each keeps a visible gap to the next.
+constexpr int kFonteDadosGeral = 6;
 constexpr double kAlturaLinha = 14;
 // The least gap between two columns, and the most: the room the columns of a
 // layout leave across the band is shared out between them up to the most.
@@ -158,11 +161,17 @@ private:
     int sequencia_ = 0, plano_ = 0, reajuste_ = 0;
 };
 
-// A column of the layout and where it starts on the band.
+// A column of the layout, where it starts on the band and its width.
 struct ColunaPosta {
     const Coluna* coluna;
     double left;
+    double largura;
 };
+
+int FonteColunas(TRelConferenciaReajuste::TLeiaute leiaute)
+{
+    return leiaute == TRelConferenciaReajuste::leGeral ? kFonteDadosGeral : kFonteDados;
+}
 
 // The columns a layout prints, left to right (the report by plan leaves out
 // the plan, which its group band shows; the report by contract the
@@ -179,17 +188,19 @@ std::vector<ColunaPosta> Posiciona(TRelConferenciaReajuste::TLeiaute leiaute, do
             continue;
         usadas.push_back(&c);
     }
+    // The widths were drawn for the larger font.
+    const double escala = double(FonteColunas(leiaute)) / kFonteDados;
     double soma = 0;
     for (const Coluna* c : usadas)
-        soma += c->largura;
+        soma += c->largura * escala;
     const double espaco = usadas.size() > 1
                               ? std::clamp((larguraBanda - soma) / double(usadas.size() - 1), kEspaco, kEspacoFolgado)
                               : kEspaco;
     std::vector<ColunaPosta> out;
     double left = 0;
     for (const Coluna* c : usadas) {
-        out.push_back({c, left});
-        left += c->largura + espaco;
+        out.push_back({c, left, c->largura * escala});
+        left += c->largura * escala + espaco;
     }
     return out;
 }
@@ -213,7 +224,7 @@ TReportLabel* Rotulo(TReportBand* band, const QString& nome, const QString& text
 
 // A field that breaks into as many lines as its text needs, taking its band along.
 TReportDBText* Campo(TReportBand* band, const QString& nome, TDataSet* dados, const QString& campo, double left,
-                     double top, double width, TAlignment alinhamento, bool negrito = false)
+                     double top, double width, TAlignment alinhamento, bool negrito = false, int fonte = kFonteDados)
 {
     auto* t = Elemento<TReportDBText>(band, nome, left, top, width, kAlturaLinha);
     t->SetDataSet(dados);
@@ -221,7 +232,7 @@ TReportDBText* Campo(TReportBand* band, const QString& nome, TDataSet* dados, co
     t->SetAlignment(alinhamento);
     t->SetWordWrap(true);
     t->SetAutoStretch(true);
-    t->Font().setPointSize(kFonteDados);
+    t->Font().setPointSize(fonte);
     t->Font().setBold(negrito);
     return t;
 }
@@ -233,6 +244,27 @@ QString Mascara(const QString& mascara, const QString& valor)
     if (valor.size() != mask.InputCount())
         return valor;
     return mask.FormatValue(valor);
+}
+
+// The lines of a text broken by CR LF, CR or LF; none for an empty text. A
+// pattern compiled for every row would cost more than the row's layout.
+QStringList Linhas(const QString& texto)
+{
+    QStringList linhas;
+    if (texto.isEmpty())
+        return linhas;
+    qsizetype inicio = 0;
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const QChar c = texto.at(i);
+        if (c != u'\r' && c != u'\n')
+            continue;
+        linhas << texto.mid(inicio, i - inicio);
+        if (c == u'\r' && i + 1 < texto.size() && texto.at(i + 1) == u'\n')
+            ++i;
+        inicio = i + 1;
+    }
+    linhas << texto.mid(inicio);
+    return linhas;
 }
 
 bool SomenteDigitos(const QString& texto)
@@ -343,11 +375,11 @@ void TRelConferenciaReajuste::MontaGrupo()
     for (const ColunaPosta& p : Posiciona(leiaute_, qrpConferencia->BandWidth())) {
         const Coluna& c = *p.coluna;
         auto* t = Elemento<TReportLabel>(QRGroup1, QStringLiteral("qrt") + QLatin1String(c.campo), p.left,
-                                         topoTitulos, c.largura, kAlturaTitulos, QString::fromUtf8(c.titulo));
+                                         topoTitulos, p.largura, kAlturaTitulos, QString::fromUtf8(c.titulo));
         t->SetAutoSize(false);
         t->SetWordWrap(true);
         t->SetAlignment(c.alinhamento);
-        t->Font().setPointSize(kFonteDados);
+        t->Font().setPointSize(FonteColunas(leiaute_));
         t->Font().setBold(true);
     }
     auto* linha = Elemento<TReportShape>(QRGroup1, QStringLiteral("qsp_LinhaTitulos"), 0,
@@ -365,8 +397,8 @@ void TRelConferenciaReajuste::MontaDetalhe()
     for (const ColunaPosta& p : Posiciona(leiaute_, qrpConferencia->BandWidth())) {
         const Coluna& c = *p.coluna;
         const QString campo = QString::fromLatin1(c.campo);
-        TReportDBText* t = Campo(qrbReajuste, QStringLiteral("qrd") + campo, dados, campo, p.left, 2, c.largura,
-                                 c.alinhamento);
+        TReportDBText* t = Campo(qrbReajuste, QStringLiteral("qrd") + campo, dados, campo, p.left, 2, p.largura,
+                                 c.alinhamento, false, FonteColunas(leiaute_));
         // Each field is given the height of its text row by row, so that the
         // justification can be placed under the tallest.
         t->SetAutoStretch(false);
@@ -517,9 +549,7 @@ void TRelConferenciaReajuste::LeMotivos()
 void TRelConferenciaReajuste::qrbReajusteBeforePrint(TReportBand&, bool&)
 {
     const QString justificativa = dm_.qryReajContr->FieldByName(QStringLiteral("TX_JUST_TECN")).AsString();
-    qrmJustTec->SetLines(justificativa.isEmpty()
-                             ? QStringList()
-                             : justificativa.split(QRegularExpression(QStringLiteral("\r\n|\r|\n"))));
+    qrmJustTec->SetLines(Linhas(justificativa));
     PosicionaJustificativa();
     static_cast<TItensReajuste*>(qryFatorModerador)->AbreDoReajuste(*dm_.qryReajContr);
 }

@@ -12,6 +12,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/report/ReportLabel.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/sys/Memory.h"
 #include "platform/ui/Application.h"
 // Only the writer's chosen communication is read from here.
 
@@ -196,6 +197,13 @@ void TfraValidaReajuste::ValidaComunicado()
         throw;
     }
     MostraResultado();
+    // The run read every row of the communication; what it built is gone.
+    ReturnFreedMemory();
+}
+
+void TfraValidaReajuste::Grava()
+{
+    ReturnFreedMemory();
 }
 
 void TfraValidaReajuste::ValidaOperadora()
@@ -263,7 +271,7 @@ void TfraValidaReajuste::ValidaLinhas(TQuery& comunicados, bool& encontrouReajus
     for (q->First(); !q->Eof(); q->Next()) {
         const QString codigo = Campo(*q, "NR_REGS_OPER");
         const TDateTime data = q->FieldByName(QStringLiteral("DT_INIC_VIGN")).AsDateTime();
-        dmKWS->AbreReajustesComunicado(codigo, data, sequencia_);
+        const TdmKWS::TLeituraReajustes leitura = dmKWS->LeReajustesComunicado(codigo, data, sequencia_);
         const UtilKWS::TLoteValidacao lote(codigo, data, sequencia_);
         const QHash<int, QStringList> duplicados = ContratosDuplicados(*dmKWS->qryReajContr);
         int planoAnterior = 0;

@@ -53,7 +53,8 @@ public:
     // Runs the checks (validation command) or shows the writer's rows.
     void ValidaComunicado();
     // The page is left: nothing to save.
-    void Grava() {}
+    // Leaving the page gives back what its run freed.
+    void Grava();
     void sbtImprimeClick(QObject* Sender);
 
 private:

@@ -402,8 +402,8 @@ TGravaReajuste::TResultado TGravaReajuste::Grava()
         Informa(QStringLiteral("Não há reajuste gravado nesta data!"));
         return TResultado::Interrompido;
     }
-    dm_.AbreReajustesComunicado(Campo(*q, "NR_REGS_OPER"), q->FieldByName(QStringLiteral("DT_INIC_VIGN")).AsDateTime(),
-                                sequencia);
+    const TdmKWS::TLeituraReajustes leitura = dm_.LeReajustesComunicado(
+        Campo(*q, "NR_REGS_OPER"), q->FieldByName(QStringLiteral("DT_INIC_VIGN")).AsDateTime(), sequencia);
     if (dm_.qryReajContr->IsEmpty()) {
         Informa(QStringLiteral("Comunicado não preenchido!\rO arquivo não foi gerado.!"));
         return TResultado::Interrompido;

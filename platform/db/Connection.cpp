@@ -6,6 +6,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/sys/LockFile.h"
+#include "platform/sys/Memory.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -520,9 +521,12 @@ void TConnection::CompactDatabase(const QString& file, const QString& key)
         Exec(db, "VACUUM", file);
     } catch (...) {
         sqlite3_close(db);
+        ReturnFreedMemory();
         throw;
     }
     sqlite3_close(db);
+    // The check and the rebuild went through every page of the file.
+    ReturnFreedMemory();
 }
 
 void TConnection::CreateDatabase(const QString& file, const QString& key, const QString& script)

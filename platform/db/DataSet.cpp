@@ -47,6 +47,13 @@ void TDataSet::Open()
     bof_ = true;
     eof_ = records_.empty();
     SetCursor(records_.empty() ? -1 : 0, false);
+    if (forwardOnly_) {
+        // Nothing is read until a row is asked for: a dataset opened and
+        // never walked holds no active statement.
+        fetchPending_ = true;
+        rowsRead_ = 0;
+        eof_ = false;
+    }
     Fire(AfterOpen);
     Fire(AfterScroll);
     emit stateChanged();
@@ -63,6 +70,8 @@ void TDataSet::Close()
     buffer_.clear();
     cur_ = -1;
     eof_ = bof_ = true;
+    fetchPending_ = false;
+    rowsRead_ = 0;
     state_ = TDataSetState::dsInactive;
     modified_ = false;
     Fire(AfterClose);
@@ -74,6 +83,11 @@ void TDataSet::Refresh()
 {
     CheckActive();
     CheckBrowseMode();
+    if (forwardOnly_) {
+        Close();
+        Open();
+        return;
+    }
     const int pos = cur_;
     records_.clear();
     state_ = TDataSetState::dsInactive;
@@ -244,6 +258,8 @@ QVariant TDataSet::CurrentValue(int i) const
 {
     if (i < 0)
         return {};
+    if (fetchPending_ && !calculating_)
+        FetchFirst();
     if (peek_ >= 0 && !calculating_) {
         if (size_t(peek_) >= records_.size())
             return {};
@@ -286,6 +302,23 @@ void TDataSet::First()
 {
     CheckActive();
     CheckBrowseMode();
+    if (forwardOnly_) {
+        if (fetchPending_) {
+            fetchPending_ = false;
+            FetchNext(true);
+        } else if (rowsRead_ > 1) {
+            // The rows behind the cursor are gone: read them again.
+            DoRewind();
+            rowsRead_ = 0;
+            records_.clear();
+            cur_ = -1;
+            FetchNext(true);
+        } else {
+            eof_ = records_.empty();
+        }
+        bof_ = true;
+        return;
+    }
     SetCursor(records_.empty() ? -1 : 0, true);
     bof_ = true;
     eof_ = records_.empty();
@@ -295,6 +328,14 @@ void TDataSet::Last()
 {
     CheckActive();
     CheckBrowseMode();
+    if (forwardOnly_) {
+        FetchFirst();
+        while (!eof_ && FetchNext(true)) {
+        }
+        eof_ = true;
+        bof_ = records_.empty();
+        return;
+    }
     SetCursor(int(records_.size()) - 1, true);
     eof_ = true;
     bof_ = records_.empty();
@@ -314,6 +355,21 @@ int TDataSet::MoveBy(int distance)
 {
     CheckActive();
     CheckBrowseMode();
+    if (forwardOnly_) {
+        if (distance < 0)
+            CheckCanGoBack();
+        FetchFirst();
+        if (records_.empty()) {
+            eof_ = bof_ = true;
+            return 0;
+        }
+        int moved = 0;
+        while (moved < distance && FetchNext(true))
+            ++moved;
+        if (moved > 0)
+            bof_ = false;
+        return moved;
+    }
     if (records_.empty()) {
         eof_ = bof_ = true;
         return 0;
@@ -338,6 +394,14 @@ void TDataSet::SetRecNo(int n)
 {
     CheckActive();
     CheckBrowseMode();
+    if (forwardOnly_) {
+        const int atual = RecNo();
+        if (n < atual)
+            CheckCanGoBack();
+        if (n > atual)
+            MoveBy(n - atual);
+        return;
+    }
     if (n < 1 || n > int(records_.size()))
         return;
     SetCursor(n - 1, true);
@@ -393,6 +457,7 @@ bool TDataSet::Locate(const QString& keyFields, const QVariantList& values, TLoc
 {
     CheckActive();
     CheckBrowseMode();
+    CheckCanGoBack();
     std::vector<int> idx;
     for (const QString& n : keyFields.split(QLatin1Char(';'), Qt::SkipEmptyParts))
         idx.push_back(FieldByName(n.trimmed()).index_);
@@ -409,6 +474,7 @@ bool TDataSet::Locate(const QString& keyFields, const QVariantList& values, TLoc
 QVariant TDataSet::Lookup(const QString& keyFields, const QVariantList& values, const QString& resultField)
 {
     CheckActive();
+    CheckCanGoBack();
     std::vector<int> idx;
     for (const QString& n : keyFields.split(QLatin1Char(';'), Qt::SkipEmptyParts))
         idx.push_back(FieldByName(n.trimmed()).index_);
@@ -432,6 +498,7 @@ void TDataSet::CheckBrowseMode()
 void TDataSet::Edit()
 {
     CheckActive();
+    CheckCanGoBack();
     if (InEditMode())
         return;
     if (records_.empty()) {
@@ -449,6 +516,7 @@ void TDataSet::Edit()
 void TDataSet::Append()
 {
     CheckActive();
+    CheckCanGoBack();
     CheckBrowseMode();
     Fire(BeforeInsert);
     buffer_.assign(fields_.size(), QVariant());
@@ -511,6 +579,7 @@ void TDataSet::Cancel()
 void TDataSet::Delete()
 {
     CheckActive();
+    CheckCanGoBack();
     if (state_ == TDataSetState::dsInsert) {
         Cancel();
         return;
@@ -537,4 +606,105 @@ void TDataSet::EnableControls()
 {
     if (disabled_ > 0 && --disabled_ == 0)
         emit dataChanged();
+}
+
+bool TDataSet::Eof() const
+{
+    FetchFirst();
+    return eof_;
+}
+
+bool TDataSet::Bof() const
+{
+    FetchFirst();
+    return bof_;
+}
+
+bool TDataSet::IsEmpty() const
+{
+    FetchFirst();
+    return records_.empty();
+}
+
+int TDataSet::RecordCount() const
+{
+    FetchFirst();
+    return forwardOnly_ ? rowsRead_ : int(records_.size());
+}
+
+int TDataSet::RecNo() const
+{
+    FetchFirst();
+    if (records_.empty())
+        return 0;
+    return forwardOnly_ ? rowsRead_ : cur_ + 1;
+}
+
+void TDataSet::SetForwardOnly(bool b)
+{
+    if (b == forwardOnly_)
+        return;
+    if (Active())
+        throw EDatabaseError(QStringLiteral("%1: Cannot change the cursor of an open dataset").arg(objectName()));
+    forwardOnly_ = b;
+}
+
+bool TDataSet::DoFetch(Record&)
+{
+    return false;
+}
+
+void TDataSet::DoRewind() {}
+
+void TDataSet::CheckCanGoBack() const
+{
+    if (forwardOnly_)
+        throw EDatabaseError(QStringLiteral("%1: Operation not allowed on a unidirectional dataset").arg(objectName()));
+}
+
+void TDataSet::FetchFirst() const
+{
+    if (!fetchPending_ || state_ == TDataSetState::dsInactive)
+        return;
+    // Reading the first row is not a change the caller sees: the dataset
+    // stands on it as it would have from opening.
+    auto* self = const_cast<TDataSet*>(this);
+    self->fetchPending_ = false;
+    self->FetchNext(false);
+}
+
+bool TDataSet::FetchNext(bool fireScroll)
+{
+    Record row;
+    bool read = false;
+    try {
+        read = DoFetch(row);
+    } catch (...) {
+        eof_ = true;
+        throw;
+    }
+    if (!read) {
+        eof_ = true;
+        if (rowsRead_ == 0) {
+            records_.clear();
+            cur_ = -1;
+            bof_ = true;
+        }
+        return false;
+    }
+    row.resize(fields_.size());
+    CalculateFields(row);
+    if (fireScroll)
+        Fire(BeforeScroll);
+    records_.resize(1);
+    records_[0] = std::move(row);
+    cur_ = 0;
+    ++rowsRead_;
+    eof_ = false;
+    bof_ = rowsRead_ == 1;
+    if (fireScroll) {
+        Fire(AfterScroll);
+        emit dataChanged();
+    }
+    return true;
 }

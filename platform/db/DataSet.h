@@ -3,6 +3,12 @@
 // read into memory when the dataset opens (a static cursor), so no database
 // statement stays active between calls; edits go through an edit buffer and are
 // written by the derived class when posted.
+//
+// A forward-only dataset (SetForwardOnly, while closed) keeps only its current
+// row: the first is read when something first asks for a row, each Next reads
+// one more from the source, and First after the cursor moved on reads the
+// source again from its start. It cannot go back, search or be edited.
+// RecordCount and RecNo count the rows read so far.
 #include "platform/db/Field.h"
 
 #include <QObject>
@@ -56,13 +62,16 @@ public:
     void Next();
     void Prior();
     int MoveBy(int distance);
-    bool Eof() const { return eof_; }
-    bool Bof() const { return bof_; }
-    bool IsEmpty() const { return records_.empty(); }
-    int RecordCount() const { return int(records_.size()); }
+    bool Eof() const;
+    bool Bof() const;
+    bool IsEmpty() const;
+    int RecordCount() const;
     // 1-based, 0 when there is no current row.
-    int RecNo() const { return records_.empty() ? 0 : cur_ + 1; }
+    int RecNo() const;
     void SetRecNo(int n);
+
+    bool ForwardOnly() const { return forwardOnly_; }
+    void SetForwardOnly(bool b);
 
     // Moves to the first row whose fields (names separated by ";") match the values.
     bool Locate(const QString& keyFields, const QVariantList& values, TLocateOptions options = 0);
@@ -118,6 +127,11 @@ protected:
     // (e.g. to store a generated key).
     virtual void DoPost(const Record& oldRecord, Record& newRecord, bool inserting) = 0;
     virtual void DoDelete(const Record& record) = 0;
+    // Forward-only: reads the source's next row into row (data columns);
+    // false at its end.
+    virtual bool DoFetch(Record& row);
+    // Forward-only: the next DoFetch starts again from the first row.
+    virtual void DoRewind();
 
     TField& AddField(const QString& name, TFieldType type, int size = 0);
     void ClearFields();
@@ -135,6 +149,12 @@ protected:
 private:
     void SetCursor(int index, bool fireScroll);
     void CheckActive() const;
+    // Forward-only: reads the first row when none was read since opening.
+    void FetchFirst() const;
+    // Forward-only: makes the source's next row the current one; false (and
+    // Eof) at the end, the last row staying current.
+    bool FetchNext(bool fireScroll);
+    void CheckCanGoBack() const;
     bool RowMatches(const Record& rec, const std::vector<int>& idx, const QVariantList& values, TLocateOptions opt) const;
 
     std::vector<std::unique_ptr<TField>> fields_;
@@ -150,4 +170,7 @@ private:
     int tag_ = 0;
     int insertAt_ = -1;
     int peek_ = -1;
+    bool forwardOnly_ = false;
+    bool fetchPending_ = false;  // forward-only: no row read since opening
+    int rowsRead_ = 0;           // forward-only
 };

@@ -31,6 +31,7 @@ TQuery::~TQuery()
 
 void TQuery::LiberaComando()
 {
+    ForgetCursor(comando_);
     sqlite3_finalize(comando_);
     comando_ = nullptr;
     banco_ = nullptr;
@@ -42,7 +43,10 @@ void TQuery::DoOpen()
     TConnection& c = Conn();
     const QString texto = SQLText();
     // Pages that reopen the same query for every row pay the preparation once.
-    if (!comando_ || banco_ != TConexaoInterna::Handle(c) || texto != textoComando_) {
+    // A forward-only walk names its columns before its first step, so its
+    // statement is prepared afresh: one kept from before a change of the
+    // schema would still show the old columns.
+    if (!comando_ || banco_ != TConexaoInterna::Handle(c) || texto != textoComando_ || ForwardOnly()) {
         LiberaComando();
         comando_ = TConexaoInterna::Prepare(c, texto);
         banco_ = TConexaoInterna::Handle(c);
@@ -66,11 +70,14 @@ void TQuery::DoOpen()
         TConexaoInterna::Bind(c, comando_, Params());
         LoadFrom(comando_);
     } catch (...) {
+        ForgetCursor(comando_);
         sqlite3_reset(comando_);
         throw;
     }
-    // Nothing stays active between calls.
-    sqlite3_reset(comando_);
+    // Nothing stays active between calls; a forward-only walk resets the
+    // statement at its end and on close.
+    if (!ForwardOnly())
+        sqlite3_reset(comando_);
 }
 
 int TQuery::ExecSQL()

@@ -6,6 +6,8 @@
 
 #include <sqlite3.h>
 
+#include <utility>
+
 namespace {
 
 TFieldType TypeFromDeclared(const QString& declared, int& size)
@@ -94,8 +96,120 @@ TConnection& TSqlDataSet::Conn() const
     return *connection_;
 }
 
-void TSqlDataSet::LoadFrom(sqlite3_stmt* stmt)
+TSqlDataSet::~TSqlDataSet()
 {
+    ReleaseCursor();
+}
+
+void TSqlDataSet::ReleaseCursor()
+{
+    if (cursor_) {
+        if (ownsCursor_)
+            sqlite3_finalize(cursor_);
+        else
+            sqlite3_reset(cursor_);
+    }
+    cursor_ = nullptr;
+    ownsCursor_ = false;
+    cursorDone_ = false;
+    firstStep_ = -1;
+}
+
+void TSqlDataSet::ForgetCursor(sqlite3_stmt* stmt)
+{
+    if (stmt && cursor_ == stmt) {
+        cursor_ = nullptr;
+        ownsCursor_ = false;
+        cursorDone_ = true;
+        firstStep_ = -1;
+    }
+}
+
+void TSqlDataSet::DoClose()
+{
+    ReleaseCursor();
+}
+
+bool TSqlDataSet::DoFetch(Record& row)
+{
+    if (!cursor_ || cursorDone_)
+        return false;
+    const int rc = firstStep_ >= 0 ? std::exchange(firstStep_, -1) : sqlite3_step(cursor_);
+    if (rc != SQLITE_ROW) {
+        cursorDone_ = true;
+        // The statement holds nothing once reset.
+        sqlite3_reset(cursor_);
+        if (rc != SQLITE_DONE)
+            Conn().RaiseError(rc, objectName());
+        return false;
+    }
+    const int n = int(cursorTypes_.size());
+    row.resize(size_t(FieldCount()));
+    for (int c = 0; c < n; ++c)
+        row[size_t(c)] = ReadColumn(cursor_, c, cursorTypes_[size_t(c)]);
+    return true;
+}
+
+void TSqlDataSet::DoRewind()
+{
+    if (!cursor_)
+        return;
+    sqlite3_reset(cursor_);
+    cursorDone_ = false;
+    firstStep_ = -1;
+}
+
+void TSqlDataSet::LoadFrom(sqlite3_stmt* stmt, bool owns)
+{
+    if (ForwardOnly()) {
+        ReleaseCursor();
+        const int n = sqlite3_column_count(stmt);
+        cursorTypes_.assign(size_t(n), TFieldType::ftUnknown);
+        std::vector<int> sizes(size_t(n), 0);
+        bool untyped = false;
+        for (int c = 0; c < n; ++c) {
+            const char* decl = sqlite3_column_decltype(stmt, c);
+            cursorTypes_[size_t(c)] = TypeFromDeclared(decl ? QString::fromUtf8(decl) : QString(), sizes[size_t(c)]);
+            untyped = untyped || cursorTypes_[size_t(c)] == TFieldType::ftUnknown;
+        }
+        cursor_ = stmt;
+        ownsCursor_ = owns;
+        if (untyped) {
+            // Expression columns carry no declared type: the first row's
+            // values type them, so that row is read now.
+            const int rc = sqlite3_step(stmt);
+            if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+                ReleaseCursor();
+                Conn().RaiseError(rc, objectName());
+            }
+            firstStep_ = rc;
+            for (int c = 0; c < n; ++c) {
+                if (cursorTypes_[size_t(c)] != TFieldType::ftUnknown)
+                    continue;
+                const int st = rc == SQLITE_ROW ? sqlite3_column_type(stmt, c) : SQLITE_NULL;
+                cursorTypes_[size_t(c)] = st == SQLITE_INTEGER ? TFieldType::ftLargeint
+                                          : st == SQLITE_FLOAT ? TFieldType::ftFloat
+                                                               : TFieldType::ftString;
+            }
+        }
+        for (int c = 0; c < n; ++c) {
+            TField& f = AddField(QString::fromUtf8(sqlite3_column_name(stmt, c)), cursorTypes_[size_t(c)],
+                                 sizes[size_t(c)]);
+            const char* table = sqlite3_column_table_name(stmt, c);
+            const char* origin = sqlite3_column_origin_name(stmt, c);
+            f.SetOrigin(table ? QString::fromUtf8(table) : QString(), origin ? QString::fromUtf8(origin) : QString());
+        }
+        return;
+    }
+    if (owns) {
+        struct Fim {
+            sqlite3_stmt* s;
+            ~Fim() { sqlite3_finalize(s); }
+        } fim{stmt};
+        LoadFrom(stmt, false);
+        return;
+    }
+
     // The first step comes before the columns are read: a statement kept from
     // an earlier open is prepared again there when the schema changed since
     // (a column added to a "SELECT *"), and only then shows its columns.

@@ -17,13 +17,6 @@ void TTable::DoOpen()
     if (!order.isEmpty())
         sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
     TConnection& c = Conn();
-    sqlite3_stmt* st = TConexaoInterna::Prepare(c, sql);
-    try {
-        LoadFrom(st);
-    } catch (...) {
-        sqlite3_finalize(st);
-        throw;
-    }
-    sqlite3_finalize(st);
+    LoadFrom(TConexaoInterna::Prepare(c, sql), true);
     SetUpdateTableName(table_);
 }

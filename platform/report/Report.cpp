@@ -8,6 +8,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/sys/Files.h"
+#include "platform/sys/Memory.h"
 #include "platform/ui/BusyCursor.h"
 
 #include <QPageLayout>
@@ -100,8 +101,12 @@ void TReport::Preview()
         r->Preview(*this);
         return;
     }
-    TReportPreview preview(*this);
-    preview.exec();
+    {
+        TReportPreview preview(*this);
+        preview.exec();
+    }
+    // The pages the preview laid out are freed with it.
+    ReturnFreedMemory();
 }
 
 void TReport::Print()
@@ -111,8 +116,11 @@ void TReport::Print()
         r->Print(*this);
         return;
     }
-    QPrinter printer(QPrinter::HighResolution);
-    PaintOn(printer);
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        PaintOn(printer);
+    }
+    ReturnFreedMemory();
 }
 
 void TReport::Print(QPrinter& printer)

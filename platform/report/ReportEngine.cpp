@@ -466,7 +466,10 @@ TReportEngine::PreparedBand TReportEngine::PrepareBand(TReportBand& band)
     out.band = &band;
     double growth = 0;
     const double pageWidth = report_.PageWidth();
-    for (TReportElement* element : band.Elements()) {
+    const std::vector<TReportElement*> elements = band.Elements();
+    // A detail band is prepared for every row.
+    out.items.reserve(elements.size());
+    for (TReportElement* element : elements) {
         if (!element->Enabled())
             continue;
         // Moved off the paper: not printed (nor asked for its text).

@@ -1,11 +1,14 @@
 #include "platform/report/ReportPreview.h"
 
+#include "platform/sys/Memory.h"
+
 #include "platform/report/Report.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportRenderer.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/sys/Files.h"
+#include "platform/sys/Memory.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/Dialogs.h"
 
@@ -204,7 +207,15 @@ TReportPreview::TReportPreview(TReport& report, QWidget* parent) : QDialog(paren
     UpdateControls();
 }
 
-TReportPreview::~TReportPreview() = default;
+TReportPreview::~TReportPreview()
+{
+    // A long report's pages are many: they go with the window, and so does
+    // the heap they held.
+    layout_.reset();
+    pages_ = TReportPageStore();
+    shown_ = TReportPage();
+    ReturnFreedMemory();
+}
 
 const TReportPage* TReportPreview::Page(int number) const
 {

@@ -287,6 +287,49 @@ TEST_F(DataModule, AdjustmentsOfACommunicationInTheChosenOrder)
     EXPECT_EQ(dm_->QryIncReajuste->RecordCount(), 2);
 }
 
+// Read forward, for a walk of one operation, the communication's plans,
+// adjustments and join hold field by field what they hold when every row is
+// kept; once the operation's reading ends they are closed and keep their rows
+// again when next opened.
+TEST_F(DataModule, AForwardReadingHoldsTheSameRowsAndEndsWithItsOperation)
+{
+    auto conteudo = [](TDataSet& d) {
+        QStringList linhas;
+        for (d.First(); !d.Eof(); d.Next()) {
+            QStringList campos;
+            for (int i = 0; i < d.FieldCount(); ++i)
+                campos << d.Fields(i).FieldName() + u'=' + QString::number(int(d.Fields(i).DataType())) + u'/' +
+                              d.Fields(i).AsString();
+            linhas << campos.join(u';');
+        }
+        return linhas;
+    };
+    for (int impressao : {-1, 0, 1}) {
+        SCOPED_TRACE(impressao);
+        dm_->SetOrdemImpressao(impressao);
+        dm_->AbreReajustesComunicado(kOper, kData(), 1);
+        const QStringList planos = conteudo(*dm_->qryPlano), reajustes = conteudo(*dm_->qryReajuste),
+                          juncao = conteudo(*dm_->qryReajContr);
+        {
+            const TdmKWS::TLeituraReajustes leitura = dm_->LeReajustesComunicado(kOper, kData(), 1);
+            for (TQuery* q : {dm_->qryPlano, dm_->qryReajuste, dm_->qryReajContr})
+                EXPECT_TRUE(q->ForwardOnly()) << q->objectName().toStdString();
+            EXPECT_EQ(conteudo(*dm_->qryPlano), planos);
+            EXPECT_EQ(conteudo(*dm_->qryReajuste), reajustes);
+            EXPECT_EQ(conteudo(*dm_->qryReajContr), juncao);
+            EXPECT_EQ(conteudo(*dm_->qryReajContr), juncao) << "walked again";
+        }
+        for (TQuery* q : {dm_->qryPlano, dm_->qryReajuste, dm_->qryReajContr}) {
+            EXPECT_FALSE(q->Active()) << q->objectName().toStdString();
+            EXPECT_FALSE(q->ForwardOnly()) << q->objectName().toStdString();
+        }
+    }
+    dm_->LimpaOrdemImpressao();
+    dm_->AbreReajustesComunicado(kOper, kData(), 1);
+    EXPECT_EQ(dm_->qryReajContr->RecordCount(), 4);
+    EXPECT_TRUE(dm_->qryPlano->Locate(QStringLiteral("SEQ_PLANO"), 2));
+}
+
 TEST_F(DataModule, DuplicatedContractsOfAPlan)
 {
     ScriptedDialogs dialogs;

@@ -154,3 +154,36 @@ TEST_F(ImprimeReajuste, WhileShownItsChoiceOrdersTheDataModulesJoin)
     f.reset();
     EXPECT_EQ(dm_->OrdemImpressao(), -1);
 }
+
+// Through the window the rows are read forward, as the pages are laid out: each
+// layout prints what it prints from rows kept in memory, and the
+// communication's queries are closed once the preview is.
+TEST_F(ImprimeReajuste, EachLayoutReadsItsRowsOnceAndClosesThemWithThePreview)
+{
+    auto textos = [](const std::vector<TReportPage>& paginas) {
+        QStringList t;
+        for (const TReportPage& p : paginas)
+            for (const TReportItem& i : p.items)
+                if (i.name != QLatin1String("sys_DataHora"))
+                    t << i.name + u'=' + i.lines.join(u'|');
+        return t;
+    };
+    for (int opcao : {0, 1, 2}) {
+        SCOPED_TRACE(opcao);
+        TfrmImprimeReajuste f;
+        f.FormShow(&f);
+        f.cbSequencia->setCurrentIndex(0);
+        f.SetItemIndex(opcao);
+        f.btnPreview->click();
+        const QStringList lidas = textos(saida_.paginas);
+        ASSERT_FALSE(lidas.isEmpty());
+        for (TQuery* q : {dm_->qryPlano, dm_->qryReajuste, dm_->qryReajContr})
+            EXPECT_FALSE(q->Active()) << q->objectName().toStdString();
+
+        dm_->AbreReajustesComunicado(kOper, Data(2004, 1, 31), 1);
+        f.AbreQueryReajuste(kOper, 1, Data(2004, 1, 31));
+        std::unique_ptr<TRelConferenciaReajuste> relatorio(f.CriaRelatorio(opcao));
+        relatorio->Preview();
+        EXPECT_EQ(lidas, textos(saida_.paginas));
+    }
+}

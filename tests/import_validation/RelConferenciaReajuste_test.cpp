@@ -288,33 +288,36 @@ TEST_F(RelConferencia, TextsKeepToTheirPlaces)
     }
 }
 
-// In the report by plan every column has room for its title and its values
-// with the program's font, and a gap the eye sees between one column's ink and
-// the next: a right-aligned percentage does not sit against the contracting
-// type, nor one title against the next.
-TEST_F(RelConferencia, ThePlanReportKeepsAVisibleGapBetweenColumns)
+// In every layout each column has room for its title and its values with the
+// program's font, and a gap the eye sees between one column's ink and the
+// next: a right-aligned percentage does not sit against the contracting type,
+// nor one title against the next.
+TEST_F(RelConferencia, EveryLayoutKeepsAVisibleGapBetweenColumns)
 {
     constexpr double kFolga = 6;
-    Imprime(TRelConferenciaReajuste::lePlano);
-    ASSERT_FALSE(saida_.paginas.empty());
-    QStringList problemas;
-    for (const TReportPage& p : saida_.paginas) {
-        std::vector<const TReportItem*> colunas;
-        for (const TReportItem& i : p.items)
-            if (i.kind == TReportItem::Kind::Text && !i.text.trimmed().isEmpty() &&
-                (i.name.startsWith(QLatin1String("qrt")) || i.name.startsWith(QLatin1String("qrd"))))
-                colunas.push_back(&i);
-        for (size_t a = 0; a < colunas.size(); ++a)
-            for (size_t b = 0; b < colunas.size(); ++b) {
-                const QRectF ta = Tinta(colunas[a]), tb = Tinta(colunas[b]);
-                const bool mesmaFaixa = ta.top() < tb.bottom() && tb.top() < ta.bottom();
-                if (a == b || !mesmaFaixa || ta.left() > tb.left())
-                    continue;
-                if (tb.left() - ta.right() < kFolga)
-                    problemas << QStringLiteral("%1 \"%2\" and %3 \"%4\": %5 apart")
-                                     .arg(colunas[a]->name, colunas[a]->text, colunas[b]->name, colunas[b]->text)
-                                     .arg(tb.left() - ta.right());
-            }
+    for (int leiaute : {0, 1, 2}) {
+        SCOPED_TRACE(leiaute);
+        Imprime(leiaute);
+        ASSERT_FALSE(saida_.paginas.empty());
+        QStringList problemas;
+        for (const TReportPage& p : saida_.paginas) {
+            std::vector<const TReportItem*> colunas;
+            for (const TReportItem& i : p.items)
+                if (i.kind == TReportItem::Kind::Text && !i.text.trimmed().isEmpty() &&
+                    (i.name.startsWith(QLatin1String("qrt")) || i.name.startsWith(QLatin1String("qrd"))))
+                    colunas.push_back(&i);
+            for (size_t a = 0; a < colunas.size(); ++a)
+                for (size_t b = 0; b < colunas.size(); ++b) {
+                    const QRectF ta = Tinta(colunas[a]), tb = Tinta(colunas[b]);
+                    const bool mesmaFaixa = ta.top() < tb.bottom() && tb.top() < ta.bottom();
+                    if (a == b || !mesmaFaixa || ta.left() > tb.left())
+                        continue;
+                    if (tb.left() - ta.right() < kFolga)
+                        problemas << QStringLiteral("%1 \"%2\" and %3 \"%4\": %5 apart")
+                                         .arg(colunas[a]->name, colunas[a]->text, colunas[b]->name, colunas[b]->text)
+                                         .arg(tb.left() - ta.right());
+                }
+        }
+        EXPECT_TRUE(problemas.isEmpty()) << problemas.join(u'\n').toStdString();
     }
-    EXPECT_TRUE(problemas.isEmpty()) << problemas.join(u'\n').toStdString();
 }

@@ -1,5 +1,6 @@
 #include "platform/db/Collation.h"
 #include "platform/db/Connection.h"
+#include "platform/db/ConexaoInterna.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/rtl/DateTime.h"
@@ -619,4 +620,109 @@ TEST_F(DataAccess, TableOrderedWithThePortugueseCollationKeepsExactEquality)
     q.ParamByName(QStringLiteral("N")).SetValue(QStringLiteral("Agil"));
     q.Open();
     EXPECT_EQ(q.FieldByName(QStringLiteral("N")).AsInteger(), 0);
+}
+
+namespace {
+
+// Whether any statement of the connection is in the middle of a walk (and so
+// holds the file's read lock).
+bool AlgumComandoAtivo(const TConnection& c)
+{
+    for (sqlite3_stmt* s = sqlite3_next_stmt(TConexaoInterna::Handle(c), nullptr); s;
+         s = sqlite3_next_stmt(TConexaoInterna::Handle(c), s))
+        if (sqlite3_stmt_busy(s))
+            return true;
+    return false;
+}
+
+QStringList Codigos(TQuery& q)
+{
+    QStringList out;
+    for (q.First(); !q.Eof(); q.Next())
+        out << q.FieldByName(QStringLiteral("COD")).AsString() + u'=' + q.FieldByName(QStringLiteral("ROTULO")).AsString();
+    return out;
+}
+
+}  // namespace
+
+// A forward-only query reads a row only when asked for one, keeps just the
+// current row, holds nothing once walked or closed, and runs its statement
+// again when walked a second time.
+TEST_F(DataAccess, AForwardOnlyQueryReadsRowsAsItAdvances)
+{
+    TQuery q;
+    q.SetConnection(&con);
+    q.SetSQL(QStringLiteral("SELECT COD, NOME FROM T_OPER WHERE COD >= :DESDE ORDER BY COD"));
+    q.AddCalcField(QStringLiteral("ROTULO"), TFieldType::ftString, 20);
+    q.OnCalcFields = [](TDataSet& d) {
+        d.FieldByName(QStringLiteral("ROTULO")).SetAsString(d.FieldByName(QStringLiteral("NOME")).AsString().toUpper());
+    };
+    q.SetForwardOnly(true);
+    q.ParamByName(QStringLiteral("DESDE")).SetAsString(QStringLiteral("000000"));
+    q.Open();
+    EXPECT_FALSE(AlgumComandoAtivo(con)) << "opened, nothing asked for";
+    EXPECT_EQ(q.FieldByName(QStringLiteral("NOME")).DataType(), TFieldType::ftString);
+    EXPECT_THROW(q.SetForwardOnly(false), EDatabaseError);
+
+    EXPECT_FALSE(q.IsEmpty());
+    EXPECT_TRUE(AlgumComandoAtivo(con));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("COD")).AsString(), QStringLiteral("000011"));
+    q.Next();
+    EXPECT_EQ(q.RecNo(), 2);
+    for (const auto& [nome, acao] : std::initializer_list<std::pair<const char*, std::function<void()>>>{
+             {"Prior", [&] { q.Prior(); }},
+             {"Locate", [&] { q.Locate(QStringLiteral("COD"), QStringLiteral("000011")); }},
+             {"Edit", [&] { q.Edit(); }},
+             {"Append", [&] { q.Append(); }},
+         })
+        EXPECT_THROW(acao(), EDatabaseError) << nome;
+
+    EXPECT_EQ(Codigos(q), (QStringList{"000011=BETA", "000021=ALFA", "000031=GAMA"}));
+    EXPECT_TRUE(q.Eof());
+    EXPECT_EQ(q.FieldByName(QStringLiteral("COD")).AsString(), QStringLiteral("000031")) << "the last row stays";
+    EXPECT_FALSE(AlgumComandoAtivo(con)) << "walked to the end";
+
+    con.Execute(QStringLiteral("UPDATE T_OPER SET NOME = 'Zeta' WHERE COD = '000021'"));
+    EXPECT_EQ(Codigos(q), (QStringList{"000011=BETA", "000021=ZETA", "000031=GAMA"}));
+
+    q.First();
+    q.Next();
+    EXPECT_TRUE(AlgumComandoAtivo(con));
+    q.Close();
+    EXPECT_FALSE(AlgumComandoAtivo(con)) << "closed half-way";
+
+    q.ParamByName(QStringLiteral("DESDE")).SetAsString(QStringLiteral("999999"));
+    q.Open();
+    EXPECT_TRUE(q.IsEmpty());
+    EXPECT_TRUE(q.Eof());
+    EXPECT_EQ(q.RecNo(), 0);
+    EXPECT_FALSE(AlgumComandoAtivo(con));
+    q.Close();
+
+    q.SetForwardOnly(false);
+    q.ParamByName(QStringLiteral("DESDE")).SetAsString(QStringLiteral("000000"));
+    q.Open();
+    EXPECT_EQ(q.RecordCount(), 3);
+    EXPECT_TRUE(q.Locate(QStringLiteral("COD"), QStringLiteral("000031")));
+}
+
+// Expression columns carry no declared type: forward-only, the first row's
+// values type them as they do when every row is read.
+TEST_F(DataAccess, AForwardOnlyQueryTypesExpressionColumnsByTheFirstRow)
+{
+    for (bool paraFrente : {false, true}) {
+        SCOPED_TRACE(paraFrente);
+        TQuery q;
+        q.SetConnection(&con);
+        q.SetForwardOnly(paraFrente);
+        q.SetSQL(QStringLiteral("SELECT COUNT(*) AS N, SUM(LENGTH(COD)) / 4.0 AS X, MAX(NOME) AS M FROM T_OPER"));
+        q.Open();
+        EXPECT_EQ(q.FieldByName(QStringLiteral("N")).DataType(), TFieldType::ftLargeint);
+        EXPECT_EQ(q.FieldByName(QStringLiteral("X")).DataType(), TFieldType::ftFloat);
+        EXPECT_EQ(q.FieldByName(QStringLiteral("N")).AsInteger(), 3);
+        EXPECT_DOUBLE_EQ(q.FieldByName(QStringLiteral("X")).AsFloat(), 4.5);
+        EXPECT_EQ(q.FieldByName(QStringLiteral("M")).AsString(), QStringLiteral("alfa"));
+        q.Close();
+        EXPECT_FALSE(AlgumComandoAtivo(con));
+    }
 }
