@@ -85,23 +85,36 @@ void PreencheComunicado(TConnection& c)
     }
 }
 
+// The writer set up for a manual write of the communication into a folder,
+// its boxes answered, as the window leaves it after the user's choices.
+struct GravadorManual {
+    TExtStringGrid grade;
+    Responde responde;
+    DialogResponder* antes = SetDialogResponder(&responde);
+    TGravaReajuste gravador;
+
+    GravadorManual(TdmKWS& dm, const QString& destino)
+        : gravador(dm)
+    {
+        grade.SetColCount(5);
+        grade.SetRowCount(2);
+        grade.SetFixedRows(1);
+        gravador.SetGradeErros(&grade);
+        gravador.SetModo(TGravaReajuste::mdManual);
+        gravador.SetDestino(destino);
+        gravador.SetData(EncodeDate(2004, 1, 31));
+        gravador.SetSequencia(QStringLiteral("1"));
+        gravador.LeVersoesSistema();
+    }
+    ~GravadorManual() { SetDialogResponder(antes); }
+};
+
 void BM_GravaReajusteManual(benchmark::State& state)
 {
     ComunicadoBench com(kOper, PreencheComunicado);
     QTemporaryDir destino;
-    TExtStringGrid grade;
-    grade.SetColCount(5);
-    grade.SetRowCount(2);
-    grade.SetFixedRows(1);
-    Responde responde;
-    DialogResponder* antes = SetDialogResponder(&responde);
-    TGravaReajuste gravador(*com.dm);
-    gravador.SetGradeErros(&grade);
-    gravador.SetModo(TGravaReajuste::mdManual);
-    gravador.SetDestino(destino.path());
-    gravador.SetData(EncodeDate(2004, 1, 31));
-    gravador.SetSequencia(QStringLiteral("1"));
-    gravador.LeVersoesSistema();
+    GravadorManual g(*com.dm, destino.path());
+    TGravaReajuste& gravador = g.gravador;
     const QString resultado = destino.filePath(QStringLiteral("C000019_20040131_001.kvd"));
     for (auto _ : state) {
         state.PauseTiming();
@@ -109,12 +122,11 @@ void BM_GravaReajusteManual(benchmark::State& state)
         QFile::remove(resultado);
         state.ResumeTiming();
         if (gravador.Grava() != TGravaReajuste::TResultado::Gravado) {
-            const std::string motivo = "the file was not written: " + grade.Cells(4, 1).toStdString();
+            const std::string motivo = "the file was not written: " + g.grade.Cells(4, 1).toStdString();
             state.SkipWithError(motivo.c_str());
             break;
         }
     }
-    SetDialogResponder(antes);
     state.SetItemsProcessed(state.iterations() * kLinhas);
 }
 
@@ -633,21 +645,8 @@ void BM_PisoLinhasDeflate(benchmark::State& state)
     // The writer's own file of the same communication, to compare with.
     QByteArray esperado;
     {
-        TExtStringGrid grade;
-        grade.SetColCount(5);
-        grade.SetRowCount(2);
-        grade.SetFixedRows(1);
-        Responde responde;
-        DialogResponder* antes = SetDialogResponder(&responde);
-        TGravaReajuste gravador(*com.dm);
-        gravador.SetGradeErros(&grade);
-        gravador.SetModo(TGravaReajuste::mdManual);
-        gravador.SetDestino(doGravador.path());
-        gravador.SetData(EncodeDate(2004, 1, 31));
-        gravador.SetSequencia(QStringLiteral("1"));
-        gravador.LeVersoesSistema();
-        const bool gravou = gravador.Grava() == TGravaReajuste::TResultado::Gravado;
-        SetDialogResponder(antes);
+        const bool gravou = GravadorManual(*com.dm, doGravador.path()).gravador.Grava() ==
+                            TGravaReajuste::TResultado::Gravado;
         com.dm->adoconKWS->Execute(QStringLiteral("UPDATE TB_COMUNICADO SET IN_TRANSMITIDO = 0"));
         if (gravou)
             esperado = LeArquivo(doGravador.filePath(QStringLiteral("C000019_20040131_001.kvd")));

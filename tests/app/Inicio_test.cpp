@@ -14,6 +14,7 @@
 #include "tests/support/DiscoCheio.h"
 #include "tests/support/JanelaModal.h"
 #include "tests/support/app/TempDatabase.h"
+#include "tests/support/OutroUsuario.h"
 
 #include <gtest/gtest.h>
 
@@ -280,23 +281,6 @@ TEST_F(Inicio, FileThatIsNotADatabaseOfOursFailsToConnectAndStaysUntouched)
 
 TEST_F(Inicio, DatabaseThatCannotBeWrittenSaysSoAndWhyInPortuguese)
 {
-    // Permissions bind only an unprivileged identity: a test run by root
-    // takes another one while the program connects.
-    struct OutroUsuario {
-        bool root = geteuid() == 0;
-        OutroUsuario()
-        {
-            if (root) {
-                EXPECT_EQ(seteuid(65534), 0);
-            }
-        }
-        ~OutroUsuario()
-        {
-            if (root) {
-                EXPECT_EQ(seteuid(0), 0);
-            }
-        }
-    };
     const QString banco = db_.File();
     const QByteArray dirBanco = QFile::encodeName(QFileInfo(banco).absolutePath());
     // The executable's folder (with KVD.INI) stays writable; the database's is another.

@@ -419,14 +419,7 @@ TEST_F(LeitorReajusteTest, AFileOfBadLinesCostsLittleMoreThanItsOwnSize)
                                                    "confere com o total encontrado."),
                                     QStringLiteral("Arquivo não possui linhas de Justificativa Técnica \"C3\""),
                                     QStringLiteral("Arquivo não possui linha de Trailler")}));
-    // Under the address sanitizer freed memory waits in quarantine and
-    // every block has guard zones: the resident size says nothing there.
-#if defined(__SANITIZE_ADDRESS__)
-    const bool sanitizado = true;
-#else
-    const bool sanitizado = false;
-#endif
-    if (mede && !sanitizado && antes > 0 && pico > 0) {
+    if (mede && !kMemoriaSanitizada && antes > 0 && pico > 0) {
         EXPECT_LE((pico - antes) * 1024, 8 * bytes.size()) << "peak growth " << (pico - antes) << " kB";
     }
 }
@@ -450,12 +443,7 @@ TEST_F(LeitorReajusteTest, AContractOfManyShortItemLinesCostsLittleMoreThanItsOw
     ASSERT_EQ(int(leitor_->Importa(arquivo_)), int(R::ErrosImportacao));
     const qint64 pico = StatusKb("VmHWM");
     EXPECT_GE(leitor_->Erros().Count(), 4 * kLinhas);
-#if defined(__SANITIZE_ADDRESS__)
-    const bool sanitizado = true;
-#else
-    const bool sanitizado = false;
-#endif
-    if (mede && !sanitizado && antes > 0 && pico > 0) {
+    if (mede && !kMemoriaSanitizada && antes > 0 && pico > 0) {
         EXPECT_LE((pico - antes) * 1024, 4 * bytes.size()) << "peak growth " << (pico - antes) << " kB";
     }
 }

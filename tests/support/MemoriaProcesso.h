@@ -9,3 +9,11 @@ qint64 StatusKb(const char* campo);
 // Makes the high-water mark equal to the current resident size (Linux
 // "clear_refs" 5); false where the system does not allow it.
 bool ReiniciaPico();
+
+// Under the address sanitizer freed memory waits in quarantine and every
+// block has guard zones: resident sizes say nothing about the program there.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kMemoriaSanitizada = true;
+#else
+inline constexpr bool kMemoriaSanitizada = false;
+#endif

@@ -1,4 +1,5 @@
 #include "platform/sys/LockFile.h"
+#include "tests/support/OutroUsuario.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -85,23 +86,6 @@ TEST(LockFile, ALockOfAnotherComputerIsTakenOnlyOnRequest)
 
 TEST(LockFile, ALockThatNamesNoHolderIsTakenOverAsTheLockOfAnEndedProcess)
 {
-    // Permissions bind only an unprivileged identity: a test run by root
-    // takes another one to meet a lock it cannot read.
-    struct OutroUsuario {
-        bool root = geteuid() == 0;
-        OutroUsuario()
-        {
-            if (root) {
-                EXPECT_EQ(seteuid(65534), 0);
-            }
-        }
-        ~OutroUsuario()
-        {
-            if (root) {
-                EXPECT_EQ(seteuid(0), 0);
-            }
-        }
-    };
     const struct {
         const char* nome;
         QByteArray conteudo;

@@ -12,9 +12,8 @@
 // its own; asked to, the process's resident memory falls by it.
 TEST(Memory, FreedHeapGoesBackToTheSystem)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the sanitizer's allocator keeps freed memory in quarantine";
-#endif
+    if (kMemoriaSanitizada)
+        GTEST_SKIP() << "the sanitizer's allocator keeps freed memory in quarantine";
     constexpr size_t kBloco = 4096;
     constexpr size_t kBlocos = 64 * 256;  // 64 MB in blocks the heap serves
     std::vector<std::unique_ptr<char[]>> blocos;
