@@ -87,23 +87,55 @@ bool TGridCombo::eventFilter(QObject* watched, QEvent* e)
     // The click that opened the list neither picks an item nor closes it.
     if (watched == view()->viewport() && SwallowListClick(e))
         return true;
-    if (watched == view() && e->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(e);
-        if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) {
-            const QModelIndex i = view()->currentIndex();
-            if (i.isValid() && i.row() != currentIndex()) {
-                setCurrentIndex(i.row());
-                FireChange();
-            }
-            hidePopup();
-            Qt::KeyboardModifiers mods = k->modifiers();
-            if (k->key() == Qt::Key_Backtab)
-                mods |= Qt::ShiftModifier;
-            grid_->EndSpecialEdit(Qt::Key_Tab, mods);
+    if (watched == view() && e->type() == QEvent::KeyPress && ListKeyToGrid(static_cast<QKeyEvent*>(e)))
+        return true;
+    // Nor are they a short-cut of the window behind the list (an undo on Esc).
+    if (watched == view() && e->type() == QEvent::ShortcutOverride) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter) {
+            e->accept();
             return true;
         }
     }
     return TGrdComboBox::eventFilter(watched, e);
+}
+
+bool TGridCombo::ListKeyToGrid(QKeyEvent* k)
+{
+    // In the open list Tab, Enter, Escape and the side arrows end the edit
+    // as they do with the list closed (the list's own handling would only
+    // close it, or send the focus out of the grid); Up, Down and the page
+    // keys stay in the list.
+    int key = k->key();
+    Qt::KeyboardModifiers mods = k->modifiers();
+    if (key == Qt::Key_Backtab) {
+        key = Qt::Key_Tab;
+        mods |= Qt::ShiftModifier;
+    }
+    switch (key) {
+    case Qt::Key_Tab:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Left:
+    case Qt::Key_Right: {
+        // The highlighted item is the user's choice.
+        const QModelIndex i = view()->currentIndex();
+        if (i.isValid() && i.row() != currentIndex()) {
+            setCurrentIndex(i.row());
+            FireChange();
+        }
+        break;
+    }
+    case Qt::Key_Escape:
+        break;
+    default:
+        return false;
+    }
+    k->accept();
+    hidePopup();
+    if (!grid_->EndSpecialEdit(key, mods) && lineEdit())
+        lineEdit()->end(false);
+    return true;
 }
 
 bool TGridCombo::ListOnly() const { return Style() == csDropDownList; }

@@ -29,6 +29,8 @@ private:
     // Completes the typed text from the items (the grid's Lookup).
     void Complete();
     bool ListOnly() const;
+    // A key typed in the open list that ends the edit through the grid.
+    bool ListKeyToGrid(QKeyEvent* k);
     // True for a mouse event on the open list that belongs to the click
     // that opened it.
     bool SwallowListClick(QEvent* e);
