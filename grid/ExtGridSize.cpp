@@ -24,6 +24,16 @@ constexpr int kZoomLimit = 10;
 
 // ---- content sizes ---------------------------------------------------------------------------
 
+void TExtStringGrid::SetAutoSize(bool v)
+{
+    if (AutoSize_ == v)
+        return;
+    AutoSize_ = v;
+    if (v)
+        AutoSizeColumns(false, 10);
+    InvalidateGrid();
+}
+
 void TExtStringGrid::AutoSizeColumns(bool DoFixedCols, int Padding)
 {
     for (int c = DoFixedCols ? 0 : TStringGrid::FixedCols(); c < ColCount(); ++c) {

@@ -457,6 +457,24 @@ TEST(GridSizing, AutoSizeAndRows)
     EXPECT_EQ(g.GetVersionString(), QStringLiteral("1.94 July 31, 2001"));
 }
 
+TEST(GridSizing, SwitchingAutoSizeOnFitsTheColumnsWithRoomToSpare)
+{
+    TExtStringGrid g;
+    Fill(g, {"curto", "um texto bem mais comprido"});
+    g.SetCells(2, 1, QStringLiteral("ab"));
+    const int fixedWidth = g.ColWidths(0);
+    const QFontMetrics fm(g.font());
+    g.SetAutoSize(true);
+    EXPECT_TRUE(g.AutoSize());
+    EXPECT_EQ(g.ColWidths(1), fm.horizontalAdvance(QStringLiteral("um texto bem mais comprido")) + 4 + 10);
+    EXPECT_EQ(g.ColWidths(2), fm.horizontalAdvance(QStringLiteral("ab")) + 4 + 10);
+    EXPECT_EQ(g.ColWidths(0), fixedWidth);
+    // Switching it off leaves the widths as they are.
+    g.SetColWidths(1, 30);
+    g.SetAutoSize(false);
+    EXPECT_EQ(g.ColWidths(1), 30);
+}
+
 TEST(GridSizing, ColumnsFollowTheGridWidthWhenSynchronised)
 {
     TExtStringGrid g;
