@@ -133,8 +133,16 @@ bool TGridCombo::ListKeyToGrid(QKeyEvent* k)
     }
     k->accept();
     hidePopup();
-    if (!grid_->EndSpecialEdit(key, mods) && lineEdit())
-        lineEdit()->end(false);
+    // The edit ends once the list's key has been handled: what the end
+    // brings (a message box of the validation) then comes up over the
+    // window, not from inside the closing list.
+    QMetaObject::invokeMethod(
+        this,
+        [this, key, mods] {
+            if (isVisible() && !grid_->EndSpecialEdit(key, mods) && lineEdit())
+                lineEdit()->end(false);
+        },
+        Qt::QueuedConnection);
     return true;
 }
 

@@ -287,7 +287,7 @@ TEST_F(PrincipalDigitacao, TheReasonOtherLeadsToTheJustification)
     Clica(Col::colMotivo, 1);
     ScriptedDialogs dialogs;
     dialogs.Expect("Especificar a característica do reajuste\rno campo Jusficativa Técnica", IDOK);
-    Executa({kF2, kDown, kDown, kDown, kEnter, kTab});
+    Executa({kF2, kDown, kDown, kDown, kEnter});
     EXPECT_EQ(dialogs.Pending(), 0u);
     EXPECT_EQ(Grade().Cells(Col::colMotivo, 1), "Outra");
     EXPECT_EQ(QApplication::focusWidget(), Frame().mmJustif);
@@ -312,7 +312,7 @@ TEST_F(PrincipalDigitacao, AfterTheRealBoxOfTheReasonOtherTypingGoesToTheJustifi
     });
     fecha.start(20);
     DialogResponder* antes = SetDialogResponder(nullptr);
-    Executa({kF2, kDown, kDown, kDown, kEnter, kTab});
+    Executa({kF2, kDown, kDown, kDown, kEnter});
     SetDialogResponder(antes);
     fecha.stop();
     EXPECT_EQ(mostrado, "Característica do Reajuste |Especificar a característica do reajuste\nno campo Jusficativa "
