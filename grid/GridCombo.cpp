@@ -8,6 +8,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QTimer>
+#include <QWindow>
 #include <QWheelEvent>
 
 TGridCombo::TGridCombo(TExtStringGrid* grid) : TGrdComboBox(grid->viewport()), grid_(grid)
@@ -22,6 +24,7 @@ TGridCombo::TGridCombo(TExtStringGrid* grid) : TGrdComboBox(grid->viewport()), g
     // the focus out of the grid).
     view()->installEventFilter(this);
     view()->viewport()->installEventFilter(this);
+    view()->window()->installEventFilter(this);
 }
 
 void TGridCombo::showPopup()
@@ -84,6 +87,8 @@ bool TGridCombo::SwallowListClick(QEvent* e)
 
 bool TGridCombo::eventFilter(QObject* watched, QEvent* e)
 {
+    if (watched == view()->window() && e->type() == QEvent::Hide && pendingKey_ != 0)
+        QMetaObject::invokeMethod(this, &TGridCombo::EndPendingKey, Qt::QueuedConnection);
     // The click that opened the list neither picks an item nor closes it.
     if (watched == view()->viewport() && SwallowListClick(e))
         return true;
@@ -132,18 +137,34 @@ bool TGridCombo::ListKeyToGrid(QKeyEvent* k)
         return false;
     }
     k->accept();
+    // The edit ends once the list has closed (the style may flash the item
+    // first): what the end brings, a message box of the validation, then
+    // comes up over the window and not under a list still open.
+    pendingKey_ = key;
+    pendingMods_ = mods;
     hidePopup();
-    // The edit ends once the list's key has been handled: what the end
-    // brings (a message box of the validation) then comes up over the
-    // window, not from inside the closing list.
-    QMetaObject::invokeMethod(
-        this,
-        [this, key, mods] {
-            if (isVisible() && !grid_->EndSpecialEdit(key, mods) && lineEdit())
-                lineEdit()->end(false);
-        },
-        Qt::QueuedConnection);
     return true;
+}
+
+void TGridCombo::EndPendingKey()
+{
+    // Closing the list gives the activation back to the window through the
+    // window system, a moment later: a box shown before that would lose it
+    // to the window behind. The wait is short and bounded.
+    constexpr int kActivationChecks = 25;
+    const QWindow* list = view()->window()->windowHandle();
+    const bool listHoldsFocus = list && QGuiApplication::focusWindow() == list;
+    if (pendingKey_ != 0 && (listHoldsFocus || !window()->isActiveWindow()) &&
+        activationChecks_ < kActivationChecks) {
+        ++activationChecks_;
+        QTimer::singleShot(10, this, &TGridCombo::EndPendingKey);
+        return;
+    }
+    activationChecks_ = 0;
+    const int key = pendingKey_;
+    pendingKey_ = 0;
+    if (key != 0 && isVisible() && !grid_->EndSpecialEdit(key, pendingMods_) && lineEdit())
+        lineEdit()->end(false);
 }
 
 bool TGridCombo::ListOnly() const { return Style() == csDropDownList; }
@@ -233,7 +254,8 @@ void TGridCombo::wheelEvent(QWheelEvent* e)
 void TGridCombo::focusOutEvent(QFocusEvent* e)
 {
     TGrdComboBox::focusOutEvent(e);
-    if (!GridEditorExit::LeftByUser(this, e))
+    // A key of the closing list ends the edit itself, with its own meaning.
+    if (pendingKey_ != 0 || !GridEditorExit::LeftByUser(this, e))
         return;
     // Opening the list moves the focus into it (a second focus change, not
     // marked as the pop-up's): the edit goes on there.

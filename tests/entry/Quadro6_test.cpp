@@ -786,13 +786,15 @@ TEST_F(Quadro6, ReasonListAnswersEscapeEnterAndArrowsWhileOpen)
     PoeLinha(1, linha);
     QComboBox* combo = G().Combobox();
     const auto listaAberta = [combo] { return combo->view()->window()->isVisible(); };
+    // A key of the open list ends the edit once the list has closed.
+    const auto edicaoAcaba = [&] { return QTest::qWaitFor([&] { return !listaAberta() && !combo->isVisible(); }); };
     ScriptedDialogs nenhuma;
 
     Clica(Col::colMotivo, 1);
     ASSERT_TRUE(QTest::qWaitFor(listaAberta, 2000));
     Tecla(Qt::Key_Down);
     Tecla(Qt::Key_Escape);
-    EXPECT_FALSE(listaAberta());
+    EXPECT_TRUE(edicaoAcaba());
     Clica(Col::colUF, 1);
     EXPECT_EQ(G().Cells(Col::colMotivo, 1), "");
 
@@ -801,14 +803,13 @@ TEST_F(Quadro6, ReasonListAnswersEscapeEnterAndArrowsWhileOpen)
     Tecla(Qt::Key_Down);
     const QString escolhido = combo->view()->currentIndex().data().toString();
     Tecla(Qt::Key_Return);
-    EXPECT_FALSE(listaAberta());
-    EXPECT_FALSE(combo->isVisible());
+    EXPECT_TRUE(edicaoAcaba());
     EXPECT_EQ(G().Cells(Col::colMotivo, 1), escolhido);
 
     Clica(Col::colMotivo, 1);
     ASSERT_TRUE(QTest::qWaitFor(listaAberta, 2000));
     Tecla(Qt::Key_Right);
-    EXPECT_FALSE(listaAberta());
+    EXPECT_TRUE(edicaoAcaba());
     EXPECT_EQ(G().Col(), Col::colMotivo + 1);
     EXPECT_EQ(G().Cells(Col::colMotivo, 1), escolhido);
     EXPECT_TRUE(nenhuma.Shown().empty());

@@ -91,6 +91,11 @@ protected:
         return (f && f != grid && grid->isAncestorOf(f)) || QApplication::activePopupWidget();
     }
     QWidget* List() const { return grid->Combobox()->view()->window(); }
+    // A key of the open list ends the edit once the list has closed.
+    bool ListEditEnds() const
+    {
+        return QTest::qWaitFor([this] { return !List()->isVisible() && !grid->Combobox()->isVisible(); }, 2000);
+    }
     void ClickCell(int col, int row)
     {
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->CellRect(col, row).center());
@@ -186,6 +191,9 @@ TEST_F(GridEditorKeys, EscapeInAnOpenEditorIsNoShortcutOfTheWindow)
         }
         ChangeIn(c.kind);
         Key(Qt::Key_Escape);
+        if (c.listOpen) {
+            EXPECT_TRUE(ListEditEnds()) << label;
+        }
         EXPECT_EQ(undone, 0) << label;
         EXPECT_EQ(grid->Cells(1, 1), start) << label;
         EXPECT_FALSE(Editing()) << label;
@@ -212,7 +220,7 @@ TEST_F(GridEditorKeys, AnOpenListGivesEscapeEnterAndTheSideArrowsToTheGrid)
     ASSERT_TRUE(QTest::qWaitFor([&] { return List()->isVisible(); }, 2000));
     Key(Qt::Key_Down);
     Key(Qt::Key_Escape);
-    EXPECT_FALSE(List()->isVisible());
+    EXPECT_TRUE(ListEditEnds());
     EXPECT_EQ(combo->currentIndex(), -1);
     ClickCell(3, 2);
     EXPECT_EQ(grid->Cells(2, 1), QString());
@@ -224,6 +232,7 @@ TEST_F(GridEditorKeys, AnOpenListGivesEscapeEnterAndTheSideArrowsToTheGrid)
     ASSERT_TRUE(QTest::qWaitFor([&] { return List()->isVisible(); }, 2000));
     Key(Qt::Key_Down);
     Key(Qt::Key_Escape);
+    EXPECT_TRUE(ListEditEnds());
     EXPECT_EQ(combo->currentText(), QStringLiteral("Beta"));
     EXPECT_EQ(grid->Cells(2, 2), QStringLiteral("Beta"));
 
@@ -232,7 +241,7 @@ TEST_F(GridEditorKeys, AnOpenListGivesEscapeEnterAndTheSideArrowsToTheGrid)
     ASSERT_TRUE(QTest::qWaitFor([&] { return List()->isVisible(); }, 2000));
     Key(Qt::Key_Down);
     Key(Qt::Key_Return);
-    EXPECT_FALSE(List()->isVisible());
+    EXPECT_TRUE(ListEditEnds());
     EXPECT_FALSE(Editing());
     EXPECT_EQ(validated, QStringList{"Beta"});
     EXPECT_EQ(grid->Cells(2, 1), QStringLiteral("Beta"));
@@ -243,7 +252,7 @@ TEST_F(GridEditorKeys, AnOpenListGivesEscapeEnterAndTheSideArrowsToTheGrid)
         ClickCell(2, 3);
         ASSERT_TRUE(QTest::qWaitFor([&] { return List()->isVisible(); }, 2000));
         Key(key);
-        EXPECT_FALSE(List()->isVisible()) << key;
+        EXPECT_TRUE(ListEditEnds()) << key;
         EXPECT_EQ(grid->Col(), key == Qt::Key_Right ? 3 : 1) << key;
         EXPECT_EQ(grid->Row(), 3) << key;
     }
