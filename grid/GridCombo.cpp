@@ -137,7 +137,14 @@ bool TGridCombo::ListKeyToGrid(QKeyEvent* k)
         return false;
     }
     k->accept();
-    // The edit ends once the list has closed (the style may flash the item
+    if (key == Qt::Key_Tab) {
+        // Tab moves on at once, as it always has: the keys typed behind it
+        // belong to the next cell.
+        hidePopup();
+        grid_->EndSpecialEdit(key, mods);
+        return true;
+    }
+    // The other keys end the edit once the list has closed (the style may flash the item
     // first): what the end brings, a message box of the validation, then
     // comes up over the window and not under a list still open.
     pendingKey_ = key;
