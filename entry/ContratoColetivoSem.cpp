@@ -69,6 +69,7 @@ TfraContratoColetivoSem::TfraContratoColetivoSem(QWidget* parent) : TfraModeloQu
     fonte.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans")});
     stgContrato->setFont(fonte);
     stgContrato->SetSortFull(true);
+    stgContrato->SetScrollWidth(16);
     stgContrato->SetSortAutoFormat(true);
     stgContrato->MouseActions().SetDirectEdit(true);
     stgContrato->Navigation().SetAllowInsertRow(true);

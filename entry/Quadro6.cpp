@@ -225,6 +225,7 @@ TfraContratoColetivo::TfraContratoColetivo(QWidget* parent) : TfraModeloQuadroCa
     stgContrato->MouseActions().SetDirectComboDrop(true);
     stgContrato->SetHintColor(QColor(255, 255, 225));
     stgContrato->SetFloatFormat(QStringLiteral("%.2f"));
+    stgContrato->SetScrollWidth(16);
     stgContrato->setFixedWidth(599);
     stgContrato->setEnabled(false);
     Corpo()->addWidget(stgContrato, 1);

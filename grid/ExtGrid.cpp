@@ -652,6 +652,9 @@ void TExtStringGrid::ShowCellEditor()
 
 bool TExtStringGrid::SpecialEditorValue(QString& value) const
 {
+    // The spin's value leaves it inside its range, whichever way it is left.
+    if (GridEditKind::FamilyOf(session_.Kind()) == GridEditKind::efSpin)
+        spin_->CheckValue();
     switch (session_.Kind()) {
     case 1:
     case 21:
@@ -760,11 +763,22 @@ bool TExtStringGrid::EndSpecialEdit(int Key, Qt::KeyboardModifiers Shift)
     FocusGrid();
     int k = Key;
     KeyDown(k, Shift);
+    // Enter moves on from the cell as it does after a text edit (with
+    // AdvanceOnEnter), so that what is typed next lands in the next cell.
+    if (k != 0 && (Key == Qt::Key_Return || Key == Qt::Key_Enter) && !destroying_)
+        AdvanceCell(Col(), Row(), true, false, false);
     return true;
 }
 
 void TExtStringGrid::RestoreSpecialEditor()
 {
+    if (session_.Kind() == 3) {
+        // Back to the starting text: the item equal to it, or no item at
+        // all (opening an empty cell shows a first item it never held).
+        combo_->setCurrentIndex(
+            combo_->findText(session_.EditText(), Qt::MatchFixedString | Qt::MatchCaseSensitive));
+        return;
+    }
     LoadSpecialEditor(session_.EditText());
 }
 
@@ -924,13 +938,13 @@ bool TExtStringGrid::SelectCell(int ACol, int ARow)
 
 void TExtStringGrid::MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)
 {
-    {
-        // Where a header click started (the release decides whether it sorts).
-        int pc = -1, pr = -1;
-        MouseToCell(X, Y, pc, pr);
-        sortPressCol_ = Button == Qt::LeftButton ? pc : -1;
-        sortPressRow_ = Button == Qt::LeftButton ? pr : -1;
-    }
+    // The cell under the press: the inherited press may scroll a partly
+    // shown cell into view, and the cell then under the point is another.
+    int col = -1, row = -1;
+    MouseToCell(X, Y, col, row);
+    // Where a header click started (the release decides whether it sorts).
+    sortPressCol_ = Button == Qt::LeftButton ? col : -1;
+    sortPressRow_ = Button == Qt::LeftButton ? row : -1;
     if (Button == Qt::LeftButton) {
         // A sizing that starts here is finished by the release (EndUserSizing).
         TGridState st = gsNormal;
@@ -943,11 +957,7 @@ void TExtStringGrid::MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shi
     }
     const bool wasEditing = EditorMode();
     TStringGrid::MouseDown(Button, Shift, X, Y);
-    if (destroying_)
-        return;
-    int col = -1, row = -1;
-    MouseToCell(X, Y, col, row);
-    if (col < 0 || row < 0)
+    if (destroying_ || col < 0 || row < 0)
         return;
     if (Button == Qt::RightButton) {
         if (OnRightClickCell)

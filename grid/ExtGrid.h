@@ -516,7 +516,15 @@ public:
     KVD_EXTGRID_PROP(QColor, ActiveCellFontColor, QColor(0, 0, 0))
     KVD_EXTGRID_PROP(bool, AnchorHint, false)
     KVD_EXTGRID_PROP(bool, AutoNumAlign, false)
-    KVD_EXTGRID_PROP(bool, AutoSize, false)
+public:
+    // Switching it on sizes the columns to their contents, 10 pixels to spare.
+    bool AutoSize() const { return AutoSize_; }
+    void SetAutoSize(bool v);
+
+private:
+    bool AutoSize_ = false;
+
+public:
     KVD_EXTGRID_PROP(TVAlignment, VAlignment, vtaTop)
     KVD_EXTGRID_PROP(bool, EnhTextSize, false)
     KVD_EXTGRID_PROP(bool, EditWithTags, false)

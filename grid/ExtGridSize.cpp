@@ -10,6 +10,7 @@
 #include <QHelpEvent>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QToolTip>
 #include <QWheelEvent>
 
@@ -20,9 +21,38 @@ namespace {
 
 constexpr int kZoomLimit = 10;
 
+// The tool tip puts itself below and right of the point it is given, clear
+// of the mouse pointer; a cell hint's place is the grid's to choose, so the
+// shown tip is moved there (kept on the screen).
+void PlaceToolTip(const QPoint& global)
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible() || w->windowType() != Qt::ToolTip || !w->inherits("QLabel"))
+            continue;
+        QPoint p = global;
+        if (const QScreen* screen = QGuiApplication::screenAt(global)) {
+            const QRect a = screen->availableGeometry();
+            p.setX(std::clamp(p.x(), a.left(), std::max(a.left(), a.right() + 1 - w->width())));
+            p.setY(std::clamp(p.y(), a.top(), std::max(a.top(), a.bottom() + 1 - w->height())));
+        }
+        if (w->pos() != p)
+            w->move(p);
+    }
+}
+
 } // namespace
 
 // ---- content sizes ---------------------------------------------------------------------------
+
+void TExtStringGrid::SetAutoSize(bool v)
+{
+    if (AutoSize_ == v)
+        return;
+    AutoSize_ = v;
+    if (v)
+        AutoSizeColumns(false, 10);
+    InvalidateGrid();
+}
 
 void TExtStringGrid::AutoSizeColumns(bool DoFixedCols, int Padding)
 {
@@ -317,10 +347,15 @@ bool TExtStringGrid::viewportEvent(QEvent* e)
         QPalette pal = QToolTip::palette();
         pal.setColor(QPalette::ToolTipBase, HintColor());
         QToolTip::setPalette(pal);
-        if (hint.isEmpty())
+        if (hint.isEmpty()) {
             QToolTip::hideText();
-        else
-            QToolTip::showText(viewport()->mapToGlobal(pos), hint, viewport());
+        } else {
+            // It goes when the mouse leaves the cell.
+            int col = -1, row = -1;
+            MouseToCell(he->pos().x(), he->pos().y(), col, row);
+            QToolTip::showText(viewport()->mapToGlobal(pos), hint, viewport(), CellRect(col, row));
+            PlaceToolTip(viewport()->mapToGlobal(pos));
+        }
         return true;
     }
     if (e->type() == QEvent::Leave && !lastAnchor_.isEmpty()) {

@@ -530,6 +530,9 @@ int TExtStringGrid::NodeCount() const
 void TExtStringGrid::MouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)
 {
     const TGridState state = GridState();
+    // A press on a header with moving on starts a move; only one that went
+    // somewhere makes the click no sorting click.
+    const bool moved = (state == gsColMoving || state == gsRowMoving) && MoveChangesPlace();
     const int pressCol = sortPressCol_;
     const int pressRow = sortPressRow_;
     sortPressCol_ = sortPressRow_ = -1;
@@ -575,7 +578,7 @@ void TExtStringGrid::MouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift
         return;
     }
     sizingState_ = gsNormal;
-    if (state == gsRowMoving || state == gsColMoving)
+    if (moved)
         return;
     int col = -1, row = -1;
     MouseToCell(X, Y, col, row);

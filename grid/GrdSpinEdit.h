@@ -144,6 +144,9 @@ public:
 
     void CutToClipboard() override;
     void PasteFromClipboard() override;
+    // Writes the clamped value back when the text shows something else (as
+    // leaving the control does).
+    void CheckValue();
 
 protected:
     void KeyDown(int& Key, Qt::KeyboardModifiers Shift) override;
@@ -151,8 +154,6 @@ protected:
     void DoEnter() override;
     void DoExit() override;
     void resizeEvent(QResizeEvent* e) override;
-    // Writes the clamped value back when the text shows something else.
-    void CheckValue();
     void Step(int dir);
 
 private:

@@ -8,6 +8,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QTimer>
+#include <QWindow>
 #include <QWheelEvent>
 
 TGridCombo::TGridCombo(TExtStringGrid* grid) : TGrdComboBox(grid->viewport()), grid_(grid)
@@ -22,6 +24,7 @@ TGridCombo::TGridCombo(TExtStringGrid* grid) : TGrdComboBox(grid->viewport()), g
     // the focus out of the grid).
     view()->installEventFilter(this);
     view()->viewport()->installEventFilter(this);
+    view()->window()->installEventFilter(this);
 }
 
 void TGridCombo::showPopup()
@@ -84,26 +87,91 @@ bool TGridCombo::SwallowListClick(QEvent* e)
 
 bool TGridCombo::eventFilter(QObject* watched, QEvent* e)
 {
+    if (watched == view()->window() && e->type() == QEvent::Hide && pendingKey_ != 0)
+        QMetaObject::invokeMethod(this, &TGridCombo::EndPendingKey, Qt::QueuedConnection);
     // The click that opened the list neither picks an item nor closes it.
     if (watched == view()->viewport() && SwallowListClick(e))
         return true;
-    if (watched == view() && e->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(e);
-        if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) {
-            const QModelIndex i = view()->currentIndex();
-            if (i.isValid() && i.row() != currentIndex()) {
-                setCurrentIndex(i.row());
-                FireChange();
-            }
-            hidePopup();
-            Qt::KeyboardModifiers mods = k->modifiers();
-            if (k->key() == Qt::Key_Backtab)
-                mods |= Qt::ShiftModifier;
-            grid_->EndSpecialEdit(Qt::Key_Tab, mods);
+    if (watched == view() && e->type() == QEvent::KeyPress && ListKeyToGrid(static_cast<QKeyEvent*>(e)))
+        return true;
+    // Nor are they a short-cut of the window behind the list (an undo on Esc).
+    if (watched == view() && e->type() == QEvent::ShortcutOverride) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter) {
+            e->accept();
             return true;
         }
     }
     return TGrdComboBox::eventFilter(watched, e);
+}
+
+bool TGridCombo::ListKeyToGrid(QKeyEvent* k)
+{
+    // In the open list Tab, Enter, Escape and the side arrows end the edit
+    // as they do with the list closed (the list's own handling would only
+    // close it, or send the focus out of the grid); Up, Down and the page
+    // keys stay in the list.
+    int key = k->key();
+    Qt::KeyboardModifiers mods = k->modifiers();
+    if (key == Qt::Key_Backtab) {
+        key = Qt::Key_Tab;
+        mods |= Qt::ShiftModifier;
+    }
+    switch (key) {
+    case Qt::Key_Tab:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Left:
+    case Qt::Key_Right: {
+        // The highlighted item is the user's choice.
+        const QModelIndex i = view()->currentIndex();
+        if (i.isValid() && i.row() != currentIndex()) {
+            setCurrentIndex(i.row());
+            FireChange();
+        }
+        break;
+    }
+    case Qt::Key_Escape:
+        break;
+    default:
+        return false;
+    }
+    k->accept();
+    if (key == Qt::Key_Tab) {
+        // Tab moves on at once, as it always has: the keys typed behind it
+        // belong to the next cell.
+        hidePopup();
+        grid_->EndSpecialEdit(key, mods);
+        return true;
+    }
+    // The other keys end the edit once the list has closed (the style may flash the item
+    // first): what the end brings, a message box of the validation, then
+    // comes up over the window and not under a list still open.
+    pendingKey_ = key;
+    pendingMods_ = mods;
+    hidePopup();
+    return true;
+}
+
+void TGridCombo::EndPendingKey()
+{
+    // Closing the list gives the activation back to the window through the
+    // window system, a moment later: a box shown before that would lose it
+    // to the window behind. The wait is short and bounded.
+    constexpr int kActivationChecks = 25;
+    const QWindow* list = view()->window()->windowHandle();
+    const bool listHoldsFocus = list && QGuiApplication::focusWindow() == list;
+    if (pendingKey_ != 0 && (listHoldsFocus || !window()->isActiveWindow()) &&
+        activationChecks_ < kActivationChecks) {
+        ++activationChecks_;
+        QTimer::singleShot(10, this, &TGridCombo::EndPendingKey);
+        return;
+    }
+    activationChecks_ = 0;
+    const int key = pendingKey_;
+    pendingKey_ = 0;
+    if (key != 0 && isVisible() && !grid_->EndSpecialEdit(key, pendingMods_) && lineEdit())
+        lineEdit()->end(false);
 }
 
 bool TGridCombo::ListOnly() const { return Style() == csDropDownList; }
@@ -193,7 +261,8 @@ void TGridCombo::wheelEvent(QWheelEvent* e)
 void TGridCombo::focusOutEvent(QFocusEvent* e)
 {
     TGrdComboBox::focusOutEvent(e);
-    if (!GridEditorExit::LeftByUser(this, e))
+    // A key of the closing list ends the edit itself, with its own meaning.
+    if (pendingKey_ != 0 || !GridEditorExit::LeftByUser(this, e))
         return;
     // Opening the list moves the focus into it (a second focus change, not
     // marked as the pop-up's): the edit goes on there.

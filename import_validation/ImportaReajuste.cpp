@@ -55,6 +55,7 @@ TfrmImportaReajuste::TfrmImportaReajuste(QWidget* parent) : TForm(parent)
     btnCancela->setToolTip(Txt("Cancelar"));
     stgValida = new TExtStringGrid(this);
     stgValida->setObjectName(QStringLiteral("stgValida"));
+    stgValida->SetScrollWidth(16);
     stgValida->setVisible(false);
 
     auto escondido = [this](QWidget* w, const char* nome) {

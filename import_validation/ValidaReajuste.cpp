@@ -127,6 +127,7 @@ TfraValidaReajuste::TfraValidaReajuste(QWidget* parent) : TfraModeloQuadroGeral(
     for (int c = 0; c < 5; ++c)
         stgValida->SetColWidths(c, larguras[c]);
     stgValida->SetOptions(goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goRangeSelect);
+    stgValida->SetScrollWidth(16);
     Corpo()->addWidget(stgValida, 1);
 
     Panel1 = CriaRodapeImpressao(this, Panel4, sbtImprime);

@@ -1226,6 +1226,19 @@ QChar TCustomGrid::CharOf(const QKeyEvent* e) const {
 }
 
 bool TCustomGrid::event(QEvent* e) {
+    // Esc and Enter typed in an open editor end that edit and nothing else:
+    // a short-cut of the window (a page's undo on Esc) must not take them
+    // first. The editor is the focus; the grid is asked on its way up.
+    if (e->type() == QEvent::ShortcutOverride) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        const QWidget* focus = QApplication::focusWidget();
+        const bool editorFocused = focus && focus != this && focus != viewport() && isAncestorOf(focus);
+        if (editorFocused && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) &&
+            (k->key() == Qt::Key_Escape || k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
+            e->accept();
+            return true;
+        }
+    }
     if (e->type() == QEvent::KeyPress && (options_ & goTabs)) {
         auto* k = static_cast<QKeyEvent*>(e);
         if ((k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) &&
@@ -1254,7 +1267,12 @@ void TCustomGrid::keyPressEvent(QKeyEvent* e) {
     KeyDown(key, shift);
     if (!ch.isNull())
         WMChar(ch);
-    e->accept();
+    // Esc on a grid with no edit to abandon is the window's (its cancel
+    // button), unless a handler used it.
+    if (key == Qt::Key_Escape && shift == Qt::NoModifier && !IsEditorOpen())
+        e->ignore();
+    else
+        e->accept();
 }
 
 void TCustomGrid::keyReleaseEvent(QKeyEvent* e) {

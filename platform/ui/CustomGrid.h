@@ -265,6 +265,8 @@ protected:
     // True while the grid or anything inside it (the editor) has the focus.
     bool IsActiveControl() const;
     TGridState GridState() const { return gridState_; }
+    // While a column or row is being moved: true once it is over another place.
+    bool MoveChangesPlace() const { return moveFrom_ != moveTo_; }
     // Pushes the editor's value into the cell through SetEditText.
     void UpdateText();
     // The cell's text now stands for the editor's (a validation wrote it):

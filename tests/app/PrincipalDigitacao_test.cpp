@@ -288,8 +288,9 @@ TEST_F(PrincipalDigitacao, TheReasonOtherLeadsToTheJustification)
     Clica(Col::colMotivo, 1);
     ScriptedDialogs dialogs;
     dialogs.Expect("Especificar a característica do reajuste\rno campo Jusficativa Técnica", IDOK);
-    Executa({kF2, kDown, kDown, kDown, kEnter, kTab});
-    EXPECT_EQ(dialogs.Pending(), 0u);
+    Executa({kF2, kDown, kDown, kDown, kEnter});
+    // The edit ends once the list has closed.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialogs.Pending() == 0u; }));
     EXPECT_EQ(Grade().Cells(Col::colMotivo, 1), "Outra");
     EXPECT_EQ(QApplication::focusWidget(), Frame().mmJustif);
 }
@@ -313,7 +314,9 @@ TEST_F(PrincipalDigitacao, AfterTheRealBoxOfTheReasonOtherTypingGoesToTheJustifi
     });
     fecha.start(20);
     DialogResponder* antes = SetDialogResponder(nullptr);
-    Executa({kF2, kDown, kDown, kDown, kEnter, kTab});
+    Executa({kF2, kDown, kDown, kDown, kEnter});
+    // The edit ends, and the box shows, once the list has closed.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !mostrado.isEmpty(); }));
     SetDialogResponder(antes);
     fecha.stop();
     EXPECT_EQ(mostrado, "Característica do Reajuste |Especificar a característica do reajuste\nno campo Jusficativa "

@@ -5,11 +5,13 @@
 #include "app/BancoVazio.h"
 #include "app/udmKWS.h"
 #include "grid/ExtGrid.h"
+#include "grid/GridCombo.h"
 #include "platform/ui/GridInplaceEdit.h"
 #include "platform/rtl/Exceptions.h"
 #include "tests/support/DialogResponder.h"
 #include "tests/support/app/TempDatabase.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QScrollBar>
@@ -748,6 +750,70 @@ TEST_F(Quadro6, UndoReloadsWhatIsStored)
 }
 
 // ---- editing of the grid's cells ----------------------------------------------------
+
+// Esc in an open cell editor gives the cell its text back and asks nothing;
+// with no editor open it is the undo button's key.
+TEST_F(Quadro6, EscapeInACellEditorOnlyPutsTheTextBack)
+{
+    Abre();
+    PoeLinha(1, LinhaValida());
+    {
+        ScriptedDialogs nenhuma;
+        Clica(Col::colContrato, 1);
+        Tecla(Qt::Key_F2);
+        ASSERT_TRUE(G().EditorMode());
+        Digita("X");
+        Tecla(Qt::Key_Escape);
+        EXPECT_TRUE(nenhuma.Shown().empty());
+    }
+    EXPECT_EQ(G().Cells(Col::colContrato, 1), "C-100");
+    EXPECT_FALSE(G().EditorMode());
+    {
+        ScriptedDialogs dlg;
+        dlg.Expect("Esta operação irá remover todos os lançamentos", IDNO);
+        Tecla(Qt::Key_Escape);
+    }
+    EXPECT_EQ(Contratos(), QStringList{"C-100"});
+}
+
+// The reason list drops at the first click; Esc, one Enter and the side
+// arrows end its edit as they do on a closed list.
+TEST_F(Quadro6, ReasonListAnswersEscapeEnterAndArrowsWhileOpen)
+{
+    Abre();
+    auto linha = LinhaValida();
+    linha.erase(Col::colMotivo);
+    PoeLinha(1, linha);
+    QComboBox* combo = G().Combobox();
+    const auto listaAberta = [combo] { return combo->view()->window()->isVisible(); };
+    // A key of the open list ends the edit once the list has closed.
+    const auto edicaoAcaba = [&] { return QTest::qWaitFor([&] { return !listaAberta() && !combo->isVisible(); }); };
+    ScriptedDialogs nenhuma;
+
+    Clica(Col::colMotivo, 1);
+    ASSERT_TRUE(QTest::qWaitFor(listaAberta, 2000));
+    Tecla(Qt::Key_Down);
+    Tecla(Qt::Key_Escape);
+    EXPECT_TRUE(edicaoAcaba());
+    Clica(Col::colUF, 1);
+    EXPECT_EQ(G().Cells(Col::colMotivo, 1), "");
+
+    Clica(Col::colMotivo, 1);
+    ASSERT_TRUE(QTest::qWaitFor(listaAberta, 2000));
+    Tecla(Qt::Key_Down);
+    const QString escolhido = combo->view()->currentIndex().data().toString();
+    Tecla(Qt::Key_Return);
+    EXPECT_TRUE(edicaoAcaba());
+    EXPECT_EQ(G().Cells(Col::colMotivo, 1), escolhido);
+
+    Clica(Col::colMotivo, 1);
+    ASSERT_TRUE(QTest::qWaitFor(listaAberta, 2000));
+    Tecla(Qt::Key_Right);
+    EXPECT_TRUE(edicaoAcaba());
+    EXPECT_EQ(G().Col(), Col::colMotivo + 1);
+    EXPECT_EQ(G().Cells(Col::colMotivo, 1), escolhido);
+    EXPECT_TRUE(nenhuma.Shown().empty());
+}
 
 TEST_F(Quadro6, PercentagesAreRangedAndLargeOnesConfirmed)
 {

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QToolTip>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -389,6 +390,45 @@ TEST_F(GridMouse, TheBlinkPhaseFlipsWithTheTimer)
     EXPECT_TRUE(QTest::qWaitFor([&] { return grid.BlinkOn() != before; }, 3000));
 }
 
+namespace {
+
+// The hint the grid shows, once it shows.
+QWidget* ShownHint()
+{
+    if (!QTest::qWaitFor([] { return QToolTip::isVisible(); }, 3000))
+        return nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->inherits("QLabel") && w->windowType() == Qt::ToolTip)
+            return w;
+    return nullptr;
+}
+
+} // namespace
+
+// The mouse resting on a cell: a text too wide for its column shows over
+// the cell itself, any other hint 6 pixels below the cell.
+TEST_F(GridMouse, CellHintsShowWhereTheGridPutsThem)
+{
+    grid.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
+    grid.SetCells(1, 1, QStringLiteral("um texto bem mais largo que a coluna"));
+    grid.SetHintShowLargeText(true);
+    QTest::mouseMove(grid.viewport(), Inside(1, 1));
+    QWidget* hint = ShownHint();
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->pos(), grid.viewport()->mapToGlobal(grid.CellRect(1, 1).topLeft()));
+    QToolTip::hideText();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
+
+    grid.OnGridHint = [](QObject*, int, int, QString& h) { h = QStringLiteral("dica"); };
+    QTest::mouseMove(grid.viewport(), Inside(2, 3));
+    hint = ShownHint();
+    ASSERT_NE(hint, nullptr);
+    const QRect r = grid.CellRect(2, 3);
+    EXPECT_EQ(hint->pos(), grid.viewport()->mapToGlobal(QPoint(r.left(), r.bottom() + 1 + 6)));
+    QToolTip::hideText();
+}
+
 TEST_F(GridMouse, CellHintsAskTheGrid)
 {
     grid.SetCells(1, 1, QStringLiteral("um texto bem mais largo que a coluna"));
@@ -455,6 +495,24 @@ TEST(GridSizing, AutoSizeAndRows)
     EXPECT_EQ(g.RowHeights(2), 40);
     EXPECT_EQ(g.Cells(1, 2), QStringLiteral("curto"));
     EXPECT_EQ(g.GetVersionString(), QStringLiteral("1.94 July 31, 2001"));
+}
+
+TEST(GridSizing, SwitchingAutoSizeOnFitsTheColumnsWithRoomToSpare)
+{
+    TExtStringGrid g;
+    Fill(g, {"curto", "um texto bem mais comprido"});
+    g.SetCells(2, 1, QStringLiteral("ab"));
+    const int fixedWidth = g.ColWidths(0);
+    const QFontMetrics fm(g.font());
+    g.SetAutoSize(true);
+    EXPECT_TRUE(g.AutoSize());
+    EXPECT_EQ(g.ColWidths(1), fm.horizontalAdvance(QStringLiteral("um texto bem mais comprido")) + 4 + 10);
+    EXPECT_EQ(g.ColWidths(2), fm.horizontalAdvance(QStringLiteral("ab")) + 4 + 10);
+    EXPECT_EQ(g.ColWidths(0), fixedWidth);
+    // Switching it off leaves the widths as they are.
+    g.SetColWidths(1, 30);
+    g.SetAutoSize(false);
+    EXPECT_EQ(g.ColWidths(1), 30);
 }
 
 TEST(GridSizing, ColumnsFollowTheGridWidthWhenSynchronised)

@@ -351,6 +351,29 @@ TEST(GridSort, HeaderClicks)
     EXPECT_EQ(Column(g, 1), (QStringList{"a", "b", "c"}));
 }
 
+// With column moving on, a press on a header starts a move; a click that
+// moved nothing still sorts, a drag that moved the column does not.
+TEST(GridSort, HeaderClicksSortWithColumnMovingOn)
+{
+    TExtStringGrid g;
+    g.resize(400, 300);
+    g.show();
+    Fill(g, {{"b", "2"}, {"c", "1"}, {"a", "3"}});
+    g.SetOptions(g.Options() | goColMoving);
+    g.SetSortShow(true);
+
+    ClickHeader(g, 1);
+    EXPECT_EQ(Column(g, 1), (QStringList{"a", "b", "c"}));
+
+    const QPoint from = g.CellRect(2, 0).center();
+    const QPoint to = g.CellRect(1, 0).center();
+    QTest::mousePress(g.viewport(), Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(g.viewport(), to);
+    QTest::mouseRelease(g.viewport(), Qt::LeftButton, Qt::NoModifier, to);
+    EXPECT_EQ(Column(g, 1), (QStringList{"3", "2", "1"})); // moved, not sorted
+    EXPECT_EQ(Column(g, 2), (QStringList{"a", "b", "c"}));
+}
+
 TEST(GridSort, TwoRowGridIsNeverSortedByAClick)
 {
     TExtStringGrid g;
