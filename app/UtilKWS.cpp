@@ -573,21 +573,28 @@ void IncluiLinhasGrade(TExtStringGrid& grade, const std::vector<TLinhaErro>& lin
 bool ValidaDadosReajuste(TExtStringGrid& grade, const QString& nomePlano, const QString& contrato,
                          const TLoteValidacao* lote)
 {
-    const TQuery& q = *dmKWS->qryReajContr;
-    std::optional<TLoteValidacao> daLinha;
-    if (!lote || !CobreLinha(*lote, q)) {
-        daLinha.emplace(TLoteValidacao::DaLinha(*dmKWS, q));
-        lote = &*daLinha;
-    }
     std::vector<TLinhaErro> linhas;
     try {
-        VerificaReajuste(q, nomePlano, contrato, *lote, linhas);
+        ValidaDadosReajuste(linhas, *dmKWS->qryReajContr, nomePlano, contrato, lote);
     } catch (...) {
         IncluiLinhasGrade(grade, linhas);
         throw;
     }
     IncluiLinhasGrade(grade, linhas);
     return linhas.empty();
+}
+
+bool ValidaDadosReajuste(std::vector<TLinhaErro>& linhas, const TDataSet& reajuste, const QString& nomePlano,
+                         const QString& contrato, const TLoteValidacao* lote)
+{
+    std::optional<TLoteValidacao> daLinha;
+    if (!lote || !CobreLinha(*lote, reajuste)) {
+        daLinha.emplace(TLoteValidacao::DaLinha(*dmKWS, reajuste));
+        lote = &*daLinha;
+    }
+    const size_t antes = linhas.size();
+    VerificaReajuste(reajuste, nomePlano, contrato, *lote, linhas);
+    return linhas.size() == antes;
 }
 
 std::vector<TLinhaErro> VerificaReajuste(const TDataSet& reajuste, const QString& nomePlano, const QString& contrato,
