@@ -317,7 +317,12 @@ TLoteValidacao::TLoteValidacao(const QString& operadora, TDateTime data, int seq
         QByteArray ordemTexto;
     };
     QHash<QByteArray, std::vector<Lugar>> lugares;
-    QHash<qint64, const std::vector<Lugar>*> porInteiro;
+    // An integer code's places and the code as the item dataset shows it.
+    struct PorInteiro {
+        const std::vector<Lugar>* lugares = nullptr;
+        QString codigo;
+    };
+    QHash<qint64, PorInteiro> porInteiro;
     const bool layoutAtual = VersaoComunicado >= QLatin1String("3.0.0");
     {
         TStatement c(con, QStringLiteral("SELECT TI.CD_ITEM_DESP_ASST, TI.CD_QUADRO, TI.NR_ORDE_ITEM "
@@ -335,13 +340,13 @@ TLoteValidacao::TLoteValidacao(const QString& operadora, TDateTime data, int seq
                 l.ordemTexto = c.Bytes(2);
             lugares[chave(c, 0)].push_back(l);
             if (c.Kind(0) == Tipo::Integer)
-                porInteiro[c.Int(0)] = nullptr;
+                porInteiro[c.Int(0)] = {};
         }
     }
     // Item codes are integers: found by their value, without a key text.
     // Taken once the places are all in, as an insertion may move them.
     for (auto it = porInteiro.begin(); it != porInteiro.end(); ++it)
-        it.value() = &*lugares.constFind(QByteArray("i") + QByteArray::number(it.key()));
+        it.value() = {&*lugares.constFind(QByteArray("i") + QByteArray::number(it.key())), QString::number(it.key())};
     // The item dataset's order: type of table descending, then place ascending.
     auto antes = [](const Lugar& a, const Lugar& b) {
         if (a.quadro != b.quadro)
@@ -364,15 +369,17 @@ TLoteValidacao::TLoteValidacao(const QString& operadora, TDateTime data, int seq
     std::pair<int, int> grupo{0, 0};
     bool temGrupo = false, somou = false;
     double soma = 0;
-    std::vector<std::pair<Lugar, Item>> doGrupo;
+    // The places stay where the hash put them: nothing is inserted any more.
+    std::vector<std::pair<const Lugar*, Item>> doGrupo;
     auto fechaGrupo = [&] {
         if (!temGrupo)
             return;
         if (somou)
             valores_.insert(grupo, soma);
         std::stable_sort(doGrupo.begin(), doGrupo.end(),
-                         [&antes](const auto& a, const auto& b) { return antes(a.first, b.first); });
+                         [&antes](const auto& a, const auto& b) { return antes(*a.first, *b.first); });
         std::vector<Item>& itens = itens_[grupo];
+        itens.reserve(itens.size() + doGrupo.size());
         for (auto& par : doGrupo)
             itens.push_back(std::move(par.second));
         doGrupo.clear();
@@ -391,15 +398,19 @@ TLoteValidacao::TLoteValidacao(const QString& operadora, TDateTime data, int seq
             somou = true;
         }
         const std::vector<Lugar>* l = nullptr;
-        if (c.Kind(2) == Tipo::Integer) {
-            l = porInteiro.value(c.Int(2), nullptr);
+        const Tipo tipoCodigo = c.Kind(2);
+        const PorInteiro* inteiro = nullptr;
+        if (tipoCodigo == Tipo::Integer) {
+            const auto achado = porInteiro.constFind(c.Int(2));
+            inteiro = achado == porInteiro.cend() ? nullptr : &*achado;
+            l = inteiro ? inteiro->lugares : nullptr;
         } else if (const auto achado = lugares.constFind(chave(c, 2)); achado != lugares.cend()) {
             l = &*achado;
         }
-        if (!l)
+        if (!l || l->empty())
             continue;
         Item item;
-        switch (c.Kind(2)) {
+        switch (tipoCodigo) {
         case Tipo::Null: break;
         case Tipo::Text: {
             bool ok = false;
@@ -407,7 +418,7 @@ TLoteValidacao::TLoteValidacao(const QString& operadora, TDateTime data, int seq
             item.codigo = ok ? QString::number(v) : c.Text(2);
             break;
         }
-        default: item.codigo = QString::number(c.Int(2)); break;
+        default: item.codigo = inteiro ? inteiro->codigo : QString::number(c.Int(2)); break;
         }
         item.va = numero(3);
         item.vd = numero(4);
@@ -416,8 +427,9 @@ TLoteValidacao::TLoteValidacao(const QString& operadora, TDateTime data, int seq
         if (!c.IsNull(7))
             item.observacao = c.Text(7);
         item.temObservacao = !Trim(item.observacao).isEmpty();
-        for (const Lugar& lugar : *l)
-            doGrupo.emplace_back(lugar, item);
+        for (size_t i = 0; i + 1 < l->size(); ++i)
+            doGrupo.emplace_back(&(*l)[i], item);
+        doGrupo.emplace_back(&l->back(), std::move(item));
     }
     fechaGrupo();
 }

@@ -17,6 +17,7 @@
 // Only the writer's chosen communication is read from here.
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -31,6 +32,7 @@ namespace {
 
 const QString kVersaoAtual = QStringLiteral("3.0.0");
 const QString kSemRegistro = QStringLiteral("999999999");
+constexpr qint64 kIntervaloPintura = 16;  // ms
 
 QString Campo(const TDataSet& d, const char* nome)
 {
@@ -167,11 +169,16 @@ void ValidaLinhasComunicado(const UtilKWS::TLoteValidacao& lote, ResultadoLinhas
     const QString semErros = QStringLiteral("Comunicado sem erros de preenchimento");
     int planoAnterior = 0;
     QString contratoAnterior;
+    // Keeps the window painted through a long communication (the user's
+    // clicks wait until the checks end): as often as a screen refreshes, not
+    // for every row, which cost more than the row's checks.
+    QElapsedTimer pintura;
     for (; !r->Eof(); r->Next()) {
         encontrouReajuste = true;
-        // Keeps the window painted through a long communication; the
-        // user's clicks wait until the checks end.
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (!pintura.isValid() || pintura.hasExpired(kIntervaloPintura)) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            pintura.start();
+        }
         bool comErro = false;
         const QString nome = fNome.AsString();
         const QString registro = fRegistro.AsString();
