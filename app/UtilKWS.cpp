@@ -365,7 +365,6 @@ TLoteValidacao::TLoteValidacao(const QString& operadora, TDateTime data, int seq
         "WHERE NR_REGS_OPER = ? AND DT_INIC_VIGN = ? AND SEQ_COMUNICADO = ? "
         "ORDER BY SEQ_PLANO, SEQ_REAJUSTE, CD_ITEM_DESP_ASST"));
     c.Bind(QVariantList{operadora_, DateToIso(data_), sequencia_});
-    auto numero = [&c](int col) { return c.IsNull(col) ? 0.0 : c.Double(col); };
     std::pair<int, int> grupo{0, 0};
     bool temGrupo = false, somou = false;
     double soma = 0;
@@ -393,8 +392,17 @@ TLoteValidacao::TLoteValidacao(const QString& operadora, TDateTime data, int seq
             grupo = este;
             temGrupo = true;
         }
-        if (!c.IsNull(3) && !c.IsNull(4) && !c.IsNull(5) && !c.IsNull(6)) {
-            soma += c.Double(3) + c.Double(4) + c.Double(5) + c.Double(6);
+        // Each value read once: every read of a column takes the
+        // connection's lock, and a communication has fifteen items a row.
+        double valor[4];
+        bool completo = true;
+        for (int k = 0; k < 4; ++k) {
+            const bool nulo = c.IsNull(3 + k);
+            valor[k] = nulo ? 0.0 : c.Double(3 + k);
+            completo = completo && !nulo;
+        }
+        if (completo) {
+            soma += valor[0] + valor[1] + valor[2] + valor[3];
             somou = true;
         }
         const std::vector<Lugar>* l = nullptr;
@@ -420,10 +428,10 @@ TLoteValidacao::TLoteValidacao(const QString& operadora, TDateTime data, int seq
         }
         default: item.codigo = inteiro ? inteiro->codigo : QString::number(c.Int(2)); break;
         }
-        item.va = numero(3);
-        item.vd = numero(4);
-        item.pa = numero(5);
-        item.pd = numero(6);
+        item.va = valor[0];
+        item.vd = valor[1];
+        item.pa = valor[2];
+        item.pd = valor[3];
         if (!c.IsNull(7))
             item.observacao = c.Text(7);
         item.temObservacao = !Trim(item.observacao).isEmpty();
