@@ -317,7 +317,12 @@ TLoteValidacao::TLoteValidacao(const QString& operadora, TDateTime data, int seq
         QByteArray ordemTexto;
     };
     QHash<QByteArray, std::vector<Lugar>> lugares;
-    QHash<qint64, const std::vector<Lugar>*> porInteiro;
+    // An integer code's places and the code as the item dataset shows it.
+    struct PorInteiro {
+        const std::vector<Lugar>* lugares = nullptr;
+        QString codigo;
+    };
+    QHash<qint64, PorInteiro> porInteiro;
     const bool layoutAtual = VersaoComunicado >= QLatin1String("3.0.0");
     {
         TStatement c(con, QStringLiteral("SELECT TI.CD_ITEM_DESP_ASST, TI.CD_QUADRO, TI.NR_ORDE_ITEM "
@@ -335,13 +340,13 @@ TLoteValidacao::TLoteValidacao(const QString& operadora, TDateTime data, int seq
                 l.ordemTexto = c.Bytes(2);
             lugares[chave(c, 0)].push_back(l);
             if (c.Kind(0) == Tipo::Integer)
-                porInteiro[c.Int(0)] = nullptr;
+                porInteiro[c.Int(0)] = {};
         }
     }
     // Item codes are integers: found by their value, without a key text.
     // Taken once the places are all in, as an insertion may move them.
     for (auto it = porInteiro.begin(); it != porInteiro.end(); ++it)
-        it.value() = &*lugares.constFind(QByteArray("i") + QByteArray::number(it.key()));
+        it.value() = {&*lugares.constFind(QByteArray("i") + QByteArray::number(it.key())), QString::number(it.key())};
     // The item dataset's order: type of table descending, then place ascending.
     auto antes = [](const Lugar& a, const Lugar& b) {
         if (a.quadro != b.quadro)
@@ -360,19 +365,20 @@ TLoteValidacao::TLoteValidacao(const QString& operadora, TDateTime data, int seq
         "WHERE NR_REGS_OPER = ? AND DT_INIC_VIGN = ? AND SEQ_COMUNICADO = ? "
         "ORDER BY SEQ_PLANO, SEQ_REAJUSTE, CD_ITEM_DESP_ASST"));
     c.Bind(QVariantList{operadora_, DateToIso(data_), sequencia_});
-    auto numero = [&c](int col) { return c.IsNull(col) ? 0.0 : c.Double(col); };
     std::pair<int, int> grupo{0, 0};
     bool temGrupo = false, somou = false;
     double soma = 0;
-    std::vector<std::pair<Lugar, Item>> doGrupo;
+    // The places stay where the hash put them: nothing is inserted any more.
+    std::vector<std::pair<const Lugar*, Item>> doGrupo;
     auto fechaGrupo = [&] {
         if (!temGrupo)
             return;
         if (somou)
             valores_.insert(grupo, soma);
         std::stable_sort(doGrupo.begin(), doGrupo.end(),
-                         [&antes](const auto& a, const auto& b) { return antes(a.first, b.first); });
+                         [&antes](const auto& a, const auto& b) { return antes(*a.first, *b.first); });
         std::vector<Item>& itens = itens_[grupo];
+        itens.reserve(itens.size() + doGrupo.size());
         for (auto& par : doGrupo)
             itens.push_back(std::move(par.second));
         doGrupo.clear();
@@ -386,20 +392,33 @@ TLoteValidacao::TLoteValidacao(const QString& operadora, TDateTime data, int seq
             grupo = este;
             temGrupo = true;
         }
-        if (!c.IsNull(3) && !c.IsNull(4) && !c.IsNull(5) && !c.IsNull(6)) {
-            soma += c.Double(3) + c.Double(4) + c.Double(5) + c.Double(6);
+        // Each value read once: every read of a column takes the
+        // connection's lock, and a communication has fifteen items a row.
+        double valor[4];
+        bool completo = true;
+        for (int k = 0; k < 4; ++k) {
+            const bool nulo = c.IsNull(3 + k);
+            valor[k] = nulo ? 0.0 : c.Double(3 + k);
+            completo = completo && !nulo;
+        }
+        if (completo) {
+            soma += valor[0] + valor[1] + valor[2] + valor[3];
             somou = true;
         }
         const std::vector<Lugar>* l = nullptr;
-        if (c.Kind(2) == Tipo::Integer) {
-            l = porInteiro.value(c.Int(2), nullptr);
+        const Tipo tipoCodigo = c.Kind(2);
+        const PorInteiro* inteiro = nullptr;
+        if (tipoCodigo == Tipo::Integer) {
+            const auto achado = porInteiro.constFind(c.Int(2));
+            inteiro = achado == porInteiro.cend() ? nullptr : &*achado;
+            l = inteiro ? inteiro->lugares : nullptr;
         } else if (const auto achado = lugares.constFind(chave(c, 2)); achado != lugares.cend()) {
             l = &*achado;
         }
-        if (!l)
+        if (!l || l->empty())
             continue;
         Item item;
-        switch (c.Kind(2)) {
+        switch (tipoCodigo) {
         case Tipo::Null: break;
         case Tipo::Text: {
             bool ok = false;
@@ -407,17 +426,18 @@ TLoteValidacao::TLoteValidacao(const QString& operadora, TDateTime data, int seq
             item.codigo = ok ? QString::number(v) : c.Text(2);
             break;
         }
-        default: item.codigo = QString::number(c.Int(2)); break;
+        default: item.codigo = inteiro ? inteiro->codigo : QString::number(c.Int(2)); break;
         }
-        item.va = numero(3);
-        item.vd = numero(4);
-        item.pa = numero(5);
-        item.pd = numero(6);
+        item.va = valor[0];
+        item.vd = valor[1];
+        item.pa = valor[2];
+        item.pd = valor[3];
         if (!c.IsNull(7))
             item.observacao = c.Text(7);
         item.temObservacao = !Trim(item.observacao).isEmpty();
-        for (const Lugar& lugar : *l)
-            doGrupo.emplace_back(lugar, item);
+        for (size_t i = 0; i + 1 < l->size(); ++i)
+            doGrupo.emplace_back(&(*l)[i], item);
+        doGrupo.emplace_back(&l->back(), std::move(item));
     }
     fechaGrupo();
 }
@@ -573,21 +593,28 @@ void IncluiLinhasGrade(TExtStringGrid& grade, const std::vector<TLinhaErro>& lin
 bool ValidaDadosReajuste(TExtStringGrid& grade, const QString& nomePlano, const QString& contrato,
                          const TLoteValidacao* lote)
 {
-    const TQuery& q = *dmKWS->qryReajContr;
-    std::optional<TLoteValidacao> daLinha;
-    if (!lote || !CobreLinha(*lote, q)) {
-        daLinha.emplace(TLoteValidacao::DaLinha(*dmKWS, q));
-        lote = &*daLinha;
-    }
     std::vector<TLinhaErro> linhas;
     try {
-        VerificaReajuste(q, nomePlano, contrato, *lote, linhas);
+        ValidaDadosReajuste(linhas, *dmKWS->qryReajContr, nomePlano, contrato, lote);
     } catch (...) {
         IncluiLinhasGrade(grade, linhas);
         throw;
     }
     IncluiLinhasGrade(grade, linhas);
     return linhas.empty();
+}
+
+bool ValidaDadosReajuste(std::vector<TLinhaErro>& linhas, const TDataSet& reajuste, const QString& nomePlano,
+                         const QString& contrato, const TLoteValidacao* lote)
+{
+    std::optional<TLoteValidacao> daLinha;
+    if (!lote || !CobreLinha(*lote, reajuste)) {
+        daLinha.emplace(TLoteValidacao::DaLinha(*dmKWS, reajuste));
+        lote = &*daLinha;
+    }
+    const size_t antes = linhas.size();
+    VerificaReajuste(reajuste, nomePlano, contrato, *lote, linhas);
+    return linhas.size() == antes;
 }
 
 std::vector<TLinhaErro> VerificaReajuste(const TDataSet& reajuste, const QString& nomePlano, const QString& contrato,

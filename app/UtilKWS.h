@@ -129,6 +129,10 @@ void IncluiLinhasGrade(TExtStringGrid& grade, const std::vector<TLinhaErro>& lin
 // row's communication is not used; the row is then read on its own.
 bool ValidaDadosReajuste(TExtStringGrid& grade, const QString& nomePlano, const QString& contrato,
                          const TLoteValidacao* lote = nullptr);
+// The same checks of the dataset's current row, the rows appended to linhas
+// (those found before a failure included) instead of a grid.
+bool ValidaDadosReajuste(std::vector<TLinhaErro>& linhas, const TDataSet& reajuste, const QString& nomePlano,
+                         const QString& contrato, const TLoteValidacao* lote);
 
 // One warning row for each contract entered more than once with the same
 // modality in the plan of the communication.

@@ -17,6 +17,7 @@
 // Only the writer's chosen communication is read from here.
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -31,6 +32,7 @@ namespace {
 
 const QString kVersaoAtual = QStringLiteral("3.0.0");
 const QString kSemRegistro = QStringLiteral("999999999");
+constexpr qint64 kIntervaloPintura = 16;  // ms
 
 QString Campo(const TDataSet& d, const char* nome)
 {
@@ -65,26 +67,158 @@ Agrupado Agrupa(const TField& f, bool numerico)
 }
 
 // The contracts of each plan entered more than once with the same modality,
-// from the rows already read, in the order of the data module's duplicate
-// query (by contract, then modality), so that the warnings are those the
-// query would give without reading the rows again.
-QHash<int, QStringList> ContratosDuplicados(TQuery& r)
-{
-    QHash<int, std::map<std::pair<Agrupado, Agrupado>, int>> contagem;
-    if (!r.IsEmpty()) {
-        const TField& plano = r.FieldByName(QStringLiteral("SEQ_PLANO"));
-        const TField& contrato = r.FieldByName(QStringLiteral("NR_CONTRATO"));
-        const TField& patrocinio = r.FieldByName(QStringLiteral("IN_PATR"));
-        for (r.First(); !r.Eof(); r.Next())
-            ++contagem[plano.AsInteger()][{Agrupa(contrato, false), Agrupa(patrocinio, true)}];
-        r.First();
+// counted as the rows are read, listed in the order of the data module's
+// duplicate query (by contract, then modality), so that the warnings are those
+// the query would give without reading the rows again.
+class ContagemContratos {
+public:
+    void Conta(int plano, const TField& contrato, const TField& patrocinio)
+    {
+        ++contagem_[plano][{Agrupa(contrato, false), Agrupa(patrocinio, true)}];
     }
-    QHash<int, QStringList> duplicados;
-    for (auto it = contagem.cbegin(); it != contagem.cend(); ++it)
-        for (const auto& [chave, vezes] : it.value())
-            if (vezes > 1)
-                duplicados[it.key()] << chave.first.texto;
-    return duplicados;
+    QStringList Duplicados(int plano) const
+    {
+        QStringList duplicados;
+        const auto it = contagem_.constFind(plano);
+        if (it != contagem_.cend())
+            for (const auto& [chave, vezes] : it.value())
+                if (vezes > 1)
+                    duplicados << chave.first.texto;
+        return duplicados;
+    }
+
+private:
+    QHash<int, std::map<std::pair<Agrupado, Agrupado>, int>> contagem_;
+};
+
+// What the walk over the rows puts in the grid, in order. A plan's warnings
+// stand where the plan appears, but its rows are all counted only when the
+// walk ends: they are filled in then, so that no row is read twice.
+struct ResultadoLinhas {
+    struct Linha {
+        UtilKWS::TLinhaErro linha;
+        bool avisosDoPlano = false;  // the duplicate warnings of plano, with linha's context
+        int plano = 0;
+    };
+    std::vector<Linha> linhas;
+    ContagemContratos contratos;
+
+    void Inclui(UtilKWS::TLinhaErro l) { linhas.push_back({std::move(l), false, 0}); }
+    void IncluiAvisos(int plano, const QString& registro, const QString& nome)
+    {
+        linhas.push_back({{registro, nome, QString(), QString()}, true, plano});
+    }
+
+    // As IncluiMensagemGrade would have put them, one after another.
+    void Escreve(TExtStringGrid& grade) const
+    {
+        static const QString aviso =
+            QStringLiteral("AVISO: Contrato  informado mais de uma vez com a mesma modalidade. ");
+        std::vector<const UtilKWS::TLinhaErro*> ordem;
+        std::vector<UtilKWS::TLinhaErro> avisos;
+        std::vector<std::pair<size_t, size_t>> faixas;  // of avisos, per row of linhas
+        for (const Linha& l : linhas) {
+            const size_t inicio = avisos.size();
+            if (l.avisosDoPlano)
+                for (const QString& contrato : contratos.Duplicados(l.plano))
+                    avisos.push_back({l.linha.registro, l.linha.plano, contrato, aviso});
+            faixas.emplace_back(inicio, avisos.size());
+        }
+        size_t total = 0;
+        for (size_t i = 0; i < linhas.size(); ++i)
+            total += linhas[i].avisosDoPlano ? faixas[i].second - faixas[i].first : 1;
+        if (total == 0)
+            return;
+        int linha = grade.RowCount() - 1;
+        if (!grade.Cells(4, linha).isEmpty())
+            ++linha;
+        grade.SetRowCount(linha + int(total));
+        auto poe = [&grade, &linha](const UtilKWS::TLinhaErro& l) {
+            grade.SetCells(1, linha, l.registro);
+            grade.SetCells(2, linha, l.plano);
+            grade.SetCells(3, linha, l.contrato);
+            grade.SetCells(4, linha, l.mensagem);
+            ++linha;
+        };
+        for (size_t i = 0; i < linhas.size(); ++i) {
+            if (!linhas[i].avisosDoPlano) {
+                poe(linhas[i].linha);
+                continue;
+            }
+            for (size_t a = faixas[i].first; a < faixas[i].second; ++a)
+                poe(avisos[a]);
+        }
+    }
+};
+
+// The rows of the communication the data module's reading holds.
+void ValidaLinhasComunicado(const UtilKWS::TLoteValidacao& lote, ResultadoLinhas& resultado, bool& encontrouReajuste,
+                            bool& comErros)
+{
+    auto mensagem = [&resultado](const QString& texto) {
+        resultado.Inclui({QString(), QString(), QString(), texto});
+    };
+    TQuery* r = dmKWS->qryReajContr;
+    if (r->IsEmpty())
+        return;
+    const TField& fNome = r->FieldByName(QStringLiteral("NM_PLANO"));
+    const TField& fRegistro = r->FieldByName(QStringLiteral("NR_REG_PLANO"));
+    const TField& fContrato = r->FieldByName(QStringLiteral("NR_CONTRATO"));
+    const TField& fPlano = r->FieldByName(QStringLiteral("SEQ_PLANO"));
+    const TField& fPatrocinio = r->FieldByName(QStringLiteral("IN_PATR"));
+    const QString semErros = QStringLiteral("Comunicado sem erros de preenchimento");
+    int planoAnterior = 0;
+    QString contratoAnterior;
+    // Keeps the window painted through a long communication (the user's
+    // clicks wait until the checks end): as often as a screen refreshes, not
+    // for every row, which cost more than the row's checks.
+    QElapsedTimer pintura;
+    for (; !r->Eof(); r->Next()) {
+        encontrouReajuste = true;
+        if (!pintura.isValid() || pintura.hasExpired(kIntervaloPintura)) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            pintura.start();
+        }
+        bool comErro = false;
+        const QString nome = fNome.AsString();
+        const QString registro = fRegistro.AsString();
+        const QString contrato = fContrato.AsString();
+        const int plano = fPlano.AsInteger();
+        resultado.contratos.Conta(plano, fContrato, fPatrocinio);
+        if (Trim(nome).isEmpty()) {
+            mensagem(QStringLiteral("Erro: \"Nome do plano\" não informado"));
+            comErro = true;
+        }
+        if (!UtilKWS::ValidaRegistroPlano(registro) && registro != kSemRegistro) {
+            mensagem(QStringLiteral("Erro: Número de registro do plano inválido"));
+            comErro = true;
+        }
+        if (Trim(contrato).isEmpty() && contrato != contratoAnterior) {
+            mensagem(QStringLiteral("Erro: Nº Contrato ou Apólice não informado"));
+            comErro = true;
+        }
+        contratoAnterior = contrato;
+        std::vector<UtilKWS::TLinhaErro> erros;
+        try {
+            if (!UtilKWS::ValidaDadosReajuste(erros, *r, nome, contrato, &lote))
+                comErro = true;
+        } catch (...) {
+            for (UtilKWS::TLinhaErro& e : erros)
+                resultado.Inclui(std::move(e));
+            throw;
+        }
+        for (UtilKWS::TLinhaErro& e : erros)
+            resultado.Inclui(std::move(e));
+        if (plano != planoAnterior) {
+            resultado.IncluiAvisos(plano, registro, nome);
+            planoAnterior = plano;
+        }
+        if (comErro) {
+            comErros = true;
+            continue;
+        }
+        resultado.Inclui({registro, nome, contrato, semErros});
+    }
 }
 
 }  // namespace
@@ -266,62 +400,21 @@ void TfraValidaReajuste::ValidaReajustes()
 void TfraValidaReajuste::ValidaLinhas(TQuery& comunicados, bool& encontrouReajuste)
 {
     TQuery* q = &comunicados;
-    auto mensagem = [this](const QString& texto) {
-        UtilKWS::IncluiMensagemGrade(*stgValida, texto, false, QString(), QString());
-    };
     for (q->First(); !q->Eof(); q->Next()) {
         const QString codigo = Campo(*q, "NR_REGS_OPER");
         const TDateTime data = q->FieldByName(QStringLiteral("DT_INIC_VIGN")).AsDateTime();
         const TdmKWS::TLeituraReajustes leitura = dmKWS->LeReajustesComunicado(codigo, data, sequencia_);
         const UtilKWS::TLoteValidacao lote(codigo, data, sequencia_);
-        const QHash<int, QStringList> duplicados = ContratosDuplicados(*dmKWS->qryReajContr);
-        int planoAnterior = 0;
-        QString contratoAnterior;
-        TQuery* r = dmKWS->qryReajContr;
-        for (r->First(); !r->Eof(); r->Next()) {
-            encontrouReajuste = true;
-            // Keeps the window painted through a long communication; the
-            // user's clicks wait until the checks end.
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            bool comErro = false;
-            const QString nome = Campo(*r, "NM_PLANO");
-            const QString registro = Campo(*r, "NR_REG_PLANO");
-            const QString contrato = Campo(*r, "NR_CONTRATO");
-            if (Trim(nome).isEmpty()) {
-                mensagem(QStringLiteral("Erro: \"Nome do plano\" não informado"));
-                comErro = true;
-            }
-            if (!UtilKWS::ValidaRegistroPlano(registro) && registro != kSemRegistro) {
-                mensagem(QStringLiteral("Erro: Número de registro do plano inválido"));
-                comErro = true;
-            }
-            if (Trim(contrato).isEmpty() && contrato != contratoAnterior) {
-                mensagem(QStringLiteral("Erro: Nº Contrato ou Apólice não informado"));
-                comErro = true;
-            }
-            contratoAnterior = contrato;
-            if (!UtilKWS::ValidaDadosReajuste(*stgValida, nome, contrato, &lote))
-                comErro = true;
-            const int plano = r->FieldByName(QStringLiteral("SEQ_PLANO")).AsInteger();
-            if (plano != planoAnterior) {
-                for (const QString& repetido : duplicados.value(plano))
-                    UtilKWS::IncluiMensagemGrade(
-                        *stgValida, QStringLiteral("AVISO: Contrato  informado mais de uma vez com a mesma modalidade. "),
-                        true, nome, repetido);
-                planoAnterior = plano;
-            }
-            if (comErro) {
-                erros_ = true;
-                continue;
-            }
-            if (!stgValida->Cells(4, stgValida->RowCount() - 1).isEmpty())
-                stgValida->SetRowCount(stgValida->RowCount() + 1);
-            const int linha = stgValida->RowCount() - 1;
-            stgValida->SetCells(1, linha, registro);
-            stgValida->SetCells(2, linha, nome);
-            stgValida->SetCells(3, linha, contrato);
-            stgValida->SetCells(4, linha, QStringLiteral("Comunicado sem erros de preenchimento"));
+        // Each row is read once, forward: what it gives waits here until the
+        // walk ends, and what was found stays when a row fails.
+        ResultadoLinhas resultado;
+        try {
+            ValidaLinhasComunicado(lote, resultado, encontrouReajuste, erros_);
+        } catch (...) {
+            resultado.Escreve(*stgValida);
+            throw;
         }
+        resultado.Escreve(*stgValida);
     }
 }
 

@@ -67,6 +67,7 @@ void TDataSet::Close()
     Fire(BeforeClose);
     DoClose();
     records_.clear();
+    spare_.clear();
     buffer_.clear();
     cur_ = -1;
     eof_ = bof_ = true;
@@ -256,22 +257,28 @@ void TDataSet::ReplaceRecords(std::vector<Record> rows, int current)
 
 QVariant TDataSet::CurrentValue(int i) const
 {
+    const QVariant* v = CurrentValueRef(i);
+    return v ? *v : QVariant();
+}
+
+const QVariant* TDataSet::CurrentValueRef(int i) const
+{
     if (i < 0)
-        return {};
+        return nullptr;
     if (fetchPending_ && !calculating_)
         FetchFirst();
     if (peek_ >= 0 && !calculating_) {
         if (size_t(peek_) >= records_.size())
-            return {};
+            return nullptr;
         const Record& r = records_[size_t(peek_)];
-        return size_t(i) < r.size() ? r[size_t(i)] : QVariant();
+        return size_t(i) < r.size() ? &r[size_t(i)] : nullptr;
     }
     if (calculating_ || InEditMode())
-        return size_t(i) < buffer_.size() ? buffer_[size_t(i)] : QVariant();
+        return size_t(i) < buffer_.size() ? &buffer_[size_t(i)] : nullptr;
     if (cur_ < 0 || size_t(cur_) >= records_.size())
-        return {};
+        return nullptr;
     const Record& r = records_[size_t(cur_)];
-    return size_t(i) < r.size() ? r[size_t(i)] : QVariant();
+    return size_t(i) < r.size() ? &r[size_t(i)] : nullptr;
 }
 
 void TDataSet::SetCurrentValue(int i, const QVariant& v)
@@ -675,7 +682,11 @@ void TDataSet::FetchFirst() const
 
 bool TDataSet::FetchNext(bool fireScroll)
 {
-    Record row;
+    // A walk reads every row into the storage of the row before last: a
+    // long communication would otherwise build and free one record, and a
+    // string for every text, per row.
+    Record row = std::move(spare_);
+    spare_.clear();
     bool read = false;
     try {
         read = DoFetch(row);
@@ -697,6 +708,7 @@ bool TDataSet::FetchNext(bool fireScroll)
     if (fireScroll)
         Fire(BeforeScroll);
     records_.resize(1);
+    spare_ = std::move(records_[0]);
     records_[0] = std::move(row);
     cur_ = 0;
     ++rowsRead_;

@@ -112,6 +112,9 @@ public:
 
     // Access used by fields: the value of a column in the current record/buffer.
     QVariant CurrentValue(int fieldIndex) const;
+    // The same value where the row holds it, valid until the row changes;
+    // null when there is none.
+    const QVariant* CurrentValueRef(int fieldIndex) const;
     void SetCurrentValue(int fieldIndex, const QVariant& v);
 
 signals:
@@ -127,8 +130,8 @@ protected:
     // (e.g. to store a generated key).
     virtual void DoPost(const Record& oldRecord, Record& newRecord, bool inserting) = 0;
     virtual void DoDelete(const Record& record) = 0;
-    // Forward-only: reads the source's next row into row (data columns);
-    // false at its end.
+    // Forward-only: reads the source's next row into row, which may hold an
+    // earlier row: every value is replaced; false at its end.
     virtual bool DoFetch(Record& row);
     // Forward-only: the next DoFetch starts again from the first row.
     virtual void DoRewind();
@@ -173,4 +176,7 @@ private:
     bool forwardOnly_ = false;
     bool fetchPending_ = false;  // forward-only: no row read since opening
     int rowsRead_ = 0;           // forward-only
+    // Forward-only: the row before the current one, whose storage the next
+    // row is read into.
+    Record spare_;
 };

@@ -127,14 +127,21 @@ void TField::SetValue(const QVariant& v)
     dataSet_->SetCurrentValue(index_, Coerce(v));
 }
 
+const QVariant& TField::ValueRef() const
+{
+    static const QVariant nenhum;
+    const QVariant* v = dataSet_ ? dataSet_->CurrentValueRef(index_) : nullptr;
+    return v ? *v : nenhum;
+}
+
 bool TField::IsNull() const
 {
-    return IsNullVariant(Value());
+    return IsNullVariant(ValueRef());
 }
 
 QString TField::AsString() const
 {
-    const QVariant v = Value();
+    const QVariant& v = ValueRef();
     if (IsNullVariant(v))
         return {};
     switch (type_) {
@@ -164,7 +171,7 @@ void TField::SetAsString(const QString& s)
 
 int TField::AsInteger() const
 {
-    const QVariant v = Value();
+    const QVariant& v = ValueRef();
     if (IsNullVariant(v))
         return 0;
     if (v.typeId() == QMetaType::QString)
@@ -181,7 +188,7 @@ void TField::SetAsInteger(qint64 v)
 
 double TField::AsFloat() const
 {
-    const QVariant v = Value();
+    const QVariant& v = ValueRef();
     if (IsNullVariant(v))
         return 0.0;
     if (v.typeId() == QMetaType::QString)
@@ -196,7 +203,7 @@ void TField::SetAsFloat(double v)
 
 double TField::AsDateTime() const
 {
-    const QVariant v = Value();
+    const QVariant& v = ValueRef();
     if (IsNullVariant(v))
         return 0.0;
     if (v.typeId() == QMetaType::QString)
@@ -214,7 +221,7 @@ void TField::SetAsDateTime(double v)
 
 bool TField::AsBoolean() const
 {
-    const QVariant v = Value();
+    const QVariant& v = ValueRef();
     if (IsNullVariant(v))
         return false;
     if (v.typeId() == QMetaType::QString)
@@ -230,7 +237,7 @@ void TField::SetAsBoolean(bool v)
 QString TField::DisplayText() const
 {
     QString text;
-    const QVariant v = Value();
+    const QVariant& v = ValueRef();
     if (!IsNullVariant(v)) {
         if (!displayFormat_.isEmpty() && (type_ == TFieldType::ftFloat || IsIntegerType(type_)))
             text = FormatFloat(displayFormat_, AsFloat());

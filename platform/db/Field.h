@@ -82,6 +82,8 @@ public:
     static std::function<QString(const QString& mask, const QString& value)>& MaskFormatter();
 
 private:
+    // The current value where the row holds it: read, never kept.
+    const QVariant& ValueRef() const;
     friend class TDataSet;
     TDataSet* dataSet_;
     QString name_;

@@ -87,6 +87,32 @@ QVariant ReadColumn(sqlite3_stmt* stmt, int col, TFieldType type)
     return {};
 }
 
+// As ReadColumn, into a value that may hold the column of an earlier row: a
+// text that nobody else holds takes the new one in its own storage when it
+// fits and is plain ASCII (the common case), without a new string.
+void ReadColumnInto(sqlite3_stmt* stmt, int col, TFieldType type, QVariant& value)
+{
+    if ((type == TFieldType::ftString || type == TFieldType::ftMemo) && value.typeId() == QMetaType::QString &&
+        sqlite3_column_type(stmt, col) != SQLITE_NULL) {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(sqlite3_column_text(stmt, col));
+        const int n = sqlite3_column_bytes(stmt, col);
+        QString& texto = *static_cast<QString*>(value.data());
+        bool ascii = texto.isDetached() && n <= texto.capacity();
+        for (int i = 0; ascii && i < n; ++i)
+            ascii = bytes[i] < 0x80;
+        if (ascii) {
+            texto.resize(n);
+            QChar* d = texto.data();
+            for (int i = 0; i < n; ++i)
+                d[i] = QChar(char16_t(bytes[i]));
+            return;
+        }
+        texto = QString::fromUtf8(reinterpret_cast<const char*>(bytes), n);
+        return;
+    }
+    value = ReadColumn(stmt, col, type);
+}
+
 }  // namespace
 
 TConnection& TSqlDataSet::Conn() const
@@ -146,7 +172,9 @@ bool TSqlDataSet::DoFetch(Record& row)
     const int n = int(cursorTypes_.size());
     row.resize(size_t(FieldCount()));
     for (int c = 0; c < n; ++c)
-        row[size_t(c)] = ReadColumn(cursor_, c, cursorTypes_[size_t(c)]);
+        ReadColumnInto(cursor_, c, cursorTypes_[size_t(c)], row[size_t(c)]);
+    for (size_t c = size_t(n); c < row.size(); ++c)
+        row[c] = QVariant();
     return true;
 }
 

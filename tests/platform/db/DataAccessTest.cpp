@@ -706,6 +706,40 @@ TEST_F(DataAccess, AForwardOnlyQueryReadsRowsAsItAdvances)
     EXPECT_TRUE(q.Locate(QStringLiteral("COD"), QStringLiteral("000031")));
 }
 
+// A forward-only walk reads each row into the storage of an earlier one: a
+// text kept from a row it left, longer or shorter, null, accented, still
+// reads as it was, and every row reads as a full read gives it.
+TEST_F(DataAccess, AForwardOnlyWalkKeepsTheTextsTakenFromRowsItLeft)
+{
+    con.Execute(QStringLiteral("CREATE TABLE T_TEXTO (N INTEGER, TX VARCHAR(20))"));
+    const QVariant textos[] = {QStringLiteral("abcdef"), QStringLiteral("klmnop"), QStringLiteral("xyz"),
+                               QStringLiteral("ação"),   QStringLiteral("ab"),     QVariant(),
+                               QString(),                QStringLiteral("qr")};
+    int n = 0;
+    for (const QVariant& t : textos)
+        con.Execute(QStringLiteral("INSERT INTO T_TEXTO (N, TX) VALUES (?, ?)"), {++n, t});
+    auto le = [this](bool paraFrente) {
+        TQuery q;
+        q.SetConnection(&con);
+        q.SetForwardOnly(paraFrente);
+        q.SetSQL(QStringLiteral("SELECT TX FROM T_TEXTO ORDER BY N"));
+        q.Open();
+        // What each row read (a copy of its own), and the text itself of
+        // every other row, kept while the walk goes on.
+        QStringList lidos, guardados;
+        for (q.First(); !q.Eof(); q.Next()) {
+            const QString texto = q.Fields(0).IsNull() ? QStringLiteral("<null>") : q.Fields(0).AsString();
+            lidos << QString(texto.constData(), texto.size());
+            if (q.RecNo() % 2 == 0)
+                guardados << q.Fields(0).AsString();
+        }
+        return std::pair{lidos, guardados};
+    };
+    const auto esperados = le(false);
+    EXPECT_EQ(esperados.first.size(), 8);
+    EXPECT_EQ(le(true), esperados);
+}
+
 // Expression columns carry no declared type: forward-only, the first row's
 // values type them as they do when every row is read.
 TEST_F(DataAccess, AForwardOnlyQueryTypesExpressionColumnsByTheFirstRow)
