@@ -103,3 +103,16 @@ int RodaBenchmarks(int argc, char** argv)
     benchmark::Shutdown();
     return 0;
 }
+
+void LeColunas(sqlite3_stmt* s)
+{
+    const int n = sqlite3_column_count(s);
+    for (int c = 0; c < n; ++c) {
+        switch (sqlite3_column_type(s, c)) {
+        case SQLITE_INTEGER: benchmark::DoNotOptimize(sqlite3_column_int64(s, c)); break;
+        case SQLITE_FLOAT: benchmark::DoNotOptimize(sqlite3_column_double(s, c)); break;
+        case SQLITE_NULL: break;
+        default: benchmark::DoNotOptimize(sqlite3_column_text(s, c)); break;
+        }
+    }
+}

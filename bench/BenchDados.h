@@ -13,6 +13,7 @@
 class TConnection;
 class TdmKWS;
 struct sqlite3;
+struct sqlite3_stmt;
 
 // A fresh database holding the operator and its communication of 2004-01-31,
 // sequence 1, and the data module on it (the program's one, with the operator
@@ -43,6 +44,18 @@ void InsereItensFranquia(TConnection& c, const QString& oper, int plano, int rea
 // Inserts contratos adjustment rows that pass every check, spread over plans
 // 1..planos (which the caller inserts), each with its fifteen franchise items.
 void InsereReajustesValidos(TConnection& c, const QString& oper, int planos, int contratos);
+
+// Every column of the bare statement's current row read as its storage class
+// gives it, as a dataset reads a row.
+void LeColunas(sqlite3_stmt* s);
+
+// Every item of one communication (operator, date, sequence bound as 1, 2, 3)
+// in key order, with the keys of its adjustment row first.
+inline constexpr const char* kItensDoComunicado =
+    "SELECT SEQ_PLANO, SEQ_REAJUSTE, CD_ITEM_DESP_ASST, VL_FRANQUIA_ITEM_ANTES, "
+    "VL_FRANQUIA_ITEM_APOS, PC_FRANQUIA_ITEM_ANTES, PC_FRANQUIA_ITEM_APOS, TX_OBSERVACAO "
+    "FROM TB_ITEM_DESP_REAJUSTE WHERE NR_REGS_OPER = ? AND DT_INIC_VIGN = ? "
+    "AND SEQ_COMUNICADO = ? ORDER BY SEQ_PLANO, SEQ_REAJUSTE, CD_ITEM_DESP_ASST";
 
 // The benchmarks measure widgets: an application without a screen, then the run.
 int RodaBenchmarks(int argc, char** argv);

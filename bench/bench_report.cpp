@@ -169,20 +169,6 @@ struct PaginaPlana {
     std::vector<std::pair<size_t, QRectF>> cortes;
 };
 
-// Every column of the current row read as its storage class gives it.
-void LeColunas(sqlite3_stmt* s)
-{
-    const int n = sqlite3_column_count(s);
-    for (int c = 0; c < n; ++c) {
-        switch (sqlite3_column_type(s, c)) {
-        case SQLITE_INTEGER: benchmark::DoNotOptimize(sqlite3_column_int64(s, c)); break;
-        case SQLITE_FLOAT: benchmark::DoNotOptimize(sqlite3_column_double(s, c)); break;
-        case SQLITE_NULL: break;
-        default: benchmark::DoNotOptimize(sqlite3_column_text(s, c)); break;
-        }
-    }
-}
-
 // The rows the report reads: the join in the order by plan and, for each row,
 // its items as the report's item statement selects them.
 void LeLinhasBrutas(sqlite3* h)

@@ -3,8 +3,9 @@
 // included, and the duplicate-contract query of each plan), against the floor
 // of the same rows and items read bare: the plan-by-adjustment join and, for
 // each row, its items, through prepared statements stepped to the end with
-// every column read. Goal: the page at most 3 times its floor. A second floor
-// reads each row once: the join, then all the items in one statement.
+// every column read. A second floor reads each row once, as the page does:
+// the join, then all the items in one statement; goal: the page at most 1.5
+// times that floor.
 // Counters mb_residente_antes (before the first run) and mb_residente_deixada
 // (once the page is left after its runs); goal: within 64 MB of each other.
 #include "app/udmKWS.h"
@@ -67,19 +68,12 @@ void BM_ValidaReajuste(benchmark::State& state)
     state.counters["mb_residente_deixada"] = double(StatusKb("VmRSS")) / 1024;
 }
 
-// Every column of the current row read as its storage class gives it.
-void LeColunas(sqlite3_stmt* s)
-{
-    const int n = sqlite3_column_count(s);
-    for (int c = 0; c < n; ++c) {
-        switch (sqlite3_column_type(s, c)) {
-        case SQLITE_INTEGER: benchmark::DoNotOptimize(sqlite3_column_int64(s, c)); break;
-        case SQLITE_FLOAT: benchmark::DoNotOptimize(sqlite3_column_double(s, c)); break;
-        case SQLITE_NULL: break;
-        default: benchmark::DoNotOptimize(sqlite3_column_text(s, c)); break;
-        }
-    }
-}
+// The plan-by-adjustment join of the communication, every column of the row.
+constexpr const char* kJuncao =
+    "SELECT P.NM_PLANO, P.NR_REG_PLANO, R.* FROM TB_PLANO_REAJUSTE P, TB_REAJUSTE R "
+    "WHERE P.SEQ_PLANO = R.SEQ_PLANO AND P.NR_REGS_OPER = R.NR_REGS_OPER "
+    "AND R.NR_REGS_OPER = ? AND R.DT_INIC_VIGN = ? AND R.SEQ_COMUNICADO = ? "
+    "ORDER BY R.SEQ_PLANO, R.SEQ_REAJUSTE";
 
 void BM_BareSelectRows(benchmark::State& state)
 {
@@ -88,10 +82,7 @@ void BM_BareSelectRows(benchmark::State& state)
     for (auto _ : state) {
         sqlite3_stmt* linhas = nullptr;
         sqlite3_prepare_v2(h,
-                           "SELECT P.NM_PLANO, P.NR_REG_PLANO, R.* FROM TB_PLANO_REAJUSTE P, TB_REAJUSTE R "
-                           "WHERE P.SEQ_PLANO = R.SEQ_PLANO AND P.NR_REGS_OPER = R.NR_REGS_OPER "
-                           "AND R.NR_REGS_OPER = ? AND R.DT_INIC_VIGN = ? AND R.SEQ_COMUNICADO = ? "
-                           "ORDER BY R.SEQ_PLANO, R.SEQ_REAJUSTE",
+                           kJuncao,
                            -1, &linhas, nullptr);
         sqlite3_stmt* itens = nullptr;
         sqlite3_prepare_v2(h,
@@ -138,17 +129,11 @@ void BM_BareSelectRowsOnce(benchmark::State& state)
     for (auto _ : state) {
         sqlite3_stmt* linhas = nullptr;
         sqlite3_prepare_v2(h,
-                           "SELECT P.NM_PLANO, P.NR_REG_PLANO, R.* FROM TB_PLANO_REAJUSTE P, TB_REAJUSTE R "
-                           "WHERE P.SEQ_PLANO = R.SEQ_PLANO AND P.NR_REGS_OPER = R.NR_REGS_OPER "
-                           "AND R.NR_REGS_OPER = ? AND R.DT_INIC_VIGN = ? AND R.SEQ_COMUNICADO = ? "
-                           "ORDER BY R.SEQ_PLANO, R.SEQ_REAJUSTE",
+                           kJuncao,
                            -1, &linhas, nullptr);
         sqlite3_stmt* itens = nullptr;
         sqlite3_prepare_v2(h,
-                           "SELECT SEQ_PLANO, SEQ_REAJUSTE, CD_ITEM_DESP_ASST, VL_FRANQUIA_ITEM_ANTES, "
-                           "VL_FRANQUIA_ITEM_APOS, PC_FRANQUIA_ITEM_ANTES, PC_FRANQUIA_ITEM_APOS, TX_OBSERVACAO "
-                           "FROM TB_ITEM_DESP_REAJUSTE WHERE NR_REGS_OPER = ? AND DT_INIC_VIGN = ? "
-                           "AND SEQ_COMUNICADO = ? ORDER BY SEQ_PLANO, SEQ_REAJUSTE, CD_ITEM_DESP_ASST",
+                           kItensDoComunicado,
                            -1, &itens, nullptr);
         for (sqlite3_stmt* s : {linhas, itens}) {
             sqlite3_bind_text(s, 1, "000019", -1, SQLITE_STATIC);

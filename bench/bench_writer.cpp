@@ -379,10 +379,7 @@ void Escreve(Saida& arquivo, QByteArray& l)
     // current layout are put in the item dataset's order by their place.
     sqlite3_stmt* itens = nullptr;
     sqlite3_prepare_v2(h,
-                       "SELECT SEQ_PLANO, SEQ_REAJUSTE, CD_ITEM_DESP_ASST, VL_FRANQUIA_ITEM_ANTES, "
-                       "VL_FRANQUIA_ITEM_APOS, PC_FRANQUIA_ITEM_ANTES, PC_FRANQUIA_ITEM_APOS, TX_OBSERVACAO "
-                       "FROM TB_ITEM_DESP_REAJUSTE WHERE NR_REGS_OPER = ? AND DT_INIC_VIGN = ? "
-                       "AND SEQ_COMUNICADO = ? ORDER BY SEQ_PLANO, SEQ_REAJUSTE, CD_ITEM_DESP_ASST",
+                       kItensDoComunicado,
                        -1, &itens, nullptr);
     sqlite3_stmt* lugares = nullptr;
     sqlite3_prepare_v2(h,
