@@ -4,20 +4,18 @@
 #include "app/udmKWS.h"
 #include "controls/ToolEdit.h"
 #include "grid/ExtGrid.h"
+#include "import_validation/JanelaImportacao.h"
 #include "import_validation/RelValidaReajuste.h"
 #include "import_validation/udmImportaReajuste.h"
 #include "platform/db/ClientDataSet.h"
 #include "platform/db/Query.h"
 #include "platform/report/ReportLabel.h"
 #include "platform/rtl/SysUtils.h"
-#include "platform/ui/BorderIcons.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/Dialogs.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -35,24 +33,13 @@ QString Txt(const char* s)
 
 TfrmImportaReajuste::TfrmImportaReajuste(QWidget* parent) : TForm(parent)
 {
-    setObjectName(QStringLiteral("frmImportaReajuste"));
-    SetCaption(Txt("Importa Arquivo de Reajuste"));
-    SetPosition(poScreenCenter);
-    setWindowFlags(FlagsBordaDialogo({}) | Qt::MSWindowsFixedSizeDialogHint);
-
-    Label1 = new QLabel(Txt("Origem"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    fnArqComunicado = new TFilenameEdit(this);
-    fnArqComunicado->setObjectName(QStringLiteral("fnArqComunicado"));
-    fnArqComunicado->SetFilter(Txt("Comunicados de Reajuste(*.txt)|*.txt"));
-    fnArqComunicado->SetDialogTitle(Txt("Comunicado de Reajuste"));
-    btnCria = new QPushButton(Txt("Confirmar"), this);
-    btnCria->setObjectName(QStringLiteral("btnCria"));
-    btnCria->setToolTip(Txt("Confirmar"));
-    btnCria->setVisible(false);
-    btnCancela = new QPushButton(Txt("Cancelar"), this);
-    btnCancela->setObjectName(QStringLiteral("btnCancela"));
-    btnCancela->setToolTip(Txt("Cancelar"));
+    const TCamposImportacao campos =
+        MontaJanelaImportacao(*this, QStringLiteral("frmImportaReajuste"),
+                              {Txt("Comunicados de Reajuste(*.txt)|*.txt"), Txt("Confirmar"), Txt("Cancelar")});
+    Label1 = campos.Label1;
+    fnArqComunicado = campos.fnArqComunicado;
+    btnCria = campos.btnCria;
+    btnCancela = campos.btnCancela;
     stgValida = new TExtStringGrid(this);
     stgValida->setObjectName(QStringLiteral("stgValida"));
     stgValida->SetScrollWidth(16);
@@ -73,21 +60,12 @@ TfrmImportaReajuste::TfrmImportaReajuste(QWidget* parent) : TForm(parent)
     DataSource2 = new QObject(this);
     DataSource2->setObjectName(QStringLiteral("DataSource2"));
 
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(Label1);
-    layout->addWidget(fnArqComunicado);
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch();
-    botoes->addWidget(btnCria);
-    botoes->addWidget(btnCancela);
-    layout->addLayout(botoes);
-    layout->addWidget(stgValida);
+    campos.layout->addWidget(stgValida);
     // Room for a file name some folders deep, and a caption read whole on
     // the title bar; the window keeps that size (single border).
     fnArqComunicado->setMinimumWidth(400);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    campos.layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    SetCancelButton(btnCancela, mrCancel);
     connect(btnCria, &QPushButton::clicked, this, [this] { btnCriaClick(); });
     connect(btnCancela, &QPushButton::clicked, this, [this] { btnCancelaClick(); });
     fnArqComunicado->OnChange = [this](QObject*) { fnArqComunicadoChange(); };
@@ -152,10 +130,7 @@ void TfrmImportaReajuste::FormCreate()
 
 void TfrmImportaReajuste::FormActivate()
 {
-    QString dir = QCoreApplication::applicationDirPath();
-    while (dir.size() > 1 && (dir.endsWith(u'/') || dir.endsWith(u'\\')))
-        dir.chop(1);
-    fnArqComunicado->SetInitialDir(dir);
+    IniciaPastaImportacao(*fnArqComunicado);
 }
 
 void TfrmImportaReajuste::FormClose(TCloseAction& /*action*/)
@@ -182,16 +157,7 @@ void TfrmImportaReajuste::FormDestroy()
 
 void TfrmImportaReajuste::fnArqComunicadoChange()
 {
-    QString texto = fnArqComunicado->text();
-    if (texto.isEmpty()) {
-        btnCria->setVisible(false);
-        return;
-    }
-    if (texto.contains(u'"')) {
-        texto.remove(u'"');
-        fnArqComunicado->setText(texto);
-    }
-    btnCria->setVisible(true);
+    ArquivoImportacaoMudou(*fnArqComunicado, *btnCria);
 }
 
 void TfrmImportaReajuste::btnCancelaClick()

@@ -2,53 +2,30 @@
 
 #include "app/udmKWS.h"
 #include "controls/ToolEdit.h"
+#include "import_validation/JanelaImportacao.h"
 #include "import_validation/LeitorSemReajuste.h"
 #include "platform/db/Table.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
-#include "platform/ui/BorderIcons.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/Dialogs.h"
 
-#include <QCoreApplication>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 
 TfrmImportaSemReajuste::TfrmImportaSemReajuste(QWidget* parent) : TForm(parent)
 {
-    setObjectName(QStringLiteral("frmImportaSemReajuste"));
-    SetCaption(QStringLiteral("Importa Arquivo de Reajuste"));
-    SetPosition(poScreenCenter);
-    setWindowFlags(FlagsBordaDialogo({}) | Qt::MSWindowsFixedSizeDialogHint);
-
-    Label1 = new QLabel(QStringLiteral("Origem"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    fnArqComunicado = new TFilenameEdit(this);
-    fnArqComunicado->setObjectName(QStringLiteral("fnArqComunicado"));
-    fnArqComunicado->SetFilter(QStringLiteral("Comunicados de Reajuste|*.*"));
-    fnArqComunicado->SetDialogTitle(QStringLiteral("Comunicado de Reajuste"));
-    btnCria = new QPushButton(QStringLiteral("Confirmar"), this);
-    btnCria->setObjectName(QStringLiteral("btnCria"));
-    btnCria->setToolTip(QStringLiteral("Confirma Gravação"));
-    btnCria->setVisible(false);
-    btnCancela = new QPushButton(QStringLiteral("Cancelar"), this);
-    btnCancela->setObjectName(QStringLiteral("btnCancela"));
-    btnCancela->setToolTip(QStringLiteral("Sair"));
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(Label1);
-    layout->addWidget(fnArqComunicado);
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch();
-    botoes->addWidget(btnCria);
-    botoes->addWidget(btnCancela);
-    layout->addLayout(botoes);
+    const TCamposImportacao campos =
+        MontaJanelaImportacao(*this, QStringLiteral("frmImportaSemReajuste"),
+                              {QStringLiteral("Comunicados de Reajuste|*.*"), QStringLiteral("Confirma Gravação"),
+                               QStringLiteral("Sair")});
+    Label1 = campos.Label1;
+    fnArqComunicado = campos.fnArqComunicado;
+    btnCria = campos.btnCria;
+    btnCancela = campos.btnCancela;
     setMinimumWidth(420);
 
-    SetCancelButton(btnCancela, mrCancel);
     SetButtonModalResult(btnCancela, mrCancel);
     connect(btnCria, &QPushButton::clicked, this, [this] { btnCriaClick(); });
     fnArqComunicado->OnChange = [this](QObject*) { fnArqComunicadoChange(); };
@@ -63,24 +40,12 @@ TfrmImportaSemReajuste::~TfrmImportaSemReajuste()
 
 void TfrmImportaSemReajuste::FormActivate()
 {
-    QString dir = QCoreApplication::applicationDirPath();
-    while (dir.size() > 1 && (dir.endsWith(u'/') || dir.endsWith(u'\\')))
-        dir.chop(1);
-    fnArqComunicado->SetInitialDir(dir);
+    IniciaPastaImportacao(*fnArqComunicado);
 }
 
 void TfrmImportaSemReajuste::fnArqComunicadoChange()
 {
-    QString texto = fnArqComunicado->text();
-    if (texto.isEmpty()) {
-        btnCria->setVisible(false);
-        return;
-    }
-    if (texto.contains(u'"')) {
-        texto.remove(u'"');
-        fnArqComunicado->setText(texto);
-    }
-    btnCria->setVisible(true);
+    ArquivoImportacaoMudou(*fnArqComunicado, *btnCria);
 }
 
 void TfrmImportaSemReajuste::btnCriaClick()
