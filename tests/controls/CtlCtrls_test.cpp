@@ -294,8 +294,9 @@ TEST(CtlSpeedButton, AutoRepeatRunsOnTheClock)
     QTest::mousePress(&button, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return clicks.count >= 1; }, 5000));
     // No repeat before the initial pause (a coarse timer may fire up to 5 %
-    // early).
-    EXPECT_GE(held.elapsed(), 285);
+    // early, 285 ms, which elapsed() may read as 284: it cuts off the
+    // fraction of a millisecond).
+    EXPECT_GE(held.elapsed(), 284);
     EXPECT_TRUE(QTest::qWaitFor([&] { return clicks.count >= 3; }, 5000));
     QTest::mouseRelease(&button, Qt::LeftButton);
 }
