@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -141,6 +142,21 @@ bool Percentual(const TField& f, double& valor)
 {
     if (f.IsNull())
         return false;
+    // A stored number shows its fifteen significant digits, which read back
+    // as the nearest double to them: the same without the text.
+    if (const QVariant v = f.Value(); f.DataType() == TFieldType::ftFloat && v.typeId() == QMetaType::Double) {
+        const double d = v.toDouble();
+        if (d == 0) {
+            valor = 0;
+            return true;
+        }
+        if (std::isfinite(d) && std::fabs(d) >= 1e-300) {
+            char texto[32];
+            const auto fim = std::to_chars(texto, texto + sizeof texto, d, std::chars_format::scientific, 14).ptr;
+            std::from_chars(texto, fim, valor);
+            return true;
+        }
+    }
     QString texto = f.AsString();
     texto.remove(FormatSettings().ThousandSeparator);
     if (texto.trimmed().isEmpty())
@@ -278,7 +294,8 @@ TLoteValidacao::TLoteValidacao(TLoteValidacao&&) noexcept = default;
 TLoteValidacao& TLoteValidacao::operator=(TLoteValidacao&&) noexcept = default;
 TLoteValidacao::~TLoteValidacao() = default;
 
-TLoteValidacao::TLoteValidacao(const QString& operadora, TDateTime data, int sequencia) : TLoteValidacao()
+TLoteValidacao::TLoteValidacao(const QString& operadora, TDateTime data, int sequencia, TObservacoes observacoes)
+    : TLoteValidacao()
 {
     operadora_ = operadora;
     data_ = std::floor(data);
@@ -315,6 +332,7 @@ TLoteValidacao::TLoteValidacao(const QString& operadora, TDateTime data, int seq
         int classeOrdem;  // as the database orders: null, number, text
         double ordem;
         QByteArray ordemTexto;
+        int posto = 0;  // rank in the dataset's order; equal places share it
     };
     QHash<QByteArray, std::vector<Lugar>> lugares;
     // An integer code's places and the code as the item dataset shows it.
@@ -348,13 +366,27 @@ TLoteValidacao::TLoteValidacao(const QString& operadora, TDateTime data, int seq
     for (auto it = porInteiro.begin(); it != porInteiro.end(); ++it)
         it.value() = {&*lugares.constFind(QByteArray("i") + QByteArray::number(it.key())), QString::number(it.key())};
     // The item dataset's order: type of table descending, then place ascending.
-    auto antes = [](const Lugar& a, const Lugar& b) {
-        if (a.quadro != b.quadro)
-            return a.quadro > b.quadro;
-        if (a.classeOrdem != b.classeOrdem)
-            return a.classeOrdem < b.classeOrdem;
-        return a.classeOrdem == 2 ? a.ordemTexto < b.ordemTexto : a.ordem < b.ordem;
-    };
+    // Ranked once here, so that each row's items sort by a number.
+    {
+        auto antes = [](const Lugar* a, const Lugar* b) {
+            if (a->quadro != b->quadro)
+                return a->quadro > b->quadro;
+            if (a->classeOrdem != b->classeOrdem)
+                return a->classeOrdem < b->classeOrdem;
+            return a->classeOrdem == 2 ? a->ordemTexto < b->ordemTexto : a->ordem < b->ordem;
+        };
+        std::vector<Lugar*> todos;
+        for (auto it = lugares.begin(); it != lugares.end(); ++it)
+            for (Lugar& l : it.value())
+                todos.push_back(&l);
+        std::sort(todos.begin(), todos.end(), antes);
+        int posto = 0;
+        for (size_t i = 0; i < todos.size(); ++i) {
+            if (i > 0 && antes(todos[i - 1], todos[i]))
+                ++posto;
+            todos[i]->posto = posto;
+        }
+    }
 
     // Every item of the communication, once, in key order: each row's total
     // summed as the total query sums it (in key order, an item with a missing
@@ -369,14 +401,15 @@ TLoteValidacao::TLoteValidacao(const QString& operadora, TDateTime data, int seq
     bool temGrupo = false, somou = false;
     double soma = 0;
     // The places stay where the hash put them: nothing is inserted any more.
-    std::vector<std::pair<const Lugar*, Item>> doGrupo;
+    // Items of one place keep the order they came in (by code).
+    std::vector<std::pair<int, Item>> doGrupo;
     auto fechaGrupo = [&] {
         if (!temGrupo)
             return;
         if (somou)
             valores_.insert(grupo, soma);
         std::stable_sort(doGrupo.begin(), doGrupo.end(),
-                         [&antes](const auto& a, const auto& b) { return antes(*a.first, *b.first); });
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
         std::vector<Item>& itens = itens_[grupo];
         itens.reserve(itens.size() + doGrupo.size());
         for (auto& par : doGrupo)
@@ -432,12 +465,16 @@ TLoteValidacao::TLoteValidacao(const QString& operadora, TDateTime data, int seq
         item.vd = valor[1];
         item.pa = valor[2];
         item.pd = valor[3];
-        if (!c.IsNull(7))
+        // Blank as the trimmed text would be: nothing above a space (the
+        // bytes of a character beyond ASCII all are).
+        const QByteArrayView observacao = c.View(7);
+        item.temObservacao =
+            std::any_of(observacao.begin(), observacao.end(), [](char b) { return uchar(b) > ' '; });
+        if (observacoes == TObservacoes::Textos && !c.IsNull(7))
             item.observacao = c.Text(7);
-        item.temObservacao = !Trim(item.observacao).isEmpty();
         for (size_t i = 0; i + 1 < l->size(); ++i)
-            doGrupo.emplace_back(&(*l)[i], item);
-        doGrupo.emplace_back(&l->back(), std::move(item));
+            doGrupo.emplace_back((*l)[i].posto, item);
+        doGrupo.emplace_back(l->back().posto, std::move(item));
     }
     fechaGrupo();
 }

@@ -42,7 +42,11 @@ public:
     // Nothing read: no state, no catalogue, no items. Tests fill it by hand.
     TLoteValidacao();
     // Every row of one communication, read from the program's data module.
-    TLoteValidacao(const QString& operadora, TDateTime data, int sequencia);
+    // The items' observation texts are kept only when asked for (the file
+    // writer needs them; the checks only ask whether each is blank).
+    enum class TObservacoes { SoPreenchimento, Textos };
+    TLoteValidacao(const QString& operadora, TDateTime data, int sequencia,
+                   TObservacoes observacoes = TObservacoes::SoPreenchimento);
     // What the checks of the dataset's current row need, read through the data
     // module's own datasets (the item datasets stay open on that row's items).
     static TLoteValidacao DaLinha(TdmKWS& dm, const TDataSet& reajuste);
@@ -53,8 +57,8 @@ public:
     struct Item {
         QString codigo;
         double va = 0, vd = 0, pa = 0, pd = 0;
-        bool temObservacao = false;
-        QString observacao;  // as the dataset's field reads it (null reads empty)
+        bool temObservacao = false;  // the observation is not blank
+        QString observacao;          // kept when the batch was asked for the texts
     };
 
     bool Cobre(const QString& operadora, TDateTime data, int sequencia) const;

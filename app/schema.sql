@@ -16,6 +16,9 @@ CREATE TABLE TB_PLANO_REAJUSTE (
   NR_REG_PLANO     TEXT(10),
   PRIMARY KEY (NR_REGS_OPER, SEQ_PLANO)
 );
+-- The plans in the order of the report by plan: the report's rows then come
+-- plan by plan, each sorted on its own, instead of all sorted before the first.
+CREATE INDEX IX_PLANO_REGISTRO ON TB_PLANO_REAJUSTE (NR_REGS_OPER, NR_REG_PLANO, SEQ_PLANO);
 
 CREATE TABLE TB_CONTRATO_REAJUSTE (
   SEQ_PLANO        SMALLINT NOT NULL,

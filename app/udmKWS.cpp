@@ -293,6 +293,16 @@ TdmKWS::~TdmKWS()
 
 void TdmKWS::AtualizaEstruturaBanco()
 {
+    // A database written before the report by plan had its index. Without it
+    // the report is only slower to show its first page, so a failure here
+    // stops nothing.
+    if (!adoconKWS->TableColumns(QStringLiteral("TB_PLANO_REAJUSTE")).isEmpty()) {
+        try {
+            adoconKWS->Execute(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_PLANO_REGISTRO ON TB_PLANO_REAJUSTE "
+                                              "(NR_REGS_OPER, NR_REG_PLANO, SEQ_PLANO)"));
+        } catch (const EDatabaseError&) {
+        }
+    }
     if (ExisteCampo(QStringLiteral("NR_PROTOCOLO_REGISTRO"), QStringLiteral("TB_COMUNICADO")))
         return;
     // Both columns or neither: a half-done upgrade would never be finished,
@@ -464,7 +474,11 @@ void TdmKWS::AbreReajustesComunicado(const QString& codigo, TDateTime data, int 
 
 void TdmKWS::AbreReajustesImpressao(const QString& codigo, TDateTime data, int sequencia, int ordem)
 {
-    Monta(qryReajContr, {"SELECT P.NM_PLANO,", "       P.NR_REG_PLANO,", "       R.*", "  FROM TB_PLANO_REAJUSTE P,",
+    // By plan, the plans lead the join: their index gives them in the report's
+    // order and each plan's rows come sorted by their key, so only one plan's
+    // rows are sorted before its first row, not the whole communication's.
+    Monta(qryReajContr, {"SELECT P.NM_PLANO,", "       P.NR_REG_PLANO,", "       R.*",
+                         ordem == 0 ? "  FROM TB_PLANO_REAJUSTE P CROSS JOIN" : "  FROM TB_PLANO_REAJUSTE P,",
                          "       TB_REAJUSTE R", " WHERE P.SEQ_PLANO = R.SEQ_PLANO",
                          "   AND P.NR_REGS_OPER = R.NR_REGS_OPER", "   AND R.NR_REGS_OPER = :NR_REGS_OPER",
                          "   AND R.DT_INIC_VIGN = :DT_INIC_VIGN", "   AND R.SEQ_COMUNICADO = :SEQ_COMUNICADO"});

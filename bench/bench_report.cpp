@@ -67,11 +67,16 @@ std::function<void(TConnection&)> Comunicado(int contratos)
     };
 }
 
-const QString kJuncaoPorPlano = QStringLiteral(
-    "SELECT P.NM_PLANO, P.NR_REG_PLANO, R.* FROM TB_PLANO_REAJUSTE P, TB_REAJUSTE R "
-    "WHERE P.SEQ_PLANO = R.SEQ_PLANO AND P.NR_REGS_OPER = R.NR_REGS_OPER "
-    "AND R.NR_REGS_OPER = :NR_REGS_OPER AND R.DT_INIC_VIGN = :DT_INIC_VIGN AND R.SEQ_COMUNICADO = 1 "
-    "ORDER BY P.NR_REG_PLANO, P.SEQ_PLANO, R.SEQ_REAJUSTE");
+// The join in the order by plan, as the print window opens it: its
+// statement, for the bare engine to run (operator, date and sequence bound as
+// 1, 2 and 3).
+QByteArray JuncaoPorPlano(TdmKWS& dm)
+{
+    dm.AbreReajustesImpressao(kOper, EncodeDate(2004, 1, 31), 1, 0);
+    const QByteArray sql = dm.qryReajContr->SQL().join(QLatin1Char('\n')).toUtf8();
+    dm.qryReajContr->Close();
+    return sql;
+}
 
 // What the print window opens before it asks for the report: the
 // communication, then its plans, adjustments and join read forward, the join
@@ -85,19 +90,14 @@ TdmKWS::TLeituraReajustes AbreConsultas(TdmKWS& dm)
     tx->ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(kOper);
     tx->Open();
     TdmKWS::TLeituraReajustes leitura = dm.LeReajustesComunicado(kOper, EncodeDate(2004, 1, 31), 1);
-    TQuery* q = dm.qryReajContr;
-    q->Close();
-    q->SetSQL(kJuncaoPorPlano);
-    q->ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(kOper);
-    q->ParamByName(QStringLiteral("DT_INIC_VIGN")).SetAsString(QStringLiteral("2004-01-31"));
-    q->Open();
+    dm.AbreReajustesImpressao(kOper, EncodeDate(2004, 1, 31), 1, 0);
     return leitura;
 }
 
 // The same queries on the bare engine, on a handle already keyed, each
 // prepared, bound and stepped to its first row: what reaching the first rows
 // costs at the least.
-double ConsultasBrutasMs(const QString& arquivo)
+double ConsultasBrutasMs(const QString& arquivo, const QByteArray& juncao)
 {
     sqlite3* h = AbreBruto(arquivo);
     // Keyed and its first pages read, as the program's connection is.
@@ -105,7 +105,6 @@ double ConsultasBrutasMs(const QString& arquivo)
     QElapsedTimer relogio;
     relogio.start();
     const QByteArray oper = kOper.toUtf8();
-    const QByteArray juncao = QString(kJuncaoPorPlano).toUtf8();
     for (const char* sql : {"SELECT * FROM TB_COMUNICADO WHERE NR_REGS_OPER = ?1 AND SEQ_COMUNICADO = 1",
                             "SELECT * FROM TB_PLANO_REAJUSTE WHERE NR_REGS_OPER = ?1",
                             "SELECT * FROM TB_REAJUSTE WHERE NR_REGS_OPER = ?1 AND DT_INIC_VIGN = ?2 "
@@ -117,6 +116,8 @@ double ConsultasBrutasMs(const QString& arquivo)
         sqlite3_bind_text(st, 1, oper.constData(), int(oper.size()), SQLITE_STATIC);
         if (n > 1)
             sqlite3_bind_text(st, 2, "2004-01-31", -1, SQLITE_STATIC);
+        if (n > 2)
+            sqlite3_bind_int(st, 3, 1);
         if (sqlite3_step(st) == SQLITE_ROW)
             benchmark::DoNotOptimize(sqlite3_column_text(st, 0));
         sqlite3_finalize(st);
@@ -171,9 +172,8 @@ struct PaginaPlana {
 
 // The rows the report reads: the join in the order by plan and, for each row,
 // its items as the report's item statement selects them.
-void LeLinhasBrutas(sqlite3* h)
+void LeLinhasBrutas(sqlite3* h, const QByteArray& juncao)
 {
-    const QByteArray juncao = QString(kJuncaoPorPlano).toUtf8();
     sqlite3_stmt* linhas = nullptr;
     sqlite3_stmt* itens = nullptr;
     sqlite3_prepare_v2(h, juncao.constData(), -1, &linhas, nullptr);
@@ -192,6 +192,7 @@ void LeLinhasBrutas(sqlite3* h)
     const QByteArray oper = kOper.toUtf8();
     sqlite3_bind_text(linhas, 1, oper.constData(), int(oper.size()), SQLITE_STATIC);
     sqlite3_bind_text(linhas, 2, "2004-01-31", -1, SQLITE_STATIC);
+    sqlite3_bind_int(linhas, 3, 1);
     const int colunas = sqlite3_column_count(linhas);
     int plano = -1, reajuste = -1;
     for (int c = 0; c < colunas; ++c) {
@@ -263,9 +264,10 @@ void BM_PisoPdf(benchmark::State& state)
     }
     QTemporaryDir pasta;
     const QString arquivo = pasta.filePath(QStringLiteral("piso.pdf"));
+    const QByteArray juncao = JuncaoPorPlano(*com.dm);
     sqlite3* h = AbreBruto(com.db.File());
     for (auto _ : state) {
-        LeLinhasBrutas(h);
+        LeLinhasBrutas(h, juncao);
         QPdfWriter writer(arquivo);
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF()));
         QPainter painter(&writer);
@@ -357,8 +359,9 @@ void BM_PreviewPrimeiraPagina(benchmark::State& state)
     state.counters["mb_residente_fechado"] = double(StatusKb("VmRSS")) / 1024;
     state.counters["primeira_pagina_ms"] = totalMs / double(state.iterations());
     double bruto = 0;
+    const QByteArray juncao = JuncaoPorPlano(*com.dm);
     for (int i = 0; i < 3; ++i)
-        bruto += ConsultasBrutasMs(com.db.File());
+        bruto += ConsultasBrutasMs(com.db.File(), juncao);
     state.counters["consultas_brutas_ms"] = bruto / 3;
     state.counters["kb_por_pagina_preview"] = kbPorPagina;
     state.counters["mb_residente_preview"] = mbResidente;

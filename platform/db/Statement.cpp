@@ -149,6 +149,12 @@ QByteArray TStatement::Bytes(int column) const
     return QByteArray(b, sqlite3_column_bytes(stmt_, column));
 }
 
+QByteArrayView TStatement::View(int column) const
+{
+    const auto* b = static_cast<const char*>(sqlite3_column_blob(stmt_, column));
+    return QByteArrayView(b, sqlite3_column_bytes(stmt_, column));
+}
+
 QVariant TStatement::Value(int column) const
 {
     switch (Kind(column)) {

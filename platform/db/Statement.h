@@ -68,6 +68,8 @@ public:
     QString Text(int column) const;
     // The column's bytes as stored (text as UTF-8), without conversion.
     QByteArray Bytes(int column) const;
+    // The same bytes without a copy: valid until the next Step or Reset.
+    QByteArrayView View(int column) const;
     // Integer, double, QString, QByteArray (blobs) or a null QVariant.
     QVariant Value(int column) const;
 

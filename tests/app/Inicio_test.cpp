@@ -165,6 +165,22 @@ TEST_F(Inicio, MissingProtocolColumnsAreAddedBeforeTheGateAndMissingItemColumnFa
     EXPECT_TRUE(cols.contains("DT_PROTOCOLO_REGISTRO"));
 }
 
+// A database written before the plans' index gets it when connected, and
+// connecting again leaves it as it is.
+TEST_F(Inicio, ThePlansIndexIsAddedToAnOlderDatabase)
+{
+    db_.Execute("DROP INDEX IX_PLANO_REGISTRO");
+    TfrmPrincipal& p = Principal(db_.Dir());
+    p.ConectaBanco();
+    ASSERT_FALSE(p.Abortado());
+    auto indice = [this] {
+        return db_.Scalar("SELECT sql FROM sqlite_master WHERE name = 'IX_PLANO_REGISTRO'").toString();
+    };
+    EXPECT_TRUE(indice().contains(QLatin1String("(NR_REGS_OPER, NR_REG_PLANO, SEQ_PLANO)"))) << indice().toStdString();
+    dmKWS->AtualizaEstruturaBanco();
+    EXPECT_FALSE(indice().isEmpty());
+}
+
 TEST_F(Inicio, UpgradeHelpers)
 {
     db_.Execute("DROP TABLE TB_COMUNICADO");

@@ -278,6 +278,12 @@ TEST_F(Validador, StoredRowGivesTheseErrorRows)
         {"percentage -100", {{"PC_REAJ", -100}}, {}},
         {"percentage above 1000", {{"PC_REAJ", 1000.5}}, {msg::percentual}},
         {"percentage 1000", {{"PC_REAJ", 1000}}, {}},
+        // A percentage is read as shown, to fifteen significant digits.
+        {"percentage 1000 in its sixteenth digit", {{"PC_REAJ", 1000.0000000000001}}, {}},
+        {"percentage above 1000 in its fifteenth digit", {{"PC_REAJ", 1000.00000000001}}, {msg::percentual}},
+        {"percentage -100 in its seventeenth digit", {{"PC_REAJ", -100.00000000000001}}, {}},
+        {"reason 1 with a tiny percentage", {{"PC_REAJ", 1e-20}}, {}},
+        {"reason 1 with the smallest percentage", {{"PC_REAJ", 4.9e-324}}, {}},
         // A missing percentage is reported once and the checks after it still run;
         // the linear check does not depend on the percentage.
         {"no percentage", {{"PC_REAJ", nulo}}, {msg::percentual}},
@@ -321,6 +327,8 @@ TEST_F(Validador, ItemTableGivesOneRowPerFlagInOrder)
         QStringList esperadas;
     } casos[] = {
         {"one value pair with observation", TabelaCompleta({{6, 10, 12, 0, 0, "obs"}}), {}},
+        {"observation beyond ASCII", TabelaCompleta({{6, 10, 12, 0, 0, "ç"}}), {}},
+        {"observation of blanks and line breaks", TabelaCompleta({{6, 10, 12, 0, 0, " \r\n\t "}}), {msg::obsFalta}},
         {"no items", {}, {msg::semItens}},
         // Zero everywhere: only the missing-table row, no item flag.
         {"all zero with observations", TabelaCompleta({{4, 0, 0, 0, 0, "obs"}}), {msg::semItens}},

@@ -2,6 +2,7 @@
 #include "import_validation/ImprimeReajuste.h"
 
 #include "import_validation/RelConferenciaReajuste.h"
+#include "platform/db/Statement.h"
 #include "platform/report/ReportLabel.h"
 #include "tests/import_validation/ConferenciaDeTeste.h"
 
@@ -9,6 +10,7 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <memory>
+#include <tuple>
 
 using namespace conferencia_teste;
 
@@ -121,6 +123,47 @@ TEST_F(ImprimeReajuste, RowsComeInTheOrderOfTheLayout)
         f.AbreQueryReajuste(kOper, 1, Data(2004, 1, 31));
         EXPECT_EQ(Contratos(), contratos) << opcao;
     }
+}
+
+// By plan, the join is read plan by plan, sorting one plan's rows at a time,
+// and gives the rows in the order the whole join sorted gives them: plans
+// without registration first, plans sharing one by their key.
+TEST_F(ImprimeReajuste, ByPlanTheRowsComeAsTheWholeJoinSortedGivesThemWithoutSortingItAll)
+{
+    db_.Execute("INSERT INTO TB_PLANO_REAJUSTE VALUES (3, ?, 'Plano C', NULL), (4, ?, 'Plano D', '100'), "
+                "(5, ?, 'Plano E', '')",
+                {kOper, kOper, kOper});
+    const char* linha = "INSERT INTO TB_REAJUSTE (NR_REGS_OPER, DT_INIC_VIGN, SEQ_COMUNICADO, SEQ_PLANO, SEQ_REAJUSTE, "
+                        "NR_CONTRATO) VALUES (?, '2004-01-31', 1, ?, ?, ?)";
+    for (const auto& [plano, reajuste, contrato] :
+         {std::tuple{3, 7, "C-37"}, {3, 5, "C-35"}, {4, 2, "C-42"}, {4, 1, "C-41"}, {5, 3, "C-53"}, {2, 9, "C-29"},
+          {1, 8, "C-18"}})
+        db_.Execute(linha, {kOper, plano, reajuste, contrato});
+    QStringList inteira;
+    {
+        TStatement ordenada(*dm_->adoconKWS,
+                            "SELECT R.NR_CONTRATO FROM TB_PLANO_REAJUSTE P, TB_REAJUSTE R WHERE P.SEQ_PLANO = "
+                            "R.SEQ_PLANO AND P.NR_REGS_OPER = R.NR_REGS_OPER AND R.NR_REGS_OPER = ? AND "
+                            "R.DT_INIC_VIGN = '2004-01-31' AND R.SEQ_COMUNICADO = 1 "
+                            "ORDER BY P.NR_REG_PLANO, P.SEQ_PLANO, R.SEQ_REAJUSTE");
+        ordenada.Bind(QVariantList{kOper});
+        while (ordenada.Step())
+            inteira << ordenada.Text(0);
+    }
+    ASSERT_EQ(inteira.size(), 9);
+    EXPECT_EQ(inteira.mid(0, 2), (QStringList{"C-35", "C-37"}));
+
+    TfrmImprimeReajuste f;
+    f.SetItemIndex(0);
+    f.AbreQueryReajuste(kOper, 1, Data(2004, 1, 31));
+    EXPECT_EQ(Contratos(), inteira);
+
+    TStatement plano(*dm_->adoconKWS, "EXPLAIN QUERY PLAN " + dm_->qryReajContr->SQLText());
+    plano.Bind(QVariantList{kOper, QStringLiteral("2004-01-31"), 1});
+    QStringList passos;
+    while (plano.Step())
+        passos << plano.Text(3);
+    EXPECT_FALSE(passos.join(u'|').contains(QLatin1String("TEMP B-TREE FOR ORDER BY"))) << passos.join(u'|').toStdString();
 }
 
 TEST_F(ImprimeReajuste, PlansSharingARegistrationPrintOneGroupEach)
