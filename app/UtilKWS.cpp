@@ -290,6 +290,238 @@ QString Campo(const TDataSet& d, const char* nome)
 
 TLoteValidacao::TLoteValidacao() : inicioAplicacoes_(StrToDate(QStringLiteral("01/05/2001"))) {}
 
+
+// The items of a communication in key order, walked in step with its rows
+// when the rows come in that order too: each row's items are built as the
+// row asks for them, and nothing of the rows before it is kept.
+struct TLoteValidacao::TLeituraItens {
+    using Tipo = TStatement::ColumnKind;
+    // A value as the database compares it in a join: by storage class, then value.
+    static QByteArray Chave(const TStatement& s, int col)
+    {
+        switch (s.Kind(col)) {
+        case Tipo::Integer: return QByteArray("i") + QByteArray::number(s.Int(col));
+        case Tipo::Float: return QByteArray("r") + QByteArray::number(s.Double(col), 'g', 17);
+        case Tipo::Null: return QByteArray();
+        default: return QByteArray("t") + s.Bytes(col);
+        }
+    }
+
+    // The item types of the layout with their place in it: the joins of the
+    // item dataset, made here once.
+    struct Lugar {
+        QByteArray quadro;
+        int classeOrdem;  // as the database orders: null, number, text
+        double ordem;
+        QByteArray ordemTexto;
+        int posto = 0;  // rank in the dataset's order; equal places share it
+    };
+    QHash<QByteArray, std::vector<Lugar>> lugares;
+    // An integer code's places and the code as the item dataset shows it.
+    struct PorInteiro {
+        const std::vector<Lugar>* lugares = nullptr;
+        QString codigo;
+    };
+    QHash<qint64, PorInteiro> porInteiro;
+    TObservacoes observacoes;
+    QVariantList comunicado;  // operator, date and sequence, as bound
+    // One plan's items in key order; every item of the communication when
+    // the rows come in no order the walk can follow.
+    TStatement doPlano;
+    std::unique_ptr<TStatement> todos;
+    TStatement* c = &doPlano;
+    bool temPlano = false;
+    int plano = 0;
+    QSet<int> planosLidos;
+    // Plans read again: a second walk of the rows reads each once more.
+    qsizetype releituras = 0;
+    // The row read and not yet taken: the first of the next row's items.
+    bool temLinha = false;
+    std::pair<int, int> chave{0, 0};
+    // A key the statement cannot give in the order of the rows' integer keys
+    // (stored as something else) ends the walk in step.
+    bool foraDeOrdem = false;
+    // Items of one place keep the order they came in (by code).
+    std::vector<std::pair<int, Item>> doGrupo;
+
+    TLeituraItens(TdmKWS& dm, const QString& operadora, TDateTime data, int sequencia, TObservacoes obs)
+        : observacoes(obs),
+          comunicado{operadora, DateToIso(data), sequencia},
+          doPlano(*dm.adoconKWS, QString::fromLatin1(kColunasItens) +
+                                     QStringLiteral(" AND SEQ_PLANO = ? ORDER BY SEQ_REAJUSTE, CD_ITEM_DESP_ASST"))
+    {
+        const bool layoutAtual = VersaoComunicado >= QLatin1String("3.0.0");
+        {
+            TStatement tipos(*dm.adoconKWS,
+                             QStringLiteral("SELECT TI.CD_ITEM_DESP_ASST, TI.CD_QUADRO, TI.NR_ORDE_ITEM "
+                                            "FROM TA_TIPO_ITEM_DESP_ASSISTENCIAL I, RL_TIPO_OPER_ITEM_DESP_ASST TI "
+                                            "WHERE I.CD_ITEM_DESP_ASST = TI.CD_ITEM_DESP_ASST AND TI.CD_QUADRO ") +
+                                 (layoutAtual ? QStringLiteral("= ?") : QStringLiteral("<> ?")));
+            tipos.Bind(1, QStringLiteral("3"));
+            while (tipos.Step()) {
+                Lugar l;
+                l.quadro = tipos.Bytes(1);
+                const Tipo tipo = tipos.Kind(2);
+                l.classeOrdem = tipo == Tipo::Null ? 0 : (tipo == Tipo::Integer || tipo == Tipo::Float) ? 1 : 2;
+                l.ordem = tipos.Double(2);
+                if (l.classeOrdem == 2)
+                    l.ordemTexto = tipos.Bytes(2);
+                lugares[Chave(tipos, 0)].push_back(l);
+                if (tipos.Kind(0) == Tipo::Integer)
+                    porInteiro[tipos.Int(0)] = {};
+            }
+        }
+        // Item codes are integers: found by their value, without a key text.
+        // Taken once the places are all in, as an insertion may move them.
+        for (auto it = porInteiro.begin(); it != porInteiro.end(); ++it)
+            it.value() = {&*lugares.constFind(QByteArray("i") + QByteArray::number(it.key())),
+                          QString::number(it.key())};
+        // The item dataset's order: type of table descending, then place ascending.
+        // Ranked once here, so that each row's items sort by a number.
+        {
+            auto antes = [](const Lugar* a, const Lugar* b) {
+                if (a->quadro != b->quadro)
+                    return a->quadro > b->quadro;
+                if (a->classeOrdem != b->classeOrdem)
+                    return a->classeOrdem < b->classeOrdem;
+                return a->classeOrdem == 2 ? a->ordemTexto < b->ordemTexto : a->ordem < b->ordem;
+            };
+            std::vector<Lugar*> todos;
+            for (auto it = lugares.begin(); it != lugares.end(); ++it)
+                for (Lugar& l : it.value())
+                    todos.push_back(&l);
+            std::sort(todos.begin(), todos.end(), antes);
+            int posto = 0;
+            for (size_t i = 0; i < todos.size(); ++i) {
+                if (i > 0 && antes(todos[i - 1], todos[i]))
+                    ++posto;
+                todos[i]->posto = posto;
+            }
+        }
+    }
+
+    static constexpr const char* kColunasItens =
+        "SELECT SEQ_PLANO, SEQ_REAJUSTE, CD_ITEM_DESP_ASST, VL_FRANQUIA_ITEM_ANTES, VL_FRANQUIA_ITEM_APOS, "
+        "PC_FRANQUIA_ITEM_ANTES, PC_FRANQUIA_ITEM_APOS, TX_OBSERVACAO FROM TB_ITEM_DESP_REAJUSTE "
+        "WHERE NR_REGS_OPER = ? AND DT_INIC_VIGN = ? AND SEQ_COMUNICADO = ?";
+
+    void AbrePlano(int p)
+    {
+        if (planosLidos.contains(p))
+            ++releituras;
+        planosLidos.insert(p);
+        plano = p;
+        temPlano = true;
+        c = &doPlano;
+        c->Reset();
+        c->Bind(QVariantList(comunicado) << p);
+        temLinha = false;
+        Avanca();
+    }
+
+    void AbreTodos(const TConnection& conexao)
+    {
+        if (!todos)
+            todos = std::make_unique<TStatement>(
+                conexao, QString::fromLatin1(kColunasItens) +
+                             QStringLiteral(" ORDER BY SEQ_PLANO, SEQ_REAJUSTE, CD_ITEM_DESP_ASST"));
+        c = todos.get();
+        c->Reset();
+        c->Bind(comunicado);
+        temLinha = false;
+        foraDeOrdem = false;
+        Avanca();
+    }
+
+    void Avanca()
+    {
+        const std::pair<int, int> antes = chave;
+        const bool tinha = temLinha;
+        temLinha = c->Step();
+        if (!temLinha)
+            return;
+        foraDeOrdem = foraDeOrdem || c->Kind(0) != Tipo::Integer || c->Kind(1) != Tipo::Integer;
+        chave = {int(c->Int(0)), int(c->Int(1))};
+        foraDeOrdem = foraDeOrdem || (tinha && chave < antes);
+    }
+
+    void PulaGrupo()
+    {
+        const std::pair<int, int> grupo = chave;
+        while (temLinha && chave == grupo)
+            Avanca();
+    }
+
+    // The current row's items, in the item dataset's order, and their total
+    // summed as the total query sums it (in key order, an item with a missing
+    // value left out; no total when none has all four).
+    void LeGrupo(std::vector<Item>& itens, double& soma, bool& somou)
+    {
+        itens.clear();
+        soma = 0;
+        somou = false;
+        const std::pair<int, int> grupo = chave;
+        for (; temLinha && chave == grupo; Avanca()) {
+            // Each value read once: every read of a column takes the
+            // connection's lock, and a communication has fifteen items a row.
+            double valor[4];
+            bool completo = true;
+            for (int k = 0; k < 4; ++k) {
+                const bool nulo = c->IsNull(3 + k);
+                valor[k] = nulo ? 0.0 : c->Double(3 + k);
+                completo = completo && !nulo;
+            }
+            if (completo) {
+                soma += valor[0] + valor[1] + valor[2] + valor[3];
+                somou = true;
+            }
+            const std::vector<Lugar>* l = nullptr;
+            const Tipo tipoCodigo = c->Kind(2);
+            const PorInteiro* inteiro = nullptr;
+            if (tipoCodigo == Tipo::Integer) {
+                const auto achado = porInteiro.constFind(c->Int(2));
+                inteiro = achado == porInteiro.cend() ? nullptr : &*achado;
+                l = inteiro ? inteiro->lugares : nullptr;
+            } else if (const auto achado = lugares.constFind(Chave(*c, 2)); achado != lugares.cend()) {
+                l = &*achado;
+            }
+            if (!l || l->empty())
+                continue;
+            Item item;
+            switch (tipoCodigo) {
+            case Tipo::Null: break;
+            case Tipo::Text: {
+                bool ok = false;
+                const qint64 v = c->Text(2).trimmed().toLongLong(&ok);
+                item.codigo = ok ? QString::number(v) : c->Text(2);
+                break;
+            }
+            default: item.codigo = inteiro ? inteiro->codigo : QString::number(c->Int(2)); break;
+            }
+            item.va = valor[0];
+            item.vd = valor[1];
+            item.pa = valor[2];
+            item.pd = valor[3];
+            // Blank as the trimmed text would be: nothing above a space (the
+            // bytes of a character beyond ASCII all are).
+            const QByteArrayView observacao = c->View(7);
+            item.temObservacao =
+                std::any_of(observacao.begin(), observacao.end(), [](char b) { return uchar(b) > ' '; });
+            if (observacoes == TObservacoes::Textos && !c->IsNull(7))
+                item.observacao = c->Text(7);
+            for (size_t i = 0; i + 1 < l->size(); ++i)
+                doGrupo.emplace_back((*l)[i].posto, item);
+            doGrupo.emplace_back(l->back().posto, std::move(item));
+        }
+        std::stable_sort(doGrupo.begin(), doGrupo.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        itens.reserve(doGrupo.size());
+        for (auto& par : doGrupo)
+            itens.push_back(std::move(par.second));
+        doGrupo.clear();
+    }
+};
+
 TLoteValidacao::TLoteValidacao(TLoteValidacao&&) noexcept = default;
 TLoteValidacao& TLoteValidacao::operator=(TLoteValidacao&&) noexcept = default;
 TLoteValidacao::~TLoteValidacao() = default;
@@ -312,172 +544,9 @@ TLoteValidacao::TLoteValidacao(const QString& operadora, TDateTime data, int seq
                 ufs_.insert(q.Fields(0).AsString());
     }
     catalogo_ = LeCatalogo(dm);
-
-    const TConnection& con = *dm.adoconKWS;
-    using Tipo = TStatement::ColumnKind;
-    // A value as the database compares it in a join: by storage class, then value.
-    auto chave = [](const TStatement& s, int col) {
-        switch (s.Kind(col)) {
-        case Tipo::Integer: return QByteArray("i") + QByteArray::number(s.Int(col));
-        case Tipo::Float: return QByteArray("r") + QByteArray::number(s.Double(col), 'g', 17);
-        case Tipo::Null: return QByteArray();
-        default: return QByteArray("t") + s.Bytes(col);
-        }
-    };
-
-    // The item types of the layout with their place in it: the joins of the
-    // item dataset, made here once.
-    struct Lugar {
-        QByteArray quadro;
-        int classeOrdem;  // as the database orders: null, number, text
-        double ordem;
-        QByteArray ordemTexto;
-        int posto = 0;  // rank in the dataset's order; equal places share it
-    };
-    QHash<QByteArray, std::vector<Lugar>> lugares;
-    // An integer code's places and the code as the item dataset shows it.
-    struct PorInteiro {
-        const std::vector<Lugar>* lugares = nullptr;
-        QString codigo;
-    };
-    QHash<qint64, PorInteiro> porInteiro;
-    const bool layoutAtual = VersaoComunicado >= QLatin1String("3.0.0");
-    {
-        TStatement c(con, QStringLiteral("SELECT TI.CD_ITEM_DESP_ASST, TI.CD_QUADRO, TI.NR_ORDE_ITEM "
-                                         "FROM TA_TIPO_ITEM_DESP_ASSISTENCIAL I, RL_TIPO_OPER_ITEM_DESP_ASST TI "
-                                         "WHERE I.CD_ITEM_DESP_ASST = TI.CD_ITEM_DESP_ASST AND TI.CD_QUADRO ") +
-                              (layoutAtual ? QStringLiteral("= ?") : QStringLiteral("<> ?")));
-        c.Bind(1, QStringLiteral("3"));
-        while (c.Step()) {
-            Lugar l;
-            l.quadro = c.Bytes(1);
-            const Tipo tipo = c.Kind(2);
-            l.classeOrdem = tipo == Tipo::Null ? 0 : (tipo == Tipo::Integer || tipo == Tipo::Float) ? 1 : 2;
-            l.ordem = c.Double(2);
-            if (l.classeOrdem == 2)
-                l.ordemTexto = c.Bytes(2);
-            lugares[chave(c, 0)].push_back(l);
-            if (c.Kind(0) == Tipo::Integer)
-                porInteiro[c.Int(0)] = {};
-        }
-    }
-    // Item codes are integers: found by their value, without a key text.
-    // Taken once the places are all in, as an insertion may move them.
-    for (auto it = porInteiro.begin(); it != porInteiro.end(); ++it)
-        it.value() = {&*lugares.constFind(QByteArray("i") + QByteArray::number(it.key())), QString::number(it.key())};
-    // The item dataset's order: type of table descending, then place ascending.
-    // Ranked once here, so that each row's items sort by a number.
-    {
-        auto antes = [](const Lugar* a, const Lugar* b) {
-            if (a->quadro != b->quadro)
-                return a->quadro > b->quadro;
-            if (a->classeOrdem != b->classeOrdem)
-                return a->classeOrdem < b->classeOrdem;
-            return a->classeOrdem == 2 ? a->ordemTexto < b->ordemTexto : a->ordem < b->ordem;
-        };
-        std::vector<Lugar*> todos;
-        for (auto it = lugares.begin(); it != lugares.end(); ++it)
-            for (Lugar& l : it.value())
-                todos.push_back(&l);
-        std::sort(todos.begin(), todos.end(), antes);
-        int posto = 0;
-        for (size_t i = 0; i < todos.size(); ++i) {
-            if (i > 0 && antes(todos[i - 1], todos[i]))
-                ++posto;
-            todos[i]->posto = posto;
-        }
-    }
-
-    // Every item of the communication, once, in key order: each row's total
-    // summed as the total query sums it (in key order, an item with a missing
-    // value left out), and its items of the layout in the dataset's order.
-    TStatement c(con, QStringLiteral(
-        "SELECT SEQ_PLANO, SEQ_REAJUSTE, CD_ITEM_DESP_ASST, VL_FRANQUIA_ITEM_ANTES, VL_FRANQUIA_ITEM_APOS, "
-        "PC_FRANQUIA_ITEM_ANTES, PC_FRANQUIA_ITEM_APOS, TX_OBSERVACAO FROM TB_ITEM_DESP_REAJUSTE "
-        "WHERE NR_REGS_OPER = ? AND DT_INIC_VIGN = ? AND SEQ_COMUNICADO = ? "
-        "ORDER BY SEQ_PLANO, SEQ_REAJUSTE, CD_ITEM_DESP_ASST"));
-    c.Bind(QVariantList{operadora_, DateToIso(data_), sequencia_});
-    std::pair<int, int> grupo{0, 0};
-    bool temGrupo = false, somou = false;
-    double soma = 0;
-    // The places stay where the hash put them: nothing is inserted any more.
-    // Items of one place keep the order they came in (by code).
-    std::vector<std::pair<int, Item>> doGrupo;
-    auto fechaGrupo = [&] {
-        if (!temGrupo)
-            return;
-        if (somou)
-            valores_.insert(grupo, soma);
-        std::stable_sort(doGrupo.begin(), doGrupo.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
-        std::vector<Item>& itens = itens_[grupo];
-        itens.reserve(itens.size() + doGrupo.size());
-        for (auto& par : doGrupo)
-            itens.push_back(std::move(par.second));
-        doGrupo.clear();
-        soma = 0;
-        somou = false;
-    };
-    while (c.Step()) {
-        const std::pair<int, int> este{int(c.Int(0)), int(c.Int(1))};
-        if (!temGrupo || este != grupo) {
-            fechaGrupo();
-            grupo = este;
-            temGrupo = true;
-        }
-        // Each value read once: every read of a column takes the
-        // connection's lock, and a communication has fifteen items a row.
-        double valor[4];
-        bool completo = true;
-        for (int k = 0; k < 4; ++k) {
-            const bool nulo = c.IsNull(3 + k);
-            valor[k] = nulo ? 0.0 : c.Double(3 + k);
-            completo = completo && !nulo;
-        }
-        if (completo) {
-            soma += valor[0] + valor[1] + valor[2] + valor[3];
-            somou = true;
-        }
-        const std::vector<Lugar>* l = nullptr;
-        const Tipo tipoCodigo = c.Kind(2);
-        const PorInteiro* inteiro = nullptr;
-        if (tipoCodigo == Tipo::Integer) {
-            const auto achado = porInteiro.constFind(c.Int(2));
-            inteiro = achado == porInteiro.cend() ? nullptr : &*achado;
-            l = inteiro ? inteiro->lugares : nullptr;
-        } else if (const auto achado = lugares.constFind(chave(c, 2)); achado != lugares.cend()) {
-            l = &*achado;
-        }
-        if (!l || l->empty())
-            continue;
-        Item item;
-        switch (tipoCodigo) {
-        case Tipo::Null: break;
-        case Tipo::Text: {
-            bool ok = false;
-            const qint64 v = c.Text(2).trimmed().toLongLong(&ok);
-            item.codigo = ok ? QString::number(v) : c.Text(2);
-            break;
-        }
-        default: item.codigo = inteiro ? inteiro->codigo : QString::number(c.Int(2)); break;
-        }
-        item.va = valor[0];
-        item.vd = valor[1];
-        item.pa = valor[2];
-        item.pd = valor[3];
-        // Blank as the trimmed text would be: nothing above a space (the
-        // bytes of a character beyond ASCII all are).
-        const QByteArrayView observacao = c.View(7);
-        item.temObservacao =
-            std::any_of(observacao.begin(), observacao.end(), [](char b) { return uchar(b) > ' '; });
-        if (observacoes == TObservacoes::Textos && !c.IsNull(7))
-            item.observacao = c.Text(7);
-        for (size_t i = 0; i + 1 < l->size(); ++i)
-            doGrupo.emplace_back((*l)[i].posto, item);
-        doGrupo.emplace_back(l->back().posto, std::move(item));
-    }
-    fechaGrupo();
+    leitura_ = std::make_unique<TLeituraItens>(dm, operadora_, data_, sequencia_, observacoes);
 }
+
 
 TLoteValidacao TLoteValidacao::DaLinha(TdmKWS& dm, const TDataSet& linha)
 {
@@ -524,8 +593,69 @@ bool TLoteValidacao::Cobre(const QString& operadora, TDateTime data, int sequenc
     return operadora == operadora_ && std::floor(data) == data_ && sequencia == sequencia_;
 }
 
+void TLoteValidacao::Posiciona(std::pair<int, int> chave) const
+{
+    if (!leitura_ || (temAtual_ && chave == atual_))
+        return;
+    TLeituraItens& l = *leitura_;
+    const bool outroPlano = !l.temPlano || chave.first != l.plano;
+    const bool volta = !outroPlano && temAtual_ && chave < atual_;
+    // Rows come plan by plan, each plan's in key order: each plan's items are
+    // read in step with its rows. A second walk reads them once more; rows in
+    // any other order have every item read at once.
+    bool emPasso = !l.foraDeOrdem && l.releituras <= l.planosLidos.size();
+    if (emPasso && (volta || outroPlano)) {
+        l.AbrePlano(chave.first);
+        emPasso = l.releituras <= l.planosLidos.size();
+    }
+    if (emPasso) {
+        while (l.temLinha && l.chave < chave && !l.foraDeOrdem)
+            l.PulaGrupo();
+        if (!l.foraDeOrdem) {
+            atual_ = chave;
+            temAtual_ = true;
+            bool somou = false;
+            if (l.temLinha && l.chave == chave) {
+                l.LeGrupo(itensAtuais_, valorAtual_, somou);
+            } else {
+                itensAtuais_.clear();
+                valorAtual_ = 0;
+            }
+            if (!somou)
+                valorAtual_ = 0;
+            return;
+        }
+    }
+    l.AbreTodos(*dmKWS->adoconKWS);
+    while (l.temLinha) {
+        const std::pair<int, int> grupo = l.chave;
+        std::vector<Item> itens;
+        double soma = 0;
+        bool somou = false;
+        l.LeGrupo(itens, soma, somou);
+        if (somou)
+            valores_.insert(grupo, soma);
+        std::vector<Item>& destino = itens_[grupo];
+        destino.insert(destino.end(), std::make_move_iterator(itens.begin()), std::make_move_iterator(itens.end()));
+    }
+    leitura_.reset();
+    temAtual_ = false;
+    itensAtuais_.clear();
+}
+
+bool TLoteValidacao::TemValor(int plano, int reajuste) const
+{
+    Posiciona({plano, reajuste});
+    if (leitura_)
+        return valorAtual_ > 0;
+    return valores_.value({plano, reajuste}, 0.0) > 0;
+}
+
 const std::vector<TLoteValidacao::Item>& TLoteValidacao::Itens(int plano, int reajuste) const
 {
+    Posiciona({plano, reajuste});
+    if (leitura_)
+        return itensAtuais_;
     const auto it = itens_.constFind({plano, reajuste});
     return it == itens_.cend() ? nenhum_ : *it;
 }

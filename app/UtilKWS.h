@@ -64,7 +64,11 @@ public:
     bool Cobre(const QString& operadora, TDateTime data, int sequencia) const;
     bool ExisteUF(const QString& uf) const { return ufs_.contains(uf); }
     // The total of the row's item values is above zero.
-    bool TemValor(int plano, int reajuste) const { return valores_.value({plano, reajuste}, 0.0) > 0; }
+    bool TemValor(int plano, int reajuste) const;
+    // A batch of a whole communication reads each row's items when the row
+    // asks for them, in step with rows that come in key order (plan, then
+    // adjustment); a row asked for out of that order has them all read then.
+    // The reference lasts until another row is asked for.
     const std::vector<Item>& Itens(int plano, int reajuste) const;
     const std::vector<QString>& Catalogo() const { return catalogo_; }
     TDateTime InicioAplicacoes() const { return inicioAplicacoes_; }
@@ -83,9 +87,19 @@ private:
     TDateTime inicioAplicacoes_ = 0;
     QSet<QString> ufs_;
     std::vector<QString> catalogo_;
-    QHash<std::pair<int, int>, double> valores_;
-    QHash<std::pair<int, int>, std::vector<Item>> itens_;
+    // Filled by hand, or all at once when rows come out of key order.
+    mutable QHash<std::pair<int, int>, double> valores_;
+    mutable QHash<std::pair<int, int>, std::vector<Item>> itens_;
     std::vector<Item> nenhum_;
+    // The walk in step with the rows, while it lasts: the row last asked for
+    // and its items.
+    struct TLeituraItens;
+    void Posiciona(std::pair<int, int> chave) const;
+    mutable std::unique_ptr<TLeituraItens> leitura_;
+    mutable std::pair<int, int> atual_{0, 0};
+    mutable bool temAtual_ = false;
+    mutable std::vector<Item> itensAtuais_;
+    mutable double valorAtual_ = 0;
     // Where the columns lie is no part of what the batch holds.
     mutable std::unique_ptr<CamposReajuste> campos_;
 };

@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QUuid>
 #include <QVariantMap>
+#include <map>
 #include <memory>
 
 namespace {
@@ -362,6 +363,44 @@ TEST_F(Validador, ItemTableGivesOneRowPerFlagInOrder)
         bool ok = false;
         EXPECT_EQ(Valida(&ok), c.esperadas);
         EXPECT_EQ(ok, c.esperadas.isEmpty());
+    }
+}
+
+// A batch of the whole communication gives each row its own items and total
+// whatever order the rows ask in: in key order (read in step), twice over (a
+// second walk), backwards or skipping rows.
+TEST_F(Validador, ABatchGivesEachRowItsItemsInWhateverOrderTheRowsAsk)
+{
+    const char* item = "INSERT INTO TB_ITEM_DESP_REAJUSTE (NR_REGS_OPER, DT_INIC_VIGN, SEQ_COMUNICADO, SEQ_PLANO, "
+                       "SEQ_REAJUSTE, CD_ITEM_DESP_ASST, VL_FRANQUIA_ITEM_ANTES, VL_FRANQUIA_ITEM_APOS, "
+                       "PC_FRANQUIA_ITEM_ANTES, PC_FRANQUIA_ITEM_APOS, TX_OBSERVACAO) "
+                       "VALUES (?, '2004-01-31', 1, ?, ?, ?, ?, ?, ?, ?, ?)";
+    const QVariant nulo;
+    Executa(item, {kOper, 1, 1, 3, nulo, nulo, nulo, nulo, nulo});
+    Executa(item, {kOper, 1, 1, 6, 10, 12, 0, 0, "obs"});
+    Executa(item, {kOper, 1, 2, 6, 5, 6, 0, 0, " "});
+    Executa(item, {kOper, 2, 1, 4, 1, 1, 0, 0, nulo});
+    Executa(item, {kOper, 2, 1, 6, 0, 0, 0, 0, nulo});
+    using Chave = std::pair<int, int>;
+    const std::map<Chave, std::pair<QString, bool>> esperado = {
+        {{1, 1}, {"6+,3", true}}, {{1, 2}, {"6", true}}, {{1, 3}, {"", false}}, {{2, 1}, {"6,4", true}}};
+    const std::vector<Chave> emOrdem = {{1, 1}, {1, 2}, {1, 3}, {2, 1}};
+    std::vector<Chave> duasVezes = emOrdem;
+    duasVezes.insert(duasVezes.end(), emOrdem.begin(), emOrdem.end());
+    const std::vector<std::vector<Chave>> ordens = {
+        emOrdem, duasVezes, {{2, 1}, {1, 3}, {1, 2}, {1, 1}}, {{1, 2}, {2, 1}}, {{1, 2}, {1, 1}, {2, 1}, {1, 1}, {1, 2}},
+    };
+    for (const std::vector<Chave>& ordem : ordens) {
+        const UtilKWS::TLoteValidacao lote(kOper, kData(), 1);
+        for (const Chave& c : ordem) {
+            SCOPED_TRACE(testing::Message() << ordem.size() << " rows, row " << c.first << "/" << c.second);
+            const bool temValor = lote.TemValor(c.first, c.second);
+            QStringList codigos;
+            for (const UtilKWS::TLoteValidacao::Item& i : lote.Itens(c.first, c.second))
+                codigos << i.codigo + (i.temObservacao ? "+" : "");
+            EXPECT_EQ(codigos.join(u','), esperado.at(c).first);
+            EXPECT_EQ(temValor, esperado.at(c).second);
+        }
     }
 }
 

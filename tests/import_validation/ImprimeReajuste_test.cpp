@@ -163,7 +163,8 @@ TEST_F(ImprimeReajuste, ByPlanTheRowsComeAsTheWholeJoinSortedGivesThemWithoutSor
     QStringList passos;
     while (plano.Step())
         passos << plano.Text(3);
-    EXPECT_FALSE(passos.join(u'|').contains(QLatin1String("TEMP B-TREE FOR ORDER BY"))) << passos.join(u'|').toStdString();
+    const QString feitos = passos.join(u'|');
+    EXPECT_FALSE(feitos.contains(QLatin1String("TEMP B-TREE FOR ORDER BY"))) << feitos.toStdString();
 }
 
 TEST_F(ImprimeReajuste, PlansSharingARegistrationPrintOneGroupEach)
