@@ -526,7 +526,8 @@ TLoteValidacao::TLoteValidacao(TLoteValidacao&&) noexcept = default;
 TLoteValidacao& TLoteValidacao::operator=(TLoteValidacao&&) noexcept = default;
 TLoteValidacao::~TLoteValidacao() = default;
 
-TLoteValidacao::TLoteValidacao(const QString& operadora, TDateTime data, int sequencia, TObservacoes observacoes)
+TLoteValidacao::TLoteValidacao(const QString& operadora, TDateTime data, int sequencia, TObservacoes observacoes,
+                               TLeitura leitura)
     : TLoteValidacao()
 {
     operadora_ = operadora;
@@ -545,6 +546,8 @@ TLoteValidacao::TLoteValidacao(const QString& operadora, TDateTime data, int seq
     }
     catalogo_ = LeCatalogo(dm);
     leitura_ = std::make_unique<TLeituraItens>(dm, operadora_, data_, sequencia_, observacoes);
+    if (leitura == TLeitura::TudoDeUmaVez)
+        LeTudo();
 }
 
 
@@ -626,6 +629,12 @@ void TLoteValidacao::Posiciona(std::pair<int, int> chave) const
             return;
         }
     }
+    LeTudo();
+}
+
+void TLoteValidacao::LeTudo() const
+{
+    TLeituraItens& l = *leitura_;
     l.AbreTodos(*dmKWS->adoconKWS);
     while (l.temLinha) {
         const std::pair<int, int> grupo = l.chave;

@@ -45,8 +45,12 @@ public:
     // The items' observation texts are kept only when asked for (the file
     // writer needs them; the checks only ask whether each is blank).
     enum class TObservacoes { SoPreenchimento, Textos };
+    // A caller that walks the rows more than once (the file writer checks
+    // them all, then writes them) has every item read at once instead.
+    enum class TLeitura { ComAsLinhas, TudoDeUmaVez };
     TLoteValidacao(const QString& operadora, TDateTime data, int sequencia,
-                   TObservacoes observacoes = TObservacoes::SoPreenchimento);
+                   TObservacoes observacoes = TObservacoes::SoPreenchimento,
+                   TLeitura leitura = TLeitura::ComAsLinhas);
     // What the checks of the dataset's current row need, read through the data
     // module's own datasets (the item datasets stay open on that row's items).
     static TLoteValidacao DaLinha(TdmKWS& dm, const TDataSet& reajuste);
@@ -66,9 +70,10 @@ public:
     // The total of the row's item values is above zero.
     bool TemValor(int plano, int reajuste) const;
     // A batch of a whole communication reads each row's items when the row
-    // asks for them, in step with rows that come in key order (plan, then
-    // adjustment); a row asked for out of that order has them all read then.
-    // The reference lasts until another row is asked for.
+    // asks for them, in step with rows that come plan by plan, each plan's in
+    // key order; a second walk reads each plan once more, and rows in any
+    // other order have every item read at once. The reference lasts until
+    // another row is asked for.
     const std::vector<Item>& Itens(int plano, int reajuste) const;
     const std::vector<QString>& Catalogo() const { return catalogo_; }
     TDateTime InicioAplicacoes() const { return inicioAplicacoes_; }
@@ -95,6 +100,7 @@ private:
     // and its items.
     struct TLeituraItens;
     void Posiciona(std::pair<int, int> chave) const;
+    void LeTudo() const;
     mutable std::unique_ptr<TLeituraItens> leitura_;
     mutable std::pair<int, int> atual_{0, 0};
     mutable bool temAtual_ = false;
