@@ -11,6 +11,7 @@
 #include "platform/db/Query.h"
 #include "platform/report/ReportLabel.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/sys/Memory.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/Dialogs.h"
 
@@ -153,6 +154,9 @@ void TfrmImportaReajuste::FormDestroy()
     leitor_.reset();
     delete dtmImportaReajuste;
     dtmImportaReajuste = nullptr;
+    // A large file took the import a multiple of its size; the allocator
+    // would keep that heap for the rest of the run.
+    ReturnFreedMemory();
 }
 
 void TfrmImportaReajuste::fnArqComunicadoChange()
@@ -203,6 +207,7 @@ void TfrmImportaReajuste::btnCriaClick()
         BusyCursorGuard ampulheta;
         resultado = leitor_->Importa(nome);
     }
+    ReturnFreedMemory();
     switch (resultado) {
     case TLeitorReajuste::TResultado::Ilegivel:
         MessageDlg(Txt("Não foi possível ler o arquivo ") + nome + Txt(": ") + leitor_->Motivo() + Txt("."), mtError,

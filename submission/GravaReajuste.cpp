@@ -14,6 +14,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/sys/Files.h"
+#include "platform/sys/Memory.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/Dialogs.h"
@@ -363,6 +364,17 @@ TGravaReajuste::TResultado TGravaReajuste::Grava()
         explicit Marca(bool& g) : gravando(g) { gravando = true; }
         ~Marca() { gravando = false; }
     } marca(gravando_);
+    // The batch of the checks holds every item of the communication (hundreds
+    // of megabytes for the largest operators); whatever the outcome, it and
+    // the heap it took go back once the run ends, not when the window goes.
+    struct Libera {
+        std::unique_ptr<UtilKWS::TLoteValidacao>& lote;
+        ~Libera()
+        {
+            lote.reset();
+            ReturnFreedMemory();
+        }
+    } libera{lote_};
     lote_.reset();
     const bool transmissao = modo_ == mdTransmissao;
     if (transmissao && Trim(senha_).isEmpty()) {
@@ -469,6 +481,7 @@ TGravaReajuste::TResultado TGravaReajuste::Escreve(const QString& operadora, con
             return 0;
         });
         lote_.reset();
+        ReturnFreedMemory();
         texto.Escreve(LinhaC9(c2, c3, c4));
         texto.Fecha();
     }

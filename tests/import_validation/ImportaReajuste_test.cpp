@@ -13,6 +13,7 @@
 #include "tests/support/DialogResponder.h"
 #include "tests/import_validation/ArquivoReajusteDeTeste.h"
 #include "tests/import_validation/ImportacaoDeTeste.h"
+#include "tests/support/MemoriaProcesso.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTemporaryDir>
+#include <malloc.h>
 #include <memory>
 
 namespace {
@@ -115,6 +117,51 @@ TEST_F(ImportaReajusteTest, AGoodFileTypedAndConfirmedIsStoredAndTheWindowCloses
               QStringLiteral("1 2006-01-01"));
     EXPECT_EQ(Conta("TB_REAJUSTE"), 2);
     EXPECT_EQ(Conta("TB_ITEM_DESP_REAJUSTE"), 30);
+}
+
+// A large file takes the import a multiple of its size while it reads,
+// checks and stores it; once the window is gone, that heap has gone back to
+// the system.
+TEST_F(ImportaReajusteTest, AClosedImportGivesItsMemoryBack)
+{
+    if (kMemoriaSanitizada)
+        GTEST_SKIP() << "the sanitizer's allocator keeps freed memory in quarantine";
+    constexpr int kContratos = 8000;
+    QStringList linhas{C1()};
+    for (int i = 1; i <= kContratos; ++i) {
+        Contrato c;
+        c.registro = QStringLiteral("999999999");
+        c.nome = QStringLiteral("PLANO %1").arg(i % 50);
+        c.contrato = QStringLiteral("CT-%1").arg(i);
+        c.franq = QStringLiteral("S");
+        c.percF = QStringLiteral("002000");
+        c.planoOper = QStringLiteral("COD-%1").arg(i % 50);
+        linhas << c.Linha() << C3(QStringLiteral("001"), QStringLiteral("JUSTIFICATIVA DO CONTRATO %1").arg(i));
+        for (int k = 1; k <= 15; ++k)
+            linhas << C4(QStringLiteral("%1").arg(k, 3, 10, QChar(u'0')), QString::number(1000 + k),
+                         QString::number(1200 + k), QStringLiteral("OBSERVACAO DO ITEM %1 NO CONTRATO %2").arg(k).arg(i));
+    }
+    linhas << C9(2 + 17 * kContratos, kContratos, kContratos, 15 * kContratos);
+    const QByteArray bytes = Bytes(linhas);
+    linhas.clear();
+
+    malloc_trim(0);
+    const bool mede = ReiniciaPico();
+    const qint64 antes = StatusKb("VmRSS");
+    {
+        auto frm = Janela();
+        EXPECT_EQ(Importa(*frm, bytes, kConcluida).join(u'|').left(300).toStdString(), "");
+    }
+    const qint64 pico = StatusKb("VmHWM");
+    const qint64 depois = StatusKb("VmRSS");
+    EXPECT_EQ(Conta("TB_ITEM_DESP_REAJUSTE"), 15 * kContratos);
+    if (mede && antes > 0 && pico > 0) {
+        ASSERT_GT((pico - antes) * 1024, bytes.size()) << "the import held less than the test is about";
+        // What stays does not grow with the file: a file of half the size
+        // leaves as much.
+        EXPECT_LT(depois - antes, (pico - antes) / 2)
+            << antes << " kB before, peak " << pico << " kB, " << depois << " kB after";
+    }
 }
 
 // Each error row of the reader is a row of the grid, in order, after the

@@ -17,6 +17,7 @@
 #include "tests/support/GzipLido.h"
 #include "tests/support/app/TempDatabase.h"
 #include "tests/support/DiscoCheio.h"
+#include "tests/support/MemoriaProcesso.h"
 
 #include <gtest/gtest.h>
 
@@ -30,11 +31,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QVariantMap>
 
+#include <malloc.h>
 #include <optional>
 #include <functional>
 #include <memory>
@@ -378,6 +381,70 @@ TEST_F(frmGravaReajusteTest, FailedChecksCloseTheWindowWithTheirRowsOnTheGrid)
     EXPECT_TRUE(mensagens.contains("Erro: Nome do plano não informado")) << mensagens.join('|').toStdString();
     EXPECT_TRUE(QDir(raiz_.filePath(QStringLiteral("destino"))).isEmpty());
     EXPECT_EQ(Valor("SELECT IN_TRANSMITIDO FROM TB_COMUNICADO").toInt(), 0);
+}
+
+// The checks before the write hold every item of the communication at once
+// (tens of bytes per item, hundreds of megabytes for the largest operators);
+// when the write button is back, written or refused, that heap has gone back
+// to the system.
+TEST_F(frmGravaReajusteTest, WriteGivesTheMemoryOfItsChecksBack)
+{
+    if (kMemoriaSanitizada)
+        GTEST_SKIP() << "the sanitizer's allocator keeps freed memory in quarantine";
+    constexpr int kContratos = 10000;
+    struct Caso {
+        const char* nome;
+        bool planoSemNome;
+        const char* caixa;
+        bool gravado;
+    };
+    const Caso casos[] = {
+        {"written", false, "foi gerado com sucesso!", true},
+        {"refused by its checks", true, "Foram encontrados erros de Validação!", false},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        Executa("DELETE FROM TB_ITEM_DESP_REAJUSTE");
+        Executa("DELETE FROM TB_REAJUSTE");
+        Executa("DELETE FROM TB_COMUNICADO");
+        Executa("UPDATE TB_PLANO_REAJUSTE SET NM_PLANO = ?", {caso.planoSemNome ? "  " : "Plano Registrado"});
+        Comunicado("2004-01-31", 1);
+        Reajuste(1, {{"LG_INT_FRANQ_COPART", "S"}, {"PC_REAJ_COPART_FRANQ", 15}});
+        const QStringList colunas = LinhaValida().keys();
+        QStringList valores = colunas;
+        valores.replaceInStrings(QRegularExpression("^SEQ_REAJUSTE$"), "n.i");
+        valores.replaceInStrings(QRegularExpression("^NR_CONTRATO$"), "'CT-' || n.i");
+        Executa("WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                QString::number(kContratos) + ") INSERT INTO TB_REAJUSTE (" + colunas.join(',') + ") SELECT " +
+                valores.join(',') + " FROM TB_REAJUSTE, n WHERE SEQ_REAJUSTE = 1");
+        Executa("INSERT INTO TB_ITEM_DESP_REAJUSTE (NR_REGS_OPER, DT_INIC_VIGN, SEQ_COMUNICADO, SEQ_PLANO, "
+                "SEQ_REAJUSTE, CD_ITEM_DESP_ASST, VL_FRANQUIA_ITEM_ANTES, VL_FRANQUIA_ITEM_APOS, "
+                "PC_FRANQUIA_ITEM_ANTES, PC_FRANQUIA_ITEM_APOS, TX_OBSERVACAO) "
+                "SELECT R.NR_REGS_OPER, R.DT_INIC_VIGN, R.SEQ_COMUNICADO, R.SEQ_PLANO, R.SEQ_REAJUSTE, "
+                "T.CD_ITEM_DESP_ASST, 10 + T.NR_ORDE_ITEM, 12 + T.NR_ORDE_ITEM, 0, 0, "
+                "'Observação do item ' || T.CD_ITEM_DESP_ASST || ' no contrato ' || R.NR_CONTRATO "
+                "FROM TB_REAJUSTE R, RL_TIPO_OPER_ITEM_DESP_ASST T WHERE T.CD_QUADRO = '3'");
+        ASSERT_EQ(Valor("SELECT COUNT(*) FROM TB_ITEM_DESP_REAJUSTE").toInt(), 15 * kContratos);
+
+        TfrmGravaReajuste& w = Abre();
+        const QString destino = raiz_.filePath(QStringLiteral("destino"));
+        EscolheManual(w, destino);
+        ScriptedDialogs caixas;
+        caixas.Expect(caso.caixa, IDOK);
+        malloc_trim(0);
+        const bool mede = ReiniciaPico();
+        const qint64 antes = StatusKb("VmRSS");
+        QTest::mouseClick(w.btnCria, Qt::LeftButton);
+        const qint64 pico = StatusKb("VmHWM");
+        const qint64 depois = StatusKb("VmRSS");
+        EXPECT_EQ(QFile::remove(destino + QStringLiteral("/C000019_20040131_001.kvd")), caso.gravado);
+        janela_.reset();
+        if (mede && antes > 0 && pico > 0) {
+            ASSERT_GT(pico - antes, 16 * 1024) << "the checks held less than the test is about";
+            EXPECT_LT(depois - antes, (pico - antes) / 2)
+                << antes << " kB before, peak " << pico << " kB, " << depois << " kB after";
+        }
+    }
 }
 
 TEST_F(frmGravaReajusteTest, ModalRunEndsWithCancelAfterFailedChecks)
