@@ -526,8 +526,7 @@ TLoteValidacao::TLoteValidacao(TLoteValidacao&&) noexcept = default;
 TLoteValidacao& TLoteValidacao::operator=(TLoteValidacao&&) noexcept = default;
 TLoteValidacao::~TLoteValidacao() = default;
 
-TLoteValidacao::TLoteValidacao(const QString& operadora, TDateTime data, int sequencia, TObservacoes observacoes,
-                               TLeitura leitura)
+TLoteValidacao::TLoteValidacao(const QString& operadora, TDateTime data, int sequencia, TObservacoes observacoes)
     : TLoteValidacao()
 {
     operadora_ = operadora;
@@ -546,8 +545,6 @@ TLoteValidacao::TLoteValidacao(const QString& operadora, TDateTime data, int seq
     }
     catalogo_ = LeCatalogo(dm);
     leitura_ = std::make_unique<TLeituraItens>(dm, operadora_, data_, sequencia_, observacoes);
-    if (leitura == TLeitura::TudoDeUmaVez)
-        LeTudo();
 }
 
 

@@ -45,12 +45,8 @@ public:
     // The items' observation texts are kept only when asked for (the file
     // writer needs them; the checks only ask whether each is blank).
     enum class TObservacoes { SoPreenchimento, Textos };
-    // A caller that walks the rows more than once (the file writer checks
-    // them all, then writes them) has every item read at once instead.
-    enum class TLeitura { ComAsLinhas, TudoDeUmaVez };
     TLoteValidacao(const QString& operadora, TDateTime data, int sequencia,
-                   TObservacoes observacoes = TObservacoes::SoPreenchimento,
-                   TLeitura leitura = TLeitura::ComAsLinhas);
+                   TObservacoes observacoes = TObservacoes::SoPreenchimento);
     // What the checks of the dataset's current row need, read through the data
     // module's own datasets (the item datasets stay open on that row's items).
     static TLoteValidacao DaLinha(TdmKWS& dm, const TDataSet& reajuste);

@@ -583,8 +583,7 @@ bool TGravaReajuste::ValidaGravacao()
     // What the checks of every row read alike, read once for the communication.
     lote_.reset();
     lote_ = std::make_unique<UtilKWS::TLoteValidacao>(operadora, data_, sequencia,
-                                                       UtilKWS::TLoteValidacao::TObservacoes::Textos,
-                                                       UtilKWS::TLoteValidacao::TLeitura::TudoDeUmaVez);
+                                                       UtilKWS::TLoteValidacao::TObservacoes::Textos);
     const UtilKWS::TLoteValidacao& lote = *lote_;
     TQuery& r = *dm_.qryReajContr;
     const CamposLinha campos(r);

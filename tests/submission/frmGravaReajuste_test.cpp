@@ -383,11 +383,12 @@ TEST_F(frmGravaReajusteTest, FailedChecksCloseTheWindowWithTheirRowsOnTheGrid)
     EXPECT_EQ(Valor("SELECT IN_TRANSMITIDO FROM TB_COMUNICADO").toInt(), 0);
 }
 
-// The checks before the write hold every item of the communication at once
-// (tens of bytes per item, hundreds of megabytes for the largest operators);
-// when the write button is back, written or refused, that heap has gone back
-// to the system.
-TEST_F(frmGravaReajusteTest, WriteGivesTheMemoryOfItsChecksBack)
+// The checks before the write and the write itself read the items as they
+// walk the rows instead of holding the communication's (tens of bytes per
+// item, hundreds of megabytes for the largest operators); when the write
+// button is back, written or refused, what the run took has gone back to the
+// system.
+TEST_F(frmGravaReajusteTest, WriteHoldsLittleMemoryAndGivesItBack)
 {
     if (kMemoriaSanitizada)
         GTEST_SKIP() << "the sanitizer's allocator keeps freed memory in quarantine";
@@ -439,10 +440,12 @@ TEST_F(frmGravaReajusteTest, WriteGivesTheMemoryOfItsChecksBack)
         const qint64 depois = StatusKb("VmRSS");
         EXPECT_EQ(QFile::remove(destino + QStringLiteral("/C000019_20040131_001.kvd")), caso.gravado);
         janela_.reset();
+        // The items are read as the rows are walked, not held for the whole
+        // communication (about 35 MB here when they were), and what the run
+        // took goes back.
         if (mede && antes > 0 && pico > 0) {
-            ASSERT_GT(pico - antes, 16 * 1024) << "the checks held less than the test is about";
-            EXPECT_LT(depois - antes, (pico - antes) / 2)
-                << antes << " kB before, peak " << pico << " kB, " << depois << " kB after";
+            EXPECT_LT(pico - antes, 16 * 1024) << antes << " kB before, peak " << pico << " kB";
+            EXPECT_LT(depois - antes, 8 * 1024) << antes << " kB before, " << depois << " kB after";
         }
     }
 }
