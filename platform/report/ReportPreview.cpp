@@ -12,6 +12,7 @@
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/Dialogs.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -20,6 +21,7 @@
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QSaveFile>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -262,14 +264,84 @@ void TReportPreview::LayOutSome()
     UpdateControls();
 }
 
-void TReportPreview::LayOutAll()
+namespace {
+
+// How far long work on the pages is, and the user's way to stop it. The window
+// comes only once the work has lasted a moment, so that short reports show
+// nothing; while it is up the pointer is the normal one, to reach "Cancelar".
+class ProgressoPaginas {
+public:
+    static constexpr qint64 kEsperaMs = 400;
+
+    // The text holds %1 for the pages done and, with a total, %2 for it.
+    ProgressoPaginas(QWidget* dono, QString texto, int total)
+        : dono_(dono), texto_(std::move(texto)), total_(total)
+    {
+        inicio_.start();
+    }
+    ~ProgressoPaginas()
+    {
+        if (dialogo_)
+            QApplication::restoreOverrideCursor();
+    }
+
+    // False once the user has asked to stop.
+    bool Avanca(int feitas)
+    {
+        if (tique_.isValid() && tique_.elapsed() < 50)
+            return !Cancelado();
+        tique_.start();
+        if (!dialogo_ && inicio_.elapsed() >= kEsperaMs) {
+            dialogo_ = std::make_unique<QProgressDialog>(dono_);
+            dialogo_->setObjectName(QStringLiteral("dlgProgresso"));
+            dialogo_->setWindowTitle(dono_->windowTitle());
+            dialogo_->setCancelButtonText(QStringLiteral("Cancelar"));
+            dialogo_->setWindowModality(Qt::WindowModal);
+            dialogo_->setAutoClose(false);
+            dialogo_->setAutoReset(false);
+            dialogo_->setMinimumDuration(0);
+            dialogo_->setRange(0, total_);
+            // Room for the report's title in the window's caption.
+            dialogo_->setMinimumWidth(420);
+            QApplication::setOverrideCursor(Qt::ArrowCursor);
+            dialogo_->show();
+        }
+        if (!dialogo_)
+            return true;
+        dialogo_->setLabelText(total_ > 0 ? texto_.arg(feitas).arg(total_) : texto_.arg(feitas));
+        if (total_ > 0)
+            dialogo_->setValue(std::min(feitas, total_));
+        QCoreApplication::processEvents();
+        return !Cancelado();
+    }
+
+private:
+    bool Cancelado() const { return dialogo_ && dialogo_->wasCanceled(); }
+
+    QWidget* dono_;
+    QString texto_;
+    int total_;
+    QElapsedTimer inicio_, tique_;
+    std::unique_ptr<QProgressDialog> dialogo_;
+};
+
+}  // namespace
+
+bool TReportPreview::LayOutAll()
 {
     if (!layout_)
-        return;
+        return true;
     BusyCursorGuard busy;
-    while (LayOutOne()) {
-    }
+    // The window's own slices would run inside the progress window's events.
+    timer_->stop();
+    ProgressoPaginas progresso(this, QStringLiteral("Montando as páginas do relatório...\n%1 páginas montadas"), 0);
+    bool segue = true;
+    while (segue && LayOutOne())
+        segue = progresso.Avanca(pages_.Count());
+    if (layout_)
+        timer_->start();
     UpdateControls();
+    return !layout_;
 }
 
 void TReportPreview::ShowPage(int number)
@@ -332,21 +404,25 @@ void TReportPreview::PrintReport()
     printer.setPageLayout(report_.PageLayout());
     printer.setDocName(report_.ReportTitle());
     QPrintDialog dialogo(&printer, this);
-    if (dialogo.exec() != QDialog::Accepted)
+    if (dialogo.exec() != QDialog::Accepted || !LayOutAll())
         return;
-    LayOutAll();
-    PaintAll(printer);
+    if (!PaintAll(printer, QStringLiteral("Imprimindo o relatório...\nPágina %1 de %2")))
+        printer.abort();
 }
 
-void TReportPreview::PaintAll(QPagedPaintDevice& device) const
+bool TReportPreview::PaintAll(QPagedPaintDevice& device, const QString& what)
 {
+    BusyCursorGuard busy;
+    ProgressoPaginas progresso(this, what, pages_.Count());
     int next = 1;
+    bool segue = true;
     TReportRenderer::PaintPages(device, [&](TReportPage& page) {
-        if (next > pages_.Count())
+        if (next > pages_.Count() || !(segue = progresso.Avanca(next - 1)))
             return false;
         page = pages_.Page(next++);
         return true;
     });
+    return segue;
 }
 
 void TReportPreview::SaveAsPdf()
@@ -361,16 +437,22 @@ void TReportPreview::SaveAsPdf()
 
 void TReportPreview::SaveAsPdf(const QString& fileName)
 {
-    LayOutAll();
+    if (!LayOutAll())
+        return;
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         throw EInOutError(Format("Não foi possível criar o arquivo '%s'.", {fileName}));
+    bool completo = false;
     {
         QPdfWriter writer(&file);
         writer.setTitle(report_.ReportTitle());
         writer.setCreator(QStringLiteral("KVD"));
         writer.setPageLayout(report_.PageLayout());
-        PaintAll(writer);
+        completo = PaintAll(writer, QStringLiteral("Gravando o PDF...\nPágina %1 de %2"));
+    }
+    if (!completo) {
+        file.cancelWriting();
+        return;
     }
     if (!CommitSaveFile(file))
         throw EInOutError(Format("Não foi possível gravar o arquivo '%s'.", {fileName}));

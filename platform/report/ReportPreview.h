@@ -62,13 +62,16 @@ public:
     void FirstPage() { ShowPage(1); }
     void LastPage();
 
-    // Lays out every page that is still to come.
-    void LayOutAll();
+    // Lays out every page that is still to come. Work that lasts shows how far
+    // it is, with a "Cancelar" button: false when the user stopped it (the
+    // rest is then laid out in the background, as when the window opened).
+    bool LayOutAll();
     // Prints every page on the printer chosen in the print dialog.
     void PrintReport();
     // Writes every page to a PDF file chosen in the save dialog.
     void SaveAsPdf();
     // The same to the given file; raises EInOutError when it cannot be written.
+    // Stopped by the user, it writes nothing and leaves an earlier file as it was.
     void SaveAsPdf(const QString& fileName);
 
     // Called each time a page has been painted on screen, with its number.
@@ -85,7 +88,8 @@ private:
     bool LayOutOne();
     void UpdateControls();
     void SetZoom(double zoom);
-    void PaintAll(QPagedPaintDevice& device) const;
+    // False when the user stopped it.
+    bool PaintAll(QPagedPaintDevice& device, const QString& what);
 
     TReport& report_;
     std::unique_ptr<TReportEngine> layout_;

@@ -11,7 +11,11 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -35,16 +39,39 @@ protected:
         linha->setObjectName(QStringLiteral("qrlLinha"));
         report.OnNeedData = [this](TReport&, bool& MoreData) {
             ++pedidas;
+            if (esperaMs > 0)
+                QThread::msleep(esperaMs);
             MoreData = proxima < kLinhas;
             if (MoreData)
                 linha->SetCaption(QStringLiteral("linha %1").arg(++proxima));
         };
     }
 
+    // Clicks "Cancelar" in the progress window once it shows, reading what it says.
+    void CancelaQuandoAparecer(QWidget& janela)
+    {
+        olheiro_.setInterval(20);
+        QObject::connect(&olheiro_, &QTimer::timeout, &olheiro_, [this, &janela] {
+            auto* d = janela.findChild<QProgressDialog*>(QStringLiteral("dlgProgresso"));
+            if (!d || !d->isVisible() || !textoDoProgresso.isEmpty())
+                return;
+            textoDoProgresso = d->labelText();
+            for (QPushButton* b : d->findChildren<QPushButton*>())
+                if (b->text() == QLatin1String("Cancelar"))
+                    QTest::mouseClick(b, Qt::LeftButton);
+        });
+        olheiro_.start();
+    }
+
     TReport report;
     TReportLabel* linha = nullptr;
     int proxima = 0;
     int pedidas = 0;
+    unsigned long esperaMs = 0;  // a slow source of rows
+    QString textoDoProgresso;
+
+private:
+    QTimer olheiro_;
 };
 
 int PaginasDoPdf(const QString& arquivo)
@@ -110,6 +137,51 @@ TEST_F(Longo, EndLaysOutEveryPageAndThePdfOfThePreviewPaintsThePagesLaidOut)
     EXPECT_EQ(PaginasDoPdf(arquivo), kLinhas);
     // Every page was laid out once, for the screen and the file alike.
     EXPECT_EQ(pedidas, kLinhas + 1);
+}
+
+// Laying out what is left of a long report says how far it is and stops at
+// the user's word; the rest then comes in the background, each row asked once.
+TEST_F(Longo, EndOnASlowReportShowsItsProgressAndCanBeCancelled)
+{
+    esperaMs = 3;
+    TReportPreview previa(report);
+    previa.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&previa));
+    CancelaQuandoAparecer(previa);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    EXPECT_TRUE(textoDoProgresso.contains(QStringLiteral("páginas montadas"))) << textoDoProgresso.toStdString();
+    EXPECT_FALSE(previa.LayoutFinished());
+    EXPECT_LT(previa.CurrentPage(), kLinhas);
+    EXPECT_EQ(previa.CurrentPage(), previa.PagesLaidOut());
+    esperaMs = 0;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return previa.LayoutFinished(); }, 20000));
+    EXPECT_EQ(previa.PagesLaidOut(), kLinhas);
+    EXPECT_EQ(pedidas, kLinhas + 1);
+}
+
+// A PDF stopped by the user writes nothing: an earlier file stays as it was.
+TEST_F(Longo, ACancelledPdfLeavesTheEarlierFileInPlace)
+{
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath(QStringLiteral("previa.pdf"));
+    {
+        QFile antigo(arquivo);
+        ASSERT_TRUE(antigo.open(QIODevice::WriteOnly));
+        antigo.write("antigo");
+    }
+    esperaMs = 3;
+    ScriptedDialogs dialogos;
+    dialogos.ExpectFile(arquivo);
+    TReportPreview previa(report);
+    previa.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&previa));
+    CancelaQuandoAparecer(previa);
+    QTest::mouseClick(previa.btnPdf, Qt::LeftButton);
+    EXPECT_FALSE(textoDoProgresso.isEmpty());
+    EXPECT_EQ(dialogos.Pending(), 0u);
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("antigo"));
 }
 
 // A PDF or a printer takes each page as it is laid out: the report keeps no
