@@ -47,6 +47,21 @@ protected:
         };
     }
 
+    // A file in place before the run, as an earlier one left it.
+    static QString ArquivoAntigo(const QTemporaryDir& pasta, const char* nome)
+    {
+        const QString arquivo = pasta.filePath(QString::fromLatin1(nome));
+        QFile antigo(arquivo);
+        if (antigo.open(QIODevice::WriteOnly))
+            antigo.write("antigo");
+        return arquivo;
+    }
+    static QByteArray Conteudo(const QString& arquivo)
+    {
+        QFile f(arquivo);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
     // Clicks "Cancelar" in the progress window once it shows, reading what it says.
     void CancelaQuandoAparecer(QWidget& janela)
     {
@@ -163,12 +178,7 @@ TEST_F(Longo, EndOnASlowReportShowsItsProgressAndCanBeCancelled)
 TEST_F(Longo, ACancelledPdfLeavesTheEarlierFileInPlace)
 {
     QTemporaryDir pasta;
-    const QString arquivo = pasta.filePath(QStringLiteral("previa.pdf"));
-    {
-        QFile antigo(arquivo);
-        ASSERT_TRUE(antigo.open(QIODevice::WriteOnly));
-        antigo.write("antigo");
-    }
+    const QString arquivo = ArquivoAntigo(pasta, "previa.pdf");
     esperaMs = 3;
     ScriptedDialogs dialogos;
     dialogos.ExpectFile(arquivo);
@@ -179,9 +189,7 @@ TEST_F(Longo, ACancelledPdfLeavesTheEarlierFileInPlace)
     QTest::mouseClick(previa.btnPdf, Qt::LeftButton);
     EXPECT_FALSE(textoDoProgresso.isEmpty());
     EXPECT_EQ(dialogos.Pending(), 0u);
-    QFile f(arquivo);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), QByteArray("antigo"));
+    EXPECT_EQ(Conteudo(arquivo), QByteArray("antigo"));
 }
 
 // A PDF or a printer takes each page as it is laid out: the report keeps no
@@ -202,21 +210,14 @@ TEST_F(Longo, APdfIsPaintedPageByPageWithoutKeepingThePages)
 TEST_F(Longo, AnErrorInTheLayoutLeavesTheEarlierFileInPlace)
 {
     QTemporaryDir pasta;
-    const QString arquivo = pasta.filePath(QStringLiteral("relatorio.pdf"));
-    {
-        QFile antigo(arquivo);
-        ASSERT_TRUE(antigo.open(QIODevice::WriteOnly));
-        antigo.write("antigo");
-    }
+    const QString arquivo = ArquivoAntigo(pasta, "relatorio.pdf");
     report.OnNeedData = [this](TReport&, bool& MoreData) {
         if (++proxima == 5)
             throw Exception(QStringLiteral("falhou"));
         MoreData = true;
     };
     EXPECT_THROW(report.ExportToPdf(arquivo), Exception);
-    QFile f(arquivo);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), QByteArray("antigo"));
+    EXPECT_EQ(Conteudo(arquivo), QByteArray("antigo"));
 }
 
 }  // namespace
