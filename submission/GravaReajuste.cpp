@@ -364,9 +364,9 @@ TGravaReajuste::TResultado TGravaReajuste::Grava()
         explicit Marca(bool& g) : gravando(g) { gravando = true; }
         ~Marca() { gravando = false; }
     } marca(gravando_);
-    // The batch of the checks holds every item of the communication (hundreds
-    // of megabytes for the largest operators); whatever the outcome, it and
-    // the heap it took go back once the run ends, not when the window goes.
+    // Whatever the outcome, the batch of the checks (with its statement) and
+    // the heap the run took go back once the run ends, not when the window
+    // goes: for the largest operators the run takes tens of megabytes.
     struct Libera {
         std::unique_ptr<UtilKWS::TLoteValidacao>& lote;
         ~Libera()
