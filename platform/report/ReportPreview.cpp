@@ -183,6 +183,8 @@ TReportPreview::TReportPreview(TReport& report, QWidget* parent) : QDialog(paren
         {QKeySequence(Qt::Key_PageUp), &TReportPreview::PriorPage},
         {QKeySequence(Qt::Key_Home), &TReportPreview::FirstPage},
         {QKeySequence(Qt::Key_End), &TReportPreview::LastPage},
+        {QKeySequence(Qt::CTRL | Qt::Key_Home), &TReportPreview::FirstPage},
+        {QKeySequence(Qt::CTRL | Qt::Key_End), &TReportPreview::LastPage},
     };
     for (const auto& [tecla, acao] : teclas) {
         auto* atalho = new QShortcut(tecla, this);

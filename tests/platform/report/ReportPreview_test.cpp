@@ -130,6 +130,10 @@ TEST_F(Longo, ThePreviewOpensOnTheFirstPageAndLaysOutTheRestWhileTheUserPages)
     EXPECT_FALSE(previa.btnProxima->isEnabled());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
     EXPECT_EQ(previa.CurrentPage(), 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(previa.CurrentPage(), kLinhas);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(previa.CurrentPage(), 1);
     EXPECT_EQ(pedidas, kLinhas + 1);
 }
 
