@@ -420,13 +420,6 @@ TGravaReajuste::TResultado TGravaReajuste::Grava()
         Informa(QStringLiteral("Comunicado não preenchido!\rO arquivo não foi gerado.!"));
         return TResultado::Interrompido;
     }
-    if (!EmUmaLeitura(*dm_.adoconKWS, [this] { return ValidaGravacao(); })) {
-        Informa(QStringLiteral("Foram encontrados erros de Validação!\rO arquivo não foi gerado.!"));
-        ValidacaoPeloMenu = false;
-        ErrosNaGravacao = true;
-        ErrosGravacaoNaGrade = true;
-        return TResultado::ErrosValidacao;
-    }
     return Escreve(operadora, temporario, sequencia);
 }
 
@@ -436,6 +429,10 @@ TGravaReajuste::TResultado TGravaReajuste::Escreve(const QString& operadora, con
     const bool transmissao = modo_ == mdTransmissao;
     ArquivosDaExecucao arquivos;
     arquivos.Inclui(temporario);
+    // Each row is checked as it is written: its items are read once, as the
+    // rows pass. After the first refused row the rest are only checked, and a
+    // refused communication leaves no file.
+    bool valido = true;
     {
         BusyCursorGuard ocupado;
         TArquivoTexto texto(temporario, !transmissao);
@@ -446,11 +443,17 @@ TGravaReajuste::TResultado TGravaReajuste::Escreve(const QString& operadora, con
         TClientDataSet& itens = *dm_.cdsItemDespReaj;
         const CamposLinha campos(r);
         EmUmaLeitura(*dm_.adoconKWS, [&] {
+            Verificacao verificacao;
+            valido = IniciaVerificacao(verificacao);
             // The rows are all of the communication opened: whether the
             // batch of the checks holds its items is the same for each.
             r.First();
             const bool doLote = !r.Eof() && ItensDoLote(r);
             for (; !r.Eof(); r.Next()) {
+                ProcessMessages();
+                valido = VerificaLinha(verificacao, campos) && valido;
+                if (!valido)
+                    continue;
                 texto.Escreve(LinhaC2(campos));
                 for (const QString& linha : LinhasC3(campos.justificativa->AsString())) {
                     texto.Escreve(linha);
@@ -482,8 +485,17 @@ TGravaReajuste::TResultado TGravaReajuste::Escreve(const QString& operadora, con
         });
         lote_.reset();
         ReturnFreedMemory();
-        texto.Escreve(LinhaC9(c2, c3, c4));
-        texto.Fecha();
+        if (valido) {
+            texto.Escreve(LinhaC9(c2, c3, c4));
+            texto.Fecha();
+        }
+    }
+    if (!valido) {
+        Informa(QStringLiteral("Foram encontrados erros de Validação!\rO arquivo não foi gerado.!"));
+        ValidacaoPeloMenu = false;
+        ErrosNaGravacao = true;
+        ErrosGravacaoNaGrade = true;
+        return TResultado::ErrosValidacao;
     }
 
     if (!transmissao) {
@@ -549,6 +561,19 @@ void TGravaReajuste::MarcaTransmitido(const QString& protocolo, bool transmitido
 
 bool TGravaReajuste::ValidaGravacao()
 {
+    Verificacao v;
+    bool valido = IniciaVerificacao(v);
+    TQuery& r = *dm_.qryReajContr;
+    const CamposLinha campos(r);
+    for (r.First(); !r.Eof(); r.Next()) {
+        ProcessMessages();
+        valido = VerificaLinha(v, campos) && valido;
+    }
+    return valido;
+}
+
+bool TGravaReajuste::IniciaVerificacao(Verificacao& v)
+{
     if (!grade_)
         throw Exception(QStringLiteral("A grade de erros da validação não foi informada."));
     TExtStringGrid& grade = *grade_;
@@ -558,9 +583,9 @@ bool TGravaReajuste::ValidaGravacao()
     bool valido = true;
 
     const TTable& oper = *dm_.tblOper;
-    const QString operadora = Campo(oper, "NR_REGS_OPER");
+    v.operadora = Campo(oper, "NR_REGS_OPER");
     QString erroOperadora;
-    if (!Utilitarios::ValidaRegistroOperadora(operadora))
+    if (!Utilitarios::ValidaRegistroOperadora(v.operadora))
         erroOperadora = QStringLiteral("Erro: Código da operadora inválido!");
     else if (Trim(Campo(oper, "NM_RAZAO_SOCIAL")).isEmpty())
         erroOperadora = QStringLiteral("Erro: Razão social da operadora não informada");
@@ -577,42 +602,45 @@ bool TGravaReajuste::ValidaGravacao()
         valido = false;
     }
 
-    const int sequencia = StrToInt(Trim(sequencia_));
-    QString nomeAnterior, contratoAnterior;
-    int planoAnterior = 0;
-    // What the checks of every row read alike, read once for the communication.
+    v.sequencia = StrToInt(Trim(sequencia_));
+    v.nomeAnterior.clear();
+    v.contratoAnterior.clear();
+    v.planoAnterior = 0;
+    // What the checks of every row read alike, read once for the communication;
+    // the items as the rows pass.
     lote_.reset();
-    lote_ = std::make_unique<UtilKWS::TLoteValidacao>(operadora, data_, sequencia,
+    lote_ = std::make_unique<UtilKWS::TLoteValidacao>(v.operadora, data_, v.sequencia,
                                                        UtilKWS::TLoteValidacao::TObservacoes::Textos);
-    const UtilKWS::TLoteValidacao& lote = *lote_;
-    TQuery& r = *dm_.qryReajContr;
-    const CamposLinha campos(r);
-    for (r.First(); !r.Eof(); r.Next()) {
-        ProcessMessages();
-        auto erro = [&](const char* mensagem) {
-            UtilKWS::IncluiMensagemGrade(grade, QString::fromUtf8(mensagem), true, nomeAnterior, contratoAnterior);
-            valido = false;
-        };
-        const QString nome = campos.nomePlano->AsString();
-        const QString registro = campos.regPlano->AsString();
-        const QString contrato = campos.contrato->AsString();
-        if (Trim(nome).isEmpty())
-            erro("Erro: Nome do plano não informado");
-        if (!UtilKWS::ValidaRegistroPlano(registro) && registro != kSemRegistro)
-            erro("Erro: Número de registro do plano inválido");
-        if (Trim(contrato).isEmpty() && contrato != contratoAnterior)
-            erro("Erro: Número do contrato não informado");
-        nomeAnterior = nome;
-        contratoAnterior = contrato;
-        if (!UtilKWS::ValidaDadosReajuste(grade, nomeAnterior, contratoAnterior, &lote))
-            valido = false;
-        if (!ValidaTextosArquivo(nome, contrato, campos))
-            valido = false;
-        const int plano = campos.seqPlano->AsInteger();
-        if (plano != planoAnterior) {
-            UtilKWS::VerificaContratosDuplicados(grade, operadora, data_, sequencia, planoAnterior);
-            planoAnterior = plano;
-        }
+    return valido;
+}
+
+bool TGravaReajuste::VerificaLinha(Verificacao& v, const CamposLinha& campos)
+{
+    TExtStringGrid& grade = *grade_;
+    bool valido = true;
+    auto erro = [&](const char* mensagem) {
+        UtilKWS::IncluiMensagemGrade(grade, QString::fromUtf8(mensagem), true, v.nomeAnterior, v.contratoAnterior);
+        valido = false;
+    };
+    const QString nome = campos.nomePlano->AsString();
+    const QString registro = campos.regPlano->AsString();
+    const QString contrato = campos.contrato->AsString();
+    if (Trim(nome).isEmpty())
+        erro("Erro: Nome do plano não informado");
+    if (!UtilKWS::ValidaRegistroPlano(registro) && registro != kSemRegistro)
+        erro("Erro: Número de registro do plano inválido");
+    if (Trim(contrato).isEmpty() && contrato != v.contratoAnterior)
+        erro("Erro: Número do contrato não informado");
+    v.nomeAnterior = nome;
+    v.contratoAnterior = contrato;
+    if (!UtilKWS::ValidaDadosReajuste(grade, v.nomeAnterior, v.contratoAnterior, lote_.get()))
+        valido = false;
+    if (!ValidaTextosArquivo(nome, contrato, campos))
+        valido = false;
+    const int plano = campos.seqPlano->AsInteger();
+    if (plano != v.planoAnterior) {
+        UtilKWS::VerificaContratosDuplicados(grade, v.operadora, data_, v.sequencia, v.planoAnterior);
+        v.planoAnterior = plano;
     }
     return valido;
 }

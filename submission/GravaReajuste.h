@@ -140,6 +140,17 @@ private:
     bool ValidaTextosArquivo(const QString& nome, const QString& contrato, const CamposLinha& campos);
     static QString LinhaC2(const CamposLinha& campos);
     TResultado Escreve(const QString& operadora, const QString& temporario, int sequencia);
+    // The checks in two parts, so that the file's walk can check each row as
+    // it writes it: what comes before the rows (the grid emptied, the
+    // operator, the batch of the rows' reads), then the current row's.
+    struct Verificacao {
+        QString operadora;
+        int sequencia = 0;
+        QString nomeAnterior, contratoAnterior;
+        int planoAnterior = 0;
+    };
+    bool IniciaVerificacao(Verificacao& v);
+    bool VerificaLinha(Verificacao& v, const CamposLinha& campos);
     // The items of the current row from the batch of the checks, when it
     // holds that row's communication; null otherwise.
     const std::vector<UtilKWS::TLoteValidacao::Item>* ItensDoLote(const TDataSet& r) const;
