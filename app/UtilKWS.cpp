@@ -290,10 +290,9 @@ QString Campo(const TDataSet& d, const char* nome)
 
 TLoteValidacao::TLoteValidacao() : inicioAplicacoes_(StrToDate(QStringLiteral("01/05/2001"))) {}
 
-
-// The items of a communication in key order, walked in step with its rows
-// when the rows come in that order too: each row's items are built as the
-// row asks for them, and nothing of the rows before it is kept.
+// The items of a communication, walked plan by plan in step with its rows:
+// each row's items are built as the row asks for them, and nothing of the
+// rows before it is kept.
 struct TLoteValidacao::TLeituraItens {
     using Tipo = TStatement::ColumnKind;
     // A value as the database compares it in a join: by storage class, then value.
