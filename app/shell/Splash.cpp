@@ -4,9 +4,13 @@
 #include "controls/ClipIcon.h"
 #include "controls/CtlGIF.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QScreen>
+#include <QThread>
 #include <QVBoxLayout>
+#include <QWindow>
 
 // The pictures live in this library's resources, which a static library must
 // register itself.
@@ -103,6 +107,20 @@ TfrmSplash::TfrmSplash(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt:
 void TfrmSplash::FormCreate()
 {
     lblVersao->setText(QStringLiteral("Versão ") + Utilitarios::VersaoAplicativo());
+}
+
+void TfrmSplash::MostraPintada()
+{
+    show();
+    const auto exposta = [this] { return windowHandle() && windowHandle()->isExposed(); };
+    const QDeadlineTimer limite(2000);
+    while (!exposta() && !limite.hasExpired()) {
+        // Nothing else is open yet that a click could reach.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (!exposta())
+            QThread::msleep(5);
+    }
+    repaint();
 }
 
 void TfrmSplash::Timer1Timer()

@@ -28,6 +28,12 @@ public:
     QTimer* Timer1;
 
     void FormCreate();
+    // Shows the window and paints it before returning. The start-up that
+    // follows keeps the event loop from running for seconds, and an X server
+    // with a window manager exposes the window only some events after show():
+    // painted before that, the window stays black until the main window opens.
+    // A window system that never exposes it costs at most two seconds.
+    void MostraPintada();
     // Closes the window once the bar has reached its end.
     void Timer1Timer();
     // Moves the bar and paints it at once (the event loop may not be running).

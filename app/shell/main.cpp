@@ -27,8 +27,7 @@ int main(int argc, char* argv[])
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/kvd/pictures/kvd.png")));
 
     auto* splash = new TfrmSplash();  // deletes itself when closed
-    splash->show();
-    splash->repaint();
+    splash->MostraPintada();
     QCoreApplication::processEvents();
 
     auto dm = std::make_unique<TdmKWS>();
