@@ -17,6 +17,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -133,6 +134,17 @@ bool Inteiro(const TField& f, int& valor)
 {
     if (f.IsNull())
         return false;
+    // An integer column's whole number is itself, without its text.
+    const TFieldType tipo = f.DataType();
+    if (tipo == TFieldType::ftSmallint || tipo == TFieldType::ftInteger || tipo == TFieldType::ftLargeint) {
+        if (const QVariant v = f.Value(); v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int) {
+            const qlonglong n = v.toLongLong();
+            if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
+                return false;
+            valor = int(n);
+            return true;
+        }
+    }
     return TryStrToInt(f.AsString().trimmed(), valor);
 }
 

@@ -51,18 +51,42 @@ struct Agrupado {
             return classe < o.classe;
         return classe == 1 ? numero < o.numero : texto < o.texto;
     }
+    bool operator==(const Agrupado& o) const
+    {
+        return classe == o.classe && (classe == 1 ? numero == o.numero : classe == 0 || texto == o.texto);
+    }
 };
 
+size_t qHash(const Agrupado& a, size_t semente = 0)
+{
+    switch (a.classe) {
+    case 0: return semente;
+    case 1: return qHashMulti(semente, 1, a.numero);
+    default: return qHashMulti(semente, 2, a.texto);
+    }
+}
+
+// A number's text is not kept: numbers group by value only.
 Agrupado Agrupa(const TField& f, bool numerico)
 {
     Agrupado a;
     if (f.IsNull())
         return a;
+    if (numerico) {
+        // A whole number reads as itself; anything else through its text.
+        if (const QVariant v = f.Value(); v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int) {
+            a.classe = 1;
+            a.numero = double(v.toLongLong());
+            return a;
+        }
+    }
     a.texto = f.AsString();
     bool ok = false;
     if (numerico)
-        a.numero = f.AsString().trimmed().toDouble(&ok);
+        a.numero = a.texto.trimmed().toDouble(&ok);
     a.classe = ok ? 1 : 2;
+    if (ok)
+        a.texto.clear();
     return a;
 }
 
@@ -78,17 +102,22 @@ public:
     }
     QStringList Duplicados(int plano) const
     {
-        QStringList duplicados;
+        std::vector<const Chave*> repetidas;
         const auto it = contagem_.constFind(plano);
         if (it != contagem_.cend())
-            for (const auto& [chave, vezes] : it.value())
-                if (vezes > 1)
-                    duplicados << chave.first.texto;
+            for (auto c = it->cbegin(); c != it->cend(); ++c)
+                if (c.value() > 1)
+                    repetidas.push_back(&c.key());
+        std::sort(repetidas.begin(), repetidas.end(), [](const Chave* a, const Chave* b) { return *a < *b; });
+        QStringList duplicados;
+        for (const Chave* c : repetidas)
+            duplicados << c->first.texto;
         return duplicados;
     }
 
 private:
-    QHash<int, std::map<std::pair<Agrupado, Agrupado>, int>> contagem_;
+    using Chave = std::pair<Agrupado, Agrupado>;
+    QHash<int, QHash<Chave, int>> contagem_;
 };
 
 // What the walk over the rows puts in the grid, in order. A plan's warnings

@@ -269,6 +269,8 @@ TEST_F(Validador, StoredRowGivesTheseErrorRows)
         {"dispersal X", {{"CD_UF_CONTRATO_MAJO", "X"}}, {msg::dispersao}},
         {"linear X", {{"LG_REAJUSTE_LINEAR", "X"}}, {msg::linear}},
         {"reason 5", {{"CD_MOTIVO_REAJUSTE", 5}}, {msg::motivo}},
+        {"reason 1 beyond 32 bits", {{"CD_MOTIVO_REAJUSTE", Q_INT64_C(4294967297)}}, {msg::motivo}},
+        {"reason 2 stored as text", {{"CD_MOTIVO_REAJUSTE", " 2 "}}, {}},
         {"reason 1 with zero", {{"PC_REAJ", 0}}, {msg::percentualZero}},
         {"reason 2 with zero", {{"CD_MOTIVO_REAJUSTE", 2}, {"PC_REAJ", 0}}, {msg::percentualZero}},
         {"no adjustment with a percentage, not linear",
