@@ -451,9 +451,12 @@ struct TLoteValidacao::TLeituraItens {
         temLinha = c->Step();
         if (!temLinha)
             return;
-        foraDeOrdem = foraDeOrdem || c->Kind(0) != Tipo::Integer || c->Kind(1) != Tipo::Integer;
         chave = {int(c->Int(0)), int(c->Int(1))};
-        foraDeOrdem = foraDeOrdem || (tinha && chave < antes);
+        // A key stored as anything but an integer reads as another number
+        // than its neighbours': looked at where the key changes only.
+        if (!tinha || chave != antes)
+            foraDeOrdem = foraDeOrdem || (tinha && chave < antes) || c->Kind(0) != Tipo::Integer ||
+                          c->Kind(1) != Tipo::Integer;
     }
 
     void PulaGrupo()
