@@ -341,8 +341,7 @@ struct TLoteValidacao::TLeituraItens {
     TStatement doPlano;
     std::unique_ptr<TStatement> todos;
     TStatement* c = &doPlano;
-    bool temPlano = false;
-    int plano = 0;
+    std::optional<int> plano;  // the plan whose items the statement walks
     QSet<int> planosLidos;
     // Plans read again: a second walk of the rows reads each once more.
     qsizetype releituras = 0;
@@ -422,7 +421,6 @@ struct TLoteValidacao::TLeituraItens {
             ++releituras;
         planosLidos.insert(p);
         plano = p;
-        temPlano = true;
         c = &doPlano;
         c->Reset();
         c->Bind(QVariantList(comunicado) << p);
@@ -609,11 +607,11 @@ bool TLoteValidacao::Cobre(const QString& operadora, TDateTime data, int sequenc
 
 void TLoteValidacao::Posiciona(std::pair<int, int> chave) const
 {
-    if (!leitura_ || (temAtual_ && chave == atual_))
+    if (!leitura_ || atual_ == chave)
         return;
     TLeituraItens& l = *leitura_;
-    const bool outroPlano = !l.temPlano || chave.first != l.plano;
-    const bool volta = !outroPlano && temAtual_ && chave < atual_;
+    const bool outroPlano = l.plano != chave.first;
+    const bool volta = !outroPlano && atual_ && chave < *atual_;
     // Rows come plan by plan, each plan's in key order: each plan's items are
     // read in step with its rows. A second walk reads them once more; rows in
     // any other order have every item read at once.
@@ -627,7 +625,6 @@ void TLoteValidacao::Posiciona(std::pair<int, int> chave) const
             l.PulaGrupo();
         if (!l.foraDeOrdem) {
             atual_ = chave;
-            temAtual_ = true;
             bool somou = false;
             if (l.temLinha && l.chave == chave) {
                 l.LeGrupo(itensAtuais_, valorAtual_, somou);
@@ -635,8 +632,6 @@ void TLoteValidacao::Posiciona(std::pair<int, int> chave) const
                 itensAtuais_.clear();
                 valorAtual_ = 0;
             }
-            if (!somou)
-                valorAtual_ = 0;
             return;
         }
     }
@@ -659,7 +654,7 @@ void TLoteValidacao::LeTudo() const
         destino.insert(destino.end(), std::make_move_iterator(itens.begin()), std::make_move_iterator(itens.end()));
     }
     leitura_.reset();
-    temAtual_ = false;
+    atual_.reset();
     itensAtuais_.clear();
 }
 

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -98,8 +99,7 @@ private:
     void Posiciona(std::pair<int, int> chave) const;
     void LeTudo() const;
     mutable std::unique_ptr<TLeituraItens> leitura_;
-    mutable std::pair<int, int> atual_{0, 0};
-    mutable bool temAtual_ = false;
+    mutable std::optional<std::pair<int, int>> atual_;
     mutable std::vector<Item> itensAtuais_;
     mutable double valorAtual_ = 0;
     // Where the columns lie is no part of what the batch holds.

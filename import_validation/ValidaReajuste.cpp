@@ -66,7 +66,6 @@ size_t qHash(const Agrupado& a, size_t semente = 0)
     }
 }
 
-// A number's text is not kept: numbers group by value only.
 Agrupado Agrupa(const TField& f, bool numerico)
 {
     Agrupado a;
@@ -85,8 +84,6 @@ Agrupado Agrupa(const TField& f, bool numerico)
     if (numerico)
         a.numero = a.texto.trimmed().toDouble(&ok);
     a.classe = ok ? 1 : 2;
-    if (ok)
-        a.texto.clear();
     return a;
 }
 

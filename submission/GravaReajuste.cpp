@@ -483,8 +483,9 @@ TGravaReajuste::TResultado TGravaReajuste::Escreve(const QString& operadora, con
             }
             return 0;
         });
+        // The batch's statement ends with the reading; the heap goes back
+        // when the run ends.
         lote_.reset();
-        ReturnFreedMemory();
         if (valido) {
             texto.Escreve(LinhaC9(c2, c3, c4));
             texto.Fecha();
@@ -603,9 +604,6 @@ bool TGravaReajuste::IniciaVerificacao(Verificacao& v)
     }
 
     v.sequencia = StrToInt(Trim(sequencia_));
-    v.nomeAnterior.clear();
-    v.contratoAnterior.clear();
-    v.planoAnterior = 0;
     // What the checks of every row read alike, read once for the communication;
     // the items as the rows pass.
     lote_.reset();
