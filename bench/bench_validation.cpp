@@ -81,9 +81,7 @@ void BM_BareSelectRows(benchmark::State& state)
     sqlite3* h = AbreBruto(com.db.File());
     for (auto _ : state) {
         sqlite3_stmt* linhas = nullptr;
-        sqlite3_prepare_v2(h,
-                           kJuncao,
-                           -1, &linhas, nullptr);
+        sqlite3_prepare_v2(h, kJuncao, -1, &linhas, nullptr);
         sqlite3_stmt* itens = nullptr;
         sqlite3_prepare_v2(h,
                            "SELECT CD_ITEM_DESP_ASST, VL_FRANQUIA_ITEM_ANTES, VL_FRANQUIA_ITEM_APOS, "
@@ -128,13 +126,9 @@ void BM_BareSelectRowsOnce(benchmark::State& state)
     sqlite3* h = AbreBruto(com.db.File());
     for (auto _ : state) {
         sqlite3_stmt* linhas = nullptr;
-        sqlite3_prepare_v2(h,
-                           kJuncao,
-                           -1, &linhas, nullptr);
+        sqlite3_prepare_v2(h, kJuncao, -1, &linhas, nullptr);
         sqlite3_stmt* itens = nullptr;
-        sqlite3_prepare_v2(h,
-                           kItensDoComunicado,
-                           -1, &itens, nullptr);
+        sqlite3_prepare_v2(h, kItensDoComunicado, -1, &itens, nullptr);
         for (sqlite3_stmt* s : {linhas, itens}) {
             sqlite3_bind_text(s, 1, "000019", -1, SQLITE_STATIC);
             sqlite3_bind_text(s, 2, "2004-01-31", -1, SQLITE_STATIC);

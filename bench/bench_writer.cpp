@@ -378,9 +378,7 @@ void Escreve(Saida& arquivo, QByteArray& l)
     // Every item of the communication in key order; each row's items of the
     // current layout are put in the item dataset's order by their place.
     sqlite3_stmt* itens = nullptr;
-    sqlite3_prepare_v2(h,
-                       kItensDoComunicado,
-                       -1, &itens, nullptr);
+    sqlite3_prepare_v2(h, kItensDoComunicado, -1, &itens, nullptr);
     sqlite3_stmt* lugares = nullptr;
     sqlite3_prepare_v2(h,
                        "SELECT TI.CD_ITEM_DESP_ASST, TI.NR_ORDE_ITEM FROM TA_TIPO_ITEM_DESP_ASSISTENCIAL I, "
