@@ -1,0 +1,47 @@
+#pragma once
+// Keys typed faster than the program takes them. A window system queues a
+// typist's keys as they come and hands each, when its turn comes, to whatever
+// has the focus then; anything the program queues for itself while handling a
+// key comes after every key already waiting. `Envia` reproduces that: every
+// key is posted before any is processed, and each is delivered, in order, to
+// the widget that has the focus when it is taken. `UmaAUma` delivers the same
+// keys with the program left to settle between each, as a user who waits.
+// A test compares the two.
+#include <QKeySequence>
+#include <QString>
+#include <Qt>
+#include <vector>
+
+class QWidget;
+
+namespace kvd_teste {
+
+class TRajadaTeclas {
+public:
+    TRajadaTeclas& Tecla(Qt::Key tecla, Qt::KeyboardModifiers mod = Qt::NoModifier);
+    TRajadaTeclas& Tecla(Qt::Key tecla, int vezes);
+    // Each character as the key that types it (letters, digits, punctuation).
+    TRajadaTeclas& Texto(const QString& texto);
+
+    // All keys posted at once, then processed until the queue is empty.
+    void Envia() const;
+    // One key at a time; after each the posted events, and timers due within
+    // `esperaMs`, are processed.
+    void UmaAUma(int esperaMs = 0) const;
+
+    int Quantas() const { return static_cast<int>(teclas_.size()); }
+
+private:
+    struct TTecla {
+        Qt::Key tecla;
+        Qt::KeyboardModifiers mod;
+        QString texto;
+    };
+    std::vector<TTecla> teclas_;
+};
+
+// Where a key typed now would go: the open pop-up's focus, else the focus
+// widget, else the active window.
+QWidget* DestinoDaTecla();
+
+}  // namespace kvd_teste
