@@ -299,7 +299,10 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override
     {
         if (grid_->PressedTitle() >= 0) {
-            grid_->TitleMouseMove(logicalIndexAt(e->position().toPoint()));
+            // Below or above the title row the pointer is over no title,
+            // whatever column it is in.
+            const QPoint p = e->position().toPoint();
+            grid_->TitleMouseMove(viewport()->rect().contains(p) ? logicalIndexAt(p) : -1);
             return;
         }
         if (rightDrag_) {

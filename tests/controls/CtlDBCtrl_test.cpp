@@ -169,6 +169,40 @@ TEST_F(CtlDBGrid, TitleButtonsClickOnlyWhenReleasedOverThePressedTitle)
     EXPECT_EQ(clicks.size(), 1u);
 }
 
+TEST_F(CtlDBGrid, APressedTitleIsDrawnPressedOnlyWhileThePointerIsOverIt)
+{
+    grid_.SetTitleButtons(true);
+    QHeaderView* header = grid_.horizontalHeader();
+    QWidget* titles = header->viewport();
+    const QRect title(header->sectionViewportPosition(1), 0, header->sectionSize(1), titles->height());
+    const auto looks = [&] { return titles->grab(title).toImage(); };
+    const QImage raised = looks();
+    QTest::mousePress(titles, Qt::LeftButton, {}, TitleCenter(1));
+    const QImage pressed = looks();
+    ASSERT_FALSE(pressed == raised);
+
+    struct Case {
+        const char* where;
+        QPoint at;
+        bool down;
+    };
+    const QPoint centre = TitleCenter(1);
+    const Case cases[] = {
+        {"below, in the same column", centre + QPoint(0, titles->height() + 30), false},
+        {"back over it", centre, true},
+        {"above, in the same column", QPoint(centre.x(), -10), false},
+        {"just over its lower edge", QPoint(centre.x(), titles->height() - 1), true},
+        {"just under its lower edge", QPoint(centre.x(), titles->height()), false},
+        {"beside it in the title row", TitleCenter(2), false},
+    };
+    for (const Case& c : cases) {
+        QTest::mouseMove(titles, c.at);
+        EXPECT_TRUE(looks() == (c.down ? pressed : raised)) << c.where;
+    }
+    QTest::mouseRelease(titles, Qt::LeftButton, {}, TitleCenter(2));
+    EXPECT_TRUE(looks() == raised);
+}
+
 TEST_F(CtlDBGrid, TypedCellsPostWhenTheRowIsLeftAndARefusalKeepsTheRow)
 {
     grid_.setFocus();
