@@ -24,8 +24,8 @@ constexpr int kZoomLimit = 10;
 
 // The hint of a long text lies over its cell, under the pointer. A hint
 // that took the pointer would make the cell lose it, and a cell that loses
-// the pointer closes its hint: while one lives, each cell hint that shows
-// lets the pointer through to the cell below it.
+// the pointer closes its hint: each cell hint lets the pointer through to
+// the cell below it.
 void LetPointerThrough(QWidget* hint)
 {
     hint->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -39,8 +39,10 @@ bool IsToolTip(const QObject* o)
     return w && w->isWindow() && w->windowType() == Qt::ToolTip && w->inherits("QLabel");
 }
 
-// Catches the tool tip as it is about to be shown: its window exists but is
-// not yet on the screen, so the pointer never enters it.
+// Catches a tool tip being made, before it has a window: it gets one that
+// lets the pointer through from the start, never having taken it. Its flags
+// include those the window system adds to every tool tip, so that the
+// window is not made again, without them, as it shows.
 class TPointerThroughHint : public QObject {
 public:
     TPointerThroughHint() { qApp->installEventFilter(this); }
@@ -51,8 +53,13 @@ public:
 protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        if (e->type() == QEvent::Show && IsToolTip(o))
-            LetPointerThrough(static_cast<QWidget*>(o));
+        if (e->type() == QEvent::Polish && IsToolTip(o)) {
+            auto* hint = static_cast<QWidget*>(o);
+            if (!hint->testAttribute(Qt::WA_WState_Created))
+                hint->setWindowFlags(hint->windowFlags() | Qt::WindowTransparentForInput | Qt::WindowStaysOnTopHint |
+                                     Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+            hint->setAttribute(Qt::WA_TransparentForMouseEvents);
+        }
         return false;
     }
 };
@@ -65,7 +72,7 @@ void PlaceToolTip(const QPoint& global)
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (!w->isVisible() || w->windowType() != Qt::ToolTip || !w->inherits("QLabel"))
             continue;
-        // A tip shown again in place was not caught showing.
+        // A tip shown again in place was not caught being made.
         LetPointerThrough(w);
         QPoint p = global;
         if (const QScreen* screen = QGuiApplication::screenAt(global)) {
