@@ -13,6 +13,8 @@
 #include <climits>
 #include <cmath>
 
+namespace {
+
 // The style of the grid's scroll bars: the application's, with the bars'
 // thickness the grid's ScrollWidth.
 class TScrollBarExtentStyle : public QProxyStyle {
@@ -32,6 +34,8 @@ public:
 private:
     int extent_ = 0;
 };
+
+} // namespace
 
 // ---- hidden columns ------------------------------------------------------------------------
 
