@@ -960,8 +960,7 @@ void TExtStringGrid::MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shi
         pressEditHeld_ = false;
     const QScopedValueRollback hold(holdPressEdit_, Button == Qt::LeftButton && OleDropSource() &&
                                                         col >= TStringGrid::FixedCols() &&
-                                                        row >= TStringGrid::FixedRows() && col == Col() &&
-                                                        row == Row() && !EditorMode());
+                                                        row >= TStringGrid::FixedRows() && !EditorMode());
     const bool wasEditing = EditorMode();
     TStringGrid::MouseDown(Button, Shift, X, Y);
     if (destroying_ || col < 0 || row < 0)

@@ -1022,9 +1022,9 @@ private:
     // A press inside a selection of several cells keeps it for a drag; the
     // release without a drag makes the pressed cell current.
     bool pressKeptSelection_ = false;
-    // A press on the current cell of a grid whose cells can be dragged
-    // opens no editor: one it would have opened is held for the release,
-    // which opens it when no drag came and it ends on that cell.
+    // A press on a cell of a grid whose cells can be dragged opens no
+    // editor: one it would have opened is held for the release, which opens
+    // it when no drag came and it ends on that cell.
     bool holdPressEdit_ = false;
     bool pressEditHeld_ = false;
     void OpenHeldPressEditor(int X, int Y);

@@ -155,18 +155,26 @@ TEST_F(GridDrag, SmallMovesClicksAndRefusalsStartNoDrag)
     EXPECT_EQ(grid.Drags, 1);
 }
 
-TEST_F(GridDrag, APressOnTheCurrentCellThatBecomesADragOpensNoEditor)
+// A press that may still become a drag opens no editor, whether the grid's
+// rules open one on a press on the current cell or, with DirectEdit, on any
+// cell; a release without a drag opens it as the press would have.
+TEST_F(GridDrag, APressThatBecomesADragOpensNoEditor)
 {
     struct Case {
         const char* what;
+        bool onCurrent;  // else the press makes the cell current
+        bool directEdit;
         QPoint move;  // with the button held, before the release there
         bool dragged;
         bool editing;  // after the release
     };
     const Case cases[] = {
-        {"dragged away", QPoint(0, 30), true, false},
-        {"clicked", QPoint(0, 0), false, true},
-        {"moved too little to drag", QPoint(3, 2), false, true},
+        {"the current cell dragged away", true, false, QPoint(0, 30), true, false},
+        {"the current cell clicked", true, false, QPoint(0, 0), false, true},
+        {"the current cell moved too little to drag", true, false, QPoint(3, 2), false, true},
+        {"another cell dragged away, DirectEdit", false, true, QPoint(30, 0), true, false},
+        {"another cell clicked, DirectEdit", false, true, QPoint(0, 0), false, true},
+        {"another cell clicked", false, false, QPoint(0, 0), false, false},
     };
     grid.SetOptions(grid.Options() | goEditing);
     grid.SetOleDropSource(true);
@@ -176,9 +184,11 @@ TEST_F(GridDrag, APressOnTheCurrentCellThatBecomesADragOpensNoEditor)
     for (const Case& c : cases) {
         grid.SetCells(2, 2, QStringLiteral("b2"));
         grid.Drags = 0;
-        // The first click makes the cell current; the next press is on the current cell.
+        grid.MouseActions().SetDirectEdit(c.directEdit);
         QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, At(1, 1));
-        QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, At(2, 2));
+        grid.HideEditor();
+        if (c.onCurrent)
+            QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, At(2, 2));
         ASSERT_FALSE(grid.EditorOpen()) << c.what;
         QTest::mousePress(grid.viewport(), Qt::LeftButton, Qt::NoModifier, At(2, 2));
         EXPECT_FALSE(grid.EditorOpen()) << c.what << ": a press that may become a drag opens no editor";
