@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QToolTip>
@@ -299,7 +300,10 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override
     {
         if (grid_->PressedTitle() >= 0) {
-            grid_->TitleMouseMove(logicalIndexAt(e->position().toPoint()));
+            // Below or above the title row the pointer is over no title,
+            // whatever column it is in.
+            const QPoint p = e->position().toPoint();
+            grid_->TitleMouseMove(viewport()->rect().contains(p) ? logicalIndexAt(p) : -1);
             return;
         }
         if (rightDrag_) {
@@ -790,8 +794,9 @@ void TCtlDBGrid::UpdateFixedView()
                 setColumnWidth(logical, size);
         });
         // Scrolled to the left edge, the first scrolling column lies at the
-        // fixed view's right edge.
+        // fixed view's right edge; every other position keeps a column there.
         setHorizontalScrollMode(ScrollPerPixel);
+        connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, &TCtlDBGrid::SnapHorizontal);
     }
     QHeaderView* titles = fixedView_->horizontalHeader();
     titles->setVisible(header_->isVisible());
@@ -816,6 +821,62 @@ void TCtlDBGrid::updateGeometries()
 {
     QTableView::updateGeometries();
     UpdateFixedView();
+    const std::vector<int> stops = ColumnStops();
+    if (stops.empty())
+        return;
+    // The last column comes wholly into sight at the first stop that shows
+    // it, past the pixel range's end.
+    QScrollBar* bar = horizontalScrollBar();
+    const auto last = std::lower_bound(stops.begin(), stops.end(), bar->maximum());
+    const int maximum = last == stops.end() ? stops.back() : *last;
+    if (bar->maximum() != maximum)
+        bar->setMaximum(maximum);
+    if (const int v = SnapScroll(bar->value(), scrolledTo_, false); v != bar->value())
+        bar->setValue(v);
+}
+
+std::vector<int> TCtlDBGrid::ColumnStops() const
+{
+    const int fixed = FixedWidth();
+    if (fixed <= 0 || horizontalScrollMode() != ScrollPerPixel)
+        return {};
+    std::vector<int> stops;
+    for (int i = fixedCols_; i < ColumnCount(); ++i)
+        if (!isColumnHidden(i))
+            stops.push_back(header_->sectionPosition(i) - fixed);
+    std::sort(stops.begin(), stops.end());
+    stops.erase(std::unique(stops.begin(), stops.end()), stops.end());
+    return stops;
+}
+
+int TCtlDBGrid::SnapScroll(int Value, int From, bool Nearest) const
+{
+    const std::vector<int> stops = ColumnStops();
+    if (stops.empty())
+        return Value;
+    const auto above = std::lower_bound(stops.begin(), stops.end(), Value);
+    if (above != stops.end() && *above == Value)
+        return Value;
+    const int up = above == stops.end() ? stops.back() : *above;
+    const int down = above == stops.begin() ? stops.front() : *std::prev(above);
+    if (Nearest)
+        return Value - down <= up - Value ? down : up;
+    // A step goes on to the next column in its direction.
+    return Value > From ? up : down;
+}
+
+void TCtlDBGrid::SnapHorizontal(int value)
+{
+    if (snapping_)
+        return;
+    QScrollBar* bar = horizontalScrollBar();
+    // The thumb under the pointer settles on the column nearest to it.
+    const int settled = SnapScroll(value, scrolledTo_, bar->isSliderDown());
+    scrolledTo_ = settled;
+    if (settled != value) {
+        const QScopedValueRollback guard(snapping_, true);
+        bar->setValue(settled);
+    }
 }
 
 bool TCtlDBGrid::eventFilter(QObject* watched, QEvent* event)

@@ -191,6 +191,13 @@ private:
     // left of the grid, which scrolls only up and down with it.
     void UpdateFixedView();
     int FixedWidth() const;
+    // Beside fixed columns the grid scrolls by whole columns, so that the
+    // first one in sight starts at the fixed ones' edge, title and cells:
+    // the sideways positions that do, and the one a scroll to Value from
+    // From settles on.
+    std::vector<int> ColumnStops() const;
+    int SnapScroll(int Value, int From, bool Nearest) const;
+    void SnapHorizontal(int value);
     void UpdateTitles();
     QString IniFile() const;
     QString LayoutKey(int column) const;
@@ -221,6 +228,8 @@ private:
     bool syncing_ = false;
     bool rightResize_ = false;
     int lastColumn_ = -1;
+    int scrolledTo_ = 0;      // the sideways position last settled on
+    bool snapping_ = false;
     bool secondClick_ = false;  // the press fell on the current cell
     bool clickEdit_ = false;    // the grid itself opens the editor on a second click
     friend class TCtlDBGridTest;

@@ -21,6 +21,7 @@
 #include <QCursor>
 #include <QFocusEvent>
 #include <QResizeEvent>
+#include <QScopedValueRollback>
 #include <QSettings>
 #include <QShowEvent>
 #include <QWheelEvent>
@@ -955,6 +956,11 @@ void TExtStringGrid::MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shi
         sizingOfs_ = ofs;
         sizingOld_ = st == gsColSizing ? ColWidths(index) : st == gsRowSizing ? RowHeights(index) : 0;
     }
+    if (Button == Qt::LeftButton)
+        pressEditHeld_ = false;
+    const QScopedValueRollback hold(holdPressEdit_, Button == Qt::LeftButton && OleDropSource() &&
+                                                        col >= TStringGrid::FixedCols() &&
+                                                        row >= TStringGrid::FixedRows() && !EditorMode());
     const bool wasEditing = EditorMode();
     TStringGrid::MouseDown(Button, Shift, X, Y);
     if (destroying_ || col < 0 || row < 0)
@@ -990,6 +996,15 @@ void TExtStringGrid::MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shi
     if (!wasEditing && EditorMode() && mouseActions_.CaretPositioning())
         if (TExtInplaceEdit* e = NormalEdit(); e && e->isVisible())
             e->PlaceCaretAt(e->mapFrom(viewport(), QPoint(X, Y)));
+}
+
+void TExtStringGrid::ShowEditor()
+{
+    if (holdPressEdit_) {
+        pressEditHeld_ = true;
+        return;
+    }
+    TStringGrid::ShowEditor();
 }
 
 void TExtStringGrid::DblClick()

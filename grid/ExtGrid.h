@@ -678,6 +678,8 @@ public:
     void DblClick() override;
     int GetEditLimit() override;
     void HideEditor() override;
+    // Held back while a press that may still become a drag is handled.
+    void ShowEditor() override;
     void ShowEditorChar(QChar Ch) override;
 
     // ---- events ---------------------------------------------------------------------------
@@ -1020,6 +1022,12 @@ private:
     // A press inside a selection of several cells keeps it for a drag; the
     // release without a drag makes the pressed cell current.
     bool pressKeptSelection_ = false;
+    // A press on a cell of a grid whose cells can be dragged opens no
+    // editor: one it would have opened is held for the release, which opens
+    // it when no drag came and it ends on that cell.
+    bool holdPressEdit_ = false;
+    bool pressEditHeld_ = false;
+    void OpenHeldPressEditor(int X, int Y);
     // The fixed cell drawn as a pressed button (FixedAsButtons).
     int pressedFixedCol_ = -1;
     int pressedFixedRow_ = -1;

@@ -3,6 +3,7 @@
 
 #include "ArrowWindow.h"
 #include "CellMarkup.h"
+#include "ExtInplaceEdit.h"
 #include "ExtUtil.h"
 #include "GrdDD.h"
 #include "GridEditKind.h"
@@ -262,6 +263,8 @@ void TExtStringGrid::StartOleDrag(int ACol, int ARow, Qt::KeyboardModifiers Shif
         OnOleDragStart(this, ARow, real);
     if (destroying_)
         return;
+    // The press became a drag: it edits nothing.
+    pressEditHeld_ = false;
 
     // The release goes to the drag: the press's selecting and header click end here.
     sortPressCol_ = sortPressRow_ = -1;
@@ -304,6 +307,26 @@ void TExtStringGrid::StartOleDrag(int ACol, int ARow, Qt::KeyboardModifiers Shif
     }
     if (OnOleDragStop)
         OnOleDragStop(this, effect == Qt::MoveAction ? 2 : effect == Qt::CopyAction ? 1 : 0);
+}
+
+void TExtStringGrid::OpenHeldPressEditor(int X, int Y)
+{
+    if (!pressEditHeld_ || destroying_)
+        return;
+    pressEditHeld_ = false;
+    int col = -1, row = -1;
+    MouseToCell(X, Y, col, row);
+    if (col != Col() || row != Row())
+        return;
+    // What the press would have opened: the list of a list cell that drops
+    // at the first click, else the cell's editor, caret where it was clicked.
+    if (mouseActions_.DirectComboDrop() && OpenComboList(col, row))
+        return;
+    const bool wasEditing = EditorMode();
+    ShowEditor();
+    if (!wasEditing && EditorMode() && mouseActions_.CaretPositioning())
+        if (TExtInplaceEdit* e = NormalEdit(); e && e->isVisible())
+            e->PlaceCaretAt(e->mapFrom(viewport(), QPoint(X, Y)));
 }
 
 // ---- external editors ---------------------------------------------------------------------------

@@ -3,13 +3,39 @@
 #include "grid/ExtGrid.h"
 #include "grid/HTMLHintWindow.h"
 
+#include <QApplication>
 #include <QCursor>
+#include <QProxyStyle>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QToolTip>
 #include <algorithm>
 #include <climits>
 #include <cmath>
+
+namespace {
+
+// The style of the grid's scroll bars: the application's, with the bars'
+// thickness the grid's ScrollWidth.
+class TScrollBarExtentStyle : public QProxyStyle {
+public:
+    explicit TScrollBarExtentStyle(QObject* owner) : QProxyStyle(QApplication::style()->name())
+    {
+        setParent(owner);
+    }
+    void SetExtent(int v) { extent_ = v; }
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        if (metric == PM_ScrollBarExtent && extent_ > 0)
+            return extent_;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+
+private:
+    int extent_ = 0;
+};
+
+} // namespace
 
 // ---- hidden columns ------------------------------------------------------------------------
 
@@ -413,10 +439,27 @@ void TExtStringGrid::ScrollHintMoved(Qt::Orientation o, int value)
 void TExtStringGrid::SetScrollWidth(int v)
 {
     ScrollWidth_ = v;
-    if (v > 0) {
-        verticalScrollBar()->setFixedWidth(v);
-        horizontalScrollBar()->setFixedHeight(v);
+    if (v <= 0)
+        return;
+    // The scroll area lays a bar out in a slot as wide as the bar's style
+    // says bars are; fixing the bar alone would cut it at the slot's edge.
+    for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()}) {
+        auto* style = dynamic_cast<TScrollBarExtentStyle*>(bar->style());
+        if (!style) {
+            // Owned by the bar, so that it outlives the bar's own use of it.
+            style = new TScrollBarExtentStyle(bar);
+            bar->setStyle(style);
+        }
+        style->SetExtent(v);
+        if (bar->orientation() == Qt::Vertical)
+            bar->setFixedWidth(v);
+        else
+            bar->setFixedHeight(v);
+        bar->updateGeometry();
     }
+    // A new width takes its slot at once on a shown grid.
+    QEvent relayout(QEvent::LayoutRequest);
+    QApplication::sendEvent(this, &relayout);
 }
 
 void TExtStringGrid::SetFlatCheckBox(bool v)

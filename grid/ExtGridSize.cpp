@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QToolTip>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +21,48 @@
 namespace {
 
 constexpr int kZoomLimit = 10;
+
+// The hint of a long text lies over its cell, under the pointer. A hint
+// that took the pointer would make the cell lose it, and a cell that loses
+// the pointer closes its hint: each cell hint lets the pointer through to
+// the cell below it.
+void LetPointerThrough(QWidget* hint)
+{
+    hint->setAttribute(Qt::WA_TransparentForMouseEvents);
+    if (QWindow* native = hint->windowHandle(); native && !(native->flags() & Qt::WindowTransparentForInput))
+        native->setFlag(Qt::WindowTransparentForInput, true);
+}
+
+bool IsToolTip(const QObject* o)
+{
+    const auto* w = qobject_cast<const QWidget*>(o);
+    return w && w->isWindow() && w->windowType() == Qt::ToolTip && w->inherits("QLabel");
+}
+
+// Catches a tool tip being made, before it has a window: it gets one that
+// lets the pointer through from the start, never having taken it. Its flags
+// include those the window system adds to every tool tip, so that the
+// window is not made again, without them, as it shows.
+class TPointerThroughHint : public QObject {
+public:
+    TPointerThroughHint() { qApp->installEventFilter(this); }
+    ~TPointerThroughHint() override { qApp->removeEventFilter(this); }
+    TPointerThroughHint(const TPointerThroughHint&) = delete;
+    TPointerThroughHint& operator=(const TPointerThroughHint&) = delete;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Polish && IsToolTip(o)) {
+            auto* hint = static_cast<QWidget*>(o);
+            if (!hint->testAttribute(Qt::WA_WState_Created))
+                hint->setWindowFlags(hint->windowFlags() | Qt::WindowTransparentForInput | Qt::WindowStaysOnTopHint |
+                                     Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+            hint->setAttribute(Qt::WA_TransparentForMouseEvents);
+        }
+        return false;
+    }
+};
 
 // The tool tip puts itself below and right of the point it is given, clear
 // of the mouse pointer; a cell hint's place is the grid's to choose, so the
@@ -29,6 +72,8 @@ void PlaceToolTip(const QPoint& global)
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (!w->isVisible() || w->windowType() != Qt::ToolTip || !w->inherits("QLabel"))
             continue;
+        // A tip shown again in place was not caught being made.
+        LetPointerThrough(w);
         QPoint p = global;
         if (const QScreen* screen = QGuiApplication::screenAt(global)) {
             const QRect a = screen->availableGeometry();
@@ -353,7 +398,10 @@ bool TExtStringGrid::viewportEvent(QEvent* e)
             // It goes when the mouse leaves the cell.
             int col = -1, row = -1;
             MouseToCell(he->pos().x(), he->pos().y(), col, row);
-            QToolTip::showText(viewport()->mapToGlobal(pos), hint, viewport(), CellRect(col, row));
+            {
+                const TPointerThroughHint through;
+                QToolTip::showText(viewport()->mapToGlobal(pos), hint, viewport(), CellRect(col, row));
+            }
             PlaceToolTip(viewport()->mapToGlobal(pos));
         }
         return true;

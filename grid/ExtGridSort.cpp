@@ -557,6 +557,9 @@ void TExtStringGrid::MouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift
     TStringGrid::MouseUp(Button, Shift, X, Y);
     if (destroying_ || Button != Qt::LeftButton)
         return;
+    OpenHeldPressEditor(X, Y);
+    if (destroying_)
+        return;
     if (buttonCol >= 0) {
         InvalidateCell(buttonCol, buttonRow);
         int c = -1, r = -1;

@@ -11,10 +11,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -167,6 +171,40 @@ TEST_F(CtlDBGrid, TitleButtonsClickOnlyWhenReleasedOverThePressedTitle)
     grid_.OnCheckButton = [](QObject*, int col, TField*, bool& enabled) { enabled = col != 0; };
     QTest::mouseClick(titles, Qt::LeftButton, {}, TitleCenter(0));
     EXPECT_EQ(clicks.size(), 1u);
+}
+
+TEST_F(CtlDBGrid, APressedTitleIsDrawnPressedOnlyWhileThePointerIsOverIt)
+{
+    grid_.SetTitleButtons(true);
+    QHeaderView* header = grid_.horizontalHeader();
+    QWidget* titles = header->viewport();
+    const QRect title(header->sectionViewportPosition(1), 0, header->sectionSize(1), titles->height());
+    const auto looks = [&] { return titles->grab(title).toImage(); };
+    const QImage raised = looks();
+    QTest::mousePress(titles, Qt::LeftButton, {}, TitleCenter(1));
+    const QImage pressed = looks();
+    ASSERT_FALSE(pressed == raised);
+
+    struct Case {
+        const char* where;
+        QPoint at;
+        bool down;
+    };
+    const QPoint centre = TitleCenter(1);
+    const Case cases[] = {
+        {"below, in the same column", centre + QPoint(0, titles->height() + 30), false},
+        {"back over it", centre, true},
+        {"above, in the same column", QPoint(centre.x(), -10), false},
+        {"just over its lower edge", QPoint(centre.x(), titles->height() - 1), true},
+        {"just under its lower edge", QPoint(centre.x(), titles->height()), false},
+        {"beside it in the title row", TitleCenter(2), false},
+    };
+    for (const Case& c : cases) {
+        QTest::mouseMove(titles, c.at);
+        EXPECT_TRUE(looks() == (c.down ? pressed : raised)) << c.where;
+    }
+    QTest::mouseRelease(titles, Qt::LeftButton, {}, TitleCenter(2));
+    EXPECT_TRUE(looks() == raised);
 }
 
 TEST_F(CtlDBGrid, TypedCellsPostWhenTheRowIsLeftAndARefusalKeepsTheRow)
@@ -520,6 +558,87 @@ TEST_F(CtlDBGrid, FixedColumnsStayWhileTheGridScrolls)
     ASSERT_NE(titulo, nullptr);
     QTest::mouseClick(titulo, Qt::LeftButton, {}, titulo->mapFrom(&grid, acima));
     EXPECT_EQ(titulos, std::vector<int>{0});
+}
+
+TEST_F(CtlDBGrid, ScrolledSidewaysTheTitlesStayOverTheirColumnsBesideTheFixedOnes)
+{
+    struct Case {
+        const char* how;
+        std::function<void(TCtlDBGrid&)> scroll;
+    };
+    const auto bar = [](TCtlDBGrid& g, QStyle::SubControl part) {
+        QScrollBar* sb = g.horizontalScrollBar();
+        QStyleOptionSlider opt;
+        opt.initFrom(sb);
+        opt.orientation = Qt::Horizontal;
+        opt.minimum = sb->minimum();
+        opt.maximum = sb->maximum();
+        opt.sliderPosition = sb->sliderPosition();
+        opt.sliderValue = sb->value();
+        opt.singleStep = sb->singleStep();
+        opt.pageStep = sb->pageStep();
+        opt.subControls = QStyle::SC_All;
+        return sb->style()->subControlRect(QStyle::CC_ScrollBar, &opt, part, sb).center();
+    };
+    const Case cases[] = {
+        {"a click on the right arrow",
+         [&](TCtlDBGrid& g) {
+             QTest::mouseClick(g.horizontalScrollBar(), Qt::LeftButton, {}, bar(g, QStyle::SC_ScrollBarAddLine));
+         }},
+        {"the thumb dragged part of the way",
+         [&](TCtlDBGrid& g) {
+             const QPoint thumb = bar(g, QStyle::SC_ScrollBarSlider);
+             QTest::mousePress(g.horizontalScrollBar(), Qt::LeftButton, {}, thumb);
+             QTest::mouseMove(g.horizontalScrollBar(), thumb + QPoint(100, 0));
+             QTest::mouseRelease(g.horizontalScrollBar(), Qt::LeftButton, {}, thumb + QPoint(100, 0));
+         }},
+        {"End", [](TCtlDBGrid& g) { QTest::keyClick(&g, Qt::Key_End); }},
+        {"Right, Right", [](TCtlDBGrid& g) {
+             QTest::keyClick(&g, Qt::Key_Right);
+             QTest::keyClick(&g, Qt::Key_Right);
+         }},
+    };
+    for (const Case& c : cases) {
+        TCtlDBGrid grid;
+        grid.resize(400, 200);
+        grid.AddColumn("CODIGO").Width = 120;
+        grid.AddColumn("NOME").Width = 250;
+        grid.AddColumn("VALOR").Width = 250;
+        grid.SetFixedCols(1);
+        grid.SetDataSource(&ds_);
+        grid.show();
+        QApplication::setActiveWindow(&grid);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
+        grid.setFocus();
+        c.scroll(grid);
+        QApplication::processEvents();
+        ASSERT_GT(grid.horizontalScrollBar()->value(), 0) << c.how;
+
+        // Every scrolling column still in sight begins right of the fixed
+        // column, its title over its cells; the first begins at its edge.
+        QHeaderView* titles = grid.horizontalHeader();
+        const int edge = grid.columnWidth(0);
+        int first = -1;
+        for (int col = 1; col < 3; ++col) {
+            const int left = titles->sectionViewportPosition(col);
+            if (left + titles->sectionSize(col) <= edge)
+                continue;  // wholly scrolled away
+            EXPECT_GE(left, edge) << c.how << ", column " << col;
+            EXPECT_EQ(left, grid.visualRect(grid.model()->index(0, col)).left()) << c.how << ", column " << col;
+            if (first < 0)
+                first = col;
+        }
+        ASSERT_GT(first, 0) << c.how;
+        EXPECT_EQ(titles->sectionViewportPosition(first), edge) << c.how;
+        // And its caption is seen there, beside the fixed title.
+        const QImage shot = grid.grab().toImage();
+        const QPoint origin = titles->viewport()->mapTo(&grid, QPoint(edge, 0));
+        bool caption = false;
+        for (int x = origin.x() + 2; x < origin.x() + 40; ++x)
+            for (int y = origin.y() + 2; y < origin.y() + titles->height() - 2; ++y)
+                caption = caption || qGray(shot.pixel(x, y)) < 100;
+        EXPECT_TRUE(caption) << c.how;
+    }
 }
 
 TEST_F(CtlDBGrid, WheelMovesTheRecord)

@@ -4,6 +4,7 @@
 #include "grid/ExtRichEdit.h"
 #include "grid/GrdDD.h"
 #include "grid/HTMLHintWindow.h"
+#include "platform/ui/GridInplaceEdit.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -33,11 +34,18 @@ public:
     Qt::DropActions Offered;
     QPixmap Pixmap;
     QPoint HotSpot;
+    bool EditingWhileDragged = false;
+
+    bool EditorOpen()
+    {
+        return EditorMode() || (InplaceEditor() && InplaceEditor()->isVisible());
+    }
 
 protected:
     Qt::DropAction ExecDrag(QDrag* drag, Qt::DropActions actions, Qt::DropAction) override
     {
         ++Drags;
+        EditingWhileDragged = EditorOpen();
         Text = drag->mimeData()->text();
         Column = drag->mimeData()->data(GrdDD::ColumnFormat());
         Offered = actions;
@@ -145,6 +153,62 @@ TEST_F(GridDrag, SmallMovesClicksAndRefusalsStartNoDrag)
     grid.SetOleDropSource(false);
     DragBy(At(3, 4), QPoint(0, -20));
     EXPECT_EQ(grid.Drags, 1);
+}
+
+// A press that may still become a drag opens no editor, whether the grid's
+// rules open one on a press on the current cell or, with DirectEdit, on any
+// cell; a release without a drag opens it as the press would have.
+TEST_F(GridDrag, APressThatBecomesADragOpensNoEditor)
+{
+    struct Case {
+        const char* what;
+        bool onCurrent;  // else the press makes the cell current
+        bool directEdit;
+        QPoint move;  // with the button held, before the release there
+        bool dragged;
+        bool editing;  // after the release
+    };
+    const Case cases[] = {
+        {"the current cell dragged away", true, false, QPoint(0, 30), true, false},
+        {"the current cell clicked", true, false, QPoint(0, 0), false, true},
+        {"the current cell moved too little to drag", true, false, QPoint(3, 2), false, true},
+        {"another cell dragged away, DirectEdit", false, true, QPoint(30, 0), true, false},
+        {"another cell clicked, DirectEdit", false, true, QPoint(0, 0), false, true},
+        {"another cell clicked", false, false, QPoint(0, 0), false, false},
+    };
+    grid.SetOptions(grid.Options() | goEditing);
+    grid.SetOleDropSource(true);
+    grid.Answer = Qt::MoveAction;
+    QApplication::setActiveWindow(&grid);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
+    for (const Case& c : cases) {
+        grid.SetCells(2, 2, QStringLiteral("b2"));
+        grid.Drags = 0;
+        grid.MouseActions().SetDirectEdit(c.directEdit);
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, At(1, 1));
+        grid.HideEditor();
+        if (c.onCurrent)
+            QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, At(2, 2));
+        ASSERT_FALSE(grid.EditorOpen()) << c.what;
+        QTest::mousePress(grid.viewport(), Qt::LeftButton, Qt::NoModifier, At(2, 2));
+        EXPECT_FALSE(grid.EditorOpen()) << c.what << ": a press that may become a drag opens no editor";
+        QTest::mouseMove(grid.viewport(), At(2, 2) + c.move);
+        QTest::mouseRelease(grid.viewport(), Qt::LeftButton, Qt::NoModifier, At(2, 2) + c.move);
+        EXPECT_EQ(grid.Drags, c.dragged ? 1 : 0) << c.what;
+        if (c.dragged) {
+            EXPECT_FALSE(grid.EditingWhileDragged) << c.what;
+            EXPECT_EQ(grid.Text, QStringLiteral("b2\r\n")) << c.what;
+            EXPECT_EQ(grid.Cells(2, 2), QString()) << c.what;
+        } else {
+            EXPECT_EQ(grid.Cells(2, 2), QStringLiteral("b2")) << c.what;
+        }
+        EXPECT_EQ(grid.EditorOpen(), c.editing) << c.what;
+        if (c.editing) {
+            EXPECT_EQ(grid.InplaceEditor()->text(), QStringLiteral("b2")) << c.what;
+        }
+        EXPECT_EQ(std::pair(grid.Col(), grid.Row()), std::pair(2, 2)) << c.what;
+        grid.HideEditor();
+    }
 }
 
 TEST_F(GridDrag, AHeaderDragCarriesItsColumnUnderAPictureOfTheHeader)

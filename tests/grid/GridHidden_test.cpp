@@ -1,5 +1,6 @@
 #include "grid/ExtGrid.h"
 
+#include <QApplication>
 #include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -204,4 +205,41 @@ TEST(GridHidden, RemovedLinkedComponentsAreForgottenOneByOne)
     EXPECT_EQ(g.PictureContainer(), pictures);
     delete pictures;
     EXPECT_EQ(g.PictureContainer(), nullptr);
+}
+
+TEST(GridScrollBars, EachBarIsShownWholeAtTheScrollWidth)
+{
+    struct Case {
+        int width;
+        bool afterShowing;
+    };
+    const Case cases[] = {{16, false}, {20, false}, {12, false}, {16, true}, {21, true}};
+    for (const Case& c : cases) {
+        TExtStringGrid g;
+        Fill(g, 20, 100);
+        g.resize(300, 200);
+        if (!c.afterShowing)
+            g.SetScrollWidth(c.width);
+        g.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+        if (c.afterShowing)
+            g.SetScrollWidth(c.width);
+        QApplication::processEvents();
+        QScrollBar* v = g.verticalScrollBar();
+        QScrollBar* h = g.horizontalScrollBar();
+        ASSERT_TRUE(v->isVisible() && h->isVisible());
+        // The bar, the slot the grid gives it, and what of it is inside the grid.
+        const QRect vBar(v->mapTo(&g, QPoint(0, 0)), v->size());
+        const QRect hBar(h->mapTo(&g, QPoint(0, 0)), h->size());
+        EXPECT_EQ(v->width(), c.width);
+        EXPECT_EQ(v->parentWidget()->width(), c.width);
+        EXPECT_EQ((vBar & g.rect()).width(), c.width);
+        EXPECT_EQ(vBar.right(), g.rect().right() - g.frameWidth());
+        EXPECT_EQ(g.viewport()->geometry().right() + 1, vBar.left());
+        EXPECT_EQ(h->height(), c.width);
+        EXPECT_EQ(h->parentWidget()->height(), c.width);
+        EXPECT_EQ((hBar & g.rect()).height(), c.width);
+        EXPECT_EQ(hBar.bottom(), g.rect().bottom() - g.frameWidth());
+        EXPECT_EQ(g.viewport()->geometry().bottom() + 1, hBar.top());
+    }
 }
