@@ -784,6 +784,46 @@ TEST_F(Inicio, ADatabaseHeldByACopyWhoseLockThisCopyCannotReadOrReachesAnotherWa
     }
 }
 
+// Another account's lock that this user cannot read, where this computer
+// cannot show its program gone: the user is told whose it is and what to do,
+// and the lock and the database are left alone.
+TEST_F(Inicio, AnUnreadableLockOfAnotherAccountThatCannotBeShownFreeNamesItsOwner)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can act as another account here";
+    const QString bloqueio = db_.Dir() + "KVD.MDB.lock";
+    {
+        QFile f(bloqueio);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("4321\nkvd\n" + TLockFile::HostName().toUtf8() + "\n");
+    }
+    ASSERT_EQ(chmod(QFile::encodeName(bloqueio).constData(), 0600), 0);
+    // The folder this account may read but not write.
+    ASSERT_EQ(chmod(QFile::encodeName(db_.Dir()).constData(), 0755), 0);
+    ASSERT_EQ(chmod(QFile::encodeName(db_.File()).constData(), 0644), 0);
+    const QString desde = QFileInfo(bloqueio).lastModified().toString("dd/MM/yyyy hh:mm");
+    const QByteArray reserva = Conteudo(bloqueio), banco = Conteudo(db_.File());
+    const QString texto = "O banco de dados \"" + db_.File() + "\" está reservado pelo KVD do usuário \"root\" desde " +
+                          desde + "; a reserva \"" + bloqueio + "\" não pode ser lida por este usuário, e este "
+                          "computador não pode verificar se aquele KVD ainda está aberto.\rO KVD é usado por um usuário "
+                          "de cada vez: peça ao usuário \"root\" que feche o programa e tente novamente. Se ele já "
+                          "estiver fechado, peça ao usuário \"root\" ou ao administrador da rede que apague \"" +
+                          bloqueio + "\".";
+    {
+        OutroUsuario eu;
+        ScriptedDialogs dialogs;
+        dialogs.Expect(texto, mrOk);
+        dialogs.Expect("Não foi possível estabelecer conexão com \rcom o banco de dados", mrOk);
+        TfrmPrincipal& p = Principal(db_.Dir());
+        p.ConectaBanco();
+        EXPECT_EQ(dialogs.Texts(), QStringList({texto, "Não foi possível estabelecer conexão com \rcom o banco de dados"}));
+        EXPECT_FALSE(dmKWS->adoconKWS->Connected());
+        p.close();
+    }
+    EXPECT_EQ(Conteudo(bloqueio), reserva);
+    EXPECT_EQ(Conteudo(db_.File()), banco);
+}
+
 // A link named as the lock that leads nowhere holds no database: the program
 // removes the link, connects, and says nothing.
 TEST_F(Inicio, ALinkToNothingNamedAsTheLockIsTakenOverWithoutAWord)

@@ -266,6 +266,31 @@ TEST(LockFile, ALockAnotherAccountKeepsUnreadableIsKeptWhileItsProgramRunsAndTak
     }
 }
 
+// A lock this account cannot read, where the system cannot show that no
+// program holds it (here: a folder this account may not write, so no lock of
+// its own can show that the system's table sees this folder's locks): it is
+// another account's, neither removed nor taken for a free one.
+TEST(LockFile, AnUnreadableLockWhoseHolderTheSystemCannotShowGoneIsAnotherAccounts)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can act as another account here";
+    QTemporaryDir dir;
+    ASSERT_EQ(chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    const QString nome = dir.filePath(QStringLiteral("KVD.MDB.lock"));
+    EscreveBloqueio(nome, ProcessoEncerrado(), QStringLiteral("kvd"), TLockFile::HostName());
+    ASSERT_EQ(chmod(QFile::encodeName(nome).constData(), 0600), 0);
+    const QByteArray antes = Conteudo(nome);
+    {
+        OutroUsuario eu;
+        TLockFile bloqueio(nome);
+        EXPECT_EQ(bloqueio.TryLock(), TLockFile::TResult::Unverifiable);
+        EXPECT_EQ(bloqueio.Holder().user, QStringLiteral("root"));
+        EXPECT_EQ(bloqueio.Holder().pid, 0);
+        EXPECT_TRUE(bloqueio.Holder().since.isValid());
+    }
+    EXPECT_EQ(Conteudo(nome), antes);
+}
+
 // A lock that names its holder but that this account may not write: kept
 // while its process runs, taken once the system shows it gone.
 TEST(LockFile, ANamedLockOfAnotherAccountIsKeptWhileItsProcessRunsAndTakenAfter)
