@@ -300,8 +300,10 @@ std::optional<TLockFile::TResult> TLockFile::Nameless()
 // program removes it: nullopt when it is gone and the next turn may take it.
 std::optional<TLockFile::TResult> TLockFile::Remove(const struct stat& seen, bool link)
 {
+    // Another program starting at the same moment may be removing it: its
+    // removal takes an instant, and then its lock is found at the next turn.
     QLockFile guard(fileName_ + QStringLiteral(".rmlock"));
-    if (!guard.tryLock(0))
+    if (!guard.tryLock(1000))
         return std::nullopt;
     const QByteArray path = Path(fileName_);
     struct stat ls {}, st {};
