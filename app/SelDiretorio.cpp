@@ -98,8 +98,14 @@ void TfrmSelDiretorio::btnConfirmaClick(QObject*)
         dedtDirBanco->setFocus();
         Abort();
     }
-    TIniFile ini(iniFileName_);
-    ini.WriteString(kSecao, kChave, diretorio);
+    // The folder is confirmed also when "KVD.INI" cannot be written (a
+    // read-only folder, another account's file): the write fails without a
+    // message of the program's own.
+    try {
+        TIniFile ini(iniFileName_);
+        ini.WriteString(kSecao, kChave, diretorio);
+    } catch (const Exception&) {
+    }
     podeFechar_ = true;
 }
 

@@ -92,11 +92,16 @@ QString CaminhoExibido(QString caminho)
     return caminho;
 }
 
-// A "KVD.INI" that cannot be read is never written over (it may hold the
+// A "KVD.INI" that cannot be read as text is never written over (it may hold the
 // base directory the user meant): it is kept aside under another name, the
 // user is told, and the run goes on as without one, starting a new file.
 void GuardaIniIlegivel(const QString& arquivoIni)
 {
+    // A file this user may not open is not damaged: it is another account's,
+    // or one its owner keeps to himself. It stays as it is; the run goes on
+    // with the defaults and its writes fail without a word.
+    if (QFile f(arquivoIni); QFileInfo(arquivoIni).isFile() && !f.open(QIODevice::ReadOnly))
+        return;
     const QString motivo = TIniFile(arquivoIni).ReadError();
     if (motivo.isEmpty())
         return;
@@ -116,6 +121,33 @@ void GuardaIniIlegivel(const QString& arquivoIni)
     texto += QStringLiteral("\rSerá usado o banco de dados do diretório do programa; para usar outro, escolha-o em "
                             "\"Selecionar Diretório de Rede\".");
     MessageDlg(texto, mtWarning, {mbOK});
+}
+
+// Who holds the database, as far as the lock and the system tell: the
+// account (when it is another one), the computer, the process, and since when.
+QString QuemUsa(const TLockHolder& h)
+{
+    QStringList partes;
+    if (!h.user.isEmpty())
+        partes << QStringLiteral("usuário \"%1\"").arg(h.user);
+    if (!h.host.isEmpty())
+        partes << QStringLiteral("computador \"%1\"").arg(h.host);
+    if (h.pid > 0)
+        partes << QStringLiteral("processo %1").arg(h.pid);
+    const QString desde = QStringLiteral("desde %1").arg(h.since.toString(QStringLiteral("dd/MM/yyyy hh:mm")));
+    if (partes.isEmpty())
+        return u' ' + desde;
+    return QStringLiteral(": ") + partes.join(QStringLiteral(", ")) + QStringLiteral(", ") + desde;
+}
+
+// What to do about another program: its own user closes it.
+QString PecaQueFeche(const TLockHolder& h)
+{
+    if (h.user.isEmpty())
+        return QStringLiteral("O KVD é usado por um usuário de cada vez: feche o outro programa e tente novamente.");
+    return QStringLiteral("O KVD é usado por um usuário de cada vez: peça ao usuário \"%1\" que feche o programa e "
+                          "tente novamente.")
+        .arg(h.user);
 }
 
 // Takes the lock that keeps a second program off the database. False, after
@@ -147,6 +179,8 @@ bool ReservaBanco(const QString& arquivo, std::unique_ptr<TLockFile>& bloqueio)
         }
         r = bloqueio->TakeOver();
     }
+    const QString reserva = CaminhoExibido(bloqueio->FileName());
+    const TLockHolder h = bloqueio->Holder();
     switch (r) {
     case TLockFile::TResult::Locked:
         return true;
@@ -156,26 +190,52 @@ bool ReservaBanco(const QString& arquivo, std::unique_ptr<TLockFile>& bloqueio)
     case TLockFile::TResult::Unremovable: {
         // It names no program that could still be using the database, yet it
         // keeps every one out until someone removes it.
-        const QString reserva = CaminhoExibido(bloqueio->FileName());
+        const QString quem = h.user.isEmpty()
+                                 ? QStringLiteral("Apague \"%1\" e tente novamente.").arg(reserva)
+                                 : QStringLiteral("Peça ao usuário \"%1\" ou ao administrador da rede que apague "
+                                                  "\"%2\" e tente novamente.")
+                                       .arg(h.user, reserva);
         MessageDlg(QStringLiteral("O banco de dados \"%1\" não pode ser usado: a reserva \"%2\" não indica nenhum KVD "
-                                  "aberto, mas não pôde ser retirada.\rApague \"%2\" e tente novamente.")
-                       .arg(banco, reserva),
+                                  "aberto, mas não pôde ser retirada.\r")
+                           .arg(banco, reserva) +
+                       quem,
                    mtError, {mbOK});
         bloqueio.reset();
         return false;
     }
-    default: {
-        const TLockHolder& h = bloqueio->Holder();
-        MessageDlg(QStringLiteral("O banco de dados \"%1\" está em uso por outro KVD: computador \"%2\", processo "
-                                  "%3, desde %4.\rO KVD é usado por um usuário de cada vez: feche o outro programa "
-                                  "e tente novamente.")
-                       .arg(banco, h.host)
-                       .arg(h.pid)
-                       .arg(h.since.toString(QStringLiteral("dd/MM/yyyy hh:mm"))),
-                   mtError, {mbOK});
+    case TLockFile::TResult::Unverifiable: {
+        // Another account's lock, which this user cannot read, on a disk
+        // where this computer cannot see whether its program still runs:
+        // only that account can tell, and remove it.
+        const QString desde = h.since.toString(QStringLiteral("dd/MM/yyyy hh:mm"));
+        QString texto;
+        if (h.user.isEmpty())
+            texto = QStringLiteral("O banco de dados \"%1\" está reservado por um KVD desde %2; a reserva \"%3\" não "
+                                   "pode ser lida por este usuário, e este computador não pode verificar se aquele "
+                                   "KVD ainda está aberto.\rFeche o outro KVD e tente novamente. Se nenhum estiver "
+                                   "aberto, peça ao administrador da rede que apague \"%3\".")
+                        .arg(banco, desde, reserva);
+        else
+            texto = QStringLiteral("O banco de dados \"%1\" está reservado pelo KVD do usuário \"%2\" desde %3; a "
+                                   "reserva \"%4\" não pode ser lida por este usuário, e este computador não pode "
+                                   "verificar se aquele KVD ainda está aberto.\rO KVD é usado por um usuário de cada "
+                                   "vez: peça ao usuário \"%2\" que feche o programa e tente novamente. Se ele já "
+                                   "estiver fechado, peça ao usuário \"%2\" ou ao administrador da rede que apague "
+                                   "\"%4\".")
+                        .arg(banco, h.user, desde, reserva);
+        MessageDlg(texto, mtError, {mbOK});
         bloqueio.reset();
         return false;
     }
+    default:
+        // Held by a running program: named by its lock, or, when the lock
+        // no longer names it (emptied by hand, or unreadable to this
+        // account), shown by the system's lock on the file.
+        MessageDlg(QStringLiteral("O banco de dados \"%1\" está em uso por outro KVD%2.\r").arg(banco, QuemUsa(h)) +
+                       PecaQueFeche(h),
+                   mtError, {mbOK});
+        bloqueio.reset();
+        return false;
     }
 }
 

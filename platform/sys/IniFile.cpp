@@ -124,6 +124,26 @@ bool DecodeUtf16(const QByteArray& bytes, QStringDecoder::Encoding e, QString& o
     return !d.hasError() && WholePairs(out);
 }
 
+// UTF-16 without its mark is told by what it reads as, throughout: lines
+// broken by line breaks of their own (never a single-byte break read as half
+// of a character), no control characters, and mostly characters whose other
+// byte is zero, as the keys, brackets and line breaks of this file are. Bytes
+// of another encoding with a stray zero in them read as rows of unrelated
+// ideographs and broken lines instead.
+bool ReadsAsUtf16(const QString& text)
+{
+    qsizetype latin = 0;
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        const char16_t high = u >> 8;
+        if (high == u'\r' || high == u'\n' || (u < 0x20 && u != u'\t' && u != u'\r' && u != u'\n'))
+            return false;
+        if (high == 0)
+            ++latin;
+    }
+    return latin * 2 >= text.size();
+}
+
 // Windows editors save "Unicode" text as UTF-16 with a byte-order mark; one
 // without the mark shows itself by the zero byte of every ASCII character.
 // Any other file holding zero bytes is not text and is not understood.
@@ -153,7 +173,7 @@ Text Decode(const QByteArray& bytes)
         t.bom = le || be;
         const QByteArray body = t.bom ? bytes.mid(2) : bytes;
         if ((little || big) && DecodeUtf16(body, little ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE, t.text) &&
-            !t.text.contains(QChar(u'\0'))) {
+            !t.text.contains(QChar(u'\0')) && (t.bom || ReadsAsUtf16(t.text))) {
             t.encoding = little ? Encoding::Utf16Le : Encoding::Utf16Be;
             return t;
         }

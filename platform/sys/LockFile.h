@@ -1,20 +1,27 @@
 #pragma once
 // Exclusive use of a file by one process: a lock file beside it names the
-// holder (computer, process, program) and its time tells since when. A lock
+// holder (computer, process, program) and its time tells since when; the
+// holder also keeps the system's lock on it for as long as it runs. A lock
 // left by a process of this computer that no longer runs is taken over by
 // itself; one of another computer only on request, since that computer's
-// processes cannot be seen from here. A lock that names no holder at all
-// (empty, garbled or unreadable) is taken over as the lock of an ended
-// process.
+// processes cannot be seen from here. A lock that names no holder (empty,
+// garbled, unreadable, or a link to nothing) is taken over only when the
+// system says no running process holds it: one that this user cannot read
+// is another account's, unless the system shows its holder gone.
 #include <QDateTime>
 #include <QLockFile>
 #include <QString>
+
+#include <optional>
+
+struct stat;
 
 struct TLockHolder {
     QString host;
     qint64 pid = 0;
     QString program;
     QDateTime since;  // when the lock file was written
+    QString user;     // the account owning the lock file, when it is not this one
 };
 
 class TLockFile {
@@ -23,11 +30,15 @@ public:
         Locked,         // ours now
         HeldHere,       // by a running process of this computer
         HeldElsewhere,  // by a process of another computer
+        HeldUnnamed,    // by a running process that the lock does not name (emptied, or unreadable to this user)
+        Unverifiable,   // unreadable to this user, on a disk whose holders cannot be seen from here
         Failed,         // the lock file cannot be written (folder missing or read-only)
         Unremovable     // a lock that names no holder, which cannot be removed (a folder of its name)
     };
 
-    // The lock file of a file: its name with ".lock" added, in the same folder.
+    // The lock file of a file: the name of the file itself (links resolved,
+    // so every path to it meets the same lock) with ".lock" added, in the
+    // folder that holds it.
     static QString For(const QString& file);
 
     explicit TLockFile(const QString& lockFileName);
@@ -50,7 +61,12 @@ public:
     static QString HostName();
 
 private:
-    bool RemoveNameless();
+    bool ReadHolder();
+    // Each: the result, or nothing when the lock was found gone (or removed)
+    // and may be taken at the next turn.
+    std::optional<TResult> Held();
+    std::optional<TResult> Nameless();
+    std::optional<TResult> Remove(const struct stat& seen, bool link);
 
     QString fileName_;
     QLockFile lock_;

@@ -31,6 +31,7 @@
 #include <QScreen>
 #include <QWidget>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <optional>
 
@@ -507,6 +508,9 @@ TEST_F(Inicio, AnUnreadableIniIsReportedKeptAsideAndTheProgramGoesOnWithoutIt)
     const QByteArray ilegiveis[] = {
         QByteArray("\xFF\xFE[\0D\0e\0f\0", 9),                  // UTF-16 broken after its mark
         QByteArray("[Defaults]\r\nDiretorioBase=/dados\0\0\r\n", 36),  // zero bytes in text
+        // ANSI text with one stray zero byte, at an odd offset and at an even one.
+        QByteArray("[Defaults]\r\nDiretorioBase=/dados\r\nOperadora=1\0" "234567\r\n", 54),
+        QByteArray("[Defaults]\r\nDiretorioBase=/dados\r\nOperadora=12\0" "34567\r\n", 54),
         // UTF-16 with half of a pair alone, after a base directory that is not to be used.
         QByteArray("\xFF\xFE") +
             QByteArray(reinterpret_cast<const char*>(u"[Defaults]\r\nDiretorioBase=/dados\r\n\xD800" u"A"), 2 * 36),
@@ -678,6 +682,197 @@ TEST_F(Inicio, ALockOfAnotherComputerIsTakenOverOnlyWhenTheUserConfirms)
             EXPECT_FALSE(QFile::exists(bloqueio));
         }
     }
+}
+
+// A folder every account may write in, holding a database every account may
+// write, as a shared network folder is.
+void Compartilha(const QString& dir)
+{
+    ASSERT_EQ(chmod(QFile::encodeName(dir).constData(), 0777), 0);
+    const QString banco = dir + "/KVD.MDB";
+    if (QFile::exists(banco)) {
+        ASSERT_EQ(chmod(QFile::encodeName(banco).constData(), 0666), 0);
+    }
+}
+
+// The database held by another copy, which the next copy meets through
+// another path or cannot read the lock of: refused while the other runs, with
+// the holder named and the database untouched; let in once it has closed.
+TEST_F(Inicio, ADatabaseHeldByACopyWhoseLockThisCopyCannotReadOrReachesAnotherWayIsRefused)
+{
+    const QString host = TLockFile::HostName(), pid = QString::number(getpid());
+    const struct {
+        const char* nome;
+        bool esvaziada;   // its text removed by hand while the copy runs
+        bool outraConta;  // the holder's umask keeps its lock from other accounts
+        bool atalho;      // this copy's base directory holds a link to the database
+        QString quem;
+    } casos[] = {
+        {"emptied by hand", true, false, false, ": computador \"" + host + "\", processo " + pid + ", desde "},
+        {"another account's, unreadable", false, true, false,
+         ": usuário \"root\", computador \"" + host + "\", processo " + pid + ", desde "},
+        {"through a link to the database", false, false, true, ": computador \"" + host + "\", processo " + pid + ", desde "},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        if (c.outraConta && geteuid() != 0) {
+            std::cout << "[  SKIPPED ] " << c.nome << ": only root can act as another account here\n";
+            continue;
+        }
+        QTemporaryDir atalhos;
+        QString diretorio = db_.Dir();
+        if (c.atalho) {
+            diretorio = atalhos.path();
+            ASSERT_TRUE(QFile::link(db_.File(), diretorio + "/KVD.MDB"));
+            ASSERT_EQ(chmod(QFile::encodeName(diretorio).constData(), 0755), 0);
+        }
+        TIniFile(db_.Dir() + "KVD.INI").WriteString("Defaults", "DiretorioBase", diretorio);
+        Compartilha(db_.Dir());
+        const QString bloqueio = db_.Dir() + "KVD.MDB.lock";
+        auto outraCopia = std::make_unique<TLockFile>(TLockFile::For(db_.File()));
+        const mode_t mascara = umask(c.outraConta ? 077 : 022);
+        ASSERT_EQ(outraCopia->TryLock(), TLockFile::TResult::Locked);
+        umask(mascara);
+        if (c.esvaziada) {
+            ASSERT_TRUE(QFile(bloqueio).resize(0));
+        }
+        const QByteArray banco = Conteudo(db_.File()), reserva = Conteudo(bloqueio);
+        {
+            std::optional<OutroUsuario> eu;
+            if (c.outraConta)
+                eu.emplace();
+            ScriptedDialogs dialogs;
+            const QString texto = "O banco de dados \"" + QString(diretorio + "/KVD.MDB").replace("//", "/") +
+                                  "\" está em uso por outro KVD" + c.quem;
+            dialogs.Expect(texto, mrOk);
+            dialogs.Expect("Não foi possível estabelecer conexão com \rcom o banco de dados", mrOk);
+            TfrmPrincipal& p = Principal(db_.Dir());
+            p.ConectaBanco();
+            EXPECT_EQ(dialogs.Shown().size(), 2u);
+            EXPECT_TRUE(!dialogs.Shown().empty() && dialogs.Shown()[0].icon == DialogIcon::Error);
+            EXPECT_TRUE(!dialogs.Shown().empty() && dialogs.Shown()[0].text.endsWith(
+                c.outraConta ? QString("\rO KVD é usado por um usuário de cada vez: peça ao usuário \"root\" que feche "
+                                       "o programa e tente novamente.")
+                             : QString("\rO KVD é usado por um usuário de cada vez: feche o outro programa e tente "
+                                       "novamente.")))
+                << dialogs.Texts().join("|").toStdString();
+            EXPECT_FALSE(dmKWS->adoconKWS->Connected());
+            p.close();
+        }
+        EXPECT_EQ(Conteudo(db_.File()), banco);
+        EXPECT_EQ(Conteudo(bloqueio), reserva);
+        EXPECT_TRUE(outraCopia->IsLocked());
+
+        // The other copy closes: this one gets in, the database whole.
+        outraCopia.reset();
+        {
+            std::optional<OutroUsuario> eu;
+            if (c.outraConta)
+                eu.emplace();
+            ScriptedDialogs dialogs;
+            TfrmPrincipal& p = Principal(db_.Dir());
+            p.ConectaBanco();
+            EXPECT_TRUE(dialogs.Shown().empty());
+            EXPECT_TRUE(dmKWS->adoconKWS->Connected());
+            EXPECT_EQ(Conteudo(bloqueio).split('\n').value(0), pid.toUtf8());
+            EXPECT_EQ(db_.Scalar("SELECT DE_VERSAO_BANCO FROM TA_SISTEMA").toString(), "3.1.5");
+            p.close();
+            dmKWS->adoconKWS->Close();
+        }
+        EXPECT_FALSE(QFileInfo::exists(bloqueio));
+        InicioAbortado = false;
+    }
+}
+
+// Another account's lock that this user cannot read, where this computer
+// cannot show its program gone: the user is told whose it is and what to do,
+// and the lock and the database are left alone.
+TEST_F(Inicio, AnUnreadableLockOfAnotherAccountThatCannotBeShownFreeNamesItsOwner)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can act as another account here";
+    const QString bloqueio = db_.Dir() + "KVD.MDB.lock";
+    {
+        QFile f(bloqueio);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("4321\nkvd\n" + TLockFile::HostName().toUtf8() + "\n");
+    }
+    ASSERT_EQ(chmod(QFile::encodeName(bloqueio).constData(), 0600), 0);
+    // The folder this account may read but not write.
+    ASSERT_EQ(chmod(QFile::encodeName(db_.Dir()).constData(), 0755), 0);
+    ASSERT_EQ(chmod(QFile::encodeName(db_.File()).constData(), 0644), 0);
+    const QString desde = QFileInfo(bloqueio).lastModified().toString("dd/MM/yyyy hh:mm");
+    const QByteArray reserva = Conteudo(bloqueio), banco = Conteudo(db_.File());
+    const QString texto = "O banco de dados \"" + db_.File() + "\" está reservado pelo KVD do usuário \"root\" desde " +
+                          desde + "; a reserva \"" + bloqueio + "\" não pode ser lida por este usuário, e este "
+                          "computador não pode verificar se aquele KVD ainda está aberto.\rO KVD é usado por um usuário "
+                          "de cada vez: peça ao usuário \"root\" que feche o programa e tente novamente. Se ele já "
+                          "estiver fechado, peça ao usuário \"root\" ou ao administrador da rede que apague \"" +
+                          bloqueio + "\".";
+    {
+        OutroUsuario eu;
+        ScriptedDialogs dialogs;
+        dialogs.Expect(texto, mrOk);
+        dialogs.Expect("Não foi possível estabelecer conexão com \rcom o banco de dados", mrOk);
+        TfrmPrincipal& p = Principal(db_.Dir());
+        p.ConectaBanco();
+        EXPECT_EQ(dialogs.Texts(), QStringList({texto, "Não foi possível estabelecer conexão com \rcom o banco de dados"}));
+        EXPECT_FALSE(dmKWS->adoconKWS->Connected());
+        p.close();
+    }
+    EXPECT_EQ(Conteudo(bloqueio), reserva);
+    EXPECT_EQ(Conteudo(db_.File()), banco);
+}
+
+// A link named as the lock that leads nowhere holds no database: the program
+// removes the link, connects, and says nothing.
+TEST_F(Inicio, ALinkToNothingNamedAsTheLockIsTakenOverWithoutAWord)
+{
+    const QString bloqueio = db_.Dir() + "KVD.MDB.lock";
+    ASSERT_TRUE(QFile::link(db_.Dir() + "sumiu/KVD.MDB.lock", bloqueio));
+    ScriptedDialogs dialogs;
+    TfrmPrincipal& p = Principal(db_.Dir());
+    p.ConectaBanco();
+    EXPECT_TRUE(dialogs.Shown().empty());
+    EXPECT_TRUE(dmKWS->adoconKWS->Connected());
+    EXPECT_FALSE(QFileInfo(bloqueio).isSymLink());
+    dmKWS->adoconKWS->Close();
+    EXPECT_FALSE(QFileInfo::exists(bloqueio));
+}
+
+// Another account's "KVD.INI", which this user may not read, is not damaged:
+// it is neither renamed, replaced nor written; this copy goes on with the
+// defaults (the database beside the program) and its writes fail silently.
+TEST_F(Inicio, AnIniOfAnotherAccountThisUserCannotReadIsLeftAsItIsAndTheDefaultsUsed)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can act as another account here";
+    const QString ini = db_.Dir() + "KVD.INI";
+    TIniFile(ini).WriteString("Defaults", "DiretorioBase", "/srv/rede-da-outra-conta");
+    TIniFile(ini).WriteString("Defaults", "Operadora", "000001");
+    ASSERT_EQ(chmod(QFile::encodeName(ini).constData(), 0600), 0);
+    Compartilha(db_.Dir());
+    const QByteArray antes = Conteudo(ini);
+    struct stat st {};
+    ASSERT_EQ(stat(QFile::encodeName(ini).constData(), &st), 0);
+    {
+        OutroUsuario eu;
+        ScriptedDialogs dialogs;
+        TfrmPrincipal& p = Principal(db_.Dir());
+        p.ConectaBanco();
+        EXPECT_TRUE(dialogs.Shown().empty()) << dialogs.Texts().join("|").toStdString();
+        EXPECT_TRUE(dmKWS->adoconKWS->Connected());
+        TCloseAction action = caFree;
+        p.FormClose(action);
+        EXPECT_TRUE(dialogs.Shown().empty());
+    }
+    struct stat depois {};
+    ASSERT_EQ(stat(QFile::encodeName(ini).constData(), &depois), 0);
+    EXPECT_EQ(Conteudo(ini), antes);
+    EXPECT_EQ(depois.st_ino, st.st_ino);
+    EXPECT_EQ(depois.st_uid, 0u);
+    EXPECT_EQ(depois.st_mode & 0777, 0600u);
+    EXPECT_EQ(QDir(db_.Dir()).entryList({"KVD.INI*"}, QDir::Files | QDir::Hidden), QStringList{"KVD.INI"});
 }
 
 }  // namespace

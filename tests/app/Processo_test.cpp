@@ -14,23 +14,43 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <grp.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <optional>
 
 namespace {
 
+// An account a copy of the program runs under, and the umask its files are
+// created with.
+struct Conta {
+    uid_t uid;
+    gid_t gid;
+    mode_t mascara;
+};
+
 // The program in a folder of its own (it looks for "KVD.INI" beside its
-// resolved path), with its INI pointing at the base directory.
+// resolved path), with its INI pointing at the base directory; under
+// another account, the folder and its INI are that account's.
 struct CopiaDoPrograma {
     QTemporaryDir exe{QStringLiteral(KVD_TEST_BINARY_DIR "/kvd-XXXXXX")};
     QString programa = exe.filePath(QStringLiteral("kvd"));
+    std::optional<Conta> conta;
 
-    explicit CopiaDoPrograma(const QString& diretorioBase)
+    explicit CopiaDoPrograma(const QString& diretorioBase, std::optional<Conta> c = std::nullopt) : conta(c)
     {
         EXPECT_TRUE(exe.isValid());
         // A hard link where the file system allows it (the executable is large).
         EXPECT_TRUE(::link(KVD_EXECUTAVEL, QFile::encodeName(programa).constData()) == 0 ||
                     QFile::copy(QStringLiteral(KVD_EXECUTAVEL), programa));
-        TIniFile(exe.filePath(QStringLiteral("KVD.INI"))).WriteString("Defaults", "DiretorioBase", diretorioBase);
+        const QString ini = exe.filePath(QStringLiteral("KVD.INI"));
+        TIniFile(ini).WriteString("Defaults", "DiretorioBase", diretorioBase);
+        if (conta) {
+            EXPECT_EQ(::chown(QFile::encodeName(exe.path()).constData(), conta->uid, conta->gid), 0);
+            EXPECT_EQ(::chown(QFile::encodeName(ini).constData(), conta->uid, conta->gid), 0);
+            EXPECT_EQ(::chmod(QFile::encodeName(exe.path()).constData(), 0755), 0);
+        }
     }
     // Started unattended: every box answered with its default button and
     // written to the standard error.
@@ -39,12 +59,44 @@ struct CopiaDoPrograma {
         QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
         ambiente.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         ambiente.insert(QString::fromLatin1(kDefaultAnswersVariable), QStringLiteral("1"));
+        if (conta) {
+            ambiente.insert(QStringLiteral("HOME"), exe.path());
+            ambiente.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+            const Conta c = *conta;
+            processo.setChildProcessModifier([c] {
+                if (::setgroups(0, nullptr) != 0 || ::setgid(c.gid) != 0 || ::setuid(c.uid) != 0)
+                    ::_exit(126);
+                ::umask(c.mascara);
+            });
+        }
         processo.setProcessEnvironment(ambiente);
         processo.setWorkingDirectory(exe.path());
         processo.start(programa, {});
         ASSERT_TRUE(processo.waitForStarted(10000));
     }
 };
+
+// What the program wrote to its standard error (its boxes, answered) until
+// the text came, or 20 s passed.
+QString EsperaTexto(QProcess& processo, const QString& texto)
+{
+    QString saida;
+    static_cast<void>(QTest::qWaitFor(
+        [&] {
+            processo.waitForReadyRead(100);
+            saida += QString::fromUtf8(processo.readAllStandardError());
+            return saida.contains(texto);
+        },
+        20000));
+    return saida;
+}
+
+struct stat Estado(const QString& arquivo)
+{
+    struct stat st {};
+    EXPECT_EQ(::stat(QFile::encodeName(arquivo).constData(), &st), 0) << arquivo.toStdString();
+    return st;
+}
 
 void Encerra(QProcess& processo)
 {
@@ -141,6 +193,83 @@ TEST(ProgramaReal, ADatabaseOfAnotherVersionEndsTheProcessAfterItsMessage)
     // The closing steps ran: the operator key written at shutdown.
     EXPECT_TRUE(TIniFile(exe.filePath(QStringLiteral("KVD.INI"))).ValueExists("Defaults", "Operadora"));
     EXPECT_LT(relogio.elapsed(), 15000);
+}
+
+// Two accounts on one shared folder (every account may write it and the
+// database), the second reaching it through a link: the second copy is
+// refused while the first runs, although the first one's umask keeps its lock
+// unreadable to others; once the first has ended (killed, its lock left
+// behind) the second gets in. Nothing of the first account's is removed,
+// emptied or rewritten on the way, and the database keeps its data.
+TEST(ProgramaReal, UnderTwoAccountsTheSecondCopyIsRefusedWhileTheFirstRunsAndGetsInAfter)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can start the program under other accounts here";
+    TempDatabase db;
+    db.Execute("INSERT INTO TB_OPERADORA (NR_REGS_OPER, NM_RAZAO_SOCIAL, CD_CNPJ_OPER) "
+               "VALUES ('000001', 'Operadora Um', '11222333000181')");
+    ASSERT_EQ(::chmod(QFile::encodeName(db.Dir()).constData(), 0777), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(db.File()).constData(), 0666), 0);
+    QTemporaryDir atalhos;
+    ASSERT_EQ(::chmod(QFile::encodeName(atalhos.path()).constData(), 0755), 0);
+    const QString rede = atalhos.filePath(QStringLiteral("rede"));
+    ASSERT_TRUE(QFile::link(db.Dir(), rede));
+    const QString bloqueio = TLockFile::For(db.File());
+    const struct stat banco = Estado(db.File());
+
+    CopiaDoPrograma primeira(db.Dir(), Conta{65534, 65534, 077});  // nobody
+    CopiaDoPrograma segunda(rede, Conta{54321, 54321, 022});     // an account with no name
+    QProcess a;
+    primeira.Inicia(a);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Dono(bloqueio) == a.processId(); }, 20000));
+    const struct stat reserva = Estado(bloqueio);
+    EXPECT_EQ(reserva.st_uid, 65534u);
+    EXPECT_EQ(reserva.st_mode & 0777, 0600u);
+    const QByteArray conteudoReserva = [&] {
+        QFile f(bloqueio);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+
+    QProcess b;
+    segunda.Inicia(b);
+    const QString saida = EsperaTexto(b, QStringLiteral("Não foi possível estabelecer conexão"));
+    Encerra(b);
+    EXPECT_TRUE(saida.contains(QStringLiteral("O banco de dados \"%1/KVD.MDB\" está em uso por outro KVD: usuário "
+                                              "\"nobody\", computador \"%2\", processo %3, desde ")
+                                   .arg(rede, TLockFile::HostName())
+                                   .arg(a.processId())))
+        << saida.toStdString();
+    EXPECT_TRUE(saida.contains(QStringLiteral("peça ao usuário \"nobody\" que feche o programa"))) << saida.toStdString();
+    // The first copy's lock as it wrote it.
+    const struct stat depois = Estado(bloqueio);
+    EXPECT_EQ(depois.st_ino, reserva.st_ino);
+    EXPECT_EQ(depois.st_uid, 65534u);
+    EXPECT_EQ(Dono(bloqueio), a.processId());
+    {
+        QFile f(bloqueio);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), conteudoReserva);
+    }
+
+    Encerra(a);
+    ASSERT_TRUE(QFile::exists(bloqueio));
+    QProcess c;
+    segunda.Inicia(c);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Dono(bloqueio) == c.processId(); }, 20000));
+    EXPECT_EQ(Estado(bloqueio).st_uid, 54321u);
+    Encerra(c);
+    const QString avisos = QString::fromUtf8(c.readAllStandardError());
+    EXPECT_FALSE(avisos.contains(QStringLiteral("em uso"))) << avisos.toStdString();
+    EXPECT_FALSE(avisos.contains(QStringLiteral("Não foi possível"))) << avisos.toStdString();
+
+    // The shared database: the same file (compacted in place), every
+    // account's still, with its data.
+    const struct stat bancoDepois = Estado(db.File());
+    EXPECT_EQ(bancoDepois.st_ino, banco.st_ino);
+    EXPECT_EQ(bancoDepois.st_uid, banco.st_uid);
+    EXPECT_EQ(bancoDepois.st_mode & 0777, 0666u);
+    EXPECT_EQ(db.Scalar("SELECT NM_RAZAO_SOCIAL FROM TB_OPERADORA WHERE NR_REGS_OPER = '000001'").toString(),
+              QStringLiteral("Operadora Um"));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "platform/ui/Form.h"
 #include "tests/support/DialogResponder.h"
 #include "tests/support/JanelaModal.h"
+#include "tests/support/OutroUsuario.h"
 
 #include <QApplication>
 #include <QDir>
@@ -18,6 +19,8 @@
 #include <functional>
 #include <memory>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -158,4 +161,35 @@ TEST_F(SelDiretorioTest, RunnerConnectsOnlyAfterAConfirmedFolder)
     EXPECT_TRUE(ExecutaSelDiretorio(nullptr, [&] { ++connections; }, ini));
     EXPECT_EQ(connections, 1);
     EXPECT_EQ(IniValue(), rede.path());
+}
+
+// Another account's "KVD.INI", which this user may not read: the window offers
+// the defaults, and a confirmed folder closes it with OK and without a word;
+// the file stays as its owner left it.
+TEST_F(SelDiretorioTest, AnIniOfAnotherAccountIsNeitherReadNorWrittenAndTheFolderIsStillConfirmed)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can act as another account here";
+    TIniFile(ini).WriteString(QStringLiteral("Defaults"), QStringLiteral("DiretorioBase"), QStringLiteral("/srv/dela"));
+    ASSERT_EQ(chmod(QFile::encodeName(ini).constData(), 0600), 0);
+    ASSERT_EQ(chmod(QFile::encodeName(exe.path()).constData(), 0777), 0);
+    ASSERT_EQ(chmod(QFile::encodeName(rede.path()).constData(), 0755), 0);
+    const auto conteudo = [&] {
+        QFile f(ini);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<ilegível>");
+    };
+    const QByteArray antes = conteudo();
+    int result = mrNone;
+    {
+        OutroUsuario eu;
+        ScriptedDialogs dialogs;
+        TfrmSelDiretorio frm(nullptr, ini, ExeDir());
+        EXPECT_EQ(frm.dedtDirBanco->text(), ExeDir());
+        const QString dir = rede.path();
+        result = Run(frm, {[dir](TfrmSelDiretorio& f) { Escolhe(f, dir); }});
+        EXPECT_TRUE(dialogs.Shown().empty()) << dialogs.Texts().join(u'|').toStdString();
+    }
+    EXPECT_EQ(result, mrOk);
+    EXPECT_EQ(conteudo(), antes);
+    EXPECT_EQ(QDir(exe.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("KVD.INI")});
 }

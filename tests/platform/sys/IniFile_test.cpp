@@ -205,6 +205,11 @@ TEST_F(IniFileTest, TextWhoseEncodingIsBrokenIsNotTextAndIsNeverWrittenOver)
         {"UTF-16 LE, high half alone", Utf16(inicio + QChar(0xD800) + u'A', true, true)},
         {"UTF-16 BE, low half alone", Utf16(inicio + QChar(0xDC00) + QStringLiteral("\r\n"), false, true)},
         {"UTF-8 with mark, a stray byte", "\xEF\xBB\xBF" + inicio.toUtf8() + "Operadora=\xC3\r\n"},
+        // ANSI text with one stray zero byte, which would read as UTF-16
+        // without a mark by the place of its only zero.
+        {"ANSI, a zero at an odd offset", inicio.toLatin1() + QByteArray("Operadora=1\0", 12) + "234567\r\n"},
+        {"ANSI, a zero at an even offset", inicio.toLatin1() + QByteArray("Operadora=12\0", 13) + "34567\r\n"},
+        {"ANSI with Unix line ends, a zero", QByteArray("[Defaults]\nDiretorioBase=/dados\n\0Operadora=12\n", 46)},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
