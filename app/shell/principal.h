@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QAction;
@@ -16,6 +17,7 @@ class QLineEdit;
 class QMenu;
 class QTabWidget;
 class QToolButton;
+class TConexaoBanco;
 class TfraContratoColetivo;
 class TfraValidaReajuste;
 class TfraModeloQuadroPeriodo;
@@ -137,6 +139,10 @@ public:
     void FormActivate();
     void FormClose(TCloseAction& action);
 
+    // The start-up's connection, compaction and schema check, held by
+    // TConexaoBanco (app/ConexaoBanco); ConectaBanco then applies the outcome
+    // to the window: header, menus, the splash closed, the program ended when
+    // the database's version is refused.
     void ConectaBanco();
     bool CompactaBanco(const QString& fileName);
     bool VerificaCamposItem();
@@ -192,6 +198,8 @@ private:
     void AtualizaCabecalho();
     void ExecutaGravacao();
     void SetProgresso(int posicao);
+    // The connection logic on the current data module.
+    TConexaoBanco& Conexao();
     void AplicaEstadoMenus();
     void EncerraSplash();
     // FormActivate, then again for the activations that came while it ran.
@@ -203,8 +211,8 @@ private:
     bool abortado_ = false;
     bool fechando_ = false;
     bool conectando_ = false;
-    // The last connection was refused because another copy holds the database.
-    bool recusadoPorOutraCopia_ = false;
+    // The connection, the compaction and the schema checks, without widgets.
+    std::unique_ptr<TConexaoBanco> conexao_;
     bool ativacaoPendente_ = false;
     bool ativando_ = false;
     bool ofertaCancelada_ = false;
