@@ -770,7 +770,8 @@ bool TfrmPrincipal::CompactaBanco(const QString& fileName)
     SetProgresso(0);
     SetProgresso(20);
     try {
-        TConnection::CompactDatabase(fileName, SenhaBanco());
+        // The connection's own patience with another program's lock.
+        TConnection::CompactDatabase(fileName, SenhaBanco(), dmKWS->adoconKWS->BusyTimeout());
         SetProgresso(40);
         SetProgresso(60);
     } catch (const Exception& e) {
