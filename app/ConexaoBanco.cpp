@@ -308,7 +308,8 @@ bool TConexaoBanco::CompactaBanco(const QString& fileName)
     progresso(0);
     progresso(20);
     try {
-        TConnection::CompactDatabase(fileName, SenhaBanco());
+        // The connection's own patience with another program's lock.
+        TConnection::CompactDatabase(fileName, SenhaBanco(), dm_.adoconKWS->BusyTimeout());
         progresso(40);
         progresso(60);
     } catch (const Exception& e) {

@@ -693,6 +693,11 @@ bool ValidaRegistroPlano(const QString& registro)
     return registro[8].digitValue() == digito;
 }
 
+QString ChavePlano(const QString& registro, const QString& nome)
+{
+    return registro == kSemRegistro ? registro.toUpper() + QChar(0x1f) + nome.toUpper() : registro.toUpper();
+}
+
 bool DataValida(const QString& texto)
 {
     TDateTime d = 0;

@@ -110,6 +110,13 @@ private:
 // follow). Anything that does not convert gives false.
 bool ValidaRegistroPlano(const QString& registro);
 
+// What tells one plan of an operator from another: the registration number,
+// and for a plan without registration ("999999999") its name too, both in
+// full upper case ("ç" and "ã" fold as well), so that names differing only in
+// case are one plan. The import finds stored plans by it and the plan window
+// refuses a second plan with the same.
+QString ChavePlano(const QString& registro, const QString& nome);
+
 // True when the text is a date in the short date format (dd/mm/yyyy).
 bool DataValida(const QString& texto);
 

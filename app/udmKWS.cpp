@@ -437,6 +437,16 @@ void TdmKWS::AbrePlanosOperadora(const QString& codigo)
     qryPlano->Open();
 }
 
+void TdmKWS::AbrePlanosRegistro(const QString& codigo, const QString& registro)
+{
+    TQuery* q = qryExistePlano;
+    Monta(q, {"SELECT *", "  FROM TB_PLANO_REAJUSTE", " WHERE NR_REGS_OPER = :NR_REGS_OPER",
+              "   AND NR_REG_PLANO = :NR_REG_PLANO"});
+    q->ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(codigo);
+    q->ParamByName(QStringLiteral("NR_REG_PLANO")).SetAsString(registro);
+    q->Open();
+}
+
 void TdmKWS::AbreReajustesComunicado(const QString& codigo, TDateTime data, int sequencia)
 {
     for (TQuery* q : {qryReajContr, qryReajuste}) {

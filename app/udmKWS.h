@@ -103,6 +103,9 @@ public:
     class TLeituraReajustes;
     [[nodiscard]] TLeituraReajustes LeReajustesComunicado(const QString& codigo, TDateTime data, int sequencia);
     void AbrePlanosOperadora(const QString& codigo);
+    // Opens qryExistePlano on the operator's plans with this registration
+    // number (names are told apart by the caller, UtilKWS::ChavePlano).
+    void AbrePlanosRegistro(const QString& codigo, const QString& registro);
     // Reopens tblOper on the same operator; never raises.
     void AtualizaTabelaOperadora();
     void AbreComunicadosData(const QString& codigo, TDateTime data);

@@ -2,6 +2,7 @@
 
 #include "app/udmKWS.h"
 #include "platform/db/ClientDataSet.h"
+#include "platform/db/Provider.h"
 #include "platform/db/Query.h"
 #include "platform/rtl/Exceptions.h"
 
@@ -16,6 +17,34 @@ bool CodigoComum(int codigo)
     return (codigo >= 2 && codigo <= 7) || codigo == 16 || (codigo >= 20 && codigo <= 23) || codigo == 34 ||
            codigo == 35 || codigo == 37 || codigo == 38;
 }
+
+// While one row is applied, keeps what the database said when it refused
+// it; the item set's own handler still tells the user as always.
+class RecusaItem {
+public:
+    explicit RecusaItem(TClientDataSet& itens) : itens_(itens), anterior_(itens.OnReconcileError)
+    {
+        itens_.OnReconcileError = [this](TClientDataSet& d, const EReconcileError& e, TUpdateKind k,
+                                         TReconcileAction& a) {
+            mensagem_ = e.Message();
+            codigo_ = e.ErrorCode();
+            if (anterior_)
+                anterior_(d, e, k, a);
+        };
+    }
+    ~RecusaItem() { itens_.OnReconcileError = std::move(anterior_); }
+    RecusaItem(const RecusaItem&) = delete;
+    RecusaItem& operator=(const RecusaItem&) = delete;
+
+    const QString& Mensagem() const { return mensagem_; }
+    int Codigo() const { return codigo_; }
+
+private:
+    TClientDataSet& itens_;
+    decltype(TClientDataSet::OnReconcileError) anterior_;
+    QString mensagem_;
+    int codigo_ = 0;
+};
 
 }  // namespace
 
@@ -48,12 +77,6 @@ void CopiaItensDespesa(TCopiaItens tipo, int novaSequencia, const QString& versa
             if (codigo == 0)
                 continue;
         }
-        // Two older items may land on one code (a foreign code turned into 37
-        // next to a 37 of its own): the first one stays, the row key allows
-        // no second.
-        if (destino->Locate(QStringLiteral("CD_ITEM_DESP_ASST"), codigo))
-            continue;
-
         destino->Append();
         try {
             campo(destino, "NR_REGS_OPER").SetValue(campo(origem, "NR_REGS_OPER").Value());
@@ -83,9 +106,11 @@ void CopiaItensDespesa(TCopiaItens tipo, int novaSequencia, const QString& versa
             destino->Cancel();
             throw;
         }
-        // A row the database refused stays in the change log; the copy as a
-        // whole has failed then.
+        // A row the database refused (two older items landing on one code, a
+        // foreign code turned into 37 next to a 37 of its own, among them)
+        // fails the copy as a whole, in the database's own words.
+        RecusaItem recusa(*destino);
         if (destino->ApplyUpdates(0) > 0)
-            throw EDatabaseError(QStringLiteral("O item %1 não pôde ser gravado.").arg(codigo));
+            throw EDatabaseError(recusa.Mensagem(), recusa.Codigo());
     }
 }

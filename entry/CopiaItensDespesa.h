@@ -15,8 +15,10 @@ enum class TCopiaItens {
 // row's SEQ_REAJUSTE and each item keeps its SEQ_COMUNICADO.
 // versaoOrigem: "3" when the source is of the current layout, "2" when older.
 // An older source (or an older target) keeps only the item codes of both
-// layouts; the others become 37, then 38, and any further one is dropped, as
-// is an item whose code the target already holds. Raises on a failed write.
+// layouts; the others become 37, then 38, and any further one is dropped.
+// Raises on a failed write, with the database's text: an item whose code the
+// target already holds (a converted item meeting the source's own 37 or 38)
+// is such a failure, and the caller rolls the whole copy back.
 void CopiaItensDespesa(TCopiaItens tipo, int novaSequencia, const QString& versaoOrigem);
 
 // The code an item of an older layout takes in the current one; foraDaLista

@@ -89,22 +89,18 @@ int TfrmPlano::Execute(int modo)
 
 bool TfrmPlano::PlanoExistente(const QString& nome, const QString& registro)
 {
-    TQuery& q = *dmKWS->qryExistePlano;
-    q.Close();
-    q.SQL().clear();
-    q.SQL() << QStringLiteral("SELECT * FROM TB_PLANO_REAJUSTE WHERE NR_REGS_OPER= :NR_REGS_OPER")
-            << QStringLiteral(" AND NR_REG_PLANO= :NR_REG_PLANO");
     // Registered plans are unique by number within the operator; plans
-    // without registration, by name.
-    if (registro == kSemRegistro)
-        q.SQL() << QStringLiteral(" AND NM_PLANO = :NM_PLANO");
-    q.ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(OperadoraAtual());
-    q.ParamByName(QStringLiteral("NR_REG_PLANO")).SetAsString(registro);
-    if (registro == kSemRegistro)
-        q.ParamByName(QStringLiteral("NM_PLANO")).SetAsString(nome);
-    q.Open();
+    // without registration, by name. Names are compared as the import finds
+    // plans, without regard to case: two names it would take for one plan are
+    // one plan here too.
+    TQuery& q = *dmKWS->qryExistePlano;
+    dmKWS->AbrePlanosRegistro(OperadoraAtual(), registro);
+    const QString chave = UtilKWS::ChavePlano(registro, nome);
     bool existe = false;
     for (q.First(); !q.Eof(); q.Next()) {
+        if (UtilKWS::ChavePlano(q.FieldByName(QStringLiteral("NR_REG_PLANO")).AsString(),
+                                q.FieldByName(QStringLiteral("NM_PLANO")).AsString()) != chave)
+            continue;
         if (modo_ != 1 || q.FieldByName(QStringLiteral("SEQ_PLANO")).AsInteger() != seqPlanoAtual_) {
             existe = true;
             break;

@@ -36,7 +36,7 @@ public:
     int SeqPlanoGravado() const { return seqPlanoGravado_; }
 
     // True when another plan of the operator already has this registration
-    // (plans without registration, "999999999": this name).
+    // (plans without registration, "999999999": this name, in whatever case).
     bool PlanoExistente(const QString& nome, const QString& registro);
 
     void btnConfirmaClick(QObject* Sender);

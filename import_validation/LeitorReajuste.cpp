@@ -1055,9 +1055,6 @@ bool TLeitorReajuste::GravaComunicado()
         // The operator's plans, first by sequence when a key repeats.
         QHash<QString, int> planos;
         QHash<int, QString> nomes;  // each plan's name as it stands
-        auto chave = [](const QString& registro, const QString& nome) {
-            return registro == kSemRegistro ? registro.toUpper() + QChar(0x1f) + nome.toUpper() : registro.toUpper();
-        };
         {
             TQuery q;
             q.SetConnection(&con);
@@ -1066,8 +1063,8 @@ bool TLeitorReajuste::GravaComunicado()
             q.ParamByName(QStringLiteral("OPER")).SetAsString(operadora);
             q.Open();
             for (q.First(); !q.Eof(); q.Next()) {
-                const QString k = chave(q.FieldByName(QStringLiteral("NR_REG_PLANO")).AsString(),
-                                        q.FieldByName(QStringLiteral("NM_PLANO")).AsString());
+                const QString k = UtilKWS::ChavePlano(q.FieldByName(QStringLiteral("NR_REG_PLANO")).AsString(),
+                                                      q.FieldByName(QStringLiteral("NM_PLANO")).AsString());
                 const int seq = q.FieldByName(QStringLiteral("SEQ_PLANO")).AsInteger();
                 if (!planos.contains(k))
                     planos.insert(k, seq);
@@ -1104,7 +1101,7 @@ bool TLeitorReajuste::GravaComunicado()
             // codes match what was typed in the entry pages.
             const QString nrPlano = TrimRight(v.registro);
             const QString nmPlano = TrimRight(v.nome);
-            const QString k = chave(nrPlano, nmPlano);
+            const QString k = UtilKWS::ChavePlano(nrPlano, nmPlano);
             int plano = 0;
             if (!planos.contains(k)) {
                 try {

@@ -120,8 +120,6 @@ public:
     // The communication date of the header (0 until a header date converted).
     TDateTime DataComunicado() const { return dataComunicado_; }
     int Sequencia() const { return sequencia_; }
-    const QStringList& CodigosItem() const { return codigosItem_; }
-    int QuantidadeC2() const { return qtdC2_; }
 
 private:
     struct LinhaC1 {

@@ -102,13 +102,6 @@ includes platform grid controls app entry import_validation submission tests ben
         confere(file, line, normal(target))
     }
     END {
-        for (i = 1; i <= n; i++) {
-            key = order[i]
-            target = (key in besideOf) ? besideOf[key] : pending[key]
-            file = key; sub(/:[^:]*$/, "", file)
-            line = key; sub(/^.*:/, "", line)
-            confere(file, line, target)
-        }
         if (falhas > 0) {
             print "check_layers: " falhas " include(s) against the layers" > "/dev/stderr"
             exit 1

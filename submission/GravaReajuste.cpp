@@ -344,8 +344,6 @@ void TGravaReajuste::LeVersoesSistema()
 
 TJQT& TGravaReajuste::Transmissor() const
 {
-    if (jqt_)
-        return *jqt_;
     if (auto* jqt = dynamic_cast<TJQT*>(dm_.LeitorProtocolo()))
         return *jqt;
     throw Exception(QStringLiteral("O transmissor JQT não está disponível."));

@@ -67,18 +67,12 @@ public:
     void SetSequencia(const QString& v) { sequencia_ = v; }
     // The system table's texts written in the header line.
     QString VersaoSistema() const { return versaoSistema_; }
-    void SetVersaoSistema(const QString& v) { versaoSistema_ = v; }
     QString VersaoBanco() const { return versaoBanco_; }
-    void SetVersaoBanco(const QString& v) { versaoBanco_ = v; }
     // The window's handle as the transmitter receives it.
     QString Handle() const { return handle_; }
     void SetHandle(const QString& v) { handle_ = v; }
     // The validation page's grid that receives the errors.
-    TExtStringGrid* GradeErros() const { return grade_; }
     void SetGradeErros(TExtStringGrid* v) { grade_ = v; }
-    // The transmitter driver; when none is set, the data module's protocol reader.
-    TJQT* JQT() const { return jqt_; }
-    void SetJQT(TJQT* v) { jqt_ = v; }
 
     TGzip* gzReajuste;
     TCrc32* Crc321;
@@ -167,6 +161,5 @@ private:
     QString senha_, destino_, sequencia_, versaoSistema_, versaoBanco_, handle_;
     TDateTime data_ = 0;
     TExtStringGrid* grade_ = nullptr;
-    TJQT* jqt_ = nullptr;
     bool gravando_ = false;
 };

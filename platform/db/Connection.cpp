@@ -26,8 +26,6 @@
 
 namespace {
 
-constexpr int kBusyTimeoutMs = 5000;
-
 QString EngineMessage(sqlite3* db, int rc)
 {
     if (db)
@@ -211,7 +209,7 @@ TConnection::~TConnection()
     Close();
 }
 
-sqlite3* TConnection::OpenHandle(const QString& file, const QString& key)
+sqlite3* TConnection::OpenHandle(const QString& file, const QString& key, int busyTimeoutMs)
 {
     // The engine takes an empty file for an empty database and would write a
     // new one into it: such a file is not ours and must stay as it is.
@@ -225,7 +223,7 @@ sqlite3* TConnection::OpenHandle(const QString& file, const QString& key)
         if (rc != SQLITE_OK)
             throw EDatabaseError(MessageFor(rc, EngineMessage(db, rc), file), rc);
         sqlite3_extended_result_codes(db, 1);
-        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        sqlite3_busy_timeout(db, busyTimeoutMs);
         const QByteArray k = key.toUtf8();
         rc = sqlite3_key(db, k.constData(), int(k.size()));
         if (rc != SQLITE_OK)
@@ -257,7 +255,7 @@ void TConnection::Open()
 {
     if (db_)
         return;
-    db_ = OpenHandle(file_, key_);
+    db_ = OpenHandle(file_, key_, busyTimeoutMs_);
     depth_ = 0;
     emit connectionChanged();
 }
@@ -491,9 +489,9 @@ QStringList TConnection::PrimaryKey(const QString& table)
     return byOrder.values();
 }
 
-void TConnection::CompactDatabase(const QString& file, const QString& key)
+void TConnection::CompactDatabase(const QString& file, const QString& key, int busyTimeoutMs)
 {
-    sqlite3* db = OpenHandle(file, key);
+    sqlite3* db = OpenHandle(file, key, busyTimeoutMs);
     try {
         sqlite3_stmt* stmt = nullptr;
         int rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &stmt, nullptr);

@@ -23,6 +23,11 @@ public:
     const QString& DatabaseName() const { return file_; }
     void SetDatabaseName(const QString& file) { file_ = file; }
     void SetPassword(const QString& key) { key_ = key; }
+    // How long a statement, and the opening, wait for another program's lock
+    // on the file before they fail; taken when the handle is opened.
+    static constexpr int DefaultBusyTimeout = 5000;
+    int BusyTimeout() const { return busyTimeoutMs_; }
+    void SetBusyTimeout(int ms) { busyTimeoutMs_ = ms; }
 
     // Raises EDatabaseError (closing the handle) when the file cannot be used.
     void Open();
@@ -58,8 +63,9 @@ public:
 
     // Checks and rebuilds the file in place (integrity check, then VACUUM),
     // opening its own handle; the connection must be closed. Raises on failure
-    // and leaves the file as it was.
-    static void CompactDatabase(const QString& file, const QString& key);
+    // and leaves the file as it was. Waits busyTimeoutMs for another
+    // program's lock.
+    static void CompactDatabase(const QString& file, const QString& key, int busyTimeoutMs = DefaultBusyTimeout);
 
     // Writes a new keyed database file from an SQL script. Never replaces an
     // existing file: the script runs on a temporary file that is renamed at the end.
@@ -90,8 +96,9 @@ private:
     void Bind(sqlite3_stmt* stmt, const TParams& params) const;
     void Bind(sqlite3_stmt* stmt, const QVariantList& values) const;
 
-    static sqlite3* OpenHandle(const QString& file, const QString& key);
+    static sqlite3* OpenHandle(const QString& file, const QString& key, int busyTimeoutMs);
     QString file_, key_;
+    int busyTimeoutMs_ = DefaultBusyTimeout;
     sqlite3* db_ = nullptr;
     int depth_ = 0;
     std::unique_ptr<TLockFile> lock_;

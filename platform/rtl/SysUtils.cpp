@@ -1088,6 +1088,7 @@ QString FormatImpl(const QString& fmt, const FormatArg* args, size_t count)
     }
     return out;
 }
+#pragma GCC diagnostic pop
 
 // Primary comparison key: without accents, case folded.
 QString BaseLetters(const QString& s)
@@ -1331,8 +1332,6 @@ QString FormatDateTime(const QString& fmt, TDateTime dt)
 }
 
 // ---- Format ------------------------------------------------------------------
-
-#pragma GCC diagnostic pop
 
 QString Format(const QString& fmt, std::initializer_list<FormatArg> args)
 {

@@ -486,6 +486,9 @@ TEST_F(Inicio, StartUpFailuresSayTheirCauseInPortuguese)
         if (!c.conecta)
             dialogs.Expect("Não foi possível estabelecer conexão com \rcom o banco de dados", mrOk);
         TfrmPrincipal& p = Principal(dir);
+        // The other program's lock is waited for as briefly as a test can
+        // afford; the program's own wait is seconds long, twice at start-up.
+        dmKWS->adoconKWS->SetBusyTimeout(50);
         {
             std::optional<TDiscoCheio> cheio;
             if (std::string(c.nome) == "disk full")

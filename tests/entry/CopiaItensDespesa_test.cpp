@@ -1,7 +1,10 @@
 // The copy of franchise items into a new communication or a new row.
 #include "entry/CopiaItensDespesa.h"
 
+#include "app/Utilitarios.h"
 #include "platform/db/ClientDataSet.h"
+#include "platform/db/Transaction.h"
+#include "platform/rtl/Exceptions.h"
 #include "tests/entry/ComunicadosDeTeste.h"
 
 using namespace comunicados_teste;
@@ -63,15 +66,35 @@ TEST_F(CopiaItens, ACurrentSourceKeepsAllFourValues)
               2);
 }
 
-TEST_F(CopiaItens, TwoOlderItemsOnOneCodeKeepTheFirstAndTheCopyGoesOn)
+TEST_F(CopiaItens, AConvertedItemMeetingTheSourcesOwnCodeFailsTheWholeCopy)
 {
-    // An older communication holding its own 37 next to a foreign code.
-    db_.Execute("INSERT INTO TB_ITEM_DESP_REAJUSTE (NR_REGS_OPER, DT_INIC_VIGN, SEQ_COMUNICADO, SEQ_PLANO, "
-                "SEQ_REAJUSTE, CD_ITEM_DESP_ASST, VL_FRANQUIA_ITEM, TX_OBSERVACAO) "
-                "VALUES (?, '2005-06-01', 1, 1, 1, 37, 7, 'trinta e sete')",
-                {kOper});
-    Copia("2005-06-01", 1, "2");
-    EXPECT_EQ(Copiados(), (QStringList{"5|50|0|0|0|internação", "37|100|0|0|0|nove", "38|0|0|20|0|dez"}));
+    // An older communication holding its own 37 or 38 beside the foreign
+    // codes 9 and 10, which become 37 and 38.
+    for (const int proprio : {37, 38}) {
+        SCOPED_TRACE(proprio);
+        db_.Execute("INSERT INTO TB_ITEM_DESP_REAJUSTE (NR_REGS_OPER, DT_INIC_VIGN, SEQ_COMUNICADO, SEQ_PLANO, "
+                    "SEQ_REAJUSTE, CD_ITEM_DESP_ASST, VL_FRANQUIA_ITEM, TX_OBSERVACAO) "
+                    "VALUES (?, '2005-06-01', 1, 1, 1, ?, 7, 'próprio')",
+                    {kOper, proprio});
+        // The item set tells of the refused row as it does of any.
+        ScriptedDialogs caixas;
+        caixas.Expect("duplicate values", IDOK);
+        QString erro;
+        {
+            TTransaction transacao(*dmKWS->adoconKWS);
+            try {
+                Copia("2005-06-01", 1, "2");
+            } catch (const EDatabaseError& e) {
+                erro = e.Message();
+            }
+        }
+        // The database's own words, which the caller translates.
+        EXPECT_TRUE(erro.contains("duplicate values in the index, primary key")) << erro.toStdString();
+        EXPECT_EQ(Utilitarios::TraduzErroBanco(erro), "Houve violação de chave primária");
+        EXPECT_EQ(caixas.Shown().size(), 1u);
+        EXPECT_EQ(Copiados(), QStringList());
+        db_.Execute("DELETE FROM TB_ITEM_DESP_REAJUSTE WHERE CD_ITEM_DESP_ASST = ?", {proprio});
+    }
 }
 
 TEST_F(CopiaItens, ARowCopyKeepsTheCommunicationAndTakesTheNewRow)

@@ -90,3 +90,26 @@ TEST_F(Incorpora, AFailedItemLeavesNothingOfTheCopy)
     EXPECT_EQ(dmKWS->cdsItemDespReaj->Tag(), 1);
     EXPECT_FALSE(dmKWS->adoconKWS->InTransaction());
 }
+
+TEST_F(Incorpora, TwoOlderItemsOnOneCodeLeaveNothingOfTheCopy)
+{
+    // The older source's own 37 meets its item 9, which becomes 37.
+    db_.Execute("INSERT INTO TB_ITEM_DESP_REAJUSTE (NR_REGS_OPER, DT_INIC_VIGN, SEQ_COMUNICADO, SEQ_PLANO, "
+                "SEQ_REAJUSTE, CD_ITEM_DESP_ASST, VL_FRANQUIA_ITEM, TX_OBSERVACAO) "
+                "VALUES (?, '2005-06-01', 1, 1, 1, 37, 7, 'trinta e sete')",
+                {kOper});
+    ScriptedDialogs boxes;
+    boxes.Expect("duplicate values", IDOK).Expect("ERRO na gravação: ", IDOK);
+    dmKWS->AbreIncReajuste(kOper, Data(2005, 6, 1), 1);
+    IncorporandoComunicado = QStringLiteral("S");
+
+    EXPECT_FALSE(IncorporaComunicado(kOper, 3, "2"));
+
+    ASSERT_EQ(boxes.Shown().size(), 2u);
+    EXPECT_EQ(boxes.Shown()[1].text, "ERRO na gravação: Houve violação de chave primária");
+    EXPECT_EQ(boxes.Shown()[1].icon, DialogIcon::Error);
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM TB_REAJUSTE WHERE SEQ_COMUNICADO = 3"), 0);
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM TB_ITEM_DESP_REAJUSTE WHERE SEQ_COMUNICADO = 3"), 0);
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM TB_COMUNICADO WHERE SEQ_COMUNICADO = 3"), 1);
+    EXPECT_FALSE(dmKWS->adoconKWS->InTransaction());
+}

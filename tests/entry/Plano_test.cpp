@@ -10,6 +10,8 @@
 #include "platform/db/Table.h"
 #include "platform/ui/MaskEdit.h"
 #include "tests/support/DialogResponder.h"
+#include "tests/support/JanelaModal.h"
+#include "tests/support/Rajada.h"
 #include "tests/support/app/TempDatabase.h"
 
 #include <gtest/gtest.h>
@@ -17,9 +19,11 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -89,6 +93,89 @@ int Confirma(TfrmPlano& f, int modo, const QString& nome, const QString& registr
             f.SetModalResult(mrAbort);
     });
     return f.Execute(modo);
+}
+
+// Runs Execute(modo) as a user does: the name typed over the field's text
+// (when one is given), the registration typed after it (when given), then a
+// click on Confirmar; a window left open is closed with Cancelar. Returns the
+// window's result and the name of the focused field when it stayed open.
+std::pair<int, QString> Digita(TfrmPlano& f, int modo, const QString& nome, const QString& registro)
+{
+    QString foco;
+    kvd_teste::QuandoAbrir<TfrmPlano>([&](TfrmPlano& w) {
+        w.edtPlano->setFocus();
+        kvd_teste::TRajadaTeclas teclas;
+        if (!nome.isEmpty())
+            teclas.Tecla(Qt::Key_A, Qt::KeyboardModifiers(Qt::ControlModifier)).Texto(nome);
+        if (!registro.isEmpty())
+            teclas.Tecla(Qt::Key_Tab).Texto(registro);
+        teclas.UmaAUma();
+        QTest::mouseClick(w.btnConfirma, Qt::LeftButton);
+        if (w.isVisible() && w.ModalResult() == mrNone) {
+            foco = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+            QTest::mouseClick(w.btnCancela, Qt::LeftButton);
+        }
+    });
+    const int resultado = f.Execute(modo);
+    return {resultado, foco};
+}
+
+TEST_F(Plano, NamesWithoutRegistrationDifferingOnlyInCaseAreOnePlan)
+{
+    Executa("INSERT INTO TB_PLANO_REAJUSTE (SEQ_PLANO, NR_REGS_OPER, NM_PLANO, NR_REG_PLANO) VALUES "
+            "(3, '000019', 'Ação Única', '999999999')");
+    dm_->AbrePlanosOperadora(kOper);
+    struct Caso {
+        const char* nome;
+        bool recusado;
+    } casos[] = {
+        {"livre a", true},
+        {"LIVRE A", true},
+        // Every letter folds, the accented ones too...
+        {"AÇÃO ÚNICA", true},
+        {"ação única", true},
+        // ...but a letter and its accented form stay two letters.
+        {"Acao Unica", false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const int antes = Planos();
+        ScriptedDialogs dialogs;
+        if (c.recusado)
+            dialogs.Expect("Plano já cadastrado", IDOK);
+        TfrmPlano f;
+        const auto [resultado, foco] = Digita(f, 0, QString::fromUtf8(c.nome), "999999999");
+        if (c.recusado) {
+            EXPECT_EQ(resultado, mrCancel);
+            ASSERT_EQ(dialogs.Shown().size(), 1u);
+            EXPECT_EQ(dialogs.Shown()[0].text, "Plano já cadastrado");
+            EXPECT_EQ(dialogs.Shown()[0].icon, DialogIcon::Information);
+            EXPECT_EQ(foco, "edtPlano");
+            EXPECT_EQ(Planos(), antes);
+        } else {
+            EXPECT_EQ(resultado, mrOk);
+            EXPECT_EQ(Plano_(f.SeqPlanoGravado()), "000019|" + QString::fromUtf8(c.nome) + "|999999999");
+            EXPECT_EQ(Planos(), antes + 1);
+        }
+    }
+}
+
+TEST_F(Plano, TwinsDifferingOnlyInCaseRefuseTheEditOfEither)
+{
+    // Written before names were compared without regard to case.
+    Executa("INSERT INTO TB_PLANO_REAJUSTE (SEQ_PLANO, NR_REGS_OPER, NM_PLANO, NR_REG_PLANO) VALUES "
+            "(8, '000019', 'PLANO B', '999999999'), (9, '000019', 'plano b', '999999999')");
+    dm_->AbrePlanosOperadora(kOper);
+    for (const int seq : {8, 9}) {
+        SCOPED_TRACE(seq);
+        ASSERT_TRUE(dm_->qryPlano->Locate("SEQ_PLANO", seq));
+        ScriptedDialogs dialogs;
+        dialogs.Expect("Plano já cadastrado", IDOK);
+        TfrmPlano f;
+        EXPECT_EQ(Digita(f, 1, QString(), QString()), std::make_pair(int(mrCancel), QStringLiteral("edtPlano")));
+    }
+    EXPECT_EQ(Plano_(8), "000019|PLANO B|999999999");
+    EXPECT_EQ(Plano_(9), "000019|plano b|999999999");
 }
 
 TEST_F(Plano, RefusalsKeepTheWindowOpenAndWriteNothing)
