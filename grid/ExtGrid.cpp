@@ -14,9 +14,11 @@
 #include "grid/HTMLHintWindow.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/ui/Application.h"
 
 #include "platform/sys/IniFile.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCursor>
 #include <QFocusEvent>
@@ -373,13 +375,35 @@ void TExtStringGrid::RestoreEditText()
     const int row = session_.EditRow();
     if (col < 0 || row < 0 || row >= RowCount())
         return;
+    TFlagGuard guard(restoringEdit_);
+    // The text editor gets back its own starting text, which is not always
+    // what the cell shows (a mask edits a code for a shown name): the shown
+    // text would not fit its mask.
+    if (TExtInplaceEdit* e = NormalEdit(); e && e->isVisible()) {
+        if (e->Text() != e->StartText())
+            e->SetText(e->StartText());
+        MarkEditorSynced();
+    }
     if (Cells(col, row) != session_.EditText())
         SetCells(col, row, session_.EditText());
-    if (TExtInplaceEdit* e = NormalEdit(); e && e->isVisible())
-        e->SetText(session_.EditText());
     // The edit is abandoned: nothing is left to validate.
     if (!session_.SpecialEditor())
         session_.SetEditPending(false);
+}
+
+void TExtStringGrid::SetEditText(int ACol, int ARow, const QString& Value)
+{
+    if (restoringEdit_)
+        return;
+    TStringGrid::SetEditText(ACol, ARow, Value);
+}
+
+void TExtStringGrid::LeaveEditorMode()
+{
+    if (destroying_ || (Options() & goAlwaysShowEditor))
+        return;
+    TFlagGuard guard(closingEditor_);
+    TStringGrid::HideEditor();
 }
 
 bool TExtStringGrid::CanEditShow()
@@ -538,10 +562,15 @@ void TExtStringGrid::ShowCellEditor()
         else if (kind == 22)
             dateValue = Trim(text).isEmpty() ? Date() : DateCells(real, row);
     } catch (...) {
+        // The cell cannot be read as this editor reads it: the user is told
+        // why, and the grid stays idle with the focus, no editor half-open.
         session_.SetEditPending(false);
         session_.SetEditorShown(false);
         session_.SetStartKey(QChar());
-        throw;
+        LeaveEditorMode();
+        FocusGrid();
+        HandleCurrentException();
+        return;
     }
 
     QWidget* w = nullptr;
@@ -562,6 +591,8 @@ void TExtStringGrid::ShowCellEditor()
         w = spin_;
         break;
     case GridEditKind::efCombo:
+        // A new edit: letters typed for an earlier one are no part of its search.
+        combo_->view()->keyboardSearch(QString());
         combo_->SetStyle(kind == 2 ? csDropDown : csDropDownList);
         combo_->SetFlat(Look() == glSoft);
         combo_->SetEtched(Look() == glSoft);
@@ -733,6 +764,7 @@ void TExtStringGrid::HideCellEditor()
     if (hadFocus)
         FocusGrid();
     HideSpecialControls();
+    LeaveEditorMode();
 }
 
 bool TExtStringGrid::EndSpecialEdit(int Key, Qt::KeyboardModifiers Shift)
@@ -772,6 +804,10 @@ bool TExtStringGrid::EndSpecialEdit(int Key, Qt::KeyboardModifiers Shift)
 
 void TExtStringGrid::RestoreSpecialEditor()
 {
+    if (session_.Kind() == 5) {
+        checkBox_->setChecked(false);
+        return;
+    }
     if (session_.Kind() == 3) {
         // Back to the starting text: the item equal to it, or no item at
         // all (opening an empty cell shows a first item it never held).
