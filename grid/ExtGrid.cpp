@@ -11,6 +11,7 @@
 #include "grid/GridDatePicker.h"
 #include "grid/GridEditBtn.h"
 #include "grid/GridSpin.h"
+#include "grid/GridTypeAhead.h"
 #include "grid/HTMLHintWindow.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
@@ -96,6 +97,7 @@ TExtStringGrid::TExtStringGrid(QWidget* parent) : TStringGrid(parent)
     gridButton_ = new TGridButton(this);
     popupButton_ = new TPopupButton(this);
     richEdit_ = new TExtRichEdit(this);
+    typeAhead_ = new TGridTypeAhead(this);
 }
 
 TExtStringGrid::~TExtStringGrid()
@@ -771,6 +773,8 @@ bool TExtStringGrid::EndSpecialEdit(int Key, Qt::KeyboardModifiers Shift)
 {
     if (!session_.SpecialEditor())
         return true;
+    // What is typed behind this key belongs to whatever the end leaves focused.
+    TGridTypeAhead::Scope typedAhead(*typeAhead_);
     if (Key == Qt::Key_Escape) {
         // The edit is abandoned: the cell keeps the text it had.
         RestoreSpecialEditor();
@@ -864,6 +868,8 @@ void TExtStringGrid::HostSetCellText(int col, int row, const QString& text)
 
 void TExtStringGrid::HostValidate(int col, int row, QString& value, bool& valid)
 {
+    // The handler may raise a box: the keys typed meanwhile wait for it.
+    TGridTypeAhead::Scope typedAhead(*typeAhead_);
     if (cellChecker_ && cellChecker_->AutoCorrect())
         value = cellChecker_->Correct(this, value, col, row);
     if (OnCellValidate)

@@ -40,6 +40,7 @@ class TGridCombo;
 class TGridDatePicker;
 class TGridEditBtn;
 class TGridSpin;
+class TGridTypeAhead;
 class TGridUnitEditBtn;
 class TPopupButton;
 class QTextDocument;
@@ -1051,6 +1052,8 @@ private:
     QFont widgetFont_;
     bool hidingEditor_ = false;
     bool reopening_ = false;
+    // Keys typed while an edit ends (a validation's box may come up).
+    TGridTypeAhead* typeAhead_ = nullptr;
     // While an abandoned edit is put back: the editor's echo of its starting
     // text is not the user's value.
     bool restoringEdit_ = false;

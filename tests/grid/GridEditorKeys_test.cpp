@@ -14,11 +14,16 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QShortcut>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 #include <map>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -685,4 +690,89 @@ TEST_F(GridEditorEnds, EveryEditorTakesABurstOfKeysAsItTakesThemOneByOne)
         EXPECT_EQ(seen[0].ok + seen[0].cancel + seen[0].esc, 0) << c.name << ": " << seen[0].Text();
     }
     Start(0, {});
+}
+
+namespace {
+
+// Keys typed by a user who waits for each to be taken: one per tick of a
+// timer, so that a box a key raises is up, and takes the next key, before
+// that key comes.
+void TypedWaiting(const std::vector<std::pair<Qt::Key, QString>>& keys, int gapMs)
+{
+    // One timer per key: a key whose handling waits in a box does not hold
+    // up the next one.
+    size_t typed = 0;
+    std::vector<std::unique_ptr<QTimer>> ticks;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        auto t = std::make_unique<QTimer>();
+        t->setSingleShot(true);
+        QObject::connect(t.get(), &QTimer::timeout, [&, i] {
+            ++typed;
+            if (QWidget* w = kvd_teste::DestinoDaTecla())
+                QTest::sendKeyEvent(QTest::Click, w, keys[i].first, keys[i].second, Qt::NoModifier);
+        });
+        t->start(static_cast<int>(i + 1) * gapMs);
+        ticks.push_back(std::move(t));
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return typed >= keys.size() && !QApplication::activeModalWidget(); }, 5000));
+    QTest::qWait(gapMs);
+}
+
+} // namespace
+
+// The list's validation asks a question in a real box: the keys typed while
+// the list closes wait for the box, the first of them answers it, and the
+// rest land where they land when the user waits for each.
+TEST_F(GridEditorEnds, KeysTypedAsTheClosingListRaisesABoxWaitForTheBox)
+{
+    grid->MouseActions().SetDirectComboDrop(true);
+    QStringList asked;
+    grid->OnCellValidate = [&](QObject*, int, int, QString& v, bool& ok) {
+        validated << v;
+        asked << v;
+        ok = MessageDlg(QStringLiteral("Confirma %1?").arg(v), mtConfirmation, {mbYes, mbNo}) == mrYes;
+    };
+    DialogResponder* scripted = SetDialogResponder(nullptr);
+    const auto restore = qScopeGuard([&] { SetDialogResponder(scripted); });
+    // A box that no key answered is closed, and counted against the test.
+    int boxTicks = 0;
+    QTimer watchdog;
+    QObject::connect(&watchdog, &QTimer::timeout, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        boxTicks = box ? boxTicks + 1 : 0;
+        if (box && boxTicks > 20) {
+            ADD_FAILURE() << "a box was left waiting for an answer";
+            box->close();
+        }
+    });
+    watchdog.start(100);
+    const std::vector<std::pair<Qt::Key, QString>> keys = {
+        {Qt::Key_Down, ""}, {Qt::Key_Return, "\r"}, {Qt::Key_Return, "\r"}, {Qt::Key_Right, ""},
+        {Qt::Key_H, "h"},   {Qt::Key_I, "i"},
+    };
+    Estado seen[2];
+    for (int burst = 0; burst < 2; ++burst) {
+        Start(3, {""});
+        asked.clear();
+        ClickCell(1, 1);
+        ASSERT_TRUE(List()->isVisible());
+        if (burst) {
+            kvd_teste::TRajadaTeclas()
+                .Tecla(Qt::Key_Down)
+                .Tecla(Qt::Key_Return)
+                .Tecla(Qt::Key_Return)
+                .Tecla(Qt::Key_Right)
+                .Texto("hi")
+                .Envia();
+            EXPECT_TRUE(QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }, 5000));
+        } else {
+            TypedWaiting(keys, 60);
+        }
+        seen[burst] = Agora();
+        EXPECT_EQ(asked, QStringList{"Beta"}) << (burst ? "at once" : "one by one");
+    }
+    EXPECT_EQ(seen[0], seen[1]) << "one by one: " << seen[0].Text() << "\nat once:    " << seen[1].Text();
+    EXPECT_EQ(seen[0].cells.mid(0, 3), (QStringList{"Beta", "hi", ""})) << seen[0].Text();
+    EXPECT_EQ(seen[0].col, 2) << seen[0].Text();
+    EXPECT_EQ(seen[0].focus, QStringLiteral("ExtInplaceEdit")) << seen[0].Text();
 }
