@@ -445,9 +445,11 @@ void TExtStringGrid::ShowEditorChar(QChar Ch)
     if (session_.SpecialEditor())
         return;
     TInplaceEdit* e = InplaceEditor();
-    if (e && e->isVisible() && InplaceCol() == Col() && InplaceRow() == Row())
+    if (e && e->isVisible() && InplaceCol() == Col() && InplaceRow() == Row()) {
         e->PostChar(Ch); // through the editor's own filters, as if typed there
-    else
+        if (TExtInplaceEdit* x = NormalEdit())
+            x->AdvanceIfFull();
+    } else
         KeyPress(Ch);
 }
 

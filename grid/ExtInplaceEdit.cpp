@@ -462,8 +462,9 @@ void TExtInplaceEdit::Change()
     if (grid_->Navigation().AdvanceAuto() && typedChar_ && MaxLength() > 0 && !text().contains(u' ') &&
         cursorPosition() >= text().size() && text().size() >= MaxLength()) {
         typedChar_ = false;
-        QCoreApplication::postEvent(this, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier,
-                                                        QStringLiteral("\r")));
+        // The Enter comes once the character is in (AdvanceIfFull), before
+        // any key typed after it.
+        advanceDue_ = true;
     }
 }
 
@@ -503,6 +504,18 @@ void TExtInplaceEdit::keyPressEvent(QKeyEvent* e)
     keypadDot_ = (e->modifiers() & Qt::KeypadModifier) && e->text() == QStringLiteral(".");
     TInplaceEdit::keyPressEvent(e);
     keypadDot_ = false;
+    AdvanceIfFull();
+}
+
+void TExtInplaceEdit::AdvanceIfFull()
+{
+    if (!advanceDue_)
+        return;
+    advanceDue_ = false;
+    if (!isVisible())
+        return;
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QCoreApplication::sendEvent(this, &enter);
 }
 
 void TExtInplaceEdit::keyReleaseEvent(QKeyEvent* e)

@@ -37,6 +37,9 @@ public:
     QPlainTextEdit* LinesView() const { return lines_; }
     // Puts the caret on the character under a point of the editor.
     void PlaceCaretAt(QPoint pos);
+    // With Navigation.AdvanceAuto, a character that filled the text is
+    // followed by an Enter, given here at once (the grid advances).
+    void AdvanceIfFull();
     void CopyToClipboard() override;
     void CutToClipboard() override;
     void PasteFromClipboard() override;
@@ -81,4 +84,5 @@ private:
     bool multiLine_ = false;
     bool syncing_ = false;
     QString startText_;
+    bool advanceDue_ = false;
 };

@@ -590,6 +590,27 @@ TEST_F(GridEditorEnds, AfterAnEditorEndsTheGridIsIdle)
     }
 }
 
+// A text that fills the cell's length moves on by itself: the characters
+// typed behind it go to the next cell, typed fast or slow.
+TEST_F(GridEditorEnds, AFilledTextMovesOnBeforeTheNextKey)
+{
+    grid->Navigation().SetAdvanceAuto(true);
+    grid->Navigation().SetAdvanceOnEnter(true);
+    grid->SetMaxEditLength(3);
+    const auto keys = kvd_teste::TRajadaTeclas().Texto("abcdefg");
+    Estado seen[2];
+    for (int burst = 0; burst < 2; ++burst) {
+        Start(0, {});
+        if (burst)
+            keys.Envia();
+        else
+            keys.UmaAUma();
+        seen[burst] = Agora();
+    }
+    EXPECT_EQ(seen[0], seen[1]) << "one by one: " << seen[0].Text() << "\nat once:    " << seen[1].Text();
+    EXPECT_EQ(seen[0].cells.mid(0, 3), (QStringList{"abc", "def", "g"})) << seen[0].Text();
+}
+
 // The list of a cell whose list drops at the first click: the keys typed
 // while it closes go where they would go one by one.
 TEST_F(GridEditorEnds, KeysTypedAsTheDroppedListClosesLandWhereTheyWouldOneByOne)
