@@ -492,7 +492,8 @@ TEST_F(GridEditorEnds, EscapeOnAMaskedCellPutsBackTheEditorsStartingText)
 
 // A list-only cell whose list does not drop by itself: F2 opens it on the
 // first item, a letter opens it and picks by that letter, and Enter ends
-// the edit in the grid.
+// the edit in the grid. The list editor may have been an editable one just
+// before (another column's).
 TEST_F(GridEditorEnds, AListOnlyCellOpensOnF2OrALetterAndEnterStaysInTheGrid)
 {
     struct Case {
@@ -501,16 +502,25 @@ TEST_F(GridEditorEnds, AListOnlyCellOpensOnF2OrALetterAndEnterStaysInTheGrid)
     } const cases[] = {{Qt::Key_F2, "Alfa"}, {Qt::Key_G, "Gama"}, {Qt::Key_B, "Beta"}};
     for (const Case& c : cases) {
         const std::string label = "opened by " + std::to_string(c.opener);
-        Start(3, {"Zeta"});
+        Start(3, {"Zeta", "Beta"});
+        kinds[2] = 2;
+        GoTo(2, 1);
+        Key(Qt::Key_F2);
+        ASSERT_EQ(EditorShowing(), QStringLiteral("GridCombo")) << label;
+        Key(Qt::Key_Escape);
+        GoTo(1, 1);
         if (c.opener == Qt::Key_F2)
             Key(Qt::Key_F2);
         else
             Type(QString(QChar(u'a' + (c.opener - Qt::Key_A))));
+        // Whatever the editor let go of meanwhile is gone, as in a running program.
+        QTest::qWait(20);
         ASSERT_TRUE(Editing()) << label;
         EXPECT_TRUE(grid->Combobox()->hasFocus() || List()->isVisible()) << label;
         EXPECT_EQ(grid->Combobox()->currentText(), c.picked) << label;
+        EXPECT_EQ(grid->Cells(1, 1), QStringLiteral("Zeta")) << label;
         Key(Qt::Key_Return);
-        EXPECT_TRUE(QTest::qWaitFor([this] { return !grid->Combobox()->isVisible(); }, 500)) << label;
+        EXPECT_FALSE(grid->Combobox()->isVisible()) << label;
         EXPECT_EQ(grid->Cells(1, 1), c.picked) << label;
         EXPECT_EQ(QApplication::focusWidget(), grid) << label;
         EXPECT_EQ(grid->Col(), 1) << label;
