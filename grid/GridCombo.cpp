@@ -2,6 +2,7 @@
 
 #include "grid/ExtGrid.h"
 #include "grid/GridEditorExit.h"
+#include "grid/GridTypeAhead.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -22,6 +23,7 @@ TGridCombo::TGridCombo(TExtStringGrid* grid) : TGrdComboBox(grid->viewport()), g
     // the focus out of the grid).
     view()->installEventFilter(this);
     view()->viewport()->installEventFilter(this);
+    view()->window()->installEventFilter(this);
 }
 
 void TGridCombo::showPopup()
@@ -84,6 +86,17 @@ bool TGridCombo::SwallowListClick(QEvent* e)
 
 bool TGridCombo::eventFilter(QObject* watched, QEvent* e)
 {
+    // The window system gives the keyboard back from the closed list a
+    // moment later: the keys typed meanwhile still come to the list's window
+    // and belong to whatever has the focus now.
+    if (watched == view()->window() && !view()->window()->isVisible() &&
+        (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease ||
+         e->type() == QEvent::ShortcutOverride)) {
+        if (e->type() != QEvent::ShortcutOverride && e->spontaneous() && !grid_->Destroying())
+            grid_->typeAhead_->Redirect(*static_cast<QKeyEvent*>(e));
+        e->accept();
+        return true;
+    }
     // The click that opened the list neither picks an item nor closes it.
     if (watched == view()->viewport() && SwallowListClick(e))
         return true;

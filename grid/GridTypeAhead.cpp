@@ -71,6 +71,19 @@ void TGridTypeAhead::GiveBack(bool toBoxOnly)
     }
 }
 
+void TGridTypeAhead::Keep(const QKeyEvent& k)
+{
+    kept_.push_back({static_cast<int>(k.type()), k.key(), k.modifiers(), k.text(), k.isAutoRepeat(),
+                     static_cast<ushort>(k.count())});
+}
+
+void TGridTypeAhead::Redirect(const QKeyEvent& k)
+{
+    Keep(k);
+    if (!Keeping() || BoxUp())
+        GiveBack(Keeping());
+}
+
 bool TGridTypeAhead::eventFilter(QObject* watched, QEvent* e)
 {
     switch (e->type()) {
@@ -86,9 +99,7 @@ bool TGridTypeAhead::eventFilter(QObject* watched, QEvent* e)
         // Only the user's keys: the program's own go where they are sent.
         if (!e->spontaneous() || !watched->isWidgetType())
             break;
-        const auto* k = static_cast<QKeyEvent*>(e);
-        kept_.push_back({static_cast<int>(e->type()), k->key(), k->modifiers(), k->text(), k->isAutoRepeat(),
-                         static_cast<ushort>(k->count())});
+        Keep(*static_cast<QKeyEvent*>(e));
         if (BoxUp())
             GiveBack(true);
         return true;

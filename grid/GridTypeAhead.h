@@ -9,6 +9,7 @@
 #include <QString>
 #include <deque>
 
+class QKeyEvent;
 class QWidget;
 
 class TGridTypeAhead : public QObject {
@@ -24,6 +25,10 @@ public:
     void Begin();
     void End();
     bool Keeping() const { return depth_ > 0; }
+    // A key of the user's that reached a window no longer showing (a list
+    // just closed, which the window system still sends keys to): kept with
+    // the others while keeping, else given at once to whatever has the focus.
+    void Redirect(const QKeyEvent& k);
 
     class Scope {
     public:
@@ -54,6 +59,7 @@ private:
     // else the focus the owner's window will give back when it is active.
     QWidget* Target() const;
     void GiveBack(bool toBoxOnly);
+    void Keep(const QKeyEvent& k);
 
     QWidget* owner_;
     int depth_ = 0;

@@ -664,6 +664,26 @@ TEST_F(GridEditorEnds, KeysTypedAsTheDroppedListClosesLandWhereTheyWouldOneByOne
     }
 }
 
+// The window system gives the keyboard back from a closed list a moment
+// later: keys typed meanwhile still come to the list's window, and go on to
+// whatever has the focus.
+TEST_F(GridEditorEnds, KeysStillSentToTheClosedListReachTheGrid)
+{
+    grid->MouseActions().SetDirectComboDrop(true);
+    Start(3, {""});
+    ClickCell(1, 1);
+    ASSERT_TRUE(List()->isVisible());
+    Key(Qt::Key_Down);
+    Key(Qt::Key_Return);
+    ASSERT_FALSE(List()->isVisible());
+    QTest::keyClick(List(), Qt::Key_Right);
+    QTest::keyClicks(List(), QStringLiteral("hi"));
+    const Estado now = Agora();
+    EXPECT_EQ(now.cells.mid(0, 3), (QStringList{"Beta", "hi", ""})) << now.Text();
+    EXPECT_EQ(now.col, 2) << now.Text();
+    EXPECT_EQ(now.focus, QStringLiteral("ExtInplaceEdit")) << now.Text();
+}
+
 // Every editor kind: typical key sequences delivered at once leave the same
 // cells, current cell, focus and editor as typed one by one; Escape then
 // Enter reaches no button or short-cut of the window.
