@@ -573,6 +573,8 @@ void TExtStringGrid::ShowCellEditor()
         session_.SetStartKey(QChar());
         LeaveEditorMode();
         FocusGrid();
+        // The keys typed while the box comes up are the box's.
+        TGridTypeAhead::Scope typedAhead(*typeAhead_);
         HandleCurrentException();
         return;
     }
