@@ -11,12 +11,15 @@
 #include "grid/GridDatePicker.h"
 #include "grid/GridEditBtn.h"
 #include "grid/GridSpin.h"
+#include "grid/GridTypeAhead.h"
 #include "grid/HTMLHintWindow.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/ui/Application.h"
 
 #include "platform/sys/IniFile.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCursor>
 #include <QFocusEvent>
@@ -95,6 +98,7 @@ TExtStringGrid::TExtStringGrid(QWidget* parent) : TStringGrid(parent)
     gridButton_ = new TGridButton(this);
     popupButton_ = new TPopupButton(this);
     richEdit_ = new TExtRichEdit(this);
+    typeAhead_ = new TGridTypeAhead(this);
 }
 
 TExtStringGrid::~TExtStringGrid()
@@ -374,13 +378,35 @@ void TExtStringGrid::RestoreEditText()
     const int row = session_.EditRow();
     if (col < 0 || row < 0 || row >= RowCount())
         return;
+    TFlagGuard guard(restoringEdit_);
+    // The text editor gets back its own starting text, which is not always
+    // what the cell shows (a mask edits a code for a shown name): the shown
+    // text would not fit its mask.
+    if (TExtInplaceEdit* e = NormalEdit(); e && e->isVisible()) {
+        if (e->Text() != e->StartText())
+            e->SetText(e->StartText());
+        MarkEditorSynced();
+    }
     if (Cells(col, row) != session_.EditText())
         SetCells(col, row, session_.EditText());
-    if (TExtInplaceEdit* e = NormalEdit(); e && e->isVisible())
-        e->SetText(session_.EditText());
     // The edit is abandoned: nothing is left to validate.
     if (!session_.SpecialEditor())
         session_.SetEditPending(false);
+}
+
+void TExtStringGrid::SetEditText(int ACol, int ARow, const QString& Value)
+{
+    if (restoringEdit_)
+        return;
+    TStringGrid::SetEditText(ACol, ARow, Value);
+}
+
+void TExtStringGrid::LeaveEditorMode()
+{
+    if (destroying_ || (Options() & goAlwaysShowEditor))
+        return;
+    TFlagGuard guard(closingEditor_);
+    TStringGrid::HideEditor();
 }
 
 bool TExtStringGrid::CanEditShow()
@@ -420,9 +446,11 @@ void TExtStringGrid::ShowEditorChar(QChar Ch)
     if (session_.SpecialEditor())
         return;
     TInplaceEdit* e = InplaceEditor();
-    if (e && e->isVisible() && InplaceCol() == Col() && InplaceRow() == Row())
+    if (e && e->isVisible() && InplaceCol() == Col() && InplaceRow() == Row()) {
         e->PostChar(Ch); // through the editor's own filters, as if typed there
-    else
+        if (TExtInplaceEdit* x = NormalEdit())
+            x->AdvanceIfFull();
+    } else
         KeyPress(Ch);
 }
 
@@ -539,10 +567,17 @@ void TExtStringGrid::ShowCellEditor()
         else if (kind == 22)
             dateValue = Trim(text).isEmpty() ? Date() : DateCells(real, row);
     } catch (...) {
+        // The cell cannot be read as this editor reads it: the user is told
+        // why, and the grid stays idle with the focus, no editor half-open.
         session_.SetEditPending(false);
         session_.SetEditorShown(false);
         session_.SetStartKey(QChar());
-        throw;
+        LeaveEditorMode();
+        FocusGrid();
+        // The keys typed while the box comes up are the box's.
+        TGridTypeAhead::Scope typedAhead(*typeAhead_);
+        HandleCurrentException();
+        return;
     }
 
     QWidget* w = nullptr;
@@ -563,6 +598,8 @@ void TExtStringGrid::ShowCellEditor()
         w = spin_;
         break;
     case GridEditKind::efCombo:
+        // A new edit: letters typed for an earlier one are no part of its search.
+        combo_->view()->keyboardSearch(QString());
         combo_->SetStyle(kind == 2 ? csDropDown : csDropDownList);
         combo_->SetFlat(Look() == glSoft);
         combo_->SetEtched(Look() == glSoft);
@@ -734,12 +771,15 @@ void TExtStringGrid::HideCellEditor()
     if (hadFocus)
         FocusGrid();
     HideSpecialControls();
+    LeaveEditorMode();
 }
 
 bool TExtStringGrid::EndSpecialEdit(int Key, Qt::KeyboardModifiers Shift)
 {
     if (!session_.SpecialEditor())
         return true;
+    // What is typed behind this key belongs to whatever the end leaves focused.
+    TGridTypeAhead::Scope typedAhead(*typeAhead_);
     if (Key == Qt::Key_Escape) {
         // The edit is abandoned: the cell keeps the text it had.
         RestoreSpecialEditor();
@@ -773,6 +813,10 @@ bool TExtStringGrid::EndSpecialEdit(int Key, Qt::KeyboardModifiers Shift)
 
 void TExtStringGrid::RestoreSpecialEditor()
 {
+    if (session_.Kind() == 5) {
+        checkBox_->setChecked(false);
+        return;
+    }
     if (session_.Kind() == 3) {
         // Back to the starting text: the item equal to it, or no item at
         // all (opening an empty cell shows a first item it never held).
@@ -829,6 +873,8 @@ void TExtStringGrid::HostSetCellText(int col, int row, const QString& text)
 
 void TExtStringGrid::HostValidate(int col, int row, QString& value, bool& valid)
 {
+    // The handler may raise a box: the keys typed meanwhile wait for it.
+    TGridTypeAhead::Scope typedAhead(*typeAhead_);
     if (cellChecker_ && cellChecker_->AutoCorrect())
         value = cellChecker_->Correct(this, value, col, row);
     if (OnCellValidate)

@@ -40,6 +40,7 @@ class TGridCombo;
 class TGridDatePicker;
 class TGridEditBtn;
 class TGridSpin;
+class TGridTypeAhead;
 class TGridUnitEditBtn;
 class TPopupButton;
 class QTextDocument;
@@ -681,6 +682,9 @@ public:
     // Held back while a press that may still become a drag is handled.
     void ShowEditor() override;
     void ShowEditorChar(QChar Ch) override;
+    // The text editor's changes reach the cell here (not while an abandoned
+    // edit is being put back).
+    void SetEditText(int ACol, int ARow, const QString& Value) override;
 
     // ---- events ---------------------------------------------------------------------------
     std::function<void(QObject* Sender, int ARow, int ACol, Qt::Alignment& AAlignment)> OnGetAlignment;
@@ -851,6 +855,9 @@ private:
     QRect EditorRect(int ACol, int ARow) const;
     QWidget* SpecialControl() const;
     void FocusGrid();
+    // The edit is over: the grid is idle again, and only typing, F2 or a
+    // click that edits opens an editor (unless the editor always shows).
+    void LeaveEditorMode();
     // Puts a text into the special editor up, read as its kind reads it.
     void LoadSpecialEditor(const QString& text);
     // Removes rows [index, index + count) with their heights, marks and
@@ -1053,6 +1060,11 @@ private:
     QFont widgetFont_;
     bool hidingEditor_ = false;
     bool reopening_ = false;
+    // Keys typed while an edit ends (a validation's box may come up).
+    TGridTypeAhead* typeAhead_ = nullptr;
+    // While an abandoned edit is put back: the editor's echo of its starting
+    // text is not the user's value.
+    bool restoringEdit_ = false;
     // The typed-ahead search text.
     QString searchText_;
     // Row heights were set one by one since construction: row operations

@@ -12,11 +12,13 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QTimerEvent>
 #include <QToolTip>
 #include <QUrl>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -244,6 +246,10 @@ void TExtStringGrid::KeyPress(QChar& Key)
         // the program after it became current keeps that change.
         if (!destroying_ && (session_.EditPending() || EditorMode()))
             RestoreEditText();
+        // The base grid puts the editor's starting text back too, and would
+        // hand it to the cell, which has its own text back already.
+        const bool wasRestoring = std::exchange(restoringEdit_, true);
+        const auto restored = qScopeGuard([&] { restoringEdit_ = wasRestoring; });
         TStringGrid::KeyPress(Key);
         return;
     }

@@ -3,6 +3,7 @@
 #include "grid/ExtGrid.h"
 #include "grid/ExtUtil.h"
 #include "grid/GridEditKind.h"
+#include "grid/GridTypeAhead.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -69,6 +70,7 @@ void TExtInplaceEdit::UpdateContents()
     else
         setStyleSheet(QString());
     TInplaceEdit::UpdateContents();
+    startText_ = Text();
     SetMultiLine(grid_->Multilinecells() && !password && !IsMasked());
 }
 
@@ -311,7 +313,8 @@ void TExtInplaceEdit::KeyDown(int& Key, Qt::KeyboardModifiers Shift)
     const bool ctrl = Shift & Qt::ControlModifier;
     switch (Key) {
     case Qt::Key_Escape:
-        SetText(grid_->session_.EditText());
+        // The grid puts the starting text back (RestoreEditText) when the
+        // Escape character reaches it.
         break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -326,6 +329,12 @@ void TExtInplaceEdit::KeyDown(int& Key, Qt::KeyboardModifiers Shift)
         }
         if (grid_->Navigation().LineFeedOnEnter())
             break;
+        if (Text() == startText_ && grid_->session_.EditPending() && !grid_->session_.SpecialEditor()) {
+            // Nothing was changed: the cell keeps the text it showed, which
+            // the editor's form of it (a code for a name) would replace.
+            grid_->RestoreEditText();
+            break;
+        }
         if (!grid_->CellValidate(Text())) {
             // Refused: the cell's text is back in the editor and the Enter
             // goes nowhere, its character included.
@@ -334,6 +343,7 @@ void TExtInplaceEdit::KeyDown(int& Key, Qt::KeyboardModifiers Shift)
             dropChar_ = true;
             return;
         }
+        startText_ = Text();
         break;
     case Qt::Key_Backspace:
     case Qt::Key_Delete:
@@ -443,7 +453,8 @@ void TExtInplaceEdit::Change()
     // An editor that stays open after its value was accepted (an Enter the
     // length limit kept out) is editing again as soon as the text moves on.
     TGridEditSession& session = grid_->session_;
-    if (!session.EditPending() && !session.SpecialEditor() && isVisible() && Text() != session.EditText() &&
+    if (!grid_->restoringEdit_ && !session.EditPending() && !session.SpecialEditor() && isVisible() &&
+        Text() != session.EditText() && Text() != startText_ &&
         session.EditCol() == grid_->RemapCol(grid_->Col()) && session.EditRow() == grid_->Row()) {
         session.SetEditPending(true);
         session.SetEditorShown(true);
@@ -451,8 +462,9 @@ void TExtInplaceEdit::Change()
     if (grid_->Navigation().AdvanceAuto() && typedChar_ && MaxLength() > 0 && !text().contains(u' ') &&
         cursorPosition() >= text().size() && text().size() >= MaxLength()) {
         typedChar_ = false;
-        QCoreApplication::postEvent(this, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier,
-                                                        QStringLiteral("\r")));
+        // The Enter comes once the character is in (AdvanceIfFull), before
+        // any key typed after it.
+        advanceDue_ = true;
     }
 }
 
@@ -485,10 +497,25 @@ bool TExtInplaceEdit::event(QEvent* e)
 
 void TExtInplaceEdit::keyPressEvent(QKeyEvent* e)
 {
+    // A key that ends the edit may raise a box: the keys typed behind it
+    // come after all it does.
+    TGridTypeAhead::Scope typedAhead(*grid_->typeAhead_);
     // The keypad's "." is told apart from the main one for the character filter.
     keypadDot_ = (e->modifiers() & Qt::KeypadModifier) && e->text() == QStringLiteral(".");
     TInplaceEdit::keyPressEvent(e);
     keypadDot_ = false;
+    AdvanceIfFull();
+}
+
+void TExtInplaceEdit::AdvanceIfFull()
+{
+    if (!advanceDue_)
+        return;
+    advanceDue_ = false;
+    if (!isVisible())
+        return;
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QCoreApplication::sendEvent(this, &enter);
 }
 
 void TExtInplaceEdit::keyReleaseEvent(QKeyEvent* e)

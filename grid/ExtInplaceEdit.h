@@ -25,6 +25,9 @@ public:
     void SetLengthLimit(int v) { SetMaxLength(v); }
 
     void UpdateContents() override;
+    // The editor's text when the edit began: the cell's edit text, which may
+    // differ from what the cell shows (OnGetEditText).
+    const QString& StartText() const { return startText_; }
     // True while the cell is edited on several lines (the grid's
     // Multilinecells): a multi-line view then lies over the edit and has the
     // focus; the edit keeps the text (line breaks as CR LF), the caret and
@@ -34,6 +37,9 @@ public:
     QPlainTextEdit* LinesView() const { return lines_; }
     // Puts the caret on the character under a point of the editor.
     void PlaceCaretAt(QPoint pos);
+    // With Navigation.AdvanceAuto, a character that filled the text is
+    // followed by an Enter, given here at once (the grid advances).
+    void AdvanceIfFull();
     void CopyToClipboard() override;
     void CutToClipboard() override;
     void PasteFromClipboard() override;
@@ -77,4 +83,6 @@ private:
     QPlainTextEdit* lines_ = nullptr;
     bool multiLine_ = false;
     bool syncing_ = false;
+    QString startText_;
+    bool advanceDue_ = false;
 };

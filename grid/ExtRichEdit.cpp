@@ -6,6 +6,7 @@
 
 #include <QTextDocument>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -72,4 +73,10 @@ void TExtRichEdit::focusOutEvent(QFocusEvent* e)
 {
     QTextEdit::focusOutEvent(e);
     GridEditorExit::FocusLost(grid_, this, e);
+}
+
+void TExtRichEdit::keyPressEvent(QKeyEvent* e)
+{
+    if (!isVisible() || !GridEditorExit::EndOnKey(grid_, e, {Qt::Key_Escape}))
+        QTextEdit::keyPressEvent(e);
 }

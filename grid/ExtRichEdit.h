@@ -26,6 +26,8 @@ public:
 
 protected:
     void focusOutEvent(QFocusEvent* e) override;
+    // Escape abandons the edit (the text it began with stays in the cell).
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     // The control asks for the size of its text: remembered, and while it

@@ -45,6 +45,10 @@ void TGrdCustomCombo::SetStyle(TComboStyle s)
 {
     style_ = s;
     const bool editable = s == csDropDown || s == csSimple;
+    // The text part goes later, and would take the focus of the combo with
+    // it: it no longer stands for the combo.
+    if (QLineEdit* old = editable ? nullptr : lineEdit())
+        old->setFocusProxy(nullptr);
     setEditable(editable);
     if (editable && lineEdit())
         lineEdit()->setMaxLength(maxLength_ > 0 ? maxLength_ : 32767);

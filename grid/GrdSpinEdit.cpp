@@ -290,8 +290,11 @@ void TGrdSpinEdit::KeyDown(int& Key, Qt::KeyboardModifiers Shift)
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (returnIsTab_) {
+            // The Tab acts now: a key typed behind the Enter belongs to the
+            // control the Tab moves to.
             Key = 0;
-            QCoreApplication::postEvent(this, new QKeyEvent(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier));
+            QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+            QCoreApplication::sendEvent(this, &tab);
         }
         break;
     case Qt::Key_Delete:

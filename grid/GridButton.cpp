@@ -15,13 +15,10 @@ TGridButton::TGridButton(TExtStringGrid* grid) : QPushButton(grid->viewport()), 
 
 void TGridButton::keyPressEvent(QKeyEvent* e)
 {
-    if (e->key() == Qt::Key_Escape) {
-        e->accept();
-        grid_->HideCellEditor();
-        grid_->setFocus();
-        return;
-    }
-    QPushButton::keyPressEvent(e);
+    // Escape hides the button; Enter ends its edit as in any other editor
+    // (only Space and a click press it), and neither reaches the window.
+    if (!GridEditorExit::EndOnKey(grid_, e, {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}))
+        QPushButton::keyPressEvent(e);
 }
 
 void TGridButton::keyReleaseEvent(QKeyEvent* e)

@@ -15,7 +15,7 @@ TGridCheckBox::TGridCheckBox(TExtStringGrid* grid) : QCheckBox(grid->viewport())
 void TGridCheckBox::keyPressEvent(QKeyEvent* e)
 {
     if (!GridEditorExit::EndOnKey(grid_, e,
-                                  {Qt::Key_Return, Qt::Key_Enter, Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_End,
+                                  {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter, Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_End,
                                    Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right}))
         QCheckBox::keyPressEvent(e);
 }

@@ -2,14 +2,13 @@
 
 #include "grid/ExtGrid.h"
 #include "grid/GridEditorExit.h"
+#include "grid/GridTypeAhead.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QTimer>
-#include <QWindow>
 #include <QWheelEvent>
 
 TGridCombo::TGridCombo(TExtStringGrid* grid) : TGrdComboBox(grid->viewport()), grid_(grid)
@@ -87,8 +86,17 @@ bool TGridCombo::SwallowListClick(QEvent* e)
 
 bool TGridCombo::eventFilter(QObject* watched, QEvent* e)
 {
-    if (watched == view()->window() && e->type() == QEvent::Hide && pendingKey_ != 0)
-        QMetaObject::invokeMethod(this, &TGridCombo::EndPendingKey, Qt::QueuedConnection);
+    // The window system gives the keyboard back from the closed list a
+    // moment later: the keys typed meanwhile still come to the list's window
+    // and belong to whatever has the focus now.
+    if (watched == view()->window() && !view()->window()->isVisible() &&
+        (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease ||
+         e->type() == QEvent::ShortcutOverride)) {
+        if (e->type() != QEvent::ShortcutOverride && e->spontaneous() && !grid_->Destroying())
+            grid_->typeAhead_->Redirect(*static_cast<QKeyEvent*>(e));
+        e->accept();
+        return true;
+    }
     // The click that opened the list neither picks an item nor closes it.
     if (watched == view()->viewport() && SwallowListClick(e))
         return true;
@@ -137,41 +145,14 @@ bool TGridCombo::ListKeyToGrid(QKeyEvent* k)
         return false;
     }
     k->accept();
-    if (key == Qt::Key_Tab) {
-        // Tab moves on at once, as it always has: the keys typed behind it
-        // belong to the next cell.
-        hidePopup();
-        grid_->EndSpecialEdit(key, mods);
-        return true;
-    }
-    // The other keys end the edit once the list has closed (the style may flash the item
-    // first): what the end brings, a message box of the validation, then
-    // comes up over the window and not under a list still open.
-    pendingKey_ = key;
-    pendingMods_ = mods;
+    // The list closes and the edit ends here and now, as with the list
+    // closed: the keys typed behind this one belong to whatever the end
+    // leaves focused (the grid, the next cell, or a box of the validation,
+    // which comes up over the window with the list already gone).
     hidePopup();
-    return true;
-}
-
-void TGridCombo::EndPendingKey()
-{
-    // Closing the list gives the activation back to the window through the
-    // window system, a moment later: a box shown before that would lose it
-    // to the window behind. The wait is short and bounded.
-    constexpr int kActivationChecks = 25;
-    const QWindow* list = view()->window()->windowHandle();
-    const bool listHoldsFocus = list && QGuiApplication::focusWindow() == list;
-    if (pendingKey_ != 0 && (listHoldsFocus || !window()->isActiveWindow()) &&
-        activationChecks_ < kActivationChecks) {
-        ++activationChecks_;
-        QTimer::singleShot(10, this, &TGridCombo::EndPendingKey);
-        return;
-    }
-    activationChecks_ = 0;
-    const int key = pendingKey_;
-    pendingKey_ = 0;
-    if (key != 0 && isVisible() && !grid_->EndSpecialEdit(key, pendingMods_) && lineEdit())
+    if (isVisible() && !grid_->EndSpecialEdit(key, mods) && lineEdit())
         lineEdit()->end(false);
+    return true;
 }
 
 bool TGridCombo::ListOnly() const { return Style() == csDropDownList; }
@@ -261,8 +242,7 @@ void TGridCombo::wheelEvent(QWheelEvent* e)
 void TGridCombo::focusOutEvent(QFocusEvent* e)
 {
     TGrdComboBox::focusOutEvent(e);
-    // A key of the closing list ends the edit itself, with its own meaning.
-    if (pendingKey_ != 0 || !GridEditorExit::LeftByUser(this, e))
+    if (!GridEditorExit::LeftByUser(this, e))
         return;
     // Opening the list moves the focus into it (a second focus change, not
     // marked as the pop-up's): the edit goes on there.

@@ -29,10 +29,9 @@ private:
     // Completes the typed text from the items (the grid's Lookup).
     void Complete();
     bool ListOnly() const;
-    // A key typed in the open list that ends the edit through the grid,
-    // once the list has closed (EndPendingKey).
+    // A key typed in the open list that closes it and ends the edit through
+    // the grid.
     bool ListKeyToGrid(QKeyEvent* k);
-    void EndPendingKey();
     // True for a mouse event on the open list that belongs to the click
     // that opened it.
     bool SwallowListClick(QEvent* e);
@@ -44,7 +43,4 @@ private:
     bool haveClickPoint_ = false;
     bool openingRelease_ = false;
     bool swallowRelease_ = false;
-    int pendingKey_ = 0;
-    Qt::KeyboardModifiers pendingMods_;
-    int activationChecks_ = 0;
 };

@@ -8,6 +8,7 @@
 #include "grid/GridSpin.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/sys/IniFile.h"
+#include "tests/support/DialogResponder.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -509,16 +510,16 @@ TEST_F(ExtGridEdit, SpecialEditorValueGoesThroughValidation)
     EXPECT_EQ(validations.size(), 3u);
 }
 
-TEST_F(ExtGridEdit, SpinOnATextCellRaisesAndEditingGoesOn)
+TEST_F(ExtGridEdit, SpinOnATextCellShowsTheErrorAndEditingGoesOn)
 {
     kinds[4] = 1;
     grid.SetCells(4, 1, QStringLiteral("abc"));
     GoTo(4, 1);
-    try {
+    {
+        ScriptedDialogs boxes;
+        boxes.Expect(QStringLiteral("Cell does not contain integer value"), IDOK);
         grid.ShowEditor();
-        ADD_FAILURE() << "no error";
-    } catch (const EExtGridError& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Cell does not contain integer value"));
+        EXPECT_EQ(boxes.Pending(), 0u);
     }
     EXPECT_FALSE(grid.SpinEdit()->isVisible());
     EXPECT_FALSE(grid.SpecialEditorActive());

@@ -6,12 +6,16 @@
 #include "grid/IntList.h"
 #include "grid/PictureContainer.h"
 #include "platform/rtl/Exceptions.h"
+#include "tests/support/Rajada.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QImage>
 #include <QMimeData>
 #include <QTest>
 #include <QUrl>
+#include <QVBoxLayout>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 TEST(GrdSpinEdit, RangesStepsAndReadOnly)
@@ -59,6 +63,37 @@ TEST(GrdSpinEdit, TypingFollowsTheSpinType)
     spin.SetEditorEnabled(false);
     QTest::keyClicks(&spin, QStringLiteral("9"));
     EXPECT_EQ(spin.text(), QStringLiteral("1,57"));
+}
+
+// Enter as Tab moves on at once: what is typed behind it lands in the next
+// control, typed fast or slow.
+TEST(GrdSpinEdit, ReturnIsTabMovesOnBeforeTheNextKey)
+{
+    for (bool burst : {false, true}) {
+        QWidget form;
+        auto* layout = new QVBoxLayout(&form);
+        auto* spin = new TGrdSpinEdit(&form);
+        auto* next = new TGrdSpinEdit(&form);
+        layout->addWidget(spin);
+        layout->addWidget(next);
+        spin->SetReturnIsTab(true);
+        spin->SetMaxValue(1000);
+        spin->SetText(QStringLiteral("5"));
+        next->SetText(QString());
+        form.show();
+        QApplication::setActiveWindow(&form);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        spin->setFocus();
+        spin->end(false);
+        const auto keys = kvd_teste::TRajadaTeclas().Texto("1").Tecla(Qt::Key_Return).Texto("7");
+        if (burst)
+            keys.Envia();
+        else
+            keys.UmaAUma();
+        EXPECT_EQ(spin->text(), QStringLiteral("51")) << burst;
+        EXPECT_EQ(next->text(), QStringLiteral("7")) << burst;
+        EXPECT_TRUE(next->hasFocus()) << burst;
+    }
 }
 
 TEST(GrdComboBox, ButtonWidthAndStyle)
