@@ -343,7 +343,7 @@ TEST_F(PrincipalDigitacao, AfterTheReasonOtherTypingFollowsTheJustification)
     Clica(Col::colMotivo, 1);
     {
         kvd_teste::CaixasReais caixas({QStringLiteral("OK")});
-        Executa({kF2, Tecla{Qt::Key_End}, kEnter, kTab});
+        Executa({kF2, Tecla{Qt::Key_End}, kEnter});
         ASSERT_TRUE(kvd_teste::EsperaAtivacao(*p_));
         EXPECT_EQ(caixas.Pendentes(), 0);
     }
