@@ -1,4 +1,5 @@
-// The validation page's run over a stored communication of 10,000 contracts,
+// The validation page's run over a stored communication of 10,000 (and
+// 100,000) contracts,
 // each with its fifteen franchise items (every check of a row, the items
 // included, and the duplicate-contract query of each plan), against the floor
 // of the same rows and items read bare: the plan-by-adjustment join and, for
@@ -7,7 +8,8 @@
 // the join, then all the items in one statement; goal: the page at most 1.5
 // times that floor.
 // Counters mb_residente_antes (before the first run) and mb_residente_deixada
-// (once the page is left after its runs); goal: within 64 MB of each other.
+// (once the page is left after its runs); goal: within 64 MB of each other,
+// and at 100,000 contracts, where the page's rows would show, within 16 MB.
 #include "app/udmKWS.h"
 #include "bench/BenchDados.h"
 #include "grid/ExtGrid.h"
@@ -22,28 +24,31 @@
 #define SQLITE_HAS_CODEC 1
 #include <sqlite3.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
 
-constexpr int kContratos = 10000;
 constexpr int kPlanos = 20;
 const QString kOper = QStringLiteral("000019");
 const QString kSemErros = QStringLiteral("Comunicado sem erros de preenchimento");
 
-// The plans and rows of the communication.
-void PreencheComunicado(TConnection& c)
+// The plans and rows of a communication of the given contracts.
+std::function<void(TConnection&)> PreencheComunicado(int contratos)
 {
-    for (int p = 1; p <= kPlanos; ++p)
-        c.Execute("INSERT INTO TB_PLANO_REAJUSTE (SEQ_PLANO, NR_REGS_OPER, NM_PLANO, NR_REG_PLANO) "
-                  "VALUES (?, ?, ?, '999999999')",
-                  {p, kOper, QStringLiteral("Plano %1").arg(p)});
-    InsereReajustesValidos(c, kOper, kPlanos, kContratos);
+    return [contratos](TConnection& c) {
+        for (int p = 1; p <= kPlanos; ++p)
+            c.Execute("INSERT INTO TB_PLANO_REAJUSTE (SEQ_PLANO, NR_REGS_OPER, NM_PLANO, NR_REG_PLANO) "
+                      "VALUES (?, ?, ?, '999999999')",
+                      {p, kOper, QStringLiteral("Plano %1").arg(p)});
+        InsereReajustesValidos(c, kOper, kPlanos, contratos);
+    };
 }
 
 void BM_ValidaReajuste(benchmark::State& state)
 {
-    ComunicadoBench com(kOper, PreencheComunicado);
+    const int contratos = int(state.range(0));
+    ComunicadoBench com(kOper, PreencheComunicado(contratos));
     TfraValidaReajuste pagina;
     ValidacaoPeloMenu = true;
     ErrosGravacaoNaGrade = false;
@@ -53,15 +58,15 @@ void BM_ValidaReajuste(benchmark::State& state)
         pagina.SetSequencia(1);
         pagina.ValidaComunicado();
         const TExtStringGrid& g = *pagina.stgValida;
-        if (pagina.ErrosEncontrados() || g.RowCount() != kContratos + 1 || g.Cells(4, 1) != kSemErros ||
-            g.Cells(4, kContratos) != kSemErros) {
+        if (pagina.ErrosEncontrados() || g.RowCount() != contratos + 1 || g.Cells(4, 1) != kSemErros ||
+            g.Cells(4, contratos) != kSemErros) {
             const std::string motivo = "the communication did not pass: " + g.Cells(4, 1).toStdString();
             state.SkipWithError(motivo.c_str());
             break;
         }
     }
     ValidacaoPeloMenu = false;
-    state.SetItemsProcessed(state.iterations() * kContratos);
+    state.SetItemsProcessed(state.iterations() * contratos);
     // The main window leaves the page.
     pagina.Grava();
     state.counters["mb_residente_antes"] = antes;
@@ -77,7 +82,8 @@ constexpr const char* kJuncao =
 
 void BM_BareSelectRows(benchmark::State& state)
 {
-    ComunicadoBench com(kOper, PreencheComunicado);
+    const int contratos = int(state.range(0));
+    ComunicadoBench com(kOper, PreencheComunicado(contratos));
     sqlite3* h = AbreBruto(com.db.File());
     for (auto _ : state) {
         sqlite3_stmt* linhas = nullptr;
@@ -109,20 +115,21 @@ void BM_BareSelectRows(benchmark::State& state)
         }
         sqlite3_finalize(linhas);
         sqlite3_finalize(itens);
-        if (n != kContratos) {
+        if (n != contratos) {
             state.SkipWithError("the rows were not all read");
             break;
         }
     }
     sqlite3_close(h);
-    state.SetItemsProcessed(state.iterations() * kContratos);
+    state.SetItemsProcessed(state.iterations() * contratos);
 }
 
 // The same rows and items, each read once: the join stepped to its end, then
 // every item of the communication in one statement, every column read.
 void BM_BareSelectRowsOnce(benchmark::State& state)
 {
-    ComunicadoBench com(kOper, PreencheComunicado);
+    const int contratos = int(state.range(0));
+    ComunicadoBench com(kOper, PreencheComunicado(contratos));
     sqlite3* h = AbreBruto(com.db.File());
     for (auto _ : state) {
         sqlite3_stmt* linhas = nullptr;
@@ -143,20 +150,20 @@ void BM_BareSelectRowsOnce(benchmark::State& state)
             LeColunas(itens);
         sqlite3_finalize(linhas);
         sqlite3_finalize(itens);
-        if (n != kContratos) {
+        if (n != contratos) {
             state.SkipWithError("the rows were not all read");
             break;
         }
     }
     sqlite3_close(h);
-    state.SetItemsProcessed(state.iterations() * kContratos);
+    state.SetItemsProcessed(state.iterations() * contratos);
 }
 
 }  // namespace
 
-BENCHMARK(BM_ValidaReajuste)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareSelectRows)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareSelectRowsOnce)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ValidaReajuste)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareSelectRows)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareSelectRowsOnce)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
