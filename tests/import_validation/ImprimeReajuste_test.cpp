@@ -125,13 +125,14 @@ TEST_F(ImprimeReajuste, RowsComeInTheOrderOfTheLayout)
     }
 }
 
-// In both orders, with the rows in many plans or all in one, the join is read
+// In each layout, with the rows in many plans or all in one, the join is read
 // without sorting it: the rows come in the order the whole join sorted gives
 // them on a database without the orders' indexes. By plan: plans without
 // registration first, plans sharing one by their key. By contract: no contract
 // before empty ones, text by its bytes, and one contract and number in several
-// plans by plan, whatever order the rows were stored in.
-TEST_F(ImprimeReajuste, EitherOrderGivesTheRowsTheWholeJoinSortedGivesWithoutSortingIt)
+// plans by plan, whatever order the rows were stored in. The general layout
+// keeps the database's order, which the indexes do not change.
+TEST_F(ImprimeReajuste, EveryLayoutGivesTheRowsInTheJoinsOwnOrderWithoutSortingThem)
 {
     db_.Execute("INSERT INTO TB_PLANO_REAJUSTE VALUES (3, ?, 'Plano C', NULL), (4, ?, 'Plano D', '100'), "
                 "(5, ?, 'Plano E', '')",
@@ -145,8 +146,8 @@ TEST_F(ImprimeReajuste, EitherOrderGivesTheRowsTheWholeJoinSortedGivesWithoutSor
         {2, 9, "10"},  {1, 8, "9"},  {3, 2, "C-2"},    {4, 9, "Ç"},   {2, 3, "A "},        {5, 1, QVariant()},
         {1, 3, "C-2"}, {4, 3, "C-2"}, {2, 2, "C-1"},   {5, 2, "C-2"}, {3, 3, "C-2"},       {1, 2, "10"}};
     const char* ordens[] = {"ORDER BY P.NR_REG_PLANO, P.SEQ_PLANO, R.SEQ_REAJUSTE",
-                            "ORDER BY R.NR_CONTRATO, R.SEQ_REAJUSTE"};
-    const std::pair<int, bool> casos[] = {{0, false}, {0, true}, {1, false}, {1, true}};
+                            "ORDER BY R.NR_CONTRATO, R.SEQ_REAJUSTE", ""};
+    const std::pair<int, bool> casos[] = {{0, false}, {0, true}, {1, false}, {1, true}, {2, false}, {2, true}};
     for (const auto& [ordem, umPlano] : casos) {
         const std::string caso = "order " + std::to_string(ordem) + (umPlano ? ", one plan" : ", many plans");
         db_.Execute("DELETE FROM TB_REAJUSTE WHERE NR_REGS_OPER = ? AND SEQ_COMUNICADO = 1", {kOper});
