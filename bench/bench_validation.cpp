@@ -7,6 +7,11 @@
 // every column read. A second floor reads each row once, as the page does:
 // the join, then all the items in one statement; goal: the page at most 1.5
 // times that floor.
+// Counters ms_bloqueado and ms_na_fila: the time the measured thread spent
+// neither running nor waiting for a processor (sleeping, waiting on the disk
+// or the display server), and the time it waited for a processor, which a
+// busy machine adds to the wall time; both per iteration. The page is shown,
+// as the user meets it.
 // Counters mb_residente_antes (before the first run) and mb_residente_deixada
 // (once the page is left after its runs); goal: within 64 MB of each other,
 // and at 100,000 contracts, where the page's rows would show, within 16 MB.
@@ -25,9 +30,40 @@
 #include <sqlite3.h>
 
 #include <functional>
+#include <algorithm>
+#include <chrono>
+#include <fstream>
 #include <memory>
 
 namespace {
+
+// The wall time, and the calling thread's time on a processor and waiting
+// for one (/proc/thread-self/schedstat), in nanoseconds.
+struct Tempos {
+    qint64 parede = 0, processador = 0, fila = 0;
+
+    static Tempos Agora()
+    {
+        Tempos t;
+        t.parede = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                       std::chrono::steady_clock::now().time_since_epoch())
+                       .count();
+        std::ifstream f("/proc/thread-self/schedstat");
+        f >> t.processador >> t.fila;
+        return t;
+    }
+};
+
+// Adds ms_bloqueado and ms_na_fila, per iteration, from inicio to now.
+void ContaEsperas(benchmark::State& state, const Tempos& inicio)
+{
+    const Tempos fim = Tempos::Agora();
+    const double n = double(std::max<benchmark::IterationCount>(1, state.iterations()));
+    const qint64 fila = fim.fila - inicio.fila;
+    const qint64 bloqueado = (fim.parede - inicio.parede) - (fim.processador - inicio.processador) - fila;
+    state.counters["ms_bloqueado"] = double(bloqueado) / 1e6 / n;
+    state.counters["ms_na_fila"] = double(fila) / 1e6 / n;
+}
 
 constexpr int kPlanos = 20;
 const QString kOper = QStringLiteral("000019");
@@ -50,9 +86,12 @@ void BM_ValidaReajuste(benchmark::State& state)
     const int contratos = int(state.range(0));
     ComunicadoBench com(kOper, PreencheComunicado(contratos));
     TfraValidaReajuste pagina;
+    pagina.resize(1000, 600);
+    pagina.show();
     ValidacaoPeloMenu = true;
     ErrosGravacaoNaGrade = false;
     const double antes = double(StatusKb("VmRSS")) / 1024;
+    const Tempos inicio = Tempos::Agora();
     for (auto _ : state) {
         pagina.SetData(EncodeDate(2004, 1, 31));
         pagina.SetSequencia(1);
@@ -65,6 +104,7 @@ void BM_ValidaReajuste(benchmark::State& state)
             break;
         }
     }
+    ContaEsperas(state, inicio);
     ValidacaoPeloMenu = false;
     state.SetItemsProcessed(state.iterations() * contratos);
     // The main window leaves the page.
@@ -131,6 +171,7 @@ void BM_BareSelectRowsOnce(benchmark::State& state)
     const int contratos = int(state.range(0));
     ComunicadoBench com(kOper, PreencheComunicado(contratos));
     sqlite3* h = AbreBruto(com.db.File());
+    const Tempos inicio = Tempos::Agora();
     for (auto _ : state) {
         sqlite3_stmt* linhas = nullptr;
         sqlite3_prepare_v2(h, kJuncao, -1, &linhas, nullptr);
@@ -155,6 +196,7 @@ void BM_BareSelectRowsOnce(benchmark::State& state)
             break;
         }
     }
+    ContaEsperas(state, inicio);
     sqlite3_close(h);
     state.SetItemsProcessed(state.iterations() * contratos);
 }
