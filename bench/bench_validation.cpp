@@ -1,12 +1,12 @@
 // The validation page's run over a stored communication of 10,000 (and
-// 100,000) contracts,
-// each with its fifteen franchise items (every check of a row, the items
-// included, and the duplicate-contract query of each plan), against the floor
-// of the same rows and items read bare: the plan-by-adjustment join and, for
-// each row, its items, through prepared statements stepped to the end with
-// every column read. A second floor reads each row once, as the page does:
-// the join, then all the items in one statement; goal: the page at most 1.5
-// times that floor.
+// 100,000) contracts, each with its fifteen franchise items (every check of a
+// row, the items included, and the duplicate-contract query of each plan),
+// against the floor of the same rows and items read bare: the
+// plan-by-adjustment join and, for each row, its items, through prepared
+// statements stepped to the end with every column read. A second floor reads
+// each row once, as the page does: the join, then all the items in one
+// statement; goal: the page at most 1.5 times that floor, in processor time
+// and in wall time less ms_na_fila.
 // Counters ms_bloqueado and ms_na_fila: the time the measured thread spent
 // neither running nor waiting for a processor (sleeping, waiting on the disk
 // or the display server), and the time it waited for a processor, which a
