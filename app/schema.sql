@@ -62,6 +62,11 @@ CREATE TABLE TB_REAJUSTE (
   CD_PLANO_OPER         TEXT(20),
   PRIMARY KEY (NR_REGS_OPER, DT_INIC_VIGN, SEQ_COMUNICADO, SEQ_PLANO, SEQ_REAJUSTE)
 );
+-- A communication's rows in the order of the report by contract: its first
+-- page reads the first rows instead of sorting them all. Rows of one contract
+-- and number in several plans come by plan, as sorting the join gave them.
+CREATE INDEX IX_REAJUSTE_CONTRATO ON TB_REAJUSTE (NR_REGS_OPER, DT_INIC_VIGN, SEQ_COMUNICADO, NR_CONTRATO,
+                                                  SEQ_REAJUSTE, SEQ_PLANO);
 
 CREATE TABLE TB_ITEM_DESP_REAJUSTE (
   NR_REGS_OPER            TEXT(6) NOT NULL,

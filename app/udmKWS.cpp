@@ -293,13 +293,20 @@ TdmKWS::~TdmKWS()
 
 void TdmKWS::AtualizaEstruturaBanco()
 {
-    // A database written before the report by plan had its index. Without it
-    // the report is only slower to show its first page, so a failure here
-    // stops nothing.
-    if (!adoconKWS->TableColumns(QStringLiteral("TB_PLANO_REAJUSTE")).isEmpty()) {
+    // A database written before the reports by plan and by contract had their
+    // indexes. Without one a report is only slower to show its first page, so
+    // a failure here stops nothing, and the other index is still tried.
+    const std::pair<const char*, const char*> indices[] = {
+        {"TB_PLANO_REAJUSTE", "CREATE INDEX IF NOT EXISTS IX_PLANO_REGISTRO ON TB_PLANO_REAJUSTE "
+                              "(NR_REGS_OPER, NR_REG_PLANO, SEQ_PLANO)"},
+        {"TB_REAJUSTE", "CREATE INDEX IF NOT EXISTS IX_REAJUSTE_CONTRATO ON TB_REAJUSTE "
+                        "(NR_REGS_OPER, DT_INIC_VIGN, SEQ_COMUNICADO, NR_CONTRATO, SEQ_REAJUSTE, SEQ_PLANO)"},
+    };
+    for (const auto& [tabela, indice] : indices) {
+        if (adoconKWS->TableColumns(QLatin1String(tabela)).isEmpty())
+            continue;
         try {
-            adoconKWS->Execute(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_PLANO_REGISTRO ON TB_PLANO_REAJUSTE "
-                                              "(NR_REGS_OPER, NR_REG_PLANO, SEQ_PLANO)"));
+            adoconKWS->Execute(QLatin1String(indice));
         } catch (const EDatabaseError&) {
         }
     }
@@ -484,9 +491,13 @@ void TdmKWS::AbreReajustesComunicado(const QString& codigo, TDateTime data, int 
 
 void TdmKWS::AbreReajustesImpressao(const QString& codigo, TDateTime data, int sequencia, int ordem)
 {
-    // By plan, the plans lead the join: their index gives them in the report's
-    // order and each plan's rows come sorted by their key, so only one plan's
-    // rows are sorted before its first row, not the whole communication's.
+    // Neither order sorts the communication before its first row. By plan,
+    // the plans lead the join: their index gives them in the report's order
+    // and each plan's rows follow in their key's order. The plan's row number,
+    // which never decides (a plan's key is unique), tells the engine that no
+    // two plans tie there, since a registration may be empty; without it the
+    // engine sorts each plan's rows before the plan's first row. By contract,
+    // the rows' index of their contract leads.
     Monta(qryReajContr, {"SELECT P.NM_PLANO,", "       P.NR_REG_PLANO,", "       R.*",
                          ordem == 0 ? "  FROM TB_PLANO_REAJUSTE P CROSS JOIN" : "  FROM TB_PLANO_REAJUSTE P,",
                          "       TB_REAJUSTE R", " WHERE P.SEQ_PLANO = R.SEQ_PLANO",
@@ -495,7 +506,7 @@ void TdmKWS::AbreReajustesImpressao(const QString& codigo, TDateTime data, int s
     // Rows of one plan (or contract) stay together, so that each group prints
     // once: plans without registration share the same number.
     if (ordem == 0)
-        qryReajContr->SQL() << QStringLiteral(" ORDER BY P.NR_REG_PLANO, P.SEQ_PLANO, R.SEQ_REAJUSTE");
+        qryReajContr->SQL() << QStringLiteral(" ORDER BY P.NR_REG_PLANO, P.SEQ_PLANO, P.ROWID, R.SEQ_REAJUSTE");
     else if (ordem == 1)
         qryReajContr->SQL() << QStringLiteral(" ORDER BY R.NR_CONTRATO, R.SEQ_REAJUSTE");
     qryReajContr->ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(codigo);

@@ -16,6 +16,10 @@
 // imports the same file into a database of its own and the rows both wrote
 // are compared: a floor that stored other rows is an error.
 // Goal: the import at most 1.5 times its floor.
+// Counter pico_mb: the growth of the process's peak resident memory during
+// the measured runs (the peak reset to the resident size before each, the
+// largest growth kept). Goal: at /100000 the import's at most 1.3 times its
+// floor's, which holds the file's bytes whole.
 //
 // BM_ImportaComunicado50k imports a file of 50,000 contracts and reports the
 // memory it needs: pico_por_byte_arquivo is the growth of the process's peak
@@ -156,25 +160,6 @@ QString EscreveArquivo(const QTemporaryDir& dir, int contratos)
     return nome;
 }
 
-void BM_ImportaComunicado(benchmark::State& state)
-{
-    const int contratos = int(state.range(0));
-    auto db = NovoBanco();
-    QTemporaryDir dir;
-    const QString nome = EscreveArquivo(dir, contratos);
-    VersaoSistema = QStringLiteral("3.1.5");
-    TdmKWS dm;
-    AbreModulo(dm, *db);
-    for (auto _ : state) {
-        if (!ImportaPelaJanela(nome)) {
-            state.SkipWithError("import failed");
-            break;
-        }
-    }
-    dmKWS = nullptr;
-    state.SetItemsProcessed(state.iterations() * contratos);
-}
-
 // The resident size when a measured run starts, with the peak reset to it,
 // taken outside the timing; -1, with the case skipped, where the peak
 // cannot be reset.
@@ -189,6 +174,41 @@ qint64 InicioDoPico(benchmark::State& state)
         state.SkipWithError("the peak resident size cannot be reset (/proc/self/clear_refs)");
     state.ResumeTiming();
     return antes;
+}
+
+// The growth of the peak resident size since InicioDoPico gave antes, in
+// MB, read outside the timing.
+double FimDoPico(benchmark::State& state, qint64 antes)
+{
+    state.PauseTiming();
+    const qint64 pico = StatusKb("VmHWM");
+    state.ResumeTiming();
+    return double(pico - antes) / 1024;
+}
+
+void BM_ImportaComunicado(benchmark::State& state)
+{
+    const int contratos = int(state.range(0));
+    auto db = NovoBanco();
+    QTemporaryDir dir;
+    const QString nome = EscreveArquivo(dir, contratos);
+    VersaoSistema = QStringLiteral("3.1.5");
+    TdmKWS dm;
+    AbreModulo(dm, *db);
+    double pico = 0;
+    for (auto _ : state) {
+        const qint64 antes = InicioDoPico(state);
+        if (antes < 0)
+            break;
+        if (!ImportaPelaJanela(nome)) {
+            state.SkipWithError("import failed");
+            break;
+        }
+        pico = std::max(pico, FimDoPico(state, antes));
+    }
+    dmKWS = nullptr;
+    state.counters["pico_mb"] = pico;
+    state.SetItemsProcessed(state.iterations() * contratos);
 }
 
 void BM_ImportaComunicado50k(benchmark::State& state)
@@ -681,7 +701,11 @@ void BM_LeituraEInsercoesSimples(benchmark::State& state)
     // does when it opens: not in the measured work.
     sqlite3_exec(h, "SELECT COUNT(*) FROM sqlite_master", nullptr, nullptr, nullptr);
     bool comparado = false;
+    double pico = 0;
     for (auto _ : state) {
+        const qint64 antes = InicioDoPico(state);
+        if (antes < 0)
+            break;
         if (!ImportaBruto(h, nome)) {
             state.SkipWithError("the floor reads ASCII files only");
             break;
@@ -693,8 +717,10 @@ void BM_LeituraEInsercoesSimples(benchmark::State& state)
                 state.SkipWithError("the floor stored other rows than the program");
             state.ResumeTiming();
         }
+        pico = std::max(pico, FimDoPico(state, antes));
     }
     sqlite3_close(h);
+    state.counters["pico_mb"] = pico;
     state.SetItemsProcessed(state.iterations() * contratos);
 }
 

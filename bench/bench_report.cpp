@@ -7,11 +7,13 @@
 //   report at most 1.4 times its floor, in CPU time.
 //   Counter kb_por_pagina: the peak growth of the process's resident memory
 //   during the run, per page. Goal: at most 16.
-// - BM_PreviewPrimeiraPagina/contracts: counter primeira_pagina_ms, from
-//   asking for the preview, the print window's queries opened as it opens
-//   them, to its first page painted. Goal: the 20,000 case at most 1.5 times
-//   the 2,000 case, and the 100,000 case at most 1.5 times the 10,000 case
-//   plus what the same queries cost bare to reach their first rows (counter
+// - BM_PreviewPrimeiraPagina/contracts/order/plans (order 0 "Por Plano",
+//   1 "Por Contrato ou Apólice"; the contracts spread over 20 plans or all in
+//   one): counter primeira_pagina_ms, from asking for the preview, the print
+//   window's queries opened as it opens them, to its first page painted.
+//   Goal: the 20,000 case at most 1.5 times the 2,000 case, and in each order
+//   and spread the 100,000 case at most 1.5 times the 10,000 case plus what
+//   the same queries cost bare to reach their first rows (counter
 //   consultas_brutas_ms, the bare engine preparing them and stepping each
 //   once): the preview neither waits for the last page nor reads every row
 //   before the first.
@@ -26,6 +28,7 @@
 // laid out.
 #include "app/udmKWS.h"
 #include "bench/BenchDados.h"
+#include "import_validation/RelReajusteContrato.h"
 #include "import_validation/RelReajustePlano.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -55,34 +58,36 @@ namespace {
 constexpr int kPlanos = 20;
 const QString kOper = QStringLiteral("000019");
 
-std::function<void(TConnection&)> Comunicado(int contratos)
+std::function<void(TConnection&)> Comunicado(int contratos, int planos = kPlanos)
 {
-    return [contratos](TConnection& c) {
-        for (int p = 1; p <= kPlanos; ++p)
+    return [contratos, planos](TConnection& c) {
+        for (int p = 1; p <= planos; ++p)
             c.Execute("INSERT INTO TB_PLANO_REAJUSTE (SEQ_PLANO, NR_REGS_OPER, NM_PLANO, NR_REG_PLANO) "
                       "VALUES (?, ?, ?, ?)",
                       {p, kOper, QStringLiteral("Plano Coletivo Empresarial %1").arg(p),
                        QStringLiteral("4%1").arg(p, 8, 10, QLatin1Char('0'))});
-        InsereReajustesValidos(c, kOper, kPlanos, contratos);
+        InsereReajustesValidos(c, kOper, planos, contratos);
     };
 }
 
-// The join in the order by plan, as the print window opens it: its
-// statement, for the bare engine to run (operator, date and sequence bound as
-// 1, 2 and 3).
-QByteArray JuncaoPorPlano(TdmKWS& dm)
+// The join in the report's order (0 by plan, 1 by contract), as the print
+// window opens it: its statement, for the bare engine to run (operator, date
+// and sequence bound as 1, 2 and 3).
+QByteArray Juncao(TdmKWS& dm, int ordem = 0)
 {
-    dm.AbreReajustesImpressao(kOper, EncodeDate(2004, 1, 31), 1, 0);
+    dm.AbreReajustesImpressao(kOper, EncodeDate(2004, 1, 31), 1, ordem);
     const QByteArray sql = dm.qryReajContr->SQL().join(QLatin1Char('\n')).toUtf8();
     dm.qryReajContr->Close();
     return sql;
 }
 
-// What the print window opens before it asks for the report: the
-// communication, then its plans, adjustments and join read forward, the join
-// again in the order by plan. The reading ends with the operation.
-TdmKWS::TLeituraReajustes AbreConsultas(TdmKWS& dm)
+// What the print window, shown with the report's order chosen, opens before
+// it asks for the report: the communication, then its plans, adjustments and
+// join read forward, the join again in the report's order. The reading ends
+// with the operation.
+TdmKWS::TLeituraReajustes AbreConsultas(TdmKWS& dm, int ordem = 0)
 {
+    dm.SetOrdemImpressao(ordem);
     TQuery* tx = dm.qryTxComunicado;
     tx->Close();
     tx->SetSQL(QStringLiteral("SELECT * FROM TB_COMUNICADO WHERE NR_REGS_OPER = :NR_REGS_OPER "
@@ -90,7 +95,7 @@ TdmKWS::TLeituraReajustes AbreConsultas(TdmKWS& dm)
     tx->ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(kOper);
     tx->Open();
     TdmKWS::TLeituraReajustes leitura = dm.LeReajustesComunicado(kOper, EncodeDate(2004, 1, 31), 1);
-    dm.AbreReajustesImpressao(kOper, EncodeDate(2004, 1, 31), 1, 0);
+    dm.AbreReajustesImpressao(kOper, EncodeDate(2004, 1, 31), 1, ordem);
     return leitura;
 }
 
@@ -264,7 +269,7 @@ void BM_PisoPdf(benchmark::State& state)
     }
     QTemporaryDir pasta;
     const QString arquivo = pasta.filePath(QStringLiteral("piso.pdf"));
-    const QByteArray juncao = JuncaoPorPlano(*com.dm);
+    const QByteArray juncao = Juncao(*com.dm);
     sqlite3* h = AbreBruto(com.db.File());
     for (auto _ : state) {
         LeLinhasBrutas(h, juncao);
@@ -316,10 +321,19 @@ void BM_PisoPdf(benchmark::State& state)
     state.counters["pdf_kb"] = double(QFile(arquivo).size()) / 1024;
 }
 
+// The report of the chosen order, as the print window creates it.
+std::unique_ptr<TRelConferenciaReajuste> Relatorio(TdmKWS& dm, int ordem)
+{
+    if (ordem == 1)
+        return std::make_unique<TfrmRelReajusteContrato>(dm);
+    return std::make_unique<TfrmRelReajustePlano>(dm);
+}
+
 void BM_PreviewPrimeiraPagina(benchmark::State& state)
 {
     const int contratos = int(state.range(0));
-    ComunicadoBench com(kOper, Comunicado(contratos));
+    const int ordem = int(state.range(1));
+    ComunicadoBench com(kOper, Comunicado(contratos, int(state.range(2))));
     double totalMs = 0, kbPorPagina = 0, mbResidente = 0, mbAntes = 0, msMostra = 0;
     bool medido = false;
     for (auto _ : state) {
@@ -327,10 +341,10 @@ void BM_PreviewPrimeiraPagina(benchmark::State& state)
             mbAntes = double(StatusKb("VmRSS")) / 1024;
         QElapsedTimer relogio;
         relogio.start();
-        const TdmKWS::TLeituraReajustes leitura = AbreConsultas(*com.dm);
-        TfrmRelReajustePlano relatorio(*com.dm);
+        const TdmKWS::TLeituraReajustes leitura = AbreConsultas(*com.dm, ordem);
+        const std::unique_ptr<TRelConferenciaReajuste> relatorio = Relatorio(*com.dm, ordem);
         bool pintada = false;
-        TReportPreview previa(*relatorio.qrpConferencia);
+        TReportPreview previa(*relatorio->qrpConferencia);
         previa.OnPagePainted = [&](int) { pintada = true; };
         previa.show();
         while (!pintada)
@@ -359,7 +373,8 @@ void BM_PreviewPrimeiraPagina(benchmark::State& state)
     state.counters["mb_residente_fechado"] = double(StatusKb("VmRSS")) / 1024;
     state.counters["primeira_pagina_ms"] = totalMs / double(state.iterations());
     double bruto = 0;
-    const QByteArray juncao = JuncaoPorPlano(*com.dm);
+    const QByteArray juncao = Juncao(*com.dm, ordem);
+    com.dm->LimpaOrdemImpressao();
     for (int i = 0; i < 3; ++i)
         bruto += ConsultasBrutasMs(com.db.File(), juncao);
     state.counters["consultas_brutas_ms"] = bruto / 3;
@@ -373,7 +388,20 @@ void BM_PreviewPrimeiraPagina(benchmark::State& state)
 
 BENCHMARK(BM_RelConferenciaPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PisoPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_PreviewPrimeiraPagina)->Arg(2000)->Arg(10000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PreviewPrimeiraPagina)
+    ->ArgNames({"contratos", "ordem", "planos"})
+    ->Args({2000, 0, kPlanos})
+    ->Args({10000, 0, kPlanos})
+    ->Args({20000, 0, kPlanos})
+    ->Args({100000, 0, kPlanos})
+    ->Args({10000, 1, kPlanos})
+    ->Args({100000, 1, kPlanos})
+    ->Args({10000, 0, 1})
+    ->Args({100000, 0, 1})
+    ->Args({10000, 1, 1})
+    ->Args({100000, 1, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 int main(int argc, char** argv)
 {

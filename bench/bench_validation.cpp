@@ -1,13 +1,20 @@
-// The validation page's run over a stored communication of 10,000 contracts,
-// each with its fifteen franchise items (every check of a row, the items
-// included, and the duplicate-contract query of each plan), against the floor
-// of the same rows and items read bare: the plan-by-adjustment join and, for
-// each row, its items, through prepared statements stepped to the end with
-// every column read. A second floor reads each row once, as the page does:
-// the join, then all the items in one statement; goal: the page at most 1.5
-// times that floor.
+// The validation page's run over a stored communication of 10,000 (and
+// 100,000) contracts, each with its fifteen franchise items (every check of a
+// row, the items included, and the duplicate-contract query of each plan),
+// against the floor of the same rows and items read bare: the
+// plan-by-adjustment join and, for each row, its items, through prepared
+// statements stepped to the end with every column read. A second floor reads
+// each row once, as the page does: the join, then all the items in one
+// statement; goal: the page at most 1.5 times that floor, in processor time
+// and in wall time less ms_na_fila.
+// Counters ms_bloqueado and ms_na_fila: the time the measured thread spent
+// neither running nor waiting for a processor (sleeping, waiting on the disk
+// or the display server), and the time it waited for a processor, which a
+// busy machine adds to the wall time; both per iteration. The page is shown,
+// as the user meets it.
 // Counters mb_residente_antes (before the first run) and mb_residente_deixada
-// (once the page is left after its runs); goal: within 64 MB of each other.
+// (once the page is left after its runs); goal: within 64 MB of each other,
+// and at 100,000 contracts, where the page's rows would show, within 16 MB.
 #include "app/udmKWS.h"
 #include "bench/BenchDados.h"
 #include "grid/ExtGrid.h"
@@ -22,46 +29,84 @@
 #define SQLITE_HAS_CODEC 1
 #include <sqlite3.h>
 
+#include <functional>
+#include <algorithm>
+#include <chrono>
+#include <fstream>
 #include <memory>
 
 namespace {
 
-constexpr int kContratos = 10000;
+// The wall time, and the calling thread's time on a processor and waiting
+// for one (/proc/thread-self/schedstat), in nanoseconds.
+struct Tempos {
+    qint64 parede = 0, processador = 0, fila = 0;
+
+    static Tempos Agora()
+    {
+        Tempos t;
+        t.parede = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                       std::chrono::steady_clock::now().time_since_epoch())
+                       .count();
+        std::ifstream f("/proc/thread-self/schedstat");
+        f >> t.processador >> t.fila;
+        return t;
+    }
+};
+
+// Adds ms_bloqueado and ms_na_fila, per iteration, from inicio to now.
+void ContaEsperas(benchmark::State& state, const Tempos& inicio)
+{
+    const Tempos fim = Tempos::Agora();
+    const double n = double(std::max<benchmark::IterationCount>(1, state.iterations()));
+    const qint64 fila = fim.fila - inicio.fila;
+    const qint64 bloqueado = (fim.parede - inicio.parede) - (fim.processador - inicio.processador) - fila;
+    state.counters["ms_bloqueado"] = double(bloqueado) / 1e6 / n;
+    state.counters["ms_na_fila"] = double(fila) / 1e6 / n;
+}
+
 constexpr int kPlanos = 20;
 const QString kOper = QStringLiteral("000019");
 const QString kSemErros = QStringLiteral("Comunicado sem erros de preenchimento");
 
-// The plans and rows of the communication.
-void PreencheComunicado(TConnection& c)
+// The plans and rows of a communication of the given contracts.
+std::function<void(TConnection&)> PreencheComunicado(int contratos)
 {
-    for (int p = 1; p <= kPlanos; ++p)
-        c.Execute("INSERT INTO TB_PLANO_REAJUSTE (SEQ_PLANO, NR_REGS_OPER, NM_PLANO, NR_REG_PLANO) "
-                  "VALUES (?, ?, ?, '999999999')",
-                  {p, kOper, QStringLiteral("Plano %1").arg(p)});
-    InsereReajustesValidos(c, kOper, kPlanos, kContratos);
+    return [contratos](TConnection& c) {
+        for (int p = 1; p <= kPlanos; ++p)
+            c.Execute("INSERT INTO TB_PLANO_REAJUSTE (SEQ_PLANO, NR_REGS_OPER, NM_PLANO, NR_REG_PLANO) "
+                      "VALUES (?, ?, ?, '999999999')",
+                      {p, kOper, QStringLiteral("Plano %1").arg(p)});
+        InsereReajustesValidos(c, kOper, kPlanos, contratos);
+    };
 }
 
 void BM_ValidaReajuste(benchmark::State& state)
 {
-    ComunicadoBench com(kOper, PreencheComunicado);
+    const int contratos = int(state.range(0));
+    ComunicadoBench com(kOper, PreencheComunicado(contratos));
     TfraValidaReajuste pagina;
+    pagina.resize(1000, 600);
+    pagina.show();
     ValidacaoPeloMenu = true;
     ErrosGravacaoNaGrade = false;
     const double antes = double(StatusKb("VmRSS")) / 1024;
+    const Tempos inicio = Tempos::Agora();
     for (auto _ : state) {
         pagina.SetData(EncodeDate(2004, 1, 31));
         pagina.SetSequencia(1);
         pagina.ValidaComunicado();
         const TExtStringGrid& g = *pagina.stgValida;
-        if (pagina.ErrosEncontrados() || g.RowCount() != kContratos + 1 || g.Cells(4, 1) != kSemErros ||
-            g.Cells(4, kContratos) != kSemErros) {
+        if (pagina.ErrosEncontrados() || g.RowCount() != contratos + 1 || g.Cells(4, 1) != kSemErros ||
+            g.Cells(4, contratos) != kSemErros) {
             const std::string motivo = "the communication did not pass: " + g.Cells(4, 1).toStdString();
             state.SkipWithError(motivo.c_str());
             break;
         }
     }
+    ContaEsperas(state, inicio);
     ValidacaoPeloMenu = false;
-    state.SetItemsProcessed(state.iterations() * kContratos);
+    state.SetItemsProcessed(state.iterations() * contratos);
     // The main window leaves the page.
     pagina.Grava();
     state.counters["mb_residente_antes"] = antes;
@@ -77,7 +122,8 @@ constexpr const char* kJuncao =
 
 void BM_BareSelectRows(benchmark::State& state)
 {
-    ComunicadoBench com(kOper, PreencheComunicado);
+    const int contratos = int(state.range(0));
+    ComunicadoBench com(kOper, PreencheComunicado(contratos));
     sqlite3* h = AbreBruto(com.db.File());
     for (auto _ : state) {
         sqlite3_stmt* linhas = nullptr;
@@ -109,21 +155,23 @@ void BM_BareSelectRows(benchmark::State& state)
         }
         sqlite3_finalize(linhas);
         sqlite3_finalize(itens);
-        if (n != kContratos) {
+        if (n != contratos) {
             state.SkipWithError("the rows were not all read");
             break;
         }
     }
     sqlite3_close(h);
-    state.SetItemsProcessed(state.iterations() * kContratos);
+    state.SetItemsProcessed(state.iterations() * contratos);
 }
 
 // The same rows and items, each read once: the join stepped to its end, then
 // every item of the communication in one statement, every column read.
 void BM_BareSelectRowsOnce(benchmark::State& state)
 {
-    ComunicadoBench com(kOper, PreencheComunicado);
+    const int contratos = int(state.range(0));
+    ComunicadoBench com(kOper, PreencheComunicado(contratos));
     sqlite3* h = AbreBruto(com.db.File());
+    const Tempos inicio = Tempos::Agora();
     for (auto _ : state) {
         sqlite3_stmt* linhas = nullptr;
         sqlite3_prepare_v2(h, kJuncao, -1, &linhas, nullptr);
@@ -143,20 +191,21 @@ void BM_BareSelectRowsOnce(benchmark::State& state)
             LeColunas(itens);
         sqlite3_finalize(linhas);
         sqlite3_finalize(itens);
-        if (n != kContratos) {
+        if (n != contratos) {
             state.SkipWithError("the rows were not all read");
             break;
         }
     }
+    ContaEsperas(state, inicio);
     sqlite3_close(h);
-    state.SetItemsProcessed(state.iterations() * kContratos);
+    state.SetItemsProcessed(state.iterations() * contratos);
 }
 
 }  // namespace
 
-BENCHMARK(BM_ValidaReajuste)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareSelectRows)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareSelectRowsOnce)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ValidaReajuste)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareSelectRows)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareSelectRowsOnce)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

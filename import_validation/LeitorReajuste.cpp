@@ -189,8 +189,6 @@ void TLeitorReajuste::LiberaLinhas()
     for (auto* v : {&indicesC1_, &indicesC2_, &indicesC9_})
         std::vector<int>().swap(*v);
     std::vector<Convertido>().swap(armazenados_);
-    std::vector<TRegistroC4>().swap(itensArmazenados_);
-    std::vector<QString>().swap(observacoesArmazenadas_);
     std::vector<qsizetype>().swap(inicios_);
     std::vector<unsigned char>().swap(tipos_);
     for (auto* v : {&linhasC3_, &linhasC4_})
@@ -431,8 +429,6 @@ void TLeitorReajuste::LeArquivo()
     for (auto* v : {&indicesC1_, &indicesC2_, &indicesC9_})
         v->clear();
     armazenados_.clear();
-    itensArmazenados_.clear();
-    observacoesArmazenadas_.clear();
     contratoColetado_ = -1;
     itensColetados_ = false;
     quantidadeC3_ = quantidadeC4_ = 0;
@@ -616,7 +612,6 @@ void TLeitorReajuste::ValidaArquivo()
         seqJustificativaAnterior_ = 0;
         if (!ValidaLinha(QStringLiteral("C2")))
             falhou = true;
-        justificativa_.clear();
         if (!ValidaLinha(QStringLiteral("C3")))
             falhou = true;
         if (c2.franqCopart == QLatin1String("S") && !ValidaLinha(QStringLiteral("C4")))
@@ -792,9 +787,7 @@ void TLeitorReajuste::ValidaC3(int id)
             Falha("Seqüência de justificativa técniva inválida");
         else
             seqJustificativaAnterior_ = seqJustificativa_;
-        const QString texto = Trim(c3.justificativa);
-        justificativa_ += texto;
-        if (texto.isEmpty())
+        if (Trim(c3.justificativa).isEmpty())
             Falha("Justificativa técnica não informada");
     }
 }
@@ -948,24 +941,17 @@ void TLeitorReajuste::ValidaC9()
 
 void TLeitorReajuste::Armazena(const LinhaC2& c2)
 {
-    // The numbers and dates as the checks left them, the texts as the line
-    // gave them and, when its franchise changed, the items as decoded.
-    Convertido v{c2.id, iniAnalise_, fimAnalise_, iniAplicacao_, fimAplicacao_, modalidade_, beneficiarios_, motivo_,
-                 percentual_, percentualFranquia_, c2.registro, c2.nome, c2.contrato, c2.uf, c2.majoExcl,
-                 c2.reajusteLinear, c2.franqCopart, c2.codigoPlanoOperadora, justificativa_};
-    v.primeiroItem = v.fimItens = itensArmazenados_.size();
-    if (c2.franqCopart == QLatin1String("S")) {
-        ColetaContrato(c2.id, true);
-        for (TRegistroC4 item : itens_) {
-            if (item.observacao < 0) {
-                observacoesArmazenadas_.push_back(observacoesItens_[size_t(-1 - item.observacao)]);
-                item.observacao = -qsizetype(observacoesArmazenadas_.size());
-            }
-            itensArmazenados_.push_back(item);
-        }
-        v.fimItens = itensArmazenados_.size();
-    }
-    armazenados_.push_back(std::move(v));
+    // The numbers and dates as the checks left them.
+    armazenados_.push_back({c2.id, iniAnalise_, fimAnalise_, iniAplicacao_, fimAplicacao_, modalidade_,
+                            beneficiarios_, motivo_, percentual_, percentualFranquia_});
+}
+
+QString TLeitorReajuste::Justificativa() const
+{
+    QString justificativa;
+    for (int indice : linhasC3_)
+        justificativa += Trim(C3(indice).justificativa);
+    return justificativa;
 }
 
 void TLeitorReajuste::AtualizaOperadora()
@@ -1007,7 +993,7 @@ int TLeitorReajuste::ProximaSequencia()
     return sequencia;
 }
 
-void TLeitorReajuste::GravaItens(TStatement& insereItem, std::size_t primeiro, std::size_t fim, int sequencia,
+void TLeitorReajuste::GravaItens(TStatement& insereItem, const std::vector<TRegistroC4>& itens, int sequencia,
                                  int plano, int reajuste)
 {
     const QString& operadora = cabecalho_.registro;
@@ -1015,14 +1001,13 @@ void TLeitorReajuste::GravaItens(TStatement& insereItem, std::size_t primeiro, s
     std::array<bool, 15> gravado{};
     // The items of the file, in its order (staged only when the contract
     // says its franchise changed).
-    for (std::size_t i = primeiro; i < fim; ++i) {
-        const TRegistroC4& c4 = itensArmazenados_[i];
+    for (const TRegistroC4& c4 : itens) {
         // "016" to "018" pass the code list but name no item
         // type: their lines are checked, and stage no row.
         if (c4.tipo == 0)
             continue;
         insereItem.Run(operadora, data, sequencia, plano, reajuste, int(c4.tipo), c4.va, c4.vd, c4.pa, c4.pd,
-                       Observacao(c4, observacoesArmazenadas_));
+                       Observacao(c4, observacoesItens_));
         const int pos = IndiceItemDespesa(c4.tipo);
         if (pos > 0)
             gravado[size_t(pos - 1)] = true;
@@ -1094,13 +1079,19 @@ bool TLeitorReajuste::GravaComunicado()
                                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
         TStatement atualizaPlano(con, QStringLiteral("UPDATE TB_PLANO_REAJUSTE SET NM_PLANO = ? "
                                                      "WHERE NR_REGS_OPER = ? AND SEQ_PLANO = ?"));
+        const std::vector<TRegistroC4> semItens;
         for (const Convertido& v : armazenados_) {
             if (erroContrato)
                 break;
+            // The texts as the line gave them and, when its franchise
+            // changed, the items as decoded: what the checks read.
+            const LinhaC2 c2 = C2(v.id - 1);
+            const bool comItens = c2.franqCopart == QLatin1String("S");
+            ColetaContrato(c2.id, comItens);
             // Fixed-width texts lose the blanks that fill them, so names and
             // codes match what was typed in the entry pages.
-            const QString nrPlano = TrimRight(v.registro);
-            const QString nmPlano = TrimRight(v.nome);
+            const QString nrPlano = TrimRight(c2.registro);
+            const QString nmPlano = TrimRight(c2.nome);
             const QString k = UtilKWS::ChavePlano(nrPlano, nmPlano);
             int plano = 0;
             if (!planos.contains(k)) {
@@ -1157,11 +1148,11 @@ bool TLeitorReajuste::GravaComunicado()
             maiorReajuste[plano] = reajuste;
 
             try {
-                insereReajuste.Run(operadora, data, plano, TrimRight(v.contrato), datas(v.iniAnalise),
+                insereReajuste.Run(operadora, data, plano, TrimRight(c2.contrato), datas(v.iniAnalise),
                                    datas(v.fimAnalise), datas(v.iniAplicacao), datas(v.fimAplicacao),
-                                   v.modalidade == 1 ? 2 : 3, v.beneficiarios, v.percentual, v.justificativa,
-                                   reajuste, sequencia, v.uf, v.majoExcl, v.motivo, v.reajusteLinear,
-                                   v.franqCopart, v.percentualFranquia, TrimRight(v.codigoPlanoOperadora));
+                                   v.modalidade == 1 ? 2 : 3, v.beneficiarios, v.percentual, Justificativa(),
+                                   reajuste, sequencia, c2.uf, c2.majoExcl, v.motivo, c2.reajusteLinear,
+                                   c2.franqCopart, v.percentualFranquia, TrimRight(c2.codigoPlanoOperadora));
             } catch (const Exception& e) {
                 erroContrato = true;
                 erros_.Inclui(Txt("Erro na gravação das informações de Reajuste no banco de dados!") + e.Message());
@@ -1169,7 +1160,7 @@ bool TLeitorReajuste::GravaComunicado()
             }
 
             try {
-                GravaItens(insereItem, v.primeiroItem, v.fimItens, sequencia, plano, reajuste);
+                GravaItens(insereItem, comItens ? itens_ : semItens, sequencia, plano, reajuste);
             } catch (const Exception&) {
                 erroContrato = true;
                 Registra("Erro na gravação das informações do Fator Moderador!", false);

@@ -175,9 +175,12 @@ private:
     // The communication's sequence: after the operator's last on the date,
     // of either layout.
     int ProximaSequencia();
-    // The contract's items: the file's (when its franchise changed), then a
-    // zero row for each item type the file did not give.
-    void GravaItens(TStatement& insereItem, std::size_t primeiro, std::size_t fim, int sequencia, int plano,
+    // The justification of the contract collected last: the texts of its
+    // "C3" lines without their blanks, in file order.
+    QString Justificativa() const;
+    // The contract's items: those collected (the file's, when its franchise
+    // changed), then a zero row for each item type the file did not give.
+    void GravaItens(TStatement& insereItem, const std::vector<TRegistroC4>& itens, int sequencia, int plano,
                     int reajuste);
     QString Observacao(const TRegistroC4& item, const std::vector<QString>& observacoes) const;
     void LiberaLinhas();
@@ -199,19 +202,17 @@ private:
     std::vector<int> linhasC3_, linhasC4_;
     std::vector<TRegistroC4> itens_;
     std::vector<QString> observacoesItens_;
-    // A staged contract: what its checks read and converted.
+    // A contract that passed its checks: the numbers and dates they
+    // converted. Its texts, justification and items are read again from its
+    // lines when it is stored, so that a large file is held once, as bytes,
+    // and not a second time as what was read from it.
     struct Convertido {
         int id = 0;
         TDateTime iniAnalise = 0, fimAnalise = 0, iniAplicacao = 0, fimAplicacao = 0;
         int modalidade = 0, beneficiarios = 0, motivo = 0;
         double percentual = 0, percentualFranquia = 0;
-        QString registro, nome, contrato, uf, majoExcl, reajusteLinear, franqCopart, codigoPlanoOperadora;
-        QString justificativa;
-        std::size_t primeiroItem = 0, fimItens = 0;  // in itensArmazenados_
     };
     std::vector<Convertido> armazenados_;  // in file order
-    std::vector<TRegistroC4> itensArmazenados_;
-    std::vector<QString> observacoesArmazenadas_;
     LinhaC1 cabecalho_;
     // The states and reasons of the line checks, read once per import (the
     // checks of every contract look into the same rows).
@@ -232,7 +233,6 @@ private:
     TDateTime iniAnalise_ = 0, fimAnalise_ = 0, iniAplicacao_ = 0, fimAplicacao_ = 0;
     int modalidade_ = 0, beneficiarios_ = 0, motivo_ = 0;
     double percentual_ = 0, percentualFranquia_ = 0;
-    QString justificativa_;
     int linhaAtual_ = 0;
     int linhaC2_ = 0;
     int atual_ = -1;   // the C2 line being checked

@@ -364,6 +364,13 @@ void TfraValidaReajuste::ValidaComunicado()
 
 void TfraValidaReajuste::Grava()
 {
+    // The page is shown again only by a new run, which empties the grid, or
+    // with the errors the writer has just put in it: the rows of a page left
+    // are seen by nobody, and a large communication's would stay in memory.
+    if (!ErrosGravacaoNaGrade) {
+        stgValida->SetRowCount(2);
+        stgValida->ClearRows(1, 1);
+    }
     ReturnFreedMemory();
 }
 

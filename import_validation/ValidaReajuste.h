@@ -52,8 +52,9 @@ public:
 
     // Runs the checks (validation command) or shows the writer's rows.
     void ValidaComunicado();
-    // The page is left: nothing to save.
-    // Leaving the page gives back what its run freed.
+    // The page is left: nothing to save. Its rows go, unless they are the
+    // writer's errors about to be shown, and what its run freed is given
+    // back to the system.
     void Grava();
     void sbtImprimeClick(QObject* Sender);
 

@@ -166,20 +166,27 @@ TEST_F(Inicio, MissingProtocolColumnsAreAddedBeforeTheGateAndMissingItemColumnFa
     EXPECT_TRUE(cols.contains("DT_PROTOCOLO_REGISTRO"));
 }
 
-// A database written before the plans' index gets it when connected, and
-// connecting again leaves it as it is.
-TEST_F(Inicio, ThePlansIndexIsAddedToAnOlderDatabase)
+// A database written before the reports' indexes gets them when connected,
+// and connecting again leaves them as they are.
+TEST_F(Inicio, TheReportsIndexesAreAddedToAnOlderDatabase)
 {
+    const QString indices[] = {
+        "IX_PLANO_REGISTRO ON TB_PLANO_REAJUSTE (NR_REGS_OPER, NR_REG_PLANO, SEQ_PLANO)",
+        "IX_REAJUSTE_CONTRATO ON TB_REAJUSTE (NR_REGS_OPER, DT_INIC_VIGN, SEQ_COMUNICADO, NR_CONTRATO, "
+        "SEQ_REAJUSTE, SEQ_PLANO)"};
     db_.Execute("DROP INDEX IX_PLANO_REGISTRO");
+    db_.Execute("DROP INDEX IX_REAJUSTE_CONTRATO");
     TfrmPrincipal& p = Principal(db_.Dir());
     p.ConectaBanco();
     ASSERT_FALSE(p.Abortado());
-    auto indice = [this] {
-        return db_.Scalar("SELECT sql FROM sqlite_master WHERE name = 'IX_PLANO_REGISTRO'").toString();
+    auto criados = [this] {
+        return db_.Scalar("SELECT group_concat(sql, '|') FROM sqlite_master WHERE type = 'index'").toString();
     };
-    EXPECT_TRUE(indice().contains(QLatin1String("(NR_REGS_OPER, NR_REG_PLANO, SEQ_PLANO)"))) << indice().toStdString();
+    for (const QString& indice : indices)
+        EXPECT_TRUE(criados().contains(indice)) << criados().toStdString();
     dmKWS->AtualizaEstruturaBanco();
-    EXPECT_FALSE(indice().isEmpty());
+    for (const QString& indice : indices)
+        EXPECT_TRUE(criados().contains(indice)) << criados().toStdString();
 }
 
 TEST_F(Inicio, UpgradeHelpers)

@@ -125,46 +125,75 @@ TEST_F(ImprimeReajuste, RowsComeInTheOrderOfTheLayout)
     }
 }
 
-// By plan, the join is read plan by plan, sorting one plan's rows at a time,
-// and gives the rows in the order the whole join sorted gives them: plans
-// without registration first, plans sharing one by their key.
-TEST_F(ImprimeReajuste, ByPlanTheRowsComeAsTheWholeJoinSortedGivesThemWithoutSortingItAll)
+// In each layout, with the rows in many plans or all in one, the join is read
+// without sorting it: the rows come in the order the whole join sorted gives
+// them on a database without the orders' indexes. By plan: plans without
+// registration first, plans sharing one by their key. By contract: no contract
+// before empty ones, text by its bytes, and one contract and number in several
+// plans by plan, whatever order the rows were stored in. The general layout
+// keeps the database's order, which the indexes do not change.
+TEST_F(ImprimeReajuste, EveryLayoutGivesTheRowsInTheJoinsOwnOrderWithoutSortingThem)
 {
     db_.Execute("INSERT INTO TB_PLANO_REAJUSTE VALUES (3, ?, 'Plano C', NULL), (4, ?, 'Plano D', '100'), "
                 "(5, ?, 'Plano E', '')",
                 {kOper, kOper, kOper});
-    const char* linha = "INSERT INTO TB_REAJUSTE (NR_REGS_OPER, DT_INIC_VIGN, SEQ_COMUNICADO, SEQ_PLANO, SEQ_REAJUSTE, "
-                        "NR_CONTRATO) VALUES (?, '2004-01-31', 1, ?, ?, ?)";
-    for (const auto& [plano, reajuste, contrato] :
-         {std::tuple{3, 7, "C-37"}, {3, 5, "C-35"}, {4, 2, "C-42"}, {4, 1, "C-41"}, {5, 3, "C-53"}, {2, 9, "C-29"},
-          {1, 8, "C-18"}})
-        db_.Execute(linha, {kOper, plano, reajuste, contrato});
-    QStringList inteira;
-    {
-        TStatement ordenada(*dm_->adoconKWS,
-                            "SELECT R.NR_CONTRATO FROM TB_PLANO_REAJUSTE P, TB_REAJUSTE R WHERE P.SEQ_PLANO = "
-                            "R.SEQ_PLANO AND P.NR_REGS_OPER = R.NR_REGS_OPER AND R.NR_REGS_OPER = ? AND "
-                            "R.DT_INIC_VIGN = '2004-01-31' AND R.SEQ_COMUNICADO = 1 "
-                            "ORDER BY P.NR_REG_PLANO, P.SEQ_PLANO, R.SEQ_REAJUSTE");
-        ordenada.Bind(QVariantList{kOper});
-        while (ordenada.Step())
-            inteira << ordenada.Text(0);
+    struct Linha {
+        int plano, reajuste;
+        QVariant contrato;
+    };
+    const std::vector<Linha> linhas = {
+        {5, 3, "C-2"}, {3, 7, "a"},  {3, 5, "A"},      {4, 2, "C-2"}, {4, 1, QVariant()}, {5, 4, ""},
+        {2, 9, "10"},  {1, 8, "9"},  {3, 2, "C-2"},    {4, 9, "Ç"},   {2, 3, "A "},        {5, 1, QVariant()},
+        {1, 3, "C-2"}, {4, 3, "C-2"}, {2, 2, "C-1"},   {5, 2, "C-2"}, {3, 3, "C-2"},       {1, 2, "10"}};
+    const char* ordens[] = {"ORDER BY P.NR_REG_PLANO, P.SEQ_PLANO, R.SEQ_REAJUSTE",
+                            "ORDER BY R.NR_CONTRATO, R.SEQ_REAJUSTE", ""};
+    const std::pair<int, bool> casos[] = {{0, false}, {0, true}, {1, false}, {1, true}, {2, false}, {2, true}};
+    for (const auto& [ordem, umPlano] : casos) {
+        const std::string caso = "order " + std::to_string(ordem) + (umPlano ? ", one plan" : ", many plans");
+        db_.Execute("DELETE FROM TB_REAJUSTE WHERE NR_REGS_OPER = ? AND SEQ_COMUNICADO = 1", {kOper});
+        int reajuste = 0;
+        for (const Linha& l : linhas)
+            db_.Execute("INSERT INTO TB_REAJUSTE (NR_REGS_OPER, DT_INIC_VIGN, SEQ_COMUNICADO, SEQ_PLANO, "
+                        "SEQ_REAJUSTE, NR_CONTRATO) VALUES (?, '2004-01-31', 1, ?, ?, ?)",
+                        {kOper, umPlano ? 2 : l.plano, umPlano ? 20 - ++reajuste : l.reajuste, l.contrato});
+        // As a database written before the indexes sorts the whole join.
+        db_.Execute("DROP INDEX IX_PLANO_REGISTRO");
+        db_.Execute("DROP INDEX IX_REAJUSTE_CONTRATO");
+        QStringList inteira;
+        {
+            TStatement ordenada(*dm_->adoconKWS,
+                                QStringLiteral("SELECT R.NR_CONTRATO, R.SEQ_PLANO, R.SEQ_REAJUSTE "
+                                               "FROM TB_PLANO_REAJUSTE P, TB_REAJUSTE R WHERE P.SEQ_PLANO = "
+                                               "R.SEQ_PLANO AND P.NR_REGS_OPER = R.NR_REGS_OPER AND "
+                                               "R.NR_REGS_OPER = ? AND R.DT_INIC_VIGN = '2004-01-31' AND "
+                                               "R.SEQ_COMUNICADO = 1 ") +
+                                    QLatin1String(ordens[ordem]));
+            ordenada.Bind(QVariantList{kOper});
+            while (ordenada.Step())
+                inteira << ordenada.Text(0) + u'|' + ordenada.Text(1) + u'|' + ordenada.Text(2);
+        }
+        ASSERT_EQ(inteira.size(), int(linhas.size())) << caso;
+        dm_->AtualizaEstruturaBanco();
+
+        TfrmImprimeReajuste f;
+        f.SetItemIndex(ordem);
+        f.AbreQueryReajuste(kOper, 1, Data(2004, 1, 31));
+        QStringList lidas;
+        TQuery* q = dm_->qryReajContr;
+        for (q->First(); !q->Eof(); q->Next())
+            lidas << q->FieldByName(QStringLiteral("NR_CONTRATO")).AsString() + u'|' +
+                         q->FieldByName(QStringLiteral("SEQ_PLANO")).AsString() + u'|' +
+                         q->FieldByName(QStringLiteral("SEQ_REAJUSTE")).AsString();
+        EXPECT_EQ(lidas, inteira) << caso;
+
+        TStatement plano(*dm_->adoconKWS, "EXPLAIN QUERY PLAN " + q->SQLText());
+        plano.Bind(QVariantList{kOper, QStringLiteral("2004-01-31"), 1});
+        QStringList passos;
+        while (plano.Step())
+            passos << plano.Text(3);
+        const QString feitos = passos.join(u'|');
+        EXPECT_FALSE(feitos.contains(QLatin1String("TEMP B-TREE"))) << caso << ": " << feitos.toStdString();
     }
-    ASSERT_EQ(inteira.size(), 9);
-    EXPECT_EQ(inteira.mid(0, 2), (QStringList{"C-35", "C-37"}));
-
-    TfrmImprimeReajuste f;
-    f.SetItemIndex(0);
-    f.AbreQueryReajuste(kOper, 1, Data(2004, 1, 31));
-    EXPECT_EQ(Contratos(), inteira);
-
-    TStatement plano(*dm_->adoconKWS, "EXPLAIN QUERY PLAN " + dm_->qryReajContr->SQLText());
-    plano.Bind(QVariantList{kOper, QStringLiteral("2004-01-31"), 1});
-    QStringList passos;
-    while (plano.Step())
-        passos << plano.Text(3);
-    const QString feitos = passos.join(u'|');
-    EXPECT_FALSE(feitos.contains(QLatin1String("TEMP B-TREE FOR ORDER BY"))) << feitos.toStdString();
 }
 
 TEST_F(ImprimeReajuste, PlansSharingARegistrationPrintOneGroupEach)

@@ -273,6 +273,29 @@ TEST_F(ValidaReajuste, WritersRowsAreShownAsTheyAreWithItsCommunication)
     EXPECT_TRUE(BotaoImprime());
 }
 
+// A page left keeps no rows, since it is shown again only by a new run; the
+// writer's errors, put in the grid before the main window leaves the page to
+// show them, stay until they are shown.
+TEST_F(ValidaReajuste, LeavingThePageDropsItsRowsButNotTheWritersErrorsAboutToBeShown)
+{
+    GravaReajuste({});
+    GravaReajuste({{"SEQ_REAJUSTE", 2}, {"NR_CONTRATO", "CT-101"}});
+    Valida();
+    ASSERT_EQ(Linhas().size(), 2);
+    f.Grava();
+    EXPECT_EQ(f.stgValida->RowCount(), 2);
+    EXPECT_EQ(Linhas(), QStringList{"|||"});
+
+    f.stgValida->SetRowCount(3);
+    f.stgValida->SetCells(4, 1, "Erro: do gravador");
+    f.stgValida->SetCells(4, 2, "Erro: outro");
+    ErrosGravacaoNaGrade = true;
+    ValidacaoPeloMenu = false;
+    f.Grava();
+    f.ValidaComunicado();
+    EXPECT_EQ(Mensagens(), (QStringList{"Erro: do gravador", "Erro: outro"}));
+}
+
 TEST_F(ValidaReajuste, DateQuestionOnlyForTheCommandAndCancelChangesNothing)
 {
     int perguntas = 0;
