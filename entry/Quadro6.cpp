@@ -1501,11 +1501,12 @@ void TfraContratoColetivo::stgContratoColChanging(int OldCol, int NewCol, bool& 
         const int destino = linhaDestino_ >= 0 ? linhaDestino_ : linha;
         Allow = false;
         {
+            // The column first: its events act on the row being left, as
+            // they do in one move to another row.
             const QScopedValueRollback guarda(movendoComEditor_, true);
-            if (destino != g.Row())
+            g.SetCol(NewCol);
+            if (g.Col() == NewCol && destino != g.Row())
                 g.SetRow(destino);
-            if (g.Row() == destino)
-                g.SetCol(NewCol);
         }
         movimentoFeito_ = true;
         if (g.Row() == destino && g.Col() == NewCol)

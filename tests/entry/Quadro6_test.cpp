@@ -1264,7 +1264,10 @@ TEST_F(Quadro6Rajada, KeysTypedAheadLandAsWhenTypedOneByOne)
         {"F2, Escape, Enter on the modality", 1, {completa({{Col::colModalidade, "Sem patrocinador"}})},
          Col::colModalidade, 1, TRajadaTeclas().Tecla(Qt::Key_F2).Tecla(Qt::Key_Escape).Tecla(Qt::Key_Return), {},
          [](const TResultado& r) {
-             EXPECT_TRUE(r.linhas.value(0).contains("|Sem patrocinador|")) << r.linhas.value(0).toStdString();
+             // Enter on the closed cell toggles it to its code (and opens its editor): the same modality.
+             EXPECT_EQ(RegrasContrato::TextoModalidade(r.linhas.value(0).section(QLatin1Char('|'), 3, 3)),
+                       "Sem patrocinador")
+                 << r.linhas.value(0).toStdString();
              EXPECT_TRUE(r.gravado.startsWith("C-100:3:")) << r.gravado.toStdString();
          }},
         {"F2, Escape, Enter on the beneficiaries", 1, {completa({{Col::colBeneficiarios, "1.000"}})},
