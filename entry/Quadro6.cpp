@@ -40,6 +40,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <utility>
 
 namespace Regras = RegrasContrato;
@@ -101,6 +102,45 @@ bool PodeFocar(QWidget* w)
 {
     return w->isEnabled() && w->isVisible();
 }
+
+// Watches the whole program for the next thing the user did (the release of
+// the key being handled, a later key, a click) and runs an action first.
+// A key pressed meanwhile goes, after the action, to the focus the action
+// left, as it would have had the action run before it came.
+class TAntesDoProximo : public QObject {
+public:
+    explicit TAntesDoProximo(QObject* parent) : QObject(parent) {}
+    void Arma(std::function<void()> acao)
+    {
+        if (!acao_)
+            qApp->installEventFilter(this);
+        acao_ = std::move(acao);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type t = event->type();
+        if (!acao_ || (t != QEvent::KeyPress && t != QEvent::KeyRelease && t != QEvent::MouseButtonPress))
+            return false;
+        qApp->removeEventFilter(this);
+        const std::function<void()> acao = std::exchange(acao_, {});
+        Guarded(acao);
+        if (t != QEvent::KeyPress)
+            return false;
+        QWidget* foco = QApplication::focusWidget();
+        if (!foco || foco == watched)
+            return false;
+        auto* k = static_cast<QKeyEvent*>(event);
+        QKeyEvent copia(k->type(), k->key(), k->modifiers(), k->nativeScanCode(), k->nativeVirtualKey(),
+                        k->nativeModifiers(), k->text(), k->isAutoRepeat(), k->count());
+        QCoreApplication::sendEvent(foco, &copia);
+        return true;
+    }
+
+private:
+    std::function<void()> acao_;
+};
 
 // A narrow button whose caption runs upwards in two columns, one per line of
 // its text, in the small fixed-pitch font of the system (the OEM terminal
@@ -1564,6 +1604,13 @@ bool TfraContratoColetivo::ConfirmaZeroFranquia(int linha)
                          [this](const Regras::TAviso& a) { return Avisa(a); });
 }
 
+void TfraContratoColetivo::TabAntesDoProximo()
+{
+    if (!antesDoProximo_)
+        antesDoProximo_ = new TAntesDoProximo(this);
+    static_cast<TAntesDoProximo*>(antesDoProximo_)->Arma([this] { TeclaAgora(Qt::Key_Tab); });
+}
+
 void TfraContratoColetivo::TeclaAgora(int key)
 {
     QString texto;
@@ -1606,10 +1653,8 @@ void TfraContratoColetivo::stgContratoCellValidate(int ACol, int ARow, QString& 
         AparaJustificativa();
     if (r.focaMemo && PodeFocar(mmJustif))
         mmJustif->setFocus();
-    if (r.enviaTab && !tabAposFranquia_) {
-        tabAposFranquia_ = true;
-        qApp->installEventFilter(this);
-    }
+    if (r.enviaTab)
+        TabAntesDoProximo();
     if (r.habilitaFator)
         HabilitaFatorModerador(ARow);
 }
@@ -1686,11 +1731,11 @@ void TfraContratoColetivo::stgContratoRowChanging(int OldRow, int NewRow, bool& 
     TExtStringGrid& g = *stgContrato;
     if (movendoComEditor_)
         return;  // the move was judged when it began
-    linhaDestino_ = NewRow;
     if (selecionaPrimeiroPlano_ || !colunasProntas_ || carregando_ || !LayoutAtual())
         return;
     if (OldRow < 1 || OldRow >= g.RowCount() || OldRow != g.Row())
         return;
+    linhaDestino_ = NewRow;
     if (ExtStrGdUtil::LinhaVazia(g, OldRow)) {
         // An empty row is dropped on the way out rather than checked. Rows
         // below it move up, so a target below is reached once it is gone.
@@ -1901,14 +1946,6 @@ void TfraContratoColetivo::mmJustifKeyPress(QChar& Key)
 
 bool TfraContratoColetivo::eventFilter(QObject* watched, QEvent* event)
 {
-    if (tabAposFranquia_ && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease ||
-                             event->type() == QEvent::MouseButtonPress)) {
-        // The Tab goes before anything the user did after the key (or click)
-        // whose move accepted column 16: at that key's release at the latest.
-        tabAposFranquia_ = false;
-        qApp->removeEventFilter(this);
-        Guarded([this] { TeclaAgora(Qt::Key_Tab); });
-    }
     if (watched == mmJustif) {
         switch (event->type()) {
         case QEvent::FocusIn: {
