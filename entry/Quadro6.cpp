@@ -1738,12 +1738,11 @@ void TfraContratoColetivo::stgContratoRowChanging(int OldRow, int NewRow, bool& 
     linhaDestino_ = NewRow;
     if (ExtStrGdUtil::LinhaVazia(g, OldRow)) {
         // An empty row is dropped on the way out rather than checked. Rows
-        // below it move up, so a target below is reached once it is gone.
+        // below it move up: the row the user was going to is then one
+        // higher. That move is made here, and the grid's own (to the old
+        // index) is refused.
         if (g.RowCount() <= 2)
             return;
-        // Rows below it move up: the row the user was going to is then one
-        // higher. The move is made here, to that row, and the grid's own
-        // move (to the old index) is refused.
         const bool acima = NewRow < OldRow;
         {
             const QScopedValueRollback pronto(colunasProntas_, false);

@@ -1183,6 +1183,7 @@ protected:
                 PoeLinha(int(i) + 1, {{Col::colSeqReajuste, QString::number(i + 1)}});
         }
         Clica(caso.col, caso.row);
+        fra_->MostraJustificativa(caso.row);  // as a load shows it
         TResultado r;
         {
             ScriptedDialogs dlg;
@@ -1260,6 +1261,16 @@ TEST_F(Quadro6Rajada, KeysTypedAheadLandAsWhenTypedOneByOne)
          [](const TResultado& r) {
              EXPECT_EQ(r.foco, "mmJustif");
              EXPECT_EQ(r.justificativa, "Justificativa anual");
+         }},
+        // Right on the last column is the Tab to the justification, taken at once.
+        {"Right on the plan code", 2, {completa({{Col::colCodigoPlano, "PL"}})}, Col::colCodigoPlano, 1,
+         TRajadaTeclas().Tecla(Qt::Key_Right).Tecla(Qt::Key_End, Qt::KeyboardModifiers(Qt::ControlModifier))
+             .Texto(" abc"),
+         {},
+         [](const TResultado& r) {
+             EXPECT_EQ(r.foco, "mmJustif");
+             EXPECT_EQ(r.justificativa, "Justificativa abc");
+             EXPECT_TRUE(r.linhas.value(0).contains("|PL|")) << r.linhas.value(0).toStdString();
          }},
         {"F2, Escape, Enter on the modality", 1, {completa({{Col::colModalidade, "Sem patrocinador"}})},
          Col::colModalidade, 1, TRajadaTeclas().Tecla(Qt::Key_F2).Tecla(Qt::Key_Escape).Tecla(Qt::Key_Return), {},
