@@ -1305,22 +1305,29 @@ TEST_F(Quadro6Rajada, KeysTypedAheadLandAsWhenTypedOneByOne)
     }
 }
 
-// The "Zero" question answered in a real box: the keys typed at once after
-// the answer, while the window waits to be active again, reach the grid on
-// the column the answer chose.
-TEST_F(Quadro6, KeysRightAfterTheZeroAnswerReachTheGrid)
+// A question of a cell's end answered in a real box: the keys typed at once
+// after the answer, while the window waits to be active again, reach the
+// grid on the column the answer chose.
+TEST_F(Quadro6, KeysRightAfterARealBoxReachTheGrid)
 {
     struct Caso {
+        const char* nome;
+        int col;             // edited
+        const char* texto;   // typed there over what it held
+        Qt::KeyboardModifiers mover;  // with Tab
         const char* botao;
-        int coluna;        // where the cursor then stands
-        Qt::Key tecla;     // typed at once after the answer
+        int coluna;          // where the cursor then stands
+        Qt::Key tecla;       // typed at once after the answer
         const char* celula;  // that cell after it, in its open editor
     } const casos[] = {
-        {"&Sim", Col::colFranquia, Qt::Key_N, "N"},
-        {"&Não", Col::colPercentualFranquia, Qt::Key_7, "07"},
+        {"Zero, yes", Col::colPercentualFranquia, "0", Qt::ShiftModifier, "&Sim", Col::colFranquia, Qt::Key_N, "N"},
+        {"Zero, no", Col::colPercentualFranquia, "0", Qt::ShiftModifier, "&Não", Col::colPercentualFranquia,
+         Qt::Key_7, "07"},
+        {"a large percentage, yes", Col::colPercentual, "150", Qt::NoModifier, "&Sim", Col::colBeneficiarios,
+         Qt::Key_7, "7"},
     };
     for (const Caso& caso : casos) {
-        SCOPED_TRACE(caso.botao);
+        SCOPED_TRACE(caso.nome);
         fra_ = std::make_unique<TfraContratoColetivo>();
         Abre();
         auto l = LinhaValida();
@@ -1328,15 +1335,15 @@ TEST_F(Quadro6, KeysRightAfterTheZeroAnswerReachTheGrid)
         l[Col::colPercentual] = "-5,00";
         l[Col::colPercentualFranquia] = "5,00";
         PoeLinha(1, l);
-        Clica(Col::colPercentualFranquia, 1);
+        Clica(caso.col, 1);
         Tecla(Qt::Key_F2);
         for (int i = 0; i < 6; ++i)
             Tecla(Qt::Key_Backspace);
-        Digita("0");
+        Digita(QString::fromLatin1(caso.texto));
         QWindow* janela = fra_->windowHandle();
         {
             kvd_teste::CaixasReais caixas({QString::fromUtf8(caso.botao)});
-            QTest::keyClick(Alvo(), Qt::Key_Tab, Qt::ShiftModifier);
+            QTest::keyClick(Alvo(), Qt::Key_Tab, caso.mover);
             ASSERT_EQ(caixas.Pendentes(), 0);
             ASSERT_FALSE(fra_->isActiveWindow());  // the window system has yet to give it back
             // Typed now, the keys go to the window's focus as soon as it gets them.
