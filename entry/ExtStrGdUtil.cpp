@@ -37,6 +37,12 @@ void ExcluiLinhaAtual(TExtStringGrid& grid)
     grid.SetRow(r);
 }
 
+QString SemPontos(const QString& texto)
+{
+    QString s = texto;
+    return s.remove(QLatin1Char('.'));
+}
+
 int StrToIntSemPontos(const QString& texto)
 {
     if (Trim(texto).isEmpty())

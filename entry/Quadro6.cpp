@@ -20,6 +20,7 @@
 #include "platform/ui/MaskEdit.h"
 
 #include <QScopedValueRollback>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGroupBox>
@@ -28,17 +29,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QFontDatabase>
 #include <QStyle>
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <utility>
 
 namespace Regras = RegrasContrato;
@@ -100,6 +102,45 @@ bool PodeFocar(QWidget* w)
 {
     return w->isEnabled() && w->isVisible();
 }
+
+// Watches the whole program for the next thing the user did (the release of
+// the key being handled, a later key, a click) and runs an action first.
+// A key pressed meanwhile goes, after the action, to the focus the action
+// left, as it would have had the action run before it came.
+class TAntesDoProximo : public QObject {
+public:
+    explicit TAntesDoProximo(QObject* parent) : QObject(parent) {}
+    void Arma(std::function<void()> acao)
+    {
+        if (!acao_)
+            qApp->installEventFilter(this);
+        acao_ = std::move(acao);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type t = event->type();
+        if (!acao_ || (t != QEvent::KeyPress && t != QEvent::KeyRelease && t != QEvent::MouseButtonPress))
+            return false;
+        qApp->removeEventFilter(this);
+        const std::function<void()> acao = std::exchange(acao_, {});
+        Guarded(acao);
+        if (t != QEvent::KeyPress)
+            return false;
+        QWidget* foco = QApplication::focusWidget();
+        if (!foco || foco == watched)
+            return false;
+        auto* k = static_cast<QKeyEvent*>(event);
+        QKeyEvent copia(k->type(), k->key(), k->modifiers(), k->nativeScanCode(), k->nativeVirtualKey(),
+                        k->nativeModifiers(), k->text(), k->isAutoRepeat(), k->count());
+        QCoreApplication::sendEvent(foco, &copia);
+        return true;
+    }
+
+private:
+    std::function<void()> acao_;
+};
 
 // A narrow button whose caption runs upwards in two columns, one per line of
 // its text, in the small fixed-pitch font of the system (the OEM terminal
@@ -996,7 +1037,8 @@ bool TfraContratoColetivo::ZeraFatorModerador(int linha)
 {
     std::vector<std::pair<int, QString>> celulas;
     const bool zerado = Regras::ZeraFatorModerador(
-        Linha(linha), valorColuna16_, MostraAviso, [this] { return ProximoSeqReajuste(); },
+        Linha(linha), valorColuna16_, [this](const Regras::TAviso& a) { return Avisa(a); },
+        [this] { return ProximoSeqReajuste(); },
         [this](int seq) {
             dmKWS->ExcluiItensDespReaj(CodigoOperadora(), DataComunicado, sequenciaAtual_, planoAtual_, seq);
         },
@@ -1010,6 +1052,27 @@ bool TfraContratoColetivo::MostraAviso(const Regras::TAviso& aviso)
     if (aviso.caixa == Regras::TAviso::Caixa::MessageBox)
         return MessageBox(aviso.texto, aviso.titulo, aviso.flags) == IDYES;
     return MessageDlg(aviso.texto, aviso.tipo, aviso.botoes) == mrYes;
+}
+
+bool TfraContratoColetivo::Avisa(const Regras::TAviso& aviso)
+{
+    QWidget* janela = window();
+    const QPointer<QWidget> foco = janela->focusWidget();
+    const bool sim = MostraAviso(aviso);
+    if (!janela->isVisible() || janela->isActiveWindow())
+        return sim;
+    // The box is gone and the window waits for the window system to make it
+    // active again; the keys typed after the answer reach its focus as soon
+    // as it is. A cell edit the box was raised from may end now and its
+    // editor go: the grid holds the focus before that, so that those keys
+    // never reach a hidden editor, nor nothing at all.
+    if (foco && foco != stgContrato && stgContrato->isAncestorOf(foco) && janela->focusWidget() == foco.data())
+        stgContrato->setFocus(Qt::OtherFocusReason);
+    // A box raised while the window was still waiting (one answer leading to
+    // another question) had no window under it to give the activation back to.
+    if (!QApplication::activeModalWidget())
+        janela->activateWindow();
+    return sim;
 }
 
 Regras::TLinha TfraContratoColetivo::Linha(int linha) const
@@ -1126,7 +1189,7 @@ bool TfraContratoColetivo::ValidaLinha(TExtStringGrid& grid, int linha)
         if (c == colSeqReajuste)
             grid.SetCells(c, linha, t);
     if (r.aviso)
-        MostraAviso(*r.aviso);
+        Avisa(*r.aviso);
     for (const auto& [c, t] : r.celulas)
         if (c != colSeqReajuste)
             grid.SetCells(c, linha, t);
@@ -1281,10 +1344,10 @@ void TfraContratoColetivo::stgContratoGetEditorType(int ACol, int, int& AEditor)
 void TfraContratoColetivo::stgContratoGetEditText(int ACol, int ARow, QString& Value)
 {
     if (ACol == colBeneficiarios)
-        Value = Utilitarios::RetiraPontos(stgContrato->Cells(ACol, ARow));
+        Value = ExtStrGdUtil::SemPontos(stgContrato->Cells(ACol, ARow));
     else if (ACol == colPercentualFranquia && !mensagemEmAndamento_) {
         double v = 0;
-        if (TryStrToFloat(Trim(Utilitarios::RetiraPontos(stgContrato->Cells(ACol, ARow))), v))
+        if (TryStrToFloat(Trim(ExtStrGdUtil::SemPontos(stgContrato->Cells(ACol, ARow))), v))
             valorColuna16_ = v;
     } else if (ACol == colModalidade && ARow >= 1) {
         const QString t = stgContrato->Cells(ACol, ARow);
@@ -1323,6 +1386,11 @@ void TfraContratoColetivo::stgContratoGetAlignment(int ARow, int ACol, Qt::Align
 void TfraContratoColetivo::stgContratoKeyPress(QChar& Key)
 {
     TExtStringGrid& g = *stgContrato;
+    if (std::exchange(engoleEnter_, false) && Key == QChar(13)) {
+        // The Enter whose key-down was replaced by other keys.
+        Key = QChar();
+        return;
+    }
     const int linha = g.Row();
     const int coluna = g.Col();
     if (linha >= 1 && Trim(g.Cells(colPercentual, linha)).isEmpty()) {
@@ -1384,6 +1452,10 @@ void TfraContratoColetivo::stgContratoKeyDown(int& Key, Qt::KeyboardModifiers Sh
     }
     if (mods != Qt::NoModifier || !LayoutAtual())
         return;
+    // Right on the last column is taken as the Tab that follows it.
+    const bool direitaNoFim = Key == Qt::Key_Right && g.Col() == colCodigoPlano && !g.EditorMode();
+    if (direitaNoFim)
+        Key = Qt::Key_Tab;
     if (Key == Qt::Key_Tab && g.Col() == colCodigoPlano && g.Row() >= 1) {
         // The justification follows the last column of the row.
         colunaTab_ = g.Col();
@@ -1403,24 +1475,18 @@ void TfraContratoColetivo::stgContratoKeyDown(int& Key, Qt::KeyboardModifiers Sh
         g.SetCol(colCodigoPlano);
         return;
     }
-    if (Key == Qt::Key_Right && g.Col() == colCodigoPlano && !g.EditorMode()) {
-        Key = 0;
-        EnviaTecla(Qt::Key_Tab);
+    if (direitaNoFim)
         return;
-    }
-    if ((Key == Qt::Key_Up || Key == Qt::Key_Down) && g.Row() >= 1 && g.RowCount() > 2 &&
-        ExtStrGdUtil::LinhaVazia(g, g.Row())) {
-        // An empty row is dropped on the way out rather than checked.
+    if ((Key == Qt::Key_Up || Key == Qt::Key_Down) && g.Row() >= 1 && ExtStrGdUtil::LinhaVazia(g, g.Row())) {
+        // An empty row is dropped on the way out rather than checked; the
+        // key then goes on as the one that leads where the user was going.
         const int removida = g.Row();
-        const bool ultima = removida == g.RowCount() - 1;
         const bool antes = colunasProntas_;
         colunasProntas_ = false;
         ExtStrGdUtil::ExcluiLinhaAtual(g);
         colunasProntas_ = antes;
         MostraJustificativa(g.Row());
-        // Removing the last row already left the cursor on the row above it;
-        // otherwise it stands on the row that followed, and Up still has to move.
-        Key = (Key == Qt::Key_Up && !ultima && removida > 1) ? Qt::Key_Up : 0;
+        Key = Regras::TeclaAposRemocao(Key, removida, g.Row(), g.RowCount() - 1);
         return;
     }
     if (Key == Qt::Key_Backspace && g.Col() == colModalidade && g.Row() >= 1 && !g.EditorMode()) {
@@ -1435,8 +1501,18 @@ void TfraContratoColetivo::stgContratoKeyDown(int& Key, Qt::KeyboardModifiers Sh
         colunasProntas_ = antes;
         MostraJustificativa(g.Row());
         HabilitaFatorModerador(g.Row());
-    } else if (g.Col() == colCodigoPlano && (Key == Qt::Key_Up || Key == Qt::Key_Down)) {
-        codigoPlanoDigitado_ = false;
+    } else if (g.Col() == colCodigoPlano) {
+        if (Key == Qt::Key_Up || Key == Qt::Key_Down) {
+            codigoPlanoDigitado_ = false;
+        } else if (codigoPlanoDigitado_ && (Key == Qt::Key_Return || Key == Qt::Key_Enter)) {
+            // A plan code just typed is confirmed as Left and Enter confirm it,
+            // at once: the keys typed behind this one come after them.
+            codigoPlanoDigitado_ = false;
+            Key = 0;
+            engoleEnter_ = true;
+            TeclaAgora(Qt::Key_Left);
+            TeclaAgora(Qt::Key_Return);
+        }
     }
 }
 
@@ -1457,6 +1533,36 @@ void TfraContratoColetivo::stgContratoColChanging(int OldCol, int NewCol, bool& 
 {
     TExtStringGrid& g = *stgContrato;
     const int linha = g.Row();
+    if (Allow && !movendoComEditor_ && colunasProntas_ && !carregando_ && g.EditorMode() && linha >= 1 &&
+        NewCol != colBeneficiarios && OldCol != colFranquia && OldCol != colPercentualFranquia) {
+        // Leaving an open editor the Enter that follows the move opens the
+        // editor of the new cell. The move is made here, the Enter after it,
+        // before the grid takes another key.
+        const int destino = linhaDestino_ >= 0 ? linhaDestino_ : linha;
+        Allow = false;
+        {
+            // The column first: its events act on the row being left, as
+            // they do in one move to another row.
+            const QScopedValueRollback guarda(movendoComEditor_, true);
+            g.SetCol(NewCol);
+            if (g.Col() == NewCol && destino != g.Row())
+                g.SetRow(destino);
+        }
+        movimentoFeito_ = true;
+        if (g.Row() == destino && g.Col() == NewCol)
+            TeclaAgora(Qt::Key_Return);
+        return;
+    }
+    if (remocaoFeita_) {
+        // An empty row was dropped on the way down: the cursor stands on the
+        // row the user was going to and takes the column too.
+        Allow = false;
+        remocaoFeita_ = false;
+        if (g.Col() != NewCol)
+            g.SetCol(NewCol);
+        remocaoFeita_ = true;
+        return;
+    }
     if (linha < 1 || linha >= g.RowCount() || carregando_) {
         // A move the page makes itself (a pasted or added row brought up on
         // its contract) still gives the editor the new column's limit.
@@ -1494,17 +1600,32 @@ bool TfraContratoColetivo::ConfirmaZeroFranquia(int linha)
     TExtStringGrid& g = *stgContrato;
     if (!g.EditorMode() || g.Col() != colPercentualFranquia)
         return true;
-    return Regras::Passa(Regras::PerguntaZeroFranquia(Linha(linha)), MostraAviso);
+    return Regras::Passa(Regras::PerguntaZeroFranquia(Linha(linha)),
+                         [this](const Regras::TAviso& a) { return Avisa(a); });
 }
 
-void TfraContratoColetivo::EnviaTecla(int key)
+void TfraContratoColetivo::TabAntesDoProximo()
+{
+    if (!antesDoProximo_)
+        antesDoProximo_ = new TAntesDoProximo(this);
+    static_cast<TAntesDoProximo*>(antesDoProximo_)->Arma([this] { TeclaAgora(Qt::Key_Tab); });
+}
+
+void TfraContratoColetivo::TeclaAgora(int key)
 {
     QString texto;
     if (key == Qt::Key_Tab)
         texto = QStringLiteral("\t");
     else if (key == Qt::Key_Return)
         texto = QStringLiteral("\r");
-    QCoreApplication::postEvent(stgContrato, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, texto));
+    // Where the key would go if typed now: the grid or its editor.
+    QWidget* alvo = window()->focusWidget();
+    if (!alvo || (alvo != stgContrato && !stgContrato->isAncestorOf(alvo)))
+        alvo = stgContrato;
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, texto);
+    QCoreApplication::sendEvent(alvo, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, texto);
+    QCoreApplication::sendEvent(alvo, &release);
 }
 
 void TfraContratoColetivo::stgContratoCellValidate(int ACol, int ARow, QString& Value, bool& Valid)
@@ -1514,7 +1635,7 @@ void TfraContratoColetivo::stgContratoCellValidate(int ACol, int ARow, QString& 
     Regras::TContextoCelula ctx;
     ctx.mensagemEmAndamento = mensagemEmAndamento_;
     ctx.valorColuna16 = valorColuna16_;
-    ctx.mostra = MostraAviso;
+    ctx.mostra = [this](const Regras::TAviso& a) { return Avisa(a); };
     ctx.ufExiste = [](const QString& uf) { return ReajustesPlano::UFExiste(*dmKWS, uf); };
     ctx.proximoSeq = [this] { return ProximoSeqReajuste(); };
     ctx.temItens = [this](int seq) {
@@ -1533,7 +1654,7 @@ void TfraContratoColetivo::stgContratoCellValidate(int ACol, int ARow, QString& 
     if (r.focaMemo && PodeFocar(mmJustif))
         mmJustif->setFocus();
     if (r.enviaTab)
-        EnviaTecla(Qt::Key_Tab);
+        TabAntesDoProximo();
     if (r.habilitaFator)
         HabilitaFatorModerador(ARow);
 }
@@ -1608,43 +1729,39 @@ void TfraContratoColetivo::btCopiaLinhaClick()
 void TfraContratoColetivo::stgContratoRowChanging(int OldRow, int NewRow, bool& Allow)
 {
     TExtStringGrid& g = *stgContrato;
+    if (movendoComEditor_)
+        return;  // the move was judged when it began
     if (selecionaPrimeiroPlano_ || !colunasProntas_ || carregando_ || !LayoutAtual())
         return;
     if (OldRow < 1 || OldRow >= g.RowCount() || OldRow != g.Row())
         return;
+    linhaDestino_ = NewRow;
     if (ExtStrGdUtil::LinhaVazia(g, OldRow)) {
         // An empty row is dropped on the way out rather than checked. Rows
-        // below it move up, so a target below is reached once it is gone.
+        // below it move up: the row the user was going to is then one
+        // higher. That move is made here, and the grid's own (to the old
+        // index) is refused.
         if (g.RowCount() <= 2)
             return;
-        if (NewRow < OldRow) {
-            const bool antes = colunasProntas_;
-            colunasProntas_ = false;
+        const bool acima = NewRow < OldRow;
+        {
+            const QScopedValueRollback pronto(colunasProntas_, false);
             g.RemoveRows(OldRow, 1);
-            colunasProntas_ = antes;
+        }
+        if (acima) {
             MostraJustificativa(NewRow);
             HabilitaFatorModerador(NewRow);
             return;
         }
         Allow = false;
-        QTimer::singleShot(0, this, [this, OldRow, NewRow] {
-            Guarded([&] {
-                TExtStringGrid& grade = *stgContrato;
-                if (grade.Row() != OldRow || OldRow >= grade.RowCount() || !ExtStrGdUtil::LinhaVazia(grade, OldRow))
-                    return;
-                const int coluna = colunaPendente_ >= 0 ? colunaPendente_ : grade.Col();
-                const bool antes = colunasProntas_;
-                colunasProntas_ = false;
-                grade.RemoveRows(OldRow, 1);
-                colunasProntas_ = antes;
-                const int alvo = std::min(NewRow - 1, grade.RowCount() - 1);
-                grade.SetRow(alvo);
-                if (coluna >= colContrato && coluna <= colCodigoPlano)
-                    grade.SetCol(coluna);
-                MostraJustificativa(grade.Row());
-                HabilitaFatorModerador(grade.Row());
-            });
-        });
+        const int alvo = std::min(NewRow - 1, g.RowCount() - 1);
+        if (alvo != g.Row())
+            g.SetRow(alvo);
+        // The column of the move follows (its event comes next).
+        remocaoFeita_ = g.Row() == alvo;
+        linhaDestino_ = -1;
+        MostraJustificativa(g.Row());
+        HabilitaFatorModerador(g.Row());
         return;
     }
     Allow = ValidaLinha(g, OldRow);
@@ -1667,7 +1784,10 @@ void TfraContratoColetivo::stgContratoRowChanging(int OldRow, int NewRow, bool& 
 
 void TfraContratoColetivo::stgContratoCellChanging(int, int OldCol, int, int NewCol, bool& Allow)
 {
-    colunaPendente_ = NewCol;
+    // The last of the move's events: what the first ones left for it ends here.
+    linhaDestino_ = -1;
+    if (std::exchange(movimentoFeito_, false) || std::exchange(remocaoFeita_, false))
+        return;
     if (OldCol == colCodigoPlano && NewCol == colContrato && voltaParaColuna3_) {
         Allow = true;
         voltaParaColuna3_ = false;
@@ -1708,7 +1828,7 @@ void TfraContratoColetivo::stgContratoAutoInsertRow(int ARow)
 
 void TfraContratoColetivo::stgContratoCanDeleteRow(bool& CanDelete)
 {
-    QCoreApplication::processEvents();
+    // Keys typed behind the Delete wait for the question.
     CanDelete = MessageDlg(QStringLiteral("Confirma exclusão do registro?"), mtConfirmation, {mbYes, mbNo}) == mrYes;
 }
 

@@ -180,10 +180,15 @@ protected:
 private:
     // The "Zero" question of column 16 (true: keep going).
     bool ConfirmaZeroFranquia(int linha);
-    // A key press delivered to the grid once the current event is done.
-    void EnviaTecla(int key);
+    // A key the page types itself, taken at once by the grid (or its
+    // editor) before any key the user typed behind the current one.
+    void TeclaAgora(int key);
+    // That Tab, before anything the user does after the current key.
+    void TabAntesDoProximo();
     // A box of the rules, through the dialogs: true for the Yes of a question.
     static bool MostraAviso(const RegrasContrato::TAviso& aviso);
+    // The same over this page: the focus and the activation come back to it.
+    bool Avisa(const RegrasContrato::TAviso& aviso);
     // The row's texts as the rules read them (row 0: the headers).
     RegrasContrato::TLinha Linha(int linha) const;
     // Changes cells of a row without firing the cell checks.
@@ -233,8 +238,19 @@ private:
     // A refused row sent the grid's cursor to the column its message names,
     // and the grid has yet to receive the focus: its entry keeps that column.
     bool colunaDaRecusa_ = false;
-    // The column of the move under way (told by the cell-change event).
-    int colunaPendente_ = -1;
+    // The row of the move under way (told by the row-change event, the first
+    // of a move's events; -1 when the row stays).
+    int linhaDestino_ = -1;
+    // A move the page made itself while the grid's own was being judged:
+    // the grid's move is refused, and the rest of its events change nothing.
+    bool movendoComEditor_ = false;
+    bool movimentoFeito_ = false;
+    bool remocaoFeita_ = false;
+    // The Enter whose key-down the page replaced: its character goes nowhere.
+    bool engoleEnter_ = false;
+    // Runs the Tab that follows column 16 accepted on a row without a
+    // franchise change, once the move under way has ended.
+    QObject* antesDoProximo_ = nullptr;
     bool voltaParaColuna3_ = false;
     std::array<QString, 4> nomesMotivo_;
     // What the combos showed at the last load, to undo a refused change.

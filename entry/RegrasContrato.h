@@ -111,6 +111,11 @@ std::optional<bool> FatorModeradorHabilitado(const TLinha& linha);
 // The smallest adjustment sequence (1 up) that no row holds in column 18.
 int ProximoSeqReajuste(const std::vector<int>& usados);
 
+// The key an Up or Down becomes once the empty row it was pressed on is
+// removed: `removida` is that row's index, `atual` the row the cursor then
+// stands on and `ultima` the new last row. Enter moves nothing.
+int TeclaAposRemocao(int tecla, int removida, int atual, int ultima);
+
 // The modality text of a code ("1", "2"); any other text stays.
 QString TextoModalidade(const QString& valor);
 

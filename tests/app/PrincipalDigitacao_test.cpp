@@ -521,7 +521,10 @@ TEST_F(PrincipalDigitacao, RightArrowCrossesToTheJustificationAndBack)
     Prepara(QStringLiteral("999999999"));
     AbrePagina();
     Clica(Col::colCodigoPlano, 1);
-    Executa({Tecla{Qt::Key_Right}});
+    // The click left an open editor: the plan code's opens in its turn. Enter
+    // closes it; Right then reaches the grid.
+    ASSERT_TRUE(Grade().EditorMode());
+    Executa({kEnter, Tecla{Qt::Key_Right}});
     ASSERT_EQ(QApplication::focusWidget(), Frame().mmJustif);
     Executa({Tecla{Qt::Key_End, Qt::ControlModifier}, QStringLiteral(" anual"), kEnter, QStringLiteral(" de 2024")});
     EXPECT_EQ(Frame().mmJustif->toPlainText(), "Justificativa anual de 2024");

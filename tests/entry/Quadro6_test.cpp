@@ -8,7 +8,9 @@
 #include "grid/GridCombo.h"
 #include "platform/ui/GridInplaceEdit.h"
 #include "platform/rtl/Exceptions.h"
+#include "tests/support/CaixasReais.h"
 #include "tests/support/DialogResponder.h"
+#include "tests/support/Rajada.h"
 #include "tests/support/app/TempDatabase.h"
 
 #include <QAbstractItemView>
@@ -21,7 +23,9 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
 #include <gtest/gtest.h>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -1101,4 +1105,453 @@ TEST_F(Quadro6, LeavingAnEmptyRowWithTheArrowsRemovesIt)
     Tecla(Qt::Key_Up);
     EXPECT_EQ(Contratos(), (QStringList{"C-1", "C-2"}));
     EXPECT_EQ(G().Row(), 1);
+}
+
+// ---- keys typed ahead ---------------------------------------------------------------
+
+namespace {
+
+// What a sequence of keys left behind: the grid, where the next key would go,
+// the boxes shown and the rows stored by the page's save.
+struct TResultado {
+    QStringList linhas;  // columns 1 to 18 of each row
+    int col = -1;
+    int row = -1;
+    bool editor = false;
+    QString foco;
+    QString justificativa;
+    QStringList caixas;
+    QString gravado;
+    bool operator==(const TResultado&) const = default;
+};
+
+void PrintTo(const TResultado& e, std::ostream* os)
+{
+    *os << "\n  linhas [" << e.linhas.join(" / ").toStdString() << "]\n  celula " << e.col << "," << e.row
+        << " editor " << e.editor << " foco " << e.foco.toStdString() << "\n  justificativa \""
+        << e.justificativa.toStdString() << "\" caixas [" << e.caixas.join(" / ").toStdString() << "]\n  gravado "
+        << e.gravado.toStdString();
+}
+
+using kvd_teste::TRajadaTeclas;
+
+// A case of the table: the page as it stands before the keys, the keys, the
+// boxes they raise (answered in turn) and what must hold after them.
+struct CasoRajada {
+    const char* nome;
+    int plano;                                    // chosen before the keys (2: no registration number)
+    std::vector<std::map<int, QString>> linhas;   // the grid's rows; none: the empty row of a load
+    int col, row;                                 // the cell clicked before the keys
+    TRajadaTeclas teclas;
+    std::vector<std::pair<QString, int>> caixas;  // expected boxes, answered
+    std::function<void(const TResultado&)> confere;
+};
+
+// A whole contract row typed from its contract to its justification.
+TRajadaTeclas LinhaInteira()
+{
+    TRajadaTeclas t;
+    for (const char* celula : {"C-1", "1", "062005", "052006", "012004", "122004", "10", "4321", "sp", "e"})
+        t.Texto(QString::fromLatin1(celula)).Tecla(Qt::Key_Tab);
+    t.Tecla(Qt::Key_F2).Tecla(Qt::Key_Home).Tecla(Qt::Key_Down).Tecla(Qt::Key_Return).Tecla(Qt::Key_Tab);
+    t.Texto("S").Tecla(Qt::Key_Tab).Texto("N").Tecla(Qt::Key_Tab).Tecla(Qt::Key_Tab);
+    return t.Texto("Justificativa do reajuste");
+}
+
+const char* const kGravado =
+    "SELECT group_concat(NR_CONTRATO || ':' || IN_PATR || ':' || DT_INIC_APLIC_REAJ || ':' || DT_FIM_APLIC_REAJ || ':' "
+    "|| DT_INIC_ANLS || ':' || DT_FIM_ANLS || ':' || PC_REAJ || ':' || NR_BENE || ':' || SG_UF_CONTRATO_REAJ || ':' || "
+    "CD_UF_CONTRATO_MAJO || ':' || ifnull(CD_MOTIVO_REAJUSTE, '-') || ':' || LG_REAJUSTE_LINEAR || ':' || "
+    "LG_INT_FRANQ_COPART || ':' || PC_REAJ_COPART_FRANQ || ':' || CD_PLANO_OPER || ':' || TX_JUST_TECN, '|') "
+    "FROM (SELECT * FROM TB_REAJUSTE ORDER BY SEQ_REAJUSTE)";
+
+}  // namespace
+
+class Quadro6Rajada : public Quadro6 {
+protected:
+    // The case on a page of its own; the keys at once or one by one.
+    TResultado Roda(const CasoRajada& caso, bool deUmaVez)
+    {
+        db_.Execute("DELETE FROM TB_REAJUSTE");
+        fra_ = std::make_unique<TfraContratoColetivo>();
+        Abre();
+        if (caso.plano != fra_->PlanoAtual())
+            EscolhePlanoNaLista(caso.plano);
+        for (size_t i = 0; i < caso.linhas.size(); ++i) {
+            PoeLinha(int(i) + 1, caso.linhas[i]);
+            if (!caso.linhas[i].empty())
+                PoeLinha(int(i) + 1, {{Col::colSeqReajuste, QString::number(i + 1)}});
+        }
+        Clica(caso.col, caso.row);
+        fra_->MostraJustificativa(caso.row);  // as a load shows it
+        TResultado r;
+        {
+            ScriptedDialogs dlg;
+            for (const auto& [texto, resposta] : caso.caixas)
+                dlg.Expect(texto, resposta);
+            if (deUmaVez)
+                caso.teclas.Envia();
+            else
+                caso.teclas.UmaAUma();
+            r.caixas = dlg.Texts();
+        }
+        for (int l = 1; l < G().RowCount(); ++l) {
+            QStringList celulas;
+            for (int c = Col::colJustificativa; c <= Col::colSeqReajuste; ++c)
+                celulas << G().Cells(c, l);
+            r.linhas << celulas.join(QLatin1Char('|'));
+        }
+        r.col = G().Col();
+        r.row = G().Row();
+        r.editor = G().EditorMode();
+        const QWidget* foco = QApplication::focusWidget();
+        r.foco = !foco ? QStringLiteral("-") : G().isAncestorOf(foco) ? QStringLiteral("editor") : foco->objectName();
+        r.justificativa = fra_->mmJustif->toPlainText();
+        try {
+            ScriptedDialogs nenhuma;
+            fra_->Grava();
+            r.gravado = Scalar(kGravado).toString();
+        } catch (const EAbort&) {
+            r.gravado = QStringLiteral("(recusado)");
+        }
+        return r;
+    }
+};
+
+TEST_F(Quadro6Rajada, KeysTypedAheadLandAsWhenTypedOneByOne)
+{
+    const auto completa = [](std::map<int, QString> mudancas) {
+        auto l = LinhaValida();
+        for (const auto& [c, v] : mudancas)
+            l[c] = v;
+        return l;
+    };
+    const std::vector<CasoRajada> casos = {
+        {"a whole row", 1, {}, Col::colContrato, 1, LinhaInteira(), {},
+         [](const TResultado& r) {
+             EXPECT_EQ(r.gravado, "C-1:2:2005-06-01:2006-05-01:2004-01-01:2004-12-01:10.0:4321:SP:E:2:S:N:0.0:"
+                                  "999999999:Justificativa do reajuste");
+             EXPECT_EQ(r.foco, "mmJustif");
+         }},
+        {"beneficiaries over a selected cell", 1, {completa({})}, Col::colBeneficiarios, 1,
+         TRajadaTeclas().Texto("4321").Tecla(Qt::Key_Tab), {},
+         [](const TResultado& r) {
+             EXPECT_TRUE(r.linhas.value(0).contains("|4.321|sp|")) << r.linhas.value(0).toStdString();
+             EXPECT_EQ(r.col, Col::colUF);
+         }},
+        {"beneficiaries, then the next cells", 1, {completa({})}, Col::colBeneficiarios, 1,
+         TRajadaTeclas().Texto("1500").Tecla(Qt::Key_Tab).Texto("rj").Tecla(Qt::Key_Tab).Texto("e"), {},
+         [](const TResultado& r) {
+             EXPECT_TRUE(r.linhas.value(0).contains("|1.500|RJ|E|")) << r.linhas.value(0).toStdString();
+         }},
+        {"the reason from its list", 1, {completa({{Col::colMotivo, ""}})}, Col::colDispersao, 1,
+         TRajadaTeclas().Texto("m").Tecla(Qt::Key_Tab).Tecla(Qt::Key_F2).Tecla(Qt::Key_Home).Tecla(Qt::Key_Down)
+             .Tecla(Qt::Key_Return).Tecla(Qt::Key_Tab).Texto("n"),
+         {},
+         [](const TResultado& r) {
+             EXPECT_TRUE(r.linhas.value(0).contains("|M|Variação no índice de utilização|N|"))
+                 << r.linhas.value(0).toStdString();
+         }},
+        {"the Zero question, then the justification", 1,
+         {completa({{Col::colFranquia, "S"}, {Col::colPercentual, "-5,00"}, {Col::colPercentualFranquia, "5,00"}})},
+         Col::colPercentualFranquia, 1,
+         TRajadaTeclas().Tecla(Qt::Key_F2).Tecla(Qt::Key_Backspace, 6).Texto("0").Tecla(Qt::Key_Tab)
+             .Tecla(Qt::Key_Tab).Tecla(Qt::Key_End, Qt::KeyboardModifiers(Qt::ControlModifier)).Texto(" anual"),
+         {{"Confirma o valor \"Zero\"", IDYES}},
+         [](const TResultado& r) {
+             EXPECT_EQ(r.foco, "mmJustif");
+             EXPECT_EQ(r.justificativa, "Justificativa anual");
+         }},
+        // Right on the last column is the Tab to the justification, taken at once.
+        {"Right on the plan code", 2, {completa({{Col::colCodigoPlano, "PL"}})}, Col::colCodigoPlano, 1,
+         TRajadaTeclas().Tecla(Qt::Key_Right).Tecla(Qt::Key_End, Qt::KeyboardModifiers(Qt::ControlModifier))
+             .Texto(" abc"),
+         {},
+         [](const TResultado& r) {
+             EXPECT_EQ(r.foco, "mmJustif");
+             EXPECT_EQ(r.justificativa, "Justificativa abc");
+             EXPECT_TRUE(r.linhas.value(0).contains("|PL|")) << r.linhas.value(0).toStdString();
+         }},
+        {"F2, Escape, Enter on the modality", 1, {completa({{Col::colModalidade, "Sem patrocinador"}})},
+         Col::colModalidade, 1, TRajadaTeclas().Tecla(Qt::Key_F2).Tecla(Qt::Key_Escape).Tecla(Qt::Key_Return), {},
+         [](const TResultado& r) {
+             // Enter on the closed cell toggles it to its code (and opens its editor): the same modality.
+             EXPECT_EQ(RegrasContrato::TextoModalidade(r.linhas.value(0).section(QLatin1Char('|'), 3, 3)),
+                       "Sem patrocinador")
+                 << r.linhas.value(0).toStdString();
+             EXPECT_TRUE(r.gravado.startsWith("C-100:3:")) << r.gravado.toStdString();
+         }},
+        {"F2, Escape, Enter on the beneficiaries", 1, {completa({{Col::colBeneficiarios, "1.000"}})},
+         Col::colBeneficiarios, 1,
+         TRajadaTeclas().Tecla(Qt::Key_F2).Tecla(Qt::Key_Escape).Tecla(Qt::Key_Return).Tecla(Qt::Key_Return), {},
+         [](const TResultado& r) {
+             EXPECT_TRUE(r.linhas.value(0).contains("|1.000|")) << r.linhas.value(0).toStdString();
+             EXPECT_TRUE(r.gravado.contains(":1000:")) << r.gravado.toStdString();
+         }},
+        {"F2, a new count, Enter on the beneficiaries", 1, {completa({})}, Col::colBeneficiarios, 1,
+         TRajadaTeclas().Tecla(Qt::Key_F2).Tecla(Qt::Key_Backspace, 6).Texto("2345").Tecla(Qt::Key_Return)
+             .Tecla(Qt::Key_Tab).Texto("mg"),
+         {},
+         [](const TResultado& r) {
+             EXPECT_TRUE(r.linhas.value(0).contains("|2.345|MG|")) << r.linhas.value(0).toStdString();
+         }},
+    };
+    for (const CasoRajada& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        const TResultado umaAUma = Roda(caso, false);
+        caso.confere(umaAUma);
+        const TResultado deUmaVez = Roda(caso, true);
+        EXPECT_EQ(deUmaVez, umaAUma);
+    }
+}
+
+// A question of a cell's end answered in a real box: the keys typed at once
+// after the answer, while the window waits to be active again, reach the
+// grid on the column the answer chose.
+TEST_F(Quadro6, KeysRightAfterARealBoxReachTheGrid)
+{
+    struct Caso {
+        const char* nome;
+        int col;             // edited
+        const char* texto;   // typed there over what it held
+        Qt::KeyboardModifiers mover;  // with Tab
+        const char* botao;
+        int coluna;          // where the cursor then stands
+        Qt::Key tecla;       // typed at once after the answer
+        const char* celula;  // that cell after it, in its open editor
+    } const casos[] = {
+        {"Zero, yes", Col::colPercentualFranquia, "0", Qt::ShiftModifier, "&Sim", Col::colFranquia, Qt::Key_N, "N"},
+        {"Zero, no", Col::colPercentualFranquia, "0", Qt::ShiftModifier, "&Não", Col::colPercentualFranquia,
+         Qt::Key_7, "07"},
+        {"a large percentage, yes", Col::colPercentual, "150", Qt::NoModifier, "&Sim", Col::colBeneficiarios,
+         Qt::Key_7, "7"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        fra_ = std::make_unique<TfraContratoColetivo>();
+        Abre();
+        auto l = LinhaValida();
+        l[Col::colFranquia] = "S";
+        l[Col::colPercentual] = "-5,00";
+        l[Col::colPercentualFranquia] = "5,00";
+        PoeLinha(1, l);
+        Clica(caso.col, 1);
+        Tecla(Qt::Key_F2);
+        for (int i = 0; i < 6; ++i)
+            Tecla(Qt::Key_Backspace);
+        Digita(QString::fromLatin1(caso.texto));
+        QWindow* janela = fra_->windowHandle();
+        {
+            kvd_teste::CaixasReais caixas({QString::fromUtf8(caso.botao)});
+            QTest::keyClick(Alvo(), Qt::Key_Tab, caso.mover);
+            ASSERT_EQ(caixas.Pendentes(), 0);
+            ASSERT_FALSE(fra_->isActiveWindow());  // the window system has yet to give it back
+            // Typed now, the keys go to the window's focus as soon as it gets them.
+            EXPECT_TRUE(fra_->focusWidget() == &G() || G().isAncestorOf(fra_->focusWidget()));
+            EXPECT_TRUE(fra_->focusWidget() && fra_->focusWidget()->isVisible());
+            QTest::keyClick(janela, caso.tecla);
+            ASSERT_TRUE(kvd_teste::EsperaAtivacao(*fra_));
+        }
+        EXPECT_EQ(G().Col(), caso.coluna);
+        EXPECT_TRUE(G().EditorMode());
+        EXPECT_TRUE(G().isAncestorOf(QApplication::focusWidget()));
+        EXPECT_EQ(G().Cells(caso.coluna, 1), QString::fromLatin1(caso.celula));
+    }
+}
+
+// A move that leaves an open editor opens the editor of the new cell, after
+// the key handler has taken the Enter that does it; into the beneficiaries,
+// and out of the franchise columns, the new cell stays closed.
+TEST_F(Quadro6, LeavingAnOpenEditorOpensTheNextCell)
+{
+    Abre();
+    struct Caso {
+        const char* nome;
+        std::map<int, QString> mudancas;
+        int col;             // clicked, then F2
+        Qt::Key tecla;       // the move
+        int novaCol;
+        bool editor;         // open in the new cell
+        const char* texto;   // the editor's text (open) or the new cell's
+        const char* celula;  // the new cell (open: under its editor)
+    } const casos[] = {
+        // The modality's code is toggled to its text (the cell closed), then
+        // the editor shows the code.
+        {"into the modality", {{Col::colModalidade, "Sem patrocinador"}}, Col::colContrato, Qt::Key_Tab,
+         Col::colModalidade, true, "2", "2"},
+        // Any key fills an empty percentage.
+        {"into an empty percentage", {{Col::colPercentual, ""}}, Col::colFimAnalise, Qt::Key_Tab, Col::colPercentual,
+         true, "0,00", "0,00"},
+        {"back into the percentage", {}, Col::colBeneficiarios, Qt::Key_Left, Col::colPercentual, true, "10,00",
+         "10,00"},
+        {"into the beneficiaries", {}, Col::colPercentual, Qt::Key_Tab, Col::colBeneficiarios, false, "1.234",
+         "1.234"},
+        {"out of the franchise", {{Col::colFranquia, "S"}, {Col::colPercentualFranquia, "15,00"}}, Col::colFranquia,
+         Qt::Key_Tab, Col::colPercentualFranquia, false, "15,00", "15,00"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        auto l = LinhaValida();
+        for (const auto& [c, v] : caso.mudancas)
+            l[c] = v;
+        PoeLinha(1, l);
+        Clica(caso.col, 1);
+        ScriptedDialogs nenhuma;
+        Tecla(Qt::Key_F2);
+        if (caso.tecla == Qt::Key_Left)
+            Tecla(Qt::Key_Home);  // the caret at the start: Left walks out of the cell
+        ASSERT_TRUE(G().EditorMode());
+        Tecla(caso.tecla);
+        EXPECT_EQ(G().Col(), caso.novaCol);
+        EXPECT_EQ(G().Row(), 1);
+        EXPECT_EQ(G().EditorMode(), caso.editor);
+        if (caso.editor) {
+            EXPECT_EQ(G().InplaceEditor()->text(), QString::fromUtf8(caso.texto));
+            EXPECT_TRUE(G().isAncestorOf(QApplication::focusWidget()));
+        }
+        EXPECT_EQ(G().Cells(caso.novaCol, 1), QString::fromUtf8(caso.celula));
+        if (G().EditorMode())
+            Tecla(Qt::Key_Escape);
+    }
+}
+
+// Enter on the plan code after keys were typed there: the result of Left
+// and then Enter; Up and Down forget the typed code.
+TEST_F(Quadro6, EnterAfterTypingOnThePlanCode)
+{
+    Abre();
+    EscolhePlanoNaLista(2);  // no registration: the plan code is typed
+    struct Caso {
+        const char* nome;
+        std::vector<int> teclas;  // after the click on the plan code ('a'..'z': typed)
+        int col;
+        bool editor;
+        const char* celula;  // the plan code
+    } const casos[] = {
+        // Left moves the caret, Enter ends the edit where it is.
+        {"typed", {'a', 'b', '1', Qt::Key_Return}, Col::colCodigoPlano, false, "AB1"},
+        // The typed code was taken back, the editor closed: Left reaches the
+        // franchise percentage, and Enter, after keys typed on the plan code,
+        // brings the cursor back to it and opens its editor.
+        {"typed, then taken back", {'x', Qt::Key_Escape, Qt::Key_Return}, Col::colCodigoPlano, true, "PL"},
+        // Only once: the next Enter opens the editor again where it stands.
+        {"typed, Enter twice", {'a', Qt::Key_Return, Qt::Key_Return}, Col::colCodigoPlano, true, "A"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        auto l = LinhaValida();
+        l[Col::colCodigoPlano] = "PL";
+        l[Col::colFranquia] = "S";
+        l[Col::colPercentualFranquia] = "15,00";
+        PoeLinha(1, l);
+        Clica(Col::colCodigoPlano, 1);
+        ScriptedDialogs nenhuma;
+        for (int t : caso.teclas) {
+            if (t >= 'a' && t <= 'z')
+                Digita(QString(QChar(t)));
+            else
+                Tecla(t);
+        }
+        EXPECT_EQ(G().Col(), caso.col);
+        EXPECT_EQ(G().EditorMode(), caso.editor);
+        EXPECT_EQ(G().Cells(Col::colCodigoPlano, 1), QString::fromLatin1(caso.celula));
+        if (G().EditorMode())
+            Tecla(Qt::Key_Escape);
+    }
+}
+
+// An empty row left downwards is removed on the way: the cursor lands on the
+// row the user was going to, and the keys typed behind the move land there.
+TEST_F(Quadro6Rajada, AnEmptyRowLeftIsRemovedBeforeTheNextKeys)
+{
+    const std::vector<CasoRajada> casos = {
+        {"Page Down from an empty row", 1, {LinhaValida("C-1"), {}, LinhaValida("C-3")}, Col::colContrato, 2,
+         TRajadaTeclas().Tecla(Qt::Key_PageDown).Texto("X").Tecla(Qt::Key_Return),
+         {},
+         [](const TResultado& r) {
+             ASSERT_EQ(r.linhas.size(), 2);
+             EXPECT_TRUE(r.linhas[1].contains("|X|")) << r.linhas[1].toStdString();
+             EXPECT_EQ(r.row, 2);
+         }},
+        // Down becomes Enter: the cursor stays on the row that followed.
+        {"Down from an empty row", 1, {LinhaValida("C-1"), {}, LinhaValida("C-3")}, Col::colContrato, 2,
+         TRajadaTeclas().Tecla(Qt::Key_Down).Texto("Y").Tecla(Qt::Key_Return),
+         {},
+         [](const TResultado& r) {
+             ASSERT_EQ(r.linhas.size(), 2);
+             EXPECT_TRUE(r.linhas[1].contains("|Y|")) << r.linhas[1].toStdString();
+             EXPECT_EQ(r.row, 2);
+         }},
+        // On the last row Up stays Up when that row was the removed one's place.
+        {"Up from an empty row above the last", 1, {LinhaValida("C-1"), {}, LinhaValida("C-3")}, Col::colContrato, 2,
+         TRajadaTeclas().Tecla(Qt::Key_Up).Texto("W").Tecla(Qt::Key_Return),
+         {},
+         [](const TResultado& r) {
+             ASSERT_EQ(r.linhas.size(), 2);
+             EXPECT_TRUE(r.linhas[0].contains("|W|")) << r.linhas[0].toStdString();
+             EXPECT_EQ(r.row, 1);
+         }},
+        // The removed row was the last: Up becomes Down, the cursor stays on the row above it.
+        {"Up from an empty last row", 1, {LinhaValida("C-1"), LinhaValida("C-2"), {}}, Col::colContrato, 3,
+         TRajadaTeclas().Tecla(Qt::Key_Up).Texto("V").Tecla(Qt::Key_Return),
+         {},
+         [](const TResultado& r) {
+             ASSERT_EQ(r.linhas.size(), 2);
+             EXPECT_TRUE(r.linhas[1].contains("|V|")) << r.linhas[1].toStdString();
+             EXPECT_EQ(r.row, 2);
+         }},
+        // The only row: emptied in place, nothing moves.
+        {"Down and Up on the only row, empty", 1, {}, Col::colContrato, 1,
+         TRajadaTeclas().Tecla(Qt::Key_Down).Tecla(Qt::Key_Up).Tecla(Qt::Key_Down),
+         {},
+         [](const TResultado& r) {
+             EXPECT_EQ(r.linhas, QStringList{QString(17, QLatin1Char('|'))});
+             EXPECT_EQ(r.row, 1);
+             EXPECT_EQ(r.col, Col::colContrato);
+         }},
+    };
+    for (const CasoRajada& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        const TResultado umaAUma = Roda(caso, false);
+        caso.confere(umaAUma);
+        const TResultado deUmaVez = Roda(caso, true);
+        EXPECT_EQ(deUmaVez, umaAUma);
+    }
+}
+
+// Column 16 accepted on a row that no longer changes its franchise: the
+// cursor goes on as with a Tab, before the keys typed behind the Enter.
+TEST_F(Quadro6Rajada, TheTabAfterAFranchisePercentageComesBeforeTheNextKeys)
+{
+    auto roda = [this](bool deUmaVez) {
+        fra_ = std::make_unique<TfraContratoColetivo>();
+        Abre();
+        auto l = LinhaValida();
+        l[Col::colFranquia] = "S";
+        l[Col::colPercentual] = "-5,00";
+        l[Col::colPercentualFranquia] = "5,00";
+        PoeLinha(1, l);
+        Clica(Col::colPercentualFranquia, 1);
+        Tecla(Qt::Key_F2);
+        for (int i = 0; i < 6; ++i)
+            Tecla(Qt::Key_Backspace);
+        Digita("7");
+        // Only the program changes the franchise under an open percentage.
+        PoeLinha(1, {{Col::colFranquia, "N"}});
+        TRajadaTeclas t;
+        t.Tecla(Qt::Key_Return).Tecla(Qt::Key_Tab).Tecla(Qt::Key_End, Qt::KeyboardModifiers(Qt::ControlModifier)).Texto(" x");
+        ScriptedDialogs nenhuma;
+        if (deUmaVez)
+            t.Envia();
+        else
+            t.UmaAUma();
+        const QWidget* foco = QApplication::focusWidget();
+        return QStringList{G().Cells(Col::colPercentualFranquia, 1), QString::number(G().Col()),
+                           foco ? foco->objectName() : QStringLiteral("-"), fra_->mmJustif->toPlainText()};
+    };
+    const QStringList umaAUma = roda(false);
+    // Enter ends the edit, the Tab it brings reaches the plan code, the
+    // user's Tab the justification.
+    EXPECT_EQ(umaAUma, (QStringList{"7,00", QString::number(Col::colCodigoPlano), "mmJustif", "Justificativa x"}));
+    EXPECT_EQ(roda(true), umaAUma);
 }
