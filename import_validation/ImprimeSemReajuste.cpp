@@ -13,6 +13,7 @@
 #include <QSignalBlocker>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 TfrmImprimeSemReajuste::TfrmImprimeSemReajuste(QWidget* parent) : TForm(parent)
 {
@@ -114,24 +115,16 @@ void TfrmImprimeSemReajuste::DBLookupComboBox1Click(QObject*)
 void TfrmImprimeSemReajuste::btnImprimeClick(QObject*)
 {
     if (dmKWS && DBLookupComboBox1->currentIndex() >= 0) {
-        TQuery* tx = dmKWS->qryTxComunicado;
-        tx->Close();
-        tx->SQL().clear();
-        tx->SQL() << QStringLiteral("SELECT * FROM TB_COMUNICADO_SEM_REAJUSTE")
-                  << QStringLiteral("WHERE IN_TRANSMITIDO = :TRANSMITIDO")
-                  << QStringLiteral("AND NR_REGS_OPER = :NR_REGS_OPER") << QStringLiteral("AND DT_INIC_VIGN = :DT_INIC_VIGN");
-        tx->ParamByName(QStringLiteral("TRANSMITIDO")).SetAsBoolean(false);
-        tx->ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(CodigoOperadora());
-        tx->ParamByName(QStringLiteral("DT_INIC_VIGN")).SetAsString(DateToIso(std::floor(KeyValue())));
-        tx->Open();
+        // The year printed is the window's own, which no other window reopens.
+        const std::unique_ptr<TQuery> tx(dmKWS->NovaConsulta(QStringLiteral("qryTxComunicado"), nullptr));
         // The contracts are read for the communication found; without one, what
         // another page left open is not printed under this year.
-        if (!tx->IsEmpty()) {
+        if (dmKWS->AbreAnoNaoTransmitido(*tx, CodigoOperadora(), KeyValue())) {
             const QString operadora = tx->FieldByName(QStringLiteral("NR_REGS_OPER")).AsString();
             dmKWS->AbrePlanosOperadora(operadora);
             dmKWS->AbreSemReajustesAno(operadora, tx->FieldByName(QStringLiteral("DT_INIC_VIGN")).AsDateTime());
             if (!dmKWS->qrySemReajContr->IsEmpty()) {
-                TfrmRelSemReajuste relatorio(*dmKWS);
+                TfrmRelSemReajuste relatorio(*dmKWS, *tx);
                 relatorio.Preview();
             }
         }
