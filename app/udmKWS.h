@@ -97,9 +97,9 @@ public:
     // one layout family (the current one, or the older), in date order.
     void AbrePeriodosReajuste(const QString& codigo, bool layoutAtual);
     // The same three queries, forward-only, for a consumer that walks the rows
-    // once forward inside one operation (a report, the validation, the
-    // writer): rows are read from the statements as the walk advances. The
-    // queries stay open while the returned reading lives; it closes them.
+    // once forward inside one operation (the validation, the writer): rows
+    // are read from the statements as the walk advances. The queries stay
+    // open while the returned reading lives; it closes them.
     class TLeituraReajustes;
     [[nodiscard]] TLeituraReajustes LeReajustesComunicado(const QString& codigo, TDateTime data, int sequencia);
     void AbrePlanosOperadora(const QString& codigo);
