@@ -591,11 +591,16 @@ bool TdmKWS::ExistemComunicadosAntigos(const QString& codigo)
     return !q->IsEmpty();
 }
 
-void TdmKWS::AbrePeriodosReajuste(const QString& codigo, bool layoutAtual)
+void TdmKWS::AbrePeriodosReajuste(const QString& codigo, bool layoutAtual, bool soNaoTransmitidos)
 {
-    Monta(qrySelPeriodoReajuste, {"SELECT DISTINCT DT_INIC_VIGN", "FROM TB_COMUNICADO", "WHERE NR_REGS_OPER = :NR_REGS_OPER",
-                                  layoutAtual ? "and versao_KVD >= :VERSAO_LIMITE" : "and versao_KVD < :VERSAO_LIMITE",
-                                  "ORDER BY DT_INIC_VIGN"});
+    Monta(qrySelPeriodoReajuste, {"SELECT DISTINCT DT_INIC_VIGN", "FROM TB_COMUNICADO", "WHERE NR_REGS_OPER = :NR_REGS_OPER"});
+    if (soNaoTransmitidos)
+        qrySelPeriodoReajuste->SQL() << QStringLiteral("AND IN_TRANSMITIDO = :NAO_TRANSMITIDO");
+    qrySelPeriodoReajuste->SQL() << (layoutAtual ? QStringLiteral("and versao_KVD >= :VERSAO_LIMITE")
+                                                 : QStringLiteral("and versao_KVD < :VERSAO_LIMITE"))
+                                 << QStringLiteral("ORDER BY DT_INIC_VIGN");
+    if (soNaoTransmitidos)
+        qrySelPeriodoReajuste->ParamByName(QStringLiteral("NAO_TRANSMITIDO")).SetAsBoolean(false);
     qrySelPeriodoReajuste->ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(codigo);
     qrySelPeriodoReajuste->ParamByName(QStringLiteral("VERSAO_LIMITE")).SetAsString(kVersaoAtual);
     qrySelPeriodoReajuste->Open();

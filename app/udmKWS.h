@@ -94,8 +94,9 @@ public:
     // join's own, read forward as the pages are laid out.
     void AbreReajustesImpressao(TQuery& juncao, const QString& codigo, TDateTime data, int sequencia, int ordem);
     // Opens qrySelPeriodoReajuste on the operator's communication dates of
-    // one layout family (the current one, or the older), in date order.
-    void AbrePeriodosReajuste(const QString& codigo, bool layoutAtual);
+    // one layout family (the current one, or the older), in date order; with
+    // soNaoTransmitidos only the dates that hold an untransmitted communication.
+    void AbrePeriodosReajuste(const QString& codigo, bool layoutAtual, bool soNaoTransmitidos = false);
     // The same three queries, forward-only, for a consumer that walks the rows
     // once forward inside one operation (the validation, the writer): rows
     // are read from the statements as the walk advances. The queries stay

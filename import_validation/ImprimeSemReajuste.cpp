@@ -1,5 +1,6 @@
 #include "import_validation/ImprimeSemReajuste.h"
 
+#include "app/ComunicadoSemReajuste.h"
 #include "app/udmKWS.h"
 #include "import_validation/RelSemReajuste.h"
 #include "platform/db/Query.h"
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 TfrmImprimeSemReajuste::TfrmImprimeSemReajuste(QWidget* parent) : TForm(parent)
 {
@@ -92,18 +94,10 @@ void TfrmImprimeSemReajuste::FormActivate(QObject*)
     }
     if (!dmKWS)
         return;
-    TQuery* q = dmKWS->qrySelPeriodoSemReajuste;
-    q->Close();
-    q->SQL().clear();
-    q->SQL() << QStringLiteral("SELECT DT_INIC_VIGN, IN_TRANSMITIDO")
-             << QStringLiteral("FROM TB_COMUNICADO_SEM_REAJUSTE") << QStringLiteral("WHERE NR_REGS_OPER = :NR_REGS_OPER")
-             << QStringLiteral("ORDER BY DT_INIC_VIGN");
-    q->ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(CodigoOperadora());
-    q->Open();
+    const std::vector<ComunicadoSemReajuste::TAno> anos = ComunicadoSemReajuste::AbreAnos(*dmKWS, CodigoOperadora());
     const QSignalBlocker bloqueio(DBLookupComboBox1);
-    for (q->First(); !q->Eof(); q->Next())
-        DBLookupComboBox1->addItem(q->FieldByName(QStringLiteral("Ano")).AsString(),
-                                   std::floor(q->FieldByName(QStringLiteral("DT_INIC_VIGN")).AsDateTime()));
+    for (const ComunicadoSemReajuste::TAno& ano : anos)
+        DBLookupComboBox1->addItem(QString::number(ComunicadoSemReajuste::Ano(ano.data)), ano.data);
     DBLookupComboBox1->setCurrentIndex(-1);
 }
 
