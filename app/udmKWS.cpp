@@ -118,6 +118,15 @@ void Monta(TQuery* q, std::initializer_list<const char*> linhas)
         q->SQL() << QString::fromUtf8(l);
 }
 
+// The plan x no-adjustment join of one operator: its one statement, which
+// the year and the order follow where it is opened for a year.
+void MontaJuncaoSemReajuste(TQuery* q)
+{
+    Monta(q, {"SELECT", "   P.NM_PLANO,", "   P.NR_REG_PLANO,", "   R.*", "FROM ", "   TB_PLANO_REAJUSTE P,",
+              "   TB_SEM_REAJUSTE R", "WHERE P.SEQ_PLANO = R.SEQ_PLANO", "AND P.NR_REGS_OPER = R.NR_REGS_OPER",
+              "AND R.NR_REGS_OPER = :NR_REGS_OPER"});
+}
+
 }  // namespace
 
 TdmKWS::TdmKWS(QObject* parent) : QObject(parent)
@@ -203,12 +212,8 @@ TdmKWS::TdmKWS(QObject* parent) : QObject(parent)
     qrySemReajuste = query("qrySemReajuste", todosSemReajuste);
     qrySemReajusteIncl = query("qrySemReajusteIncl", todosSemReajuste);
     // Matches no operator until it is opened for one (AbreSemReajustesAno).
-    qrySemReajContr = query("qrySemReajContr", QStringLiteral("SELECT\n   P.NM_PLANO,\n   P.NR_REG_PLANO,\n"
-                                                              "   R.*\nFROM \n   TB_PLANO_REAJUSTE P,\n"
-                                                              "   TB_SEM_REAJUSTE R\n"
-                                                              "WHERE P.SEQ_PLANO = R.SEQ_PLANO\n"
-                                                              "AND P.NR_REGS_OPER = R.NR_REGS_OPER\n"
-                                                              "AND R.NR_REGS_OPER = :NR_REGS_OPER"));
+    qrySemReajContr = query("qrySemReajContr", QString());
+    MontaJuncaoSemReajuste(qrySemReajContr);
     qrySemReajContr->ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(QString());
     qrySemReajContr->SetUpdateTableName(QStringLiteral("TB_SEM_REAJUSTE"));
     qrySemReajContr->AddCalcField(QStringLiteral("NM_PATR"), TFieldType::ftString, 30);
@@ -835,10 +840,8 @@ void TdmKWS::AbreIncItemDespesa(const QString& codigo, TDateTime data, int seque
 void TdmKWS::AbreSemReajustesAno(const QString& codigo, TDateTime data)
 {
     TQuery* q = qrySemReajContr;
-    Monta(q, {"SELECT", "   P.NM_PLANO,", "   P.NR_REG_PLANO,", "   R.*", "FROM ", "   TB_PLANO_REAJUSTE P,",
-              "   TB_SEM_REAJUSTE R", "WHERE P.SEQ_PLANO = R.SEQ_PLANO", "AND P.NR_REGS_OPER = R.NR_REGS_OPER",
-              "AND R.NR_REGS_OPER = :NR_REGS_OPER", "AND R.DT_INIC_VIGN = :DT_INIC_VIGN",
-              "ORDER BY P.SEQ_PLANO, R.NR_CONTRATO"});
+    MontaJuncaoSemReajuste(q);
+    q->SQL() << QStringLiteral("AND R.DT_INIC_VIGN = :DT_INIC_VIGN") << QStringLiteral("ORDER BY P.SEQ_PLANO, R.NR_CONTRATO");
     q->ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(codigo);
     BindData(q, QStringLiteral("DT_INIC_VIGN"), data);
     q->Open();
