@@ -112,17 +112,4 @@ void GravaContratos(TdmKWS& dm, const QString& operadora, TDateTime data, const 
     transacao.Commit();
 }
 
-bool AbreAnoNaoTransmitido(TdmKWS& dm, const QString& operadora, TDateTime data)
-{
-    TQuery* q = dm.qryTxComunicado;
-    Monta(q, {QStringLiteral("SELECT * FROM TB_COMUNICADO_SEM_REAJUSTE"),
-              QStringLiteral("WHERE IN_TRANSMITIDO = :NAO_TRANSMITIDO"), QStringLiteral("AND NR_REGS_OPER = :NR_REGS_OPER"),
-              QStringLiteral("AND DT_INIC_VIGN = :DT_INIC_VIGN")});
-    q->ParamByName(QStringLiteral("NAO_TRANSMITIDO")).SetAsBoolean(false);
-    q->ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(operadora);
-    q->ParamByName(QStringLiteral("DT_INIC_VIGN")).SetAsString(DateToIso(std::floor(data)));
-    q->Open();
-    return !q->IsEmpty();
-}
-
 }  // namespace ComunicadoSemReajuste

@@ -44,8 +44,4 @@ struct TContrato {
 void GravaContratos(TdmKWS& dm, const QString& operadora, TDateTime data, const std::vector<TContrato>& contratos,
                     bool reabre);
 
-// Reopens the data module's qryTxComunicado on the operator's year when it is
-// not transmitted yet; true when the year is there.
-bool AbreAnoNaoTransmitido(TdmKWS& dm, const QString& operadora, TDateTime data);
-
 }  // namespace ComunicadoSemReajuste

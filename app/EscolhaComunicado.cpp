@@ -13,7 +13,6 @@
 namespace {
 
 // The first layout of the current family.
-const QString kVersaoAtual = QStringLiteral("3.0.0");
 
 }  // namespace
 
@@ -59,20 +58,7 @@ void TEscolhaComunicado::CarregaDatas(const QString& operadora, const QString& f
     if (!dmKWS)
         return;
     TQuery* q = dmKWS->qrySelPeriodoReajuste;
-    q->Close();
-    q->SQL().clear();
-    q->SQL() << QStringLiteral("SELECT DISTINCT DT_INIC_VIGN") << QStringLiteral("FROM TB_COMUNICADO")
-             << QStringLiteral("WHERE NR_REGS_OPER = :NR_REGS_OPER");
-    if (quais_ == dtNaoTransmitidas)
-        q->SQL() << QStringLiteral("AND IN_TRANSMITIDO = :NAO");
-    q->SQL() << (familia == QLatin1String("3") ? QStringLiteral("AND VERSAO_KVD >= :VERSAO_LIMITE")
-                                               : QStringLiteral("AND VERSAO_KVD < :VERSAO_LIMITE"))
-             << QStringLiteral("ORDER BY DT_INIC_VIGN");
-    q->ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(operadora);
-    if (quais_ == dtNaoTransmitidas)
-        q->ParamByName(QStringLiteral("NAO")).SetAsBoolean(false);
-    q->ParamByName(QStringLiteral("VERSAO_LIMITE")).SetAsString(kVersaoAtual);
-    q->Open();
+    dmKWS->AbrePeriodosReajuste(operadora, familia == QLatin1String("3"), quais_ == dtNaoTransmitidas);
     {
         const QSignalBlocker bloqueio(datas_);
         for (q->First(); !q->Eof(); q->Next())

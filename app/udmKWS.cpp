@@ -118,6 +118,15 @@ void Monta(TQuery* q, std::initializer_list<const char*> linhas)
         q->SQL() << QString::fromUtf8(l);
 }
 
+// The plan x no-adjustment join of one operator: its one statement, which
+// the year and the order follow where it is opened for a year.
+void MontaJuncaoSemReajuste(TQuery* q)
+{
+    Monta(q, {"SELECT", "   P.NM_PLANO,", "   P.NR_REG_PLANO,", "   R.*", "FROM ", "   TB_PLANO_REAJUSTE P,",
+              "   TB_SEM_REAJUSTE R", "WHERE P.SEQ_PLANO = R.SEQ_PLANO", "AND P.NR_REGS_OPER = R.NR_REGS_OPER",
+              "AND R.NR_REGS_OPER = :NR_REGS_OPER"});
+}
+
 }  // namespace
 
 TdmKWS::TdmKWS(QObject* parent) : QObject(parent)
@@ -169,9 +178,8 @@ TdmKWS::TdmKWS(QObject* parent) : QObject(parent)
     qryReajuste->setObjectName(QStringLiteral("qryReajuste"));
     qryReajuste->SetConnection(adoconKWS);
     qryReajuste->SetSQL(todosReajustes);
-    qryReajContr = query("qryReajContr", QString());
+    qryReajContr = NovaJuncao(this);
     qryReajContr->SetUpdateTableName(QStringLiteral("TB_REAJUSTE"));
-    qryReajContr->AddCalcField(QStringLiteral("NM_PATR"), TFieldType::ftString, 30);
     QryIncReajuste = query("QryIncReajuste", todosReajustes);
     qryContrato = query("qryContrato", todosContratos);
     qryContratoIncl = query("qryContratoIncl", todosContratos);
@@ -204,12 +212,8 @@ TdmKWS::TdmKWS(QObject* parent) : QObject(parent)
     qrySemReajuste = query("qrySemReajuste", todosSemReajuste);
     qrySemReajusteIncl = query("qrySemReajusteIncl", todosSemReajuste);
     // Matches no operator until it is opened for one (AbreSemReajustesAno).
-    qrySemReajContr = query("qrySemReajContr", QStringLiteral("SELECT\n   P.NM_PLANO,\n   P.NR_REG_PLANO,\n"
-                                                              "   R.*\nFROM \n   TB_PLANO_REAJUSTE P,\n"
-                                                              "   TB_SEM_REAJUSTE R\n"
-                                                              "WHERE P.SEQ_PLANO = R.SEQ_PLANO\n"
-                                                              "AND P.NR_REGS_OPER = R.NR_REGS_OPER\n"
-                                                              "AND R.NR_REGS_OPER = :NR_REGS_OPER"));
+    qrySemReajContr = query("qrySemReajContr", QString());
+    MontaJuncaoSemReajuste(qrySemReajContr);
     qrySemReajContr->ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(QString());
     qrySemReajContr->SetUpdateTableName(QStringLiteral("TB_SEM_REAJUSTE"));
     qrySemReajContr->AddCalcField(QStringLiteral("NM_PATR"), TFieldType::ftString, 30);
@@ -222,7 +226,6 @@ TdmKWS::TdmKWS(QObject* parent) : QObject(parent)
     qryItemDespReaj->SetUpdateTableName(QStringLiteral("TB_ITEM_DESP_REAJUSTE"));
     qryExisteItemDesp = query("qryExisteItemDesp", QString());
     qryExcluiItemReaj = query("qryExcluiItemReaj", QString());
-    qryFatorModerador = query("qryFatorModerador", QString());
     qryIncItemDespesa = query("qryIncItemDespesa", QString());
     qryGravaDespesas = query("qryGravaDespesas", todosItens);
     qryReajusteDespesaIncl = query("qryReajusteDespesaIncl", todosItens);
@@ -262,7 +265,6 @@ TdmKWS::TdmKWS(QObject* parent) : QObject(parent)
     imp.Add(QStringLiteral("seq_comunicado"), TFieldType::ftInteger);
 
     // Event bindings.
-    qryReajContr->OnCalcFields = [this](TDataSet& d) { qryReajContrCalcFields(d); };
     qrySemReajContr->OnCalcFields = [this](TDataSet& d) { qrySemReajContrCalcFields(d); };
     qrySelPeriodoReajuste->OnCalcFields = [this](TDataSet& d) { qrySelPeriodoReajusteCalcFields(d); };
     qrySelPeriodoSemReajuste->OnCalcFields = [this](TDataSet& d) { qrySelPeriodoSemReajusteCalcFields(d); };
@@ -392,7 +394,75 @@ void CondicoesItem(TQuery* q, const char* prefixo, const QString& codigo, TDateT
     q->ParamByName(QStringLiteral("SEQ_REAJUSTE")).SetAsInteger(reajuste);
 }
 
+// The plan x adjustment join of one communication: its one statement. `de`
+// is how the plans are joined (the order by plan leads with them), `ordem`
+// the order line its reader needs (none: the join's own order).
+void MontaJuncao(TQuery* q, const char* de, const QString& ordem, const QString& codigo, TDateTime data,
+                 int sequencia)
+{
+    Monta(q, {"SELECT P.NM_PLANO,", "       P.NR_REG_PLANO,", "       R.*", de, "       TB_REAJUSTE R",
+              " WHERE P.SEQ_PLANO = R.SEQ_PLANO", "   AND P.NR_REGS_OPER = R.NR_REGS_OPER",
+              "   AND R.NR_REGS_OPER = :NR_REGS_OPER", "   AND R.DT_INIC_VIGN = :DT_INIC_VIGN",
+              "   AND R.SEQ_COMUNICADO = :SEQ_COMUNICADO"});
+    if (!ordem.isEmpty())
+        q->SQL() << ordem;
+    q->ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(codigo);
+    BindData(q, QStringLiteral("DT_INIC_VIGN"), data);
+    q->ParamByName(QStringLiteral("SEQ_COMUNICADO")).SetAsInteger(sequencia);
+}
+
+const char* const kJuncaoPlanos = "  FROM TB_PLANO_REAJUSTE P,";
+
+// The adjustment rows of one communication as TB_REAJUSTE holds them.
+void MontaReajustes(TQuery* q, const QString& codigo, TDateTime data, int sequencia)
+{
+    Monta(q, {"SELECT *", "  FROM TB_REAJUSTE", " WHERE NR_REGS_OPER = :NR_REGS_OPER",
+              " AND DT_INIC_VIGN = :DT_INIC_VIGN", " AND SEQ_COMUNICADO = :SEQ_COMUNICADO"});
+    q->ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(codigo);
+    BindData(q, QStringLiteral("DT_INIC_VIGN"), data);
+    q->ParamByName(QStringLiteral("SEQ_COMUNICADO")).SetAsInteger(sequencia);
+}
+
+// The operator's plans.
+void MontaPlanos(TQuery* q, const QString& codigo)
+{
+    Monta(q, {"SELECT *", "  FROM TB_PLANO_REAJUSTE", " WHERE NR_REGS_OPER = :NR_REGS_OPER"});
+    q->ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(codigo);
+}
+
+// The items of one adjustment joined with their names and their place in the
+// item table: the columns the reader needs, then the one statement of what
+// follows them. `quadro` is the line choosing the items' table.
+void MontaItens(TQuery* q, std::initializer_list<const char*> colunas, const QString& quadro, const QString& codigo,
+                TDateTime data, int sequencia, int plano, int reajuste)
+{
+    Monta(q, colunas);
+    q->SQL() << QStringLiteral("FROM") << QStringLiteral("  TB_ITEM_DESP_REAJUSTE AS ID, TA_TIPO_ITEM_DESP_ASSISTENCIAL I, ")
+             << QStringLiteral("  RL_TIPO_OPER_ITEM_DESP_ASST TI ");
+    CondicoesItem(q, "ID.", codigo, data, sequencia, plano, reajuste);
+    q->SQL() << QStringLiteral("  AND ID.CD_ITEM_DESP_ASST = I.CD_ITEM_DESP_ASST ")
+             << QStringLiteral("  AND ID.CD_ITEM_DESP_ASST = TI.CD_ITEM_DESP_ASST ") << quadro
+             << QStringLiteral("ORDER BY TI.CD_QUADRO DESC,TI.NR_ORDE_ITEM ");
+    q->ParamByName(QStringLiteral("CD_QUADRO")).SetAsString(QStringLiteral("3"));
+}
+
 }  // namespace
+
+TQuery* TdmKWS::NovaConsulta(const QString& nome, QObject* dono) const
+{
+    auto* q = new TQuery(dono);
+    q->setObjectName(nome);
+    q->SetConnection(adoconKWS);
+    return q;
+}
+
+TQuery* TdmKWS::NovaJuncao(QObject* dono)
+{
+    TQuery* q = NovaConsulta(QStringLiteral("qryReajContr"), dono);
+    q->AddCalcField(QStringLiteral("NM_PATR"), TFieldType::ftString, 30);
+    q->OnCalcFields = [this](TDataSet& d) { qryReajContrCalcFields(d); };
+    return q;
+}
 
 void TdmKWS::ObtemUltimaVigencia(const QString& codigo)
 {
@@ -439,8 +509,7 @@ void TdmKWS::AbrePlanosOperadora(const QString& codigo)
 {
     qryPlano->Close();
     qryPlano->SetForwardOnly(false);
-    Monta(qryPlano, {"SELECT *", "  FROM TB_PLANO_REAJUSTE", " WHERE NR_REGS_OPER = :NR_REGS_OPER"});
-    qryPlano->ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(codigo);
+    MontaPlanos(qryPlano, codigo);
     qryPlano->Open();
 }
 
@@ -462,21 +531,10 @@ void TdmKWS::AbreReajustesComunicado(const QString& codigo, TDateTime data, int 
     }
     AbrePlanosOperadora(codigo);
 
-    Monta(qryReajContr, {"SELECT P.NM_PLANO,", "       P.NR_REG_PLANO,", "       R.*", "  FROM TB_PLANO_REAJUSTE P,",
-                         "       TB_REAJUSTE R", " WHERE P.SEQ_PLANO = R.SEQ_PLANO",
-                         "   AND P.NR_REGS_OPER = R.NR_REGS_OPER", "   AND R.NR_REGS_OPER = :NR_REGS_OPER",
-                         "   AND R.DT_INIC_VIGN = :DT_INIC_VIGN", "   AND R.SEQ_COMUNICADO = :SEQ_COMUNICADO"});
-    qryReajContr->SQL() << LinhaOrdem();
-    qryReajContr->ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(codigo);
-    BindData(qryReajContr, QStringLiteral("DT_INIC_VIGN"), data);
-    qryReajContr->ParamByName(QStringLiteral("SEQ_COMUNICADO")).SetAsInteger(sequencia);
+    MontaJuncao(qryReajContr, kJuncaoPlanos, LinhaOrdem(), codigo, data, sequencia);
     qryReajContr->Open();
 
-    Monta(qryReajuste, {"SELECT *", "  FROM TB_REAJUSTE", " WHERE NR_REGS_OPER = :NR_REGS_OPER",
-                        " AND DT_INIC_VIGN = :DT_INIC_VIGN", " AND SEQ_COMUNICADO = :SEQ_COMUNICADO"});
-    qryReajuste->ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(codigo);
-    BindData(qryReajuste, QStringLiteral("DT_INIC_VIGN"), data);
-    qryReajuste->ParamByName(QStringLiteral("SEQ_COMUNICADO")).SetAsInteger(sequencia);
+    MontaReajustes(qryReajuste, codigo, data, sequencia);
     // Each plan key names one plan, so the join holds every adjustment row
     // exactly once unless a row lost its plan: counting the rows, which reads
     // the key's index only, tells whether the join's rows are all of them.
@@ -489,8 +547,11 @@ void TdmKWS::AbreReajustesComunicado(const QString& codigo, TDateTime data, int 
     qryReajuste->Open();
 }
 
-void TdmKWS::AbreReajustesImpressao(const QString& codigo, TDateTime data, int sequencia, int ordem)
+void TdmKWS::AbreReajustesImpressao(TQuery& juncao, const QString& codigo, TDateTime data, int sequencia,
+                                    int ordem)
 {
+    juncao.Close();
+    juncao.SetForwardOnly(true);
     // Neither order sorts the communication before its first row. By plan,
     // the plans lead the join: their index gives them in the report's order
     // and each plan's rows follow in their key's order. The plan's row number,
@@ -498,28 +559,75 @@ void TdmKWS::AbreReajustesImpressao(const QString& codigo, TDateTime data, int s
     // two plans tie there, since a registration may be empty; without it the
     // engine sorts each plan's rows before the plan's first row. By contract,
     // the rows' index of their contract leads.
-    Monta(qryReajContr, {"SELECT P.NM_PLANO,", "       P.NR_REG_PLANO,", "       R.*",
-                         ordem == 0 ? "  FROM TB_PLANO_REAJUSTE P CROSS JOIN" : "  FROM TB_PLANO_REAJUSTE P,",
-                         "       TB_REAJUSTE R", " WHERE P.SEQ_PLANO = R.SEQ_PLANO",
-                         "   AND P.NR_REGS_OPER = R.NR_REGS_OPER", "   AND R.NR_REGS_OPER = :NR_REGS_OPER",
-                         "   AND R.DT_INIC_VIGN = :DT_INIC_VIGN", "   AND R.SEQ_COMUNICADO = :SEQ_COMUNICADO"});
     // Rows of one plan (or contract) stay together, so that each group prints
     // once: plans without registration share the same number.
     if (ordem == 0)
-        qryReajContr->SQL() << QStringLiteral(" ORDER BY P.NR_REG_PLANO, P.SEQ_PLANO, P.ROWID, R.SEQ_REAJUSTE");
+        MontaJuncao(&juncao, "  FROM TB_PLANO_REAJUSTE P CROSS JOIN",
+                    QStringLiteral(" ORDER BY P.NR_REG_PLANO, P.SEQ_PLANO, P.ROWID, R.SEQ_REAJUSTE"), codigo, data,
+                    sequencia);
     else if (ordem == 1)
-        qryReajContr->SQL() << QStringLiteral(" ORDER BY R.NR_CONTRATO, R.SEQ_REAJUSTE");
-    qryReajContr->ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(codigo);
-    BindData(qryReajContr, QStringLiteral("DT_INIC_VIGN"), data);
-    qryReajContr->ParamByName(QStringLiteral("SEQ_COMUNICADO")).SetAsInteger(sequencia);
-    qryReajContr->Open();
+        MontaJuncao(&juncao, kJuncaoPlanos, QStringLiteral(" ORDER BY R.NR_CONTRATO, R.SEQ_REAJUSTE"), codigo, data,
+                    sequencia);
+    else
+        MontaJuncao(&juncao, kJuncaoPlanos, QString(), codigo, data, sequencia);
+    juncao.Open();
 }
 
-void TdmKWS::AbrePeriodosReajuste(const QString& codigo, bool layoutAtual)
+void TdmKWS::AbreComunicadoImpressao(TQuery& q, const QString& codigo, TDateTime data, int sequencia)
 {
-    Monta(qrySelPeriodoReajuste, {"SELECT DISTINCT DT_INIC_VIGN", "FROM TB_COMUNICADO", "WHERE NR_REGS_OPER = :NR_REGS_OPER",
-                                  layoutAtual ? "and versao_KVD >= :VERSAO_LIMITE" : "and versao_KVD < :VERSAO_LIMITE",
-                                  "ORDER BY DT_INIC_VIGN"});
+    Monta(&q, {"SELECT * FROM TB_COMUNICADO", "WHERE NR_REGS_OPER = :NR_REGS_OPER", "AND DT_INIC_VIGN = :DT_INIC_VIGN",
+               "and versao_KVD >= :VERSAO_LIMITE", "AND SEQ_COMUNICADO = :SEQ_COMUNICADO"});
+    q.ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(codigo);
+    BindData(&q, QStringLiteral("DT_INIC_VIGN"), data);
+    q.ParamByName(QStringLiteral("VERSAO_LIMITE")).SetAsString(kVersaoAtual);
+    q.ParamByName(QStringLiteral("SEQ_COMUNICADO")).SetAsInteger(sequencia);
+    q.Open();
+}
+
+void TdmKWS::AbreComunicadoNaoTransmitido(TQuery& q, const QString& codigo, TDateTime data, int sequencia)
+{
+    Monta(&q, {"SELECT * FROM TB_COMUNICADO", "WHERE IN_TRANSMITIDO = :NAO_TRANSMITIDO",
+               "AND NR_REGS_OPER = :NR_REGS_OPER", "AND DT_INIC_VIGN = :DT_INIC_VIGN",
+               " AND SEQ_COMUNICADO= :SEQ_COMUNICADO", " AND versao_KVD >= :VERSAO_LIMITE"});
+    q.ParamByName(QStringLiteral("NAO_TRANSMITIDO")).SetAsBoolean(false);
+    q.ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(codigo);
+    BindData(&q, QStringLiteral("DT_INIC_VIGN"), data);
+    q.ParamByName(QStringLiteral("SEQ_COMUNICADO")).SetAsInteger(sequencia);
+    q.ParamByName(QStringLiteral("VERSAO_LIMITE")).SetAsString(kVersaoAtual);
+    q.Open();
+}
+
+bool TdmKWS::AbreAnoNaoTransmitido(TQuery& q, const QString& codigo, TDateTime data)
+{
+    Monta(&q, {"SELECT * FROM TB_COMUNICADO_SEM_REAJUSTE", "WHERE IN_TRANSMITIDO = :NAO_TRANSMITIDO",
+               "AND NR_REGS_OPER = :NR_REGS_OPER", "AND DT_INIC_VIGN = :DT_INIC_VIGN"});
+    q.ParamByName(QStringLiteral("NAO_TRANSMITIDO")).SetAsBoolean(false);
+    q.ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(codigo);
+    BindData(&q, QStringLiteral("DT_INIC_VIGN"), data);
+    q.Open();
+    return !q.IsEmpty();
+}
+
+bool TdmKWS::ExistemComunicadosAntigos(const QString& codigo)
+{
+    const std::unique_ptr<TQuery> q(NovaConsulta(QStringLiteral("qryComunicadosAntigos"), nullptr));
+    Monta(q.get(), {"SELECT * FROM TB_COMUNICADO", "where versao_KVD < :VERSAO", "  and nr_regs_oper = :OPER"});
+    q->ParamByName(QStringLiteral("VERSAO")).SetAsString(kVersaoAtual);
+    q->ParamByName(QStringLiteral("OPER")).SetAsString(codigo);
+    q->Open();
+    return !q->IsEmpty();
+}
+
+void TdmKWS::AbrePeriodosReajuste(const QString& codigo, bool layoutAtual, bool soNaoTransmitidos)
+{
+    Monta(qrySelPeriodoReajuste, {"SELECT DISTINCT DT_INIC_VIGN", "FROM TB_COMUNICADO", "WHERE NR_REGS_OPER = :NR_REGS_OPER"});
+    if (soNaoTransmitidos)
+        qrySelPeriodoReajuste->SQL() << QStringLiteral("AND IN_TRANSMITIDO = :NAO_TRANSMITIDO");
+    qrySelPeriodoReajuste->SQL() << (layoutAtual ? QStringLiteral("and versao_KVD >= :VERSAO_LIMITE")
+                                                 : QStringLiteral("and versao_KVD < :VERSAO_LIMITE"))
+                                 << QStringLiteral("ORDER BY DT_INIC_VIGN");
+    if (soNaoTransmitidos)
+        qrySelPeriodoReajuste->ParamByName(QStringLiteral("NAO_TRANSMITIDO")).SetAsBoolean(false);
     qrySelPeriodoReajuste->ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(codigo);
     qrySelPeriodoReajuste->ParamByName(QStringLiteral("VERSAO_LIMITE")).SetAsString(kVersaoAtual);
     qrySelPeriodoReajuste->Open();
@@ -532,25 +640,12 @@ TdmKWS::TLeituraReajustes TdmKWS::LeReajustesComunicado(const QString& codigo, T
         q->Close();
         q->SetForwardOnly(true);
     }
-    Monta(qryPlano, {"SELECT *", "  FROM TB_PLANO_REAJUSTE", " WHERE NR_REGS_OPER = :NR_REGS_OPER"});
-    qryPlano->ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(codigo);
+    MontaPlanos(qryPlano, codigo);
     qryPlano->Open();
-    for (TQuery* q : {qryReajContr, qryReajuste}) {
-        if (q == qryReajContr)
-            Monta(q, {"SELECT P.NM_PLANO,", "       P.NR_REG_PLANO,", "       R.*", "  FROM TB_PLANO_REAJUSTE P,",
-                      "       TB_REAJUSTE R", " WHERE P.SEQ_PLANO = R.SEQ_PLANO",
-                      "   AND P.NR_REGS_OPER = R.NR_REGS_OPER", "   AND R.NR_REGS_OPER = :NR_REGS_OPER",
-                      "   AND R.DT_INIC_VIGN = :DT_INIC_VIGN", "   AND R.SEQ_COMUNICADO = :SEQ_COMUNICADO"});
-        else
-            Monta(q, {"SELECT *", "  FROM TB_REAJUSTE", " WHERE NR_REGS_OPER = :NR_REGS_OPER",
-                      " AND DT_INIC_VIGN = :DT_INIC_VIGN", " AND SEQ_COMUNICADO = :SEQ_COMUNICADO"});
-        if (q == qryReajContr)
-            q->SQL() << LinhaOrdem();
-        q->ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(codigo);
-        BindData(q, QStringLiteral("DT_INIC_VIGN"), data);
-        q->ParamByName(QStringLiteral("SEQ_COMUNICADO")).SetAsInteger(sequencia);
-        q->Open();
-    }
+    MontaJuncao(qryReajContr, kJuncaoPlanos, LinhaOrdem(), codigo, data, sequencia);
+    qryReajContr->Open();
+    MontaReajustes(qryReajuste, codigo, data, sequencia);
+    qryReajuste->Open();
     return leitura;
 }
 
@@ -700,21 +795,16 @@ void TdmKWS::AbreItensDespesa()
 void TdmKWS::AbreItensDespReaj(const QString& codigo, TDateTime data, int sequencia, int plano, int reajuste)
 {
     cdsItemDespReaj->Close();
-    TQuery* q = qryItemDespReaj;
-    Monta(q, {"SELECT", "  ID.NR_REGS_OPER, ID.DT_INIC_VIGN,  ID.SEQ_COMUNICADO, ID.SEQ_PLANO,",
-              "  ID.SEQ_REAJUSTE, ID.CD_ITEM_DESP_ASST, ID.VL_FRANQUIA_ITEM_ANTES,  ",
-              "  ID.VL_FRANQUIA_ITEM_APOS,ID.PC_FRANQUIA_ITEM_ANTES,",
-              "  ID.PC_FRANQUIA_ITEM_APOS, ID.TX_OBSERVACAO, I.DE_ITEM_DESP_ASST, ",
-              "  TI.CD_QUADRO,TI.NR_ORDE_ITEM,ID.VL_FRANQUIA_ITEM,ID.PC_FRANQUIA_ITEM ", "FROM",
-              "  TB_ITEM_DESP_REAJUSTE AS ID, TA_TIPO_ITEM_DESP_ASSISTENCIAL I, ", "  RL_TIPO_OPER_ITEM_DESP_ASST TI "});
-    CondicoesItem(q, "ID.", codigo, data, sequencia, plano, reajuste);
-    q->SQL() << QStringLiteral("  AND ID.CD_ITEM_DESP_ASST = I.CD_ITEM_DESP_ASST ")
-             << QStringLiteral("  AND ID.CD_ITEM_DESP_ASST = TI.CD_ITEM_DESP_ASST ")
-             << (LayoutAtual() ? QStringLiteral("  AND TI.CD_QUADRO = :CD_QUADRO ")
-                               : QStringLiteral("  AND TI.CD_QUADRO <> :CD_QUADRO "))
-             << QStringLiteral("ORDER BY TI.CD_QUADRO DESC,TI.NR_ORDE_ITEM ");
-    q->ParamByName(QStringLiteral("CD_QUADRO")).SetAsString(QStringLiteral("3"));
-    q->Open();
+    MontaItens(qryItemDespReaj,
+               {"SELECT", "  ID.NR_REGS_OPER, ID.DT_INIC_VIGN,  ID.SEQ_COMUNICADO, ID.SEQ_PLANO,",
+                "  ID.SEQ_REAJUSTE, ID.CD_ITEM_DESP_ASST, ID.VL_FRANQUIA_ITEM_ANTES,  ",
+                "  ID.VL_FRANQUIA_ITEM_APOS,ID.PC_FRANQUIA_ITEM_ANTES,",
+                "  ID.PC_FRANQUIA_ITEM_APOS, ID.TX_OBSERVACAO, I.DE_ITEM_DESP_ASST, ",
+                "  TI.CD_QUADRO,TI.NR_ORDE_ITEM,ID.VL_FRANQUIA_ITEM,ID.PC_FRANQUIA_ITEM "},
+               LayoutAtual() ? QStringLiteral("  AND TI.CD_QUADRO = :CD_QUADRO ")
+                             : QStringLiteral("  AND TI.CD_QUADRO <> :CD_QUADRO "),
+               codigo, data, sequencia, plano, reajuste);
+    qryItemDespReaj->Open();
     cdsItemDespReaj->Open();
 }
 
@@ -739,36 +829,25 @@ void TdmKWS::ExcluiItensDespReaj(const QString& codigo, TDateTime data, int sequ
     q->ExecSQL();
 }
 
-void TdmKWS::AbreFatorModerador()
+void TdmKWS::AbreFatorModerador(TQuery& itens, const TDataSet& reajustes)
 {
-    const QString codigo = qryReajContr->FieldByName(QStringLiteral("NR_REGS_OPER")).AsString();
-    const TDateTime data = qryReajContr->FieldByName(QStringLiteral("DT_INIC_VIGN")).AsDateTime();
-    const int sequencia = qryReajContr->FieldByName(QStringLiteral("SEQ_COMUNICADO")).AsInteger();
-    const int plano = qryReajContr->FieldByName(QStringLiteral("SEQ_PLANO")).AsInteger();
-    const int reajuste = qryReajContr->FieldByName(QStringLiteral("SEQ_REAJUSTE")).AsInteger();
-    TQuery* q = qryFatorModerador;
-    Monta(q, {"SELECT", "  ID.CD_ITEM_DESP_ASST, ID.VL_FRANQUIA_ITEM_ANTES,ID.VL_FRANQUIA_ITEM_APOS,  ",
-              "  ID.PC_FRANQUIA_ITEM_ANTES,ID.PC_FRANQUIA_ITEM_APOS,ID.TX_OBSERVACAO, I.DE_ITEM_DESP_ASST, ",
-              "  TI.CD_QUADRO,TI.NR_ORDE_ITEM ", "FROM",
-              "  TB_ITEM_DESP_REAJUSTE AS ID, TA_TIPO_ITEM_DESP_ASSISTENCIAL I, ", "  RL_TIPO_OPER_ITEM_DESP_ASST TI "});
-    CondicoesItem(q, "ID.", codigo, data, sequencia, plano, reajuste);
-    q->SQL() << QStringLiteral("  AND ID.CD_ITEM_DESP_ASST = I.CD_ITEM_DESP_ASST ")
-             << QStringLiteral("  AND ID.CD_ITEM_DESP_ASST = TI.CD_ITEM_DESP_ASST ")
-             << QStringLiteral("  AND TI.CD_QUADRO = :CD_QUADRO")
-             << QStringLiteral("ORDER BY TI.CD_QUADRO DESC,TI.NR_ORDE_ITEM ");
-    q->ParamByName(QStringLiteral("CD_QUADRO")).SetAsString(QStringLiteral("3"));
-    q->Open();
+    const QString codigo = reajustes.FieldByName(QStringLiteral("NR_REGS_OPER")).AsString();
+    const TDateTime data = reajustes.FieldByName(QStringLiteral("DT_INIC_VIGN")).AsDateTime();
+    const int sequencia = reajustes.FieldByName(QStringLiteral("SEQ_COMUNICADO")).AsInteger();
+    const int plano = reajustes.FieldByName(QStringLiteral("SEQ_PLANO")).AsInteger();
+    const int reajuste = reajustes.FieldByName(QStringLiteral("SEQ_REAJUSTE")).AsInteger();
+    MontaItens(&itens,
+               {"SELECT", "  ID.CD_ITEM_DESP_ASST, ID.VL_FRANQUIA_ITEM_ANTES,ID.VL_FRANQUIA_ITEM_APOS,  ",
+                "  ID.PC_FRANQUIA_ITEM_ANTES,ID.PC_FRANQUIA_ITEM_APOS,ID.TX_OBSERVACAO, I.DE_ITEM_DESP_ASST, ",
+                "  TI.CD_QUADRO,TI.NR_ORDE_ITEM "},
+               QStringLiteral("  AND TI.CD_QUADRO = :CD_QUADRO"), codigo, data, sequencia, plano, reajuste);
+    itens.Open();
 }
 
 void TdmKWS::AbreIncReajuste(const QString& codigo, TDateTime data, int sequencia)
 {
-    TQuery* q = QryIncReajuste;
-    Monta(q, {"SELECT *", " FROM TB_REAJUSTE", " WHERE NR_REGS_OPER = :NR_REGS_OPER",
-              " AND DT_INIC_VIGN = :DT_INIC_VIGN", " AND SEQ_COMUNICADO = :SEQ_COMUNICADO"});
-    q->ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(codigo);
-    BindData(q, QStringLiteral("DT_INIC_VIGN"), data);
-    q->ParamByName(QStringLiteral("SEQ_COMUNICADO")).SetAsInteger(sequencia);
-    q->Open();
+    MontaReajustes(QryIncReajuste, codigo, data, sequencia);
+    QryIncReajuste->Open();
 }
 
 void TdmKWS::AbreIncItemDespesa(const QString& codigo, TDateTime data, int sequencia, int plano, int reajuste)
@@ -783,10 +862,8 @@ void TdmKWS::AbreIncItemDespesa(const QString& codigo, TDateTime data, int seque
 void TdmKWS::AbreSemReajustesAno(const QString& codigo, TDateTime data)
 {
     TQuery* q = qrySemReajContr;
-    Monta(q, {"SELECT", "   P.NM_PLANO,", "   P.NR_REG_PLANO,", "   R.*", "FROM ", "   TB_PLANO_REAJUSTE P,",
-              "   TB_SEM_REAJUSTE R", "WHERE P.SEQ_PLANO = R.SEQ_PLANO", "AND P.NR_REGS_OPER = R.NR_REGS_OPER",
-              "AND R.NR_REGS_OPER = :NR_REGS_OPER", "AND R.DT_INIC_VIGN = :DT_INIC_VIGN",
-              "ORDER BY P.SEQ_PLANO, R.NR_CONTRATO"});
+    MontaJuncaoSemReajuste(q);
+    q->SQL() << QStringLiteral("AND R.DT_INIC_VIGN = :DT_INIC_VIGN") << QStringLiteral("ORDER BY P.SEQ_PLANO, R.NR_CONTRATO");
     q->ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(codigo);
     BindData(q, QStringLiteral("DT_INIC_VIGN"), data);
     q->Open();

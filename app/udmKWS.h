@@ -48,7 +48,7 @@ public:
     TQuery* qrySelPeriodoSemReajuste;
     TQuery* qryComunicado;
     TQuery* qryExisteComunicado;
-    TQuery* qryTxComunicado;
+    TQuery* qryTxComunicado;  // the communication a writer marks transmitted
     TQuery* qryMaiorNumPlano;
     TQuery* qryQtdReajuste;
     TQuery* qryAlteraContrato;
@@ -69,7 +69,6 @@ public:
     TClientDataSet* cdsItemDespReaj;  // the editable items of one adjustment
     TQuery* qryExisteItemDesp;
     TQuery* qryExcluiItemReaj;
-    TQuery* qryFatorModerador;
     TQuery* qryIncItemDespesa;
     TQuery* qryGravaDespesas;
     TQuery* qryReajusteDespesaIncl;
@@ -90,16 +89,18 @@ public:
     int PreparaGravacaoSemReajuste(const QString& codigo, TDateTime data);
     // Opens qryPlano, qryReajuste and qryReajContr for one communication.
     void AbreReajustesComunicado(const QString& codigo, TDateTime data, int sequencia);
-    // Opens qryReajContr alone on one communication in a print order: 0 by
-    // plan registration, 1 by contract, any other the join's own.
-    void AbreReajustesImpressao(const QString& codigo, TDateTime data, int sequencia, int ordem);
+    // Opens a report's own join (made by NovaJuncao) on one communication in a
+    // print order, 0 by plan registration, 1 by contract, any other the
+    // join's own, read forward as the pages are laid out.
+    void AbreReajustesImpressao(TQuery& juncao, const QString& codigo, TDateTime data, int sequencia, int ordem);
     // Opens qrySelPeriodoReajuste on the operator's communication dates of
-    // one layout family (the current one, or the older), in date order.
-    void AbrePeriodosReajuste(const QString& codigo, bool layoutAtual);
+    // one layout family (the current one, or the older), in date order; with
+    // soNaoTransmitidos only the dates that hold an untransmitted communication.
+    void AbrePeriodosReajuste(const QString& codigo, bool layoutAtual, bool soNaoTransmitidos = false);
     // The same three queries, forward-only, for a consumer that walks the rows
-    // once forward inside one operation (a report, the validation, the
-    // writer): rows are read from the statements as the walk advances. The
-    // queries stay open while the returned reading lives; it closes them.
+    // once forward inside one operation (the validation, the writer): rows
+    // are read from the statements as the walk advances. The queries stay
+    // open while the returned reading lives; it closes them.
     class TLeituraReajustes;
     [[nodiscard]] TLeituraReajustes LeReajustesComunicado(const QString& codigo, TDateTime data, int sequencia);
     void AbrePlanosOperadora(const QString& codigo);
@@ -127,10 +128,27 @@ public:
     // True when the adjustment's items hold any value.
     bool TotalizaItensDespReaj(const QString& codigo, TDateTime data, int sequencia, int plano, int reajuste);
     void ExcluiItensDespReaj(const QString& codigo, TDateTime data, int sequencia, int plano, int reajuste);
-    // The items of the current qryReajContr row in the current layout.
-    void AbreFatorModerador();
+    // Opens a report's own `itens` on the franchise items of the current row
+    // of its plan x adjustment rows, in the current layout.
+    void AbreFatorModerador(TQuery& itens, const TDataSet& reajustes);
     void AbreIncReajuste(const QString& codigo, TDateTime data, int sequencia);
     void AbreIncItemDespesa(const QString& codigo, TDateTime data, int sequencia, int plano, int reajuste);
+    // A communication of the current layout, transmitted or not (the print
+    // window's).
+    void AbreComunicadoImpressao(TQuery& q, const QString& codigo, TDateTime data, int sequencia);
+    // A communication of the current layout not transmitted yet (the
+    // validation page's, and the writer's in qryTxComunicado).
+    void AbreComunicadoNaoTransmitido(TQuery& q, const QString& codigo, TDateTime data, int sequencia);
+    // A no-adjustment year of the operator not transmitted yet; true when it is there.
+    bool AbreAnoNaoTransmitido(TQuery& q, const QString& codigo, TDateTime data);
+    // Whether the operator has communications of the older layouts.
+    bool ExistemComunicadosAntigos(const QString& codigo);
+    // A query of a reader's own on the connection, named as its component,
+    // owned by `dono` (by the caller when none).
+    [[nodiscard]] TQuery* NovaConsulta(const QString& nome, QObject* dono) const;
+    // A reader's own plan x adjustment join, with its calculated field
+    // NM_PATR, owned by `dono`.
+    [[nodiscard]] TQuery* NovaJuncao(QObject* dono);
     // Opens qrySemReajContr on the operator's contracts of one no-adjustment year.
     void AbreSemReajustesAno(const QString& codigo, TDateTime data);
 

@@ -3,6 +3,7 @@
 #include "app/BancoVazio.h"
 #include "app/udmKWS.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Transaction.h"
 #include "platform/db/Table.h"
 
 #include <QApplication>
@@ -25,7 +26,7 @@ ComunicadoBench::ComunicadoBench(const QString& oper, const std::function<void(T
     dmKWS = dm.get();
     db.Conecta(*dm->adoconKWS);
     TConnection& c = *dm->adoconKWS;
-    c.BeginTrans();
+    TTransaction carga(c);
     c.Execute("INSERT INTO TB_OPERADORA (NR_REGS_OPER, NM_RAZAO_SOCIAL, CD_CNPJ_OPER) "
               "VALUES (?, 'Operadora de Saúde', '11222333000181')",
               {oper});
@@ -33,7 +34,7 @@ ComunicadoBench::ComunicadoBench(const QString& oper, const std::function<void(T
               "VALUES (?, '2004-01-31', 1, '3.1.5')",
               {oper});
     preenche(c);
-    c.CommitTrans();
+    carga.Commit();
     dm->tblOper->Open();
     dm->tblOper->Locate(QStringLiteral("NR_REGS_OPER"), oper);
 }

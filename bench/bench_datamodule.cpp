@@ -5,6 +5,7 @@
 #include "app/BancoVazio.h"
 #include "app/udmKWS.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Transaction.h"
 #include "platform/rtl/DateTime.h"
 #include "tests/support/app/TempDatabase.h"
 
@@ -25,7 +26,7 @@ const TempDatabase& Banco()
         auto* t = new TempDatabase();
         TConnection con;
         t->Conecta(con);
-        con.BeginTrans();
+        TTransaction carga(con);
         con.Execute(QStringLiteral("INSERT INTO TB_OPERADORA (NR_REGS_OPER, NM_RAZAO_SOCIAL) VALUES ('000001', 'Op')"));
         con.Execute(QStringLiteral("INSERT INTO TB_COMUNICADO (NR_REGS_OPER, DT_INIC_VIGN, SEQ_COMUNICADO, VERSAO_KVD) "
                                    "VALUES ('000001', '2024-05-01', 1, '3.1.5')"));
@@ -41,7 +42,7 @@ const TempDatabase& Banco()
                                        "?, ?, ?, ?, '2024-05-01', '2025-04-30', '2023-01-01', '2023-12-31', 7.5, 12, "
                                        "?, 'SP', 1)"),
                         {i % kPlanos + 1, i, QStringLiteral("CT%1").arg(i), i % 2 ? 2 : 3, just});
-        con.CommitTrans();
+        carga.Commit();
         con.Close();
         return t;
     }();

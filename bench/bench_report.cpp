@@ -75,28 +75,24 @@ std::function<void(TConnection&)> Comunicado(int contratos, int planos = kPlanos
 // and sequence bound as 1, 2 and 3).
 QByteArray Juncao(TdmKWS& dm, int ordem = 0)
 {
-    dm.AbreReajustesImpressao(kOper, EncodeDate(2004, 1, 31), 1, ordem);
-    const QByteArray sql = dm.qryReajContr->SQL().join(QLatin1Char('\n')).toUtf8();
-    dm.qryReajContr->Close();
-    return sql;
+    const std::unique_ptr<TQuery> juncao(dm.NovaJuncao(nullptr));
+    dm.AbreReajustesImpressao(*juncao, kOper, EncodeDate(2004, 1, 31), 1, ordem);
+    return juncao->SQL().join(QLatin1Char('\n')).toUtf8();
 }
 
-// What the print window, shown with the report's order chosen, opens before
-// it asks for the report: the communication, then its plans, adjustments and
-// join read forward, the join again in the report's order. The reading ends
-// with the operation.
-TdmKWS::TLeituraReajustes AbreConsultas(TdmKWS& dm, int ordem = 0)
+// What the print window opens before it asks for the report, the report's
+// own: the communication, then its join in the report's order, read forward.
+struct Consultas {
+    std::unique_ptr<TQuery> comunicado, juncao;
+};
+
+Consultas AbreConsultas(TdmKWS& dm, int ordem = 0)
 {
-    dm.SetOrdemImpressao(ordem);
-    TQuery* tx = dm.qryTxComunicado;
-    tx->Close();
-    tx->SetSQL(QStringLiteral("SELECT * FROM TB_COMUNICADO WHERE NR_REGS_OPER = :NR_REGS_OPER "
-                              "AND SEQ_COMUNICADO = 1"));
-    tx->ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(kOper);
-    tx->Open();
-    TdmKWS::TLeituraReajustes leitura = dm.LeReajustesComunicado(kOper, EncodeDate(2004, 1, 31), 1);
-    dm.AbreReajustesImpressao(kOper, EncodeDate(2004, 1, 31), 1, ordem);
-    return leitura;
+    Consultas c{std::unique_ptr<TQuery>(dm.NovaConsulta(QStringLiteral("qryTxComunicado"), nullptr)),
+                std::unique_ptr<TQuery>(dm.NovaJuncao(nullptr))};
+    dm.AbreComunicadoImpressao(*c.comunicado, kOper, EncodeDate(2004, 1, 31), 1);
+    dm.AbreReajustesImpressao(*c.juncao, kOper, EncodeDate(2004, 1, 31), 1, ordem);
+    return c;
 }
 
 // The same queries on the bare engine, on a handle already keyed, each
@@ -111,9 +107,6 @@ double ConsultasBrutasMs(const QString& arquivo, const QByteArray& juncao)
     relogio.start();
     const QByteArray oper = kOper.toUtf8();
     for (const char* sql : {"SELECT * FROM TB_COMUNICADO WHERE NR_REGS_OPER = ?1 AND SEQ_COMUNICADO = 1",
-                            "SELECT * FROM TB_PLANO_REAJUSTE WHERE NR_REGS_OPER = ?1",
-                            "SELECT * FROM TB_REAJUSTE WHERE NR_REGS_OPER = ?1 AND DT_INIC_VIGN = ?2 "
-                            "AND SEQ_COMUNICADO = 1",
                             juncao.constData()}) {
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(h, sql, -1, &st, nullptr);
@@ -143,14 +136,14 @@ ComunicadoBench& ComunicadoPdf()
 void BM_RelConferenciaPdf(benchmark::State& state)
 {
     ComunicadoBench& com = ComunicadoPdf();
-    const TdmKWS::TLeituraReajustes leitura = AbreConsultas(*com.dm);
+    const Consultas consultas = AbreConsultas(*com.dm);
     QTemporaryDir pasta;
     const QString arquivo = pasta.filePath(QStringLiteral("conferencia.pdf"));
     int paginas = 0;
     ReiniciaPico();
     const qint64 inicio = StatusKb("VmRSS");
     for (auto _ : state) {
-        TfrmRelReajustePlano relatorio(*com.dm);
+        TfrmRelReajustePlano relatorio(*com.dm, *consultas.comunicado, *consultas.juncao);
         relatorio.qrpConferencia->ExportToPdf(arquivo);
         paginas = relatorio.qrpConferencia->PageNumber();
     }
@@ -225,10 +218,10 @@ void LeLinhasBrutas(sqlite3* h, const QByteArray& juncao)
 void BM_PisoPdf(benchmark::State& state)
 {
     ComunicadoBench& com = ComunicadoPdf();
-    const TdmKWS::TLeituraReajustes leitura = AbreConsultas(*com.dm);
+    const Consultas consultas = AbreConsultas(*com.dm);
     std::vector<PaginaPlana> paginas;
     {
-        TfrmRelReajustePlano relatorio(*com.dm);
+        TfrmRelReajustePlano relatorio(*com.dm, *consultas.comunicado, *consultas.juncao);
         std::unique_ptr<TReportEngine> montagem = relatorio.qrpConferencia->StartLayout();
         TReportPage p;
         while (montagem->NextPage(p)) {
@@ -322,11 +315,12 @@ void BM_PisoPdf(benchmark::State& state)
 }
 
 // The report of the chosen order, as the print window creates it.
-std::unique_ptr<TRelConferenciaReajuste> Relatorio(TdmKWS& dm, int ordem)
+std::unique_ptr<TRelConferenciaReajuste> Relatorio(TdmKWS& dm, const TDataSet& comunicado, TDataSet& juncao,
+                                                   int ordem)
 {
     if (ordem == 1)
-        return std::make_unique<TfrmRelReajusteContrato>(dm);
-    return std::make_unique<TfrmRelReajustePlano>(dm);
+        return std::make_unique<TfrmRelReajusteContrato>(dm, comunicado, juncao);
+    return std::make_unique<TfrmRelReajustePlano>(dm, comunicado, juncao);
 }
 
 void BM_PreviewPrimeiraPagina(benchmark::State& state)
@@ -341,8 +335,9 @@ void BM_PreviewPrimeiraPagina(benchmark::State& state)
             mbAntes = double(StatusKb("VmRSS")) / 1024;
         QElapsedTimer relogio;
         relogio.start();
-        const TdmKWS::TLeituraReajustes leitura = AbreConsultas(*com.dm, ordem);
-        const std::unique_ptr<TRelConferenciaReajuste> relatorio = Relatorio(*com.dm, ordem);
+        const Consultas consultas = AbreConsultas(*com.dm, ordem);
+        const std::unique_ptr<TRelConferenciaReajuste> relatorio =
+            Relatorio(*com.dm, *consultas.comunicado, *consultas.juncao, ordem);
         bool pintada = false;
         TReportPreview previa(*relatorio->qrpConferencia);
         previa.OnPagePainted = [&](int) { pintada = true; };

@@ -8,6 +8,7 @@
 #include "app/shell/principal.h"
 #include "app/udmKWS.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Transaction.h"
 #include "platform/ui/Application.h"
 #include "tests/support/app/TempDatabase.h"
 #include "tests/support/MemoriaProcesso.h"
@@ -44,7 +45,7 @@ const TempDatabase& GrandeBanco()
         auto* t = new TempDatabase();
         TConnection con;
         t->Conecta(con);
-        con.BeginTrans();
+        TTransaction carga(con);
         con.Execute(QStringLiteral("INSERT INTO TB_OPERADORA (NR_REGS_OPER, NM_RAZAO_SOCIAL, CD_CNPJ_OPER) "
                                    "VALUES ('000001', 'Operadora', '11222333000181')"));
         con.Execute(QStringLiteral("INSERT INTO TB_COMUNICADO (NR_REGS_OPER, DT_INIC_VIGN, SEQ_COMUNICADO) "
@@ -62,7 +63,7 @@ const TempDatabase& GrandeBanco()
             "WITH RECURSIVE ITEM(CD) AS (SELECT 1 UNION ALL SELECT CD + 1 FROM ITEM WHERE CD < 15) "
             "SELECT R.NR_REGS_OPER, R.DT_INIC_VIGN, R.SEQ_COMUNICADO, R.SEQ_PLANO, R.SEQ_REAJUSTE, I.CD, "
             "0, 0, 0, 0, 0, 0 FROM TB_REAJUSTE R, ITEM I"));
-        con.CommitTrans();
+        carga.Commit();
         con.Close();
         return t;
     }();

@@ -23,17 +23,10 @@
 #include <QRadioButton>
 #include <cmath>
 #include <memory>
-#include <optional>
 
 namespace {
 
 const QString kVersaoPrograma = QStringLiteral("3.1.5");
-const QString kVersaoAtual = QStringLiteral("3.0.0");
-
-void BindData(TQuery* q, const QString& nome, TDateTime data)
-{
-    q->ParamByName(nome).SetAsString(DateToIso(std::floor(data)));
-}
 
 }  // namespace
 
@@ -180,29 +173,27 @@ void TfrmImprimeReajuste::btnImprimeClick(QObject* Sender)
     const bool escolhido = dblComboPeriodo->currentIndex() >= 0 &&
                            TryStrToInt(cbSequencia->currentText().trimmed(), sequencia);
 
-    TQuery* tx = dmKWS->qryTxComunicado;
-    tx->Close();
-    tx->SQL().clear();
-    tx->SQL() << QStringLiteral("SELECT * FROM TB_COMUNICADO") << QStringLiteral("WHERE NR_REGS_OPER = :NR_REGS_OPER")
-              << QStringLiteral("AND DT_INIC_VIGN = :DT_INIC_VIGN")
-              << QStringLiteral("and versao_KVD >= :VERSAO_LIMITE")
-              << QStringLiteral("AND SEQ_COMUNICADO = :SEQ_COMUNICADO");
-    tx->ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(codigo);
-    BindData(tx, QStringLiteral("DT_INIC_VIGN"), data);
-    tx->ParamByName(QStringLiteral("VERSAO_LIMITE")).SetAsString(kVersaoAtual);
-    tx->ParamByName(QStringLiteral("SEQ_COMUNICADO")).SetAsInteger(sequencia);
-    tx->Open();
+    CriaConsultas();
+    TQuery* tx = qryTxComunicado;
+    dmKWS->AbreComunicadoImpressao(*tx, codigo, data, sequencia);
 
     // The report walks the rows once, forward: they are read as its pages
-    // are laid out, and the statements close with the preview or the print.
-    std::optional<TdmKWS::TLeituraReajustes> leitura;
+    // are laid out, and the statement closes with the preview or the print.
+    struct Fecha {
+        TQuery* q;
+        ~Fecha()
+        {
+            if (q)
+                q->Close();
+        }
+    } fecha{nullptr};
     if (escolhido && !tx->IsEmpty()) {
         const QString operadora = tx->FieldByName(QStringLiteral("NR_REGS_OPER")).AsString();
         const TDateTime dataComunicado = tx->FieldByName(QStringLiteral("DT_INIC_VIGN")).AsDateTime();
-        leitura.emplace(dmKWS->LeReajustesComunicado(operadora, dataComunicado, sequencia));
         AbreQueryReajuste(operadora, sequencia, dataComunicado);
+        fecha.q = qryReajContr;
     }
-    if (!escolhido || tx->IsEmpty() || dmKWS->qryReajContr->IsEmpty()) {
+    if (!fecha.q || qryReajContr->IsEmpty()) {
         ShowMessage(QStringLiteral("Comunicado não preenchido"));
         return;
     }
@@ -214,20 +205,29 @@ void TfrmImprimeReajuste::btnImprimeClick(QObject* Sender)
         relatorio->Print();
 }
 
+void TfrmImprimeReajuste::CriaConsultas()
+{
+    if (!qryTxComunicado)
+        qryTxComunicado = dmKWS->NovaConsulta(QStringLiteral("qryTxComunicado"), this);
+    if (!qryReajContr)
+        qryReajContr = dmKWS->NovaJuncao(this);
+}
+
 TRelConferenciaReajuste* TfrmImprimeReajuste::CriaRelatorio(int opcao)
 {
+    CriaConsultas();
     TRelConferenciaReajuste* relatorio = nullptr;
     switch (opcao) {
     case 1:
-        relatorio = new TfrmRelReajusteContrato(*dmKWS);
+        relatorio = new TfrmRelReajusteContrato(*dmKWS, *qryTxComunicado, *qryReajContr);
         relatorio->QRLabel36->SetCaption(Utilitarios::VersaoAplicativo());
         break;
     case 2:
-        relatorio = new TfrmRelReajusteGeral(*dmKWS);
+        relatorio = new TfrmRelReajusteGeral(*dmKWS, *qryTxComunicado, *qryReajContr);
         relatorio->QRLabel36->SetCaption(Utilitarios::VersaoAplicativo());
         break;
     default:
-        relatorio = new TfrmRelReajustePlano(*dmKWS);
+        relatorio = new TfrmRelReajustePlano(*dmKWS, *qryTxComunicado, *qryReajContr);
         relatorio->QRLabel36->SetCaption(kVersaoPrograma);
         break;
     }
@@ -236,7 +236,8 @@ TRelConferenciaReajuste* TfrmImprimeReajuste::CriaRelatorio(int opcao)
 
 void TfrmImprimeReajuste::AbreQueryReajuste(const QString& codigo, int sequencia, TDateTime data)
 {
-    dmKWS->AbreReajustesImpressao(codigo, data, sequencia, ItemIndex());
+    CriaConsultas();
+    dmKWS->AbreReajustesImpressao(*qryReajContr, codigo, data, sequencia, ItemIndex());
 }
 
 void TfrmImprimeReajuste::btnCancelaClick(QObject*)

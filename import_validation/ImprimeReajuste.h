@@ -5,7 +5,8 @@
 // general), previewed or printed directly.
 //
 // While it is shown, the layout chosen decides the order in which the data
-// module opens the plan x adjustment join.
+// module opens the plan x adjustment join. The report it creates reads the
+// window's own communication and rows, which no other window reopens.
 #include "platform/rtl/DateTime.h"
 #include "platform/ui/Form.h"
 
@@ -20,6 +21,7 @@ class QLabel;
 class QPushButton;
 class QRadioButton;
 class TEscolhaComunicado;
+class TQuery;
 class TRelConferenciaReajuste;
 
 class TfrmImprimeReajuste : public TForm {
@@ -36,6 +38,10 @@ public:
     QPushButton* btnImprime = nullptr;
     QPushButton* btnPreview = nullptr;
     QPushButton* btnCancela = nullptr;
+    // The communication printed and its plan x adjustment rows, the window's
+    // own (made when first opened).
+    TQuery* qryTxComunicado = nullptr;
+    TQuery* qryReajContr = nullptr;
 
     // The option chosen in rgopcao: 0 by plan, 1 by contract, 2 general.
     int ItemIndex() const;
@@ -53,9 +59,11 @@ public:
     void btnImprimeClick(QObject* Sender);
     void btnCancelaClick(QObject* Sender);
 
-    // Rebuilds and opens qryReajContr in the order of the chosen layout.
+    // Rebuilds and opens qryReajContr in the order of the chosen layout,
+    // read forward as the report's pages are laid out.
     void AbreQueryReajuste(const QString& codigo, int sequencia, TDateTime data);
-    // The report of the chosen layout with its version label set.
+    // The report of the chosen layout, over the window's communication and
+    // rows, with its version label set.
     TRelConferenciaReajuste* CriaRelatorio(int opcao);
 
 protected:
@@ -64,6 +72,8 @@ protected:
 private:
     // The code of the current operator (empty without one).
     QString CodigoOperadora() const;
+    // Makes the window's communication and rows on first use.
+    void CriaConsultas();
 
     QButtonGroup* opcoes_ = nullptr;
     std::unique_ptr<TEscolhaComunicado> escolha_;

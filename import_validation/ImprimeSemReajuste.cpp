@@ -1,5 +1,6 @@
 #include "import_validation/ImprimeSemReajuste.h"
 
+#include "app/ComunicadoSemReajuste.h"
 #include "app/udmKWS.h"
 #include "import_validation/RelSemReajuste.h"
 #include "platform/db/Query.h"
@@ -13,6 +14,8 @@
 #include <QSignalBlocker>
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 TfrmImprimeSemReajuste::TfrmImprimeSemReajuste(QWidget* parent) : TForm(parent)
 {
@@ -91,18 +94,10 @@ void TfrmImprimeSemReajuste::FormActivate(QObject*)
     }
     if (!dmKWS)
         return;
-    TQuery* q = dmKWS->qrySelPeriodoSemReajuste;
-    q->Close();
-    q->SQL().clear();
-    q->SQL() << QStringLiteral("SELECT DT_INIC_VIGN, IN_TRANSMITIDO")
-             << QStringLiteral("FROM TB_COMUNICADO_SEM_REAJUSTE") << QStringLiteral("WHERE NR_REGS_OPER = :NR_REGS_OPER")
-             << QStringLiteral("ORDER BY DT_INIC_VIGN");
-    q->ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(CodigoOperadora());
-    q->Open();
+    const std::vector<ComunicadoSemReajuste::TAno> anos = ComunicadoSemReajuste::AbreAnos(*dmKWS, CodigoOperadora());
     const QSignalBlocker bloqueio(DBLookupComboBox1);
-    for (q->First(); !q->Eof(); q->Next())
-        DBLookupComboBox1->addItem(q->FieldByName(QStringLiteral("Ano")).AsString(),
-                                   std::floor(q->FieldByName(QStringLiteral("DT_INIC_VIGN")).AsDateTime()));
+    for (const ComunicadoSemReajuste::TAno& ano : anos)
+        DBLookupComboBox1->addItem(QString::number(ComunicadoSemReajuste::Ano(ano.data)), ano.data);
     DBLookupComboBox1->setCurrentIndex(-1);
 }
 
@@ -114,24 +109,16 @@ void TfrmImprimeSemReajuste::DBLookupComboBox1Click(QObject*)
 void TfrmImprimeSemReajuste::btnImprimeClick(QObject*)
 {
     if (dmKWS && DBLookupComboBox1->currentIndex() >= 0) {
-        TQuery* tx = dmKWS->qryTxComunicado;
-        tx->Close();
-        tx->SQL().clear();
-        tx->SQL() << QStringLiteral("SELECT * FROM TB_COMUNICADO_SEM_REAJUSTE")
-                  << QStringLiteral("WHERE IN_TRANSMITIDO = :TRANSMITIDO")
-                  << QStringLiteral("AND NR_REGS_OPER = :NR_REGS_OPER") << QStringLiteral("AND DT_INIC_VIGN = :DT_INIC_VIGN");
-        tx->ParamByName(QStringLiteral("TRANSMITIDO")).SetAsBoolean(false);
-        tx->ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(CodigoOperadora());
-        tx->ParamByName(QStringLiteral("DT_INIC_VIGN")).SetAsString(DateToIso(std::floor(KeyValue())));
-        tx->Open();
+        // The year printed is the window's own, which no other window reopens.
+        const std::unique_ptr<TQuery> tx(dmKWS->NovaConsulta(QStringLiteral("qryTxComunicado"), nullptr));
         // The contracts are read for the communication found; without one, what
         // another page left open is not printed under this year.
-        if (!tx->IsEmpty()) {
+        if (dmKWS->AbreAnoNaoTransmitido(*tx, CodigoOperadora(), KeyValue())) {
             const QString operadora = tx->FieldByName(QStringLiteral("NR_REGS_OPER")).AsString();
             dmKWS->AbrePlanosOperadora(operadora);
             dmKWS->AbreSemReajustesAno(operadora, tx->FieldByName(QStringLiteral("DT_INIC_VIGN")).AsDateTime());
             if (!dmKWS->qrySemReajContr->IsEmpty()) {
-                TfrmRelSemReajuste relatorio(*dmKWS);
+                TfrmRelSemReajuste relatorio(*dmKWS, *tx);
                 relatorio.Preview();
             }
         }

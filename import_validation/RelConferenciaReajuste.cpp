@@ -1,9 +1,7 @@
 #include "import_validation/RelConferenciaReajuste.h"
 
 #include "app/udmKWS.h"
-#include "platform/db/Connection.h"
 #include "platform/db/Query.h"
-#include "platform/db/Statement.h"
 #include "platform/db/Table.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportDBText.h"
@@ -19,7 +17,6 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
-#include <optional>
 #include <vector>
 
 namespace {
@@ -73,92 +70,6 @@ const std::vector<Coluna> kColunas = {
     {"LG_INT_FRANQ_COPART", "Franquia / Co-participação", 56, taCenter},
     {"PC_REAJ_COPART_FRANQ", "% Reajuste Franquia / Co-participação", 56, taRightJustify},
     {"CD_PLANO_OPER", "Código do Plano na Operadora", 60, taLeftJustify},
-};
-
-// The franchise and co-participation items of one adjustment row: the rows
-// and order of the data module's item query, through one statement prepared
-// once for the whole report instead of a query rebuilt for every row.
-class TItensReajuste : public TDataSet {
-public:
-    TItensReajuste(TConnection& conexao, QObject* parent) : TDataSet(parent), conexao_(conexao)
-    {
-        setObjectName(QStringLiteral("qryFatorModerador"));
-    }
-
-    // Opens the items of the current row of the adjustment rows.
-    void AbreDoReajuste(const TDataSet& reajuste)
-    {
-        Close();
-        codigo_ = reajuste.FieldByName(QStringLiteral("NR_REGS_OPER")).AsString();
-        data_ = DateToIso(std::floor(reajuste.FieldByName(QStringLiteral("DT_INIC_VIGN")).AsDateTime()));
-        sequencia_ = reajuste.FieldByName(QStringLiteral("SEQ_COMUNICADO")).AsInteger();
-        plano_ = reajuste.FieldByName(QStringLiteral("SEQ_PLANO")).AsInteger();
-        reajuste_ = reajuste.FieldByName(QStringLiteral("SEQ_REAJUSTE")).AsInteger();
-        Open();
-    }
-
-protected:
-    void DoOpen() override
-    {
-        if (!comando_)
-            comando_.emplace(conexao_,
-                             QStringLiteral("SELECT ID.CD_ITEM_DESP_ASST, ID.VL_FRANQUIA_ITEM_ANTES, "
-                                            "ID.VL_FRANQUIA_ITEM_APOS, ID.PC_FRANQUIA_ITEM_ANTES, "
-                                            "ID.PC_FRANQUIA_ITEM_APOS, ID.TX_OBSERVACAO, I.DE_ITEM_DESP_ASST, "
-                                            "TI.CD_QUADRO, TI.NR_ORDE_ITEM "
-                                            "FROM TB_ITEM_DESP_REAJUSTE AS ID, TA_TIPO_ITEM_DESP_ASSISTENCIAL I, "
-                                            "RL_TIPO_OPER_ITEM_DESP_ASST TI "
-                                            "WHERE ID.NR_REGS_OPER = ? AND ID.DT_INIC_VIGN = ? "
-                                            "AND ID.SEQ_COMUNICADO = ? AND ID.SEQ_PLANO = ? AND ID.SEQ_REAJUSTE = ? "
-                                            "AND ID.CD_ITEM_DESP_ASST = I.CD_ITEM_DESP_ASST "
-                                            "AND ID.CD_ITEM_DESP_ASST = TI.CD_ITEM_DESP_ASST "
-                                            "AND TI.CD_QUADRO = ? "
-                                            "ORDER BY TI.CD_QUADRO DESC, TI.NR_ORDE_ITEM"));
-        TStatement& c = *comando_;
-        c.Reset();
-        c.Bind(1, codigo_);
-        c.Bind(2, data_);
-        c.Bind(3, sequencia_);
-        c.Bind(4, plano_);
-        c.Bind(5, reajuste_);
-        c.Bind(6, QStringLiteral("3"));
-        const TFieldType tipos[] = {TFieldType::ftSmallint, TFieldType::ftFloat,  TFieldType::ftFloat,
-                                    TFieldType::ftFloat,    TFieldType::ftFloat,  TFieldType::ftString,
-                                    TFieldType::ftString,   TFieldType::ftString, TFieldType::ftSmallint};
-        const char* const nomes[] = {"CD_ITEM_DESP_ASST",      "VL_FRANQUIA_ITEM_ANTES", "VL_FRANQUIA_ITEM_APOS",
-                                     "PC_FRANQUIA_ITEM_ANTES", "PC_FRANQUIA_ITEM_APOS",  "TX_OBSERVACAO",
-                                     "DE_ITEM_DESP_ASST",      "CD_QUADRO",              "NR_ORDE_ITEM"};
-        for (size_t i = 0; i < std::size(nomes); ++i)
-            AddField(QString::fromLatin1(nomes[i]), tipos[i]);
-        std::vector<Record>& linhas = Records();
-        while (c.Step()) {
-            Record r(std::size(nomes));
-            for (int i = 0; i < int(std::size(nomes)); ++i) {
-                if (c.IsNull(i))
-                    continue;
-                switch (tipos[i]) {
-                case TFieldType::ftSmallint: r[size_t(i)] = QVariant::fromValue<qint64>(c.Int(i)); break;
-                case TFieldType::ftFloat: r[size_t(i)] = c.Double(i); break;
-                default: r[size_t(i)] = c.Text(i); break;
-                }
-            }
-            linhas.push_back(std::move(r));
-        }
-    }
-    void DoPost(const Record&, Record&, bool) override
-    {
-        throw EDatabaseError(QStringLiteral("Os itens do relatório não podem ser alterados."));
-    }
-    void DoDelete(const Record&) override
-    {
-        throw EDatabaseError(QStringLiteral("Os itens do relatório não podem ser alterados."));
-    }
-
-private:
-    TConnection& conexao_;
-    std::optional<TStatement> comando_;
-    QString codigo_, data_;
-    int sequencia_ = 0, plano_ = 0, reajuste_ = 0;
 };
 
 // A column of the layout, where it starts on the band and its width.
@@ -274,15 +185,16 @@ bool SomenteDigitos(const QString& texto)
 
 }  // namespace
 
-TRelConferenciaReajuste::TRelConferenciaReajuste(TLeiaute leiaute, TdmKWS& dm, QWidget* parent)
-    : TForm(parent), leiaute_(leiaute), dm_(dm)
+TRelConferenciaReajuste::TRelConferenciaReajuste(TLeiaute leiaute, TdmKWS& dm, const TDataSet& comunicado,
+                                                 TDataSet& reajustes, QWidget* parent)
+    : TForm(parent), leiaute_(leiaute), dm_(dm), comunicado_(comunicado), reajustes_(reajustes)
 {
     qrpConferencia = new TReport(this);
     qrpConferencia->setObjectName(QStringLiteral("qrpConferencia"));
     qrpConferencia->SetOrientation(poLandscape);
     qrpConferencia->SetReportTitle(QStringLiteral("Relatório de Conferência"));
-    qrpConferencia->SetDataSet(dm_.qryReajContr);
-    qryFatorModerador = new TItensReajuste(*dm_.adoconKWS, this);
+    qrpConferencia->SetDataSet(&reajustes_);
+    qryFatorModerador = dm_.NovaConsulta(QStringLiteral("qryFatorModerador"), this);
 
     MontaCabecalho();
     MontaGrupo();
@@ -349,7 +261,7 @@ void TRelConferenciaReajuste::MontaGrupo()
 {
     QRGroup1 = new TReportBand(qrpConferencia, rbGroupHeader);
     QRGroup1->setObjectName(QStringLiteral("QRGroup1"));
-    TQuery* dados = dm_.qryReajContr;
+    TDataSet* dados = &reajustes_;
     double topoTitulos = 4;
     if (leiaute_ == lePlano) {
         QRGroup1->SetExpression(QStringLiteral("qryReajContr.SEQ_PLANO"));
@@ -393,7 +305,7 @@ void TRelConferenciaReajuste::MontaDetalhe()
     qrbReajuste = new TReportBand(qrpConferencia, rbDetail, 40);
     qrbReajuste->setObjectName(QStringLiteral("qrbReajuste"));
     qrbReajuste->BeforePrint = [this](TReportBand& b, bool& p) { qrbReajusteBeforePrint(b, p); };
-    TQuery* dados = dm_.qryReajContr;
+    TDataSet* dados = &reajustes_;
     for (const ColunaPosta& p : Posiciona(leiaute_, qrpConferencia->BandWidth())) {
         const Coluna& c = *p.coluna;
         const QString campo = QString::fromLatin1(c.campo);
@@ -525,7 +437,7 @@ void TRelConferenciaReajuste::qrb_CabPagBeforePrint(TReportBand&, bool&)
     qrlOperadora->SetCaption(operadora("NM_RAZAO_SOCIAL"));
     qrlCNPJ->SetCaption(FormataCNPJ(operadora("CD_CNPJ_OPER")));
 
-    const TQuery& comunicado = *dm_.qryTxComunicado;
+    const TDataSet& comunicado = comunicado_;
     const bool temComunicado = comunicado.Active() && !comunicado.IsEmpty();
     const TField* data = temComunicado ? &comunicado.FieldByName(QStringLiteral("DT_INIC_VIGN")) : nullptr;
     qrlDataReajuste->SetCaption(data && !data->IsNull() ? FormatDateTime(QStringLiteral("dd/mm/yyyy"), data->AsDateTime())
@@ -548,10 +460,10 @@ void TRelConferenciaReajuste::LeMotivos()
 
 void TRelConferenciaReajuste::qrbReajusteBeforePrint(TReportBand&, bool&)
 {
-    const QString justificativa = dm_.qryReajContr->FieldByName(QStringLiteral("TX_JUST_TECN")).AsString();
+    const QString justificativa = reajustes_.FieldByName(QStringLiteral("TX_JUST_TECN")).AsString();
     qrmJustTec->SetLines(Linhas(justificativa));
     PosicionaJustificativa();
-    static_cast<TItensReajuste*>(qryFatorModerador)->AbreDoReajuste(*dm_.qryReajContr);
+    dm_.AbreFatorModerador(*qryFatorModerador, reajustes_);
 }
 
 void TRelConferenciaReajuste::PosicionaJustificativa()
@@ -573,7 +485,7 @@ void TRelConferenciaReajuste::PosicionaJustificativa()
 
 bool TRelConferenciaReajuste::TemItens() const
 {
-    return dm_.qryReajContr->FieldByName(QStringLiteral("LG_INT_FRANQ_COPART")).AsString().trimmed() !=
+    return reajustes_.FieldByName(QStringLiteral("LG_INT_FRANQ_COPART")).AsString().trimmed() !=
            QLatin1String("N");
 }
 
@@ -584,7 +496,7 @@ void TRelConferenciaReajuste::QRSubDetail1BeforePrint(TReportBand&, bool& PrintB
 
 void TRelConferenciaReajuste::DT_INIC_APLIC_REAJPrint(TReportText&, QString& value)
 {
-    const TField& f = dm_.qryReajContr->FieldByName(QStringLiteral("DT_INIC_APLIC_REAJ"));
+    const TField& f = reajustes_.FieldByName(QStringLiteral("DT_INIC_APLIC_REAJ"));
     value = f.IsNull() ? QString() : FormatDateTime(QStringLiteral("mm/yyyy"), f.AsDateTime());
 }
 

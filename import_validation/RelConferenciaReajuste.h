@@ -6,10 +6,12 @@
 // band, the columns each row starts with, the item titles and formats, and the
 // coverage headings of the general report.
 //
-// The report reads the data module as it is left by the print window: the
-// operator is the current row of tblOper, the communication the current row of
-// qryTxComunicado and the rows those of qryReajContr. The items of each row are
-// read through one statement prepared for the whole report.
+// The report reads datasets of its own, which the print window opens through
+// the data module: the communication (the current row of `comunicado`) and
+// its plan x adjustment rows (`reajustes`, the window's qryReajContr); the
+// operator is the current row of the data module's tblOper. The items of each
+// row are opened in the report's own qryFatorModerador, whose statement is
+// prepared once for the whole report.
 #include "platform/ui/Form.h"
 
 #include <QHash>
@@ -20,6 +22,7 @@
 
 class TdmKWS;
 class TDataSet;
+class TQuery;
 class TReport;
 class TReportBand;
 class TReportDBText;
@@ -74,8 +77,8 @@ public:
     TReportBand* GroupHeaderBand1 = nullptr;
     TReportBand* QRSubDetail1 = nullptr;
     TReportBand* GroupFooterBand1 = nullptr;
-    // The row's items, as the data module's item query reads them.
-    TDataSet* qryFatorModerador = nullptr;
+    // The row's items, opened by the data module for each row.
+    TQuery* qryFatorModerador = nullptr;
 
     TLeiaute Leiaute() const { return leiaute_; }
 
@@ -111,7 +114,8 @@ public:
     static QImage Logotipo();
 
 protected:
-    TRelConferenciaReajuste(TLeiaute leiaute, TdmKWS& dm, QWidget* parent);
+    TRelConferenciaReajuste(TLeiaute leiaute, TdmKWS& dm, const TDataSet& comunicado, TDataSet& reajustes,
+                            QWidget* parent);
 
 private:
     void MontaCabecalho();
@@ -126,6 +130,8 @@ private:
 
     TLeiaute leiaute_;
     TdmKWS& dm_;
+    const TDataSet& comunicado_;
+    TDataSet& reajustes_;
     QHash<QString, TReportDBText*> camposReajuste_;
     QHash<QString, TReportDBText*> camposItem_;
     std::array<QString, 4> nomesMotivo_;

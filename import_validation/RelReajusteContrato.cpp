@@ -1,6 +1,7 @@
 #include "import_validation/RelReajusteContrato.h"
 
-TfrmRelReajusteContrato::TfrmRelReajusteContrato(TdmKWS& dm, QWidget* parent) : TRelConferenciaReajuste(leContrato, dm, parent)
+TfrmRelReajusteContrato::TfrmRelReajusteContrato(TdmKWS& dm, const TDataSet& comunicado, TDataSet& reajustes, QWidget* parent)
+    : TRelConferenciaReajuste(leContrato, dm, comunicado, reajustes, parent)
 {
     setObjectName(QStringLiteral("frmRelReajusteContrato"));
     DoCreate();

@@ -6,5 +6,5 @@
 class TfrmRelReajusteContrato : public TRelConferenciaReajuste {
     Q_OBJECT
 public:
-    explicit TfrmRelReajusteContrato(TdmKWS& dm, QWidget* parent = nullptr);
+    TfrmRelReajusteContrato(TdmKWS& dm, const TDataSet& comunicado, TDataSet& reajustes, QWidget* parent = nullptr);
 };

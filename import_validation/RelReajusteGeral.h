@@ -7,5 +7,5 @@
 class TfrmRelReajusteGeral : public TRelConferenciaReajuste {
     Q_OBJECT
 public:
-    explicit TfrmRelReajusteGeral(TdmKWS& dm, QWidget* parent = nullptr);
+    TfrmRelReajusteGeral(TdmKWS& dm, const TDataSet& comunicado, TDataSet& reajustes, QWidget* parent = nullptr);
 };

@@ -6,5 +6,5 @@
 class TfrmRelReajustePlano : public TRelConferenciaReajuste {
     Q_OBJECT
 public:
-    explicit TfrmRelReajustePlano(TdmKWS& dm, QWidget* parent = nullptr);
+    TfrmRelReajustePlano(TdmKWS& dm, const TDataSet& comunicado, TDataSet& reajustes, QWidget* parent = nullptr);
 };

@@ -45,7 +45,8 @@ TReportDBText* Campo(TReportBand* band, const char* nome, TDataSet* dados, const
 
 }  // namespace
 
-TfrmRelSemReajuste::TfrmRelSemReajuste(TdmKWS& dm, QWidget* parent) : TForm(parent), dm_(dm)
+TfrmRelSemReajuste::TfrmRelSemReajuste(TdmKWS& dm, const TDataSet& comunicado, QWidget* parent)
+    : TForm(parent), dm_(dm), comunicado_(comunicado)
 {
     setObjectName(QStringLiteral("frmRelSemReajuste"));
     qrpSemReajuste = new TReport(this);
@@ -125,7 +126,7 @@ void TfrmRelSemReajuste::qrb_CabPagBeforePrint(TReportBand&, bool&)
     }
     qrlOperadora->SetCaption(operadora);
 
-    const TQuery& comunicado = *dm_.qryTxComunicado;
+    const TDataSet& comunicado = comunicado_;
     QString ano;
     if (comunicado.Active() && !comunicado.IsEmpty()) {
         const TField& data = comunicado.FieldByName(QStringLiteral("DT_INIC_VIGN"));

@@ -4,10 +4,11 @@
 // header naming the operator and the year.
 //
 // The operator is the current row of tblOper and the year that of the current
-// row of qryTxComunicado, as the print window leaves them.
+// row of `comunicado`, the print window's own.
 #include "platform/ui/Form.h"
 
 class TdmKWS;
+class TDataSet;
 class TReport;
 class TReportBand;
 class TReportDBText;
@@ -19,7 +20,7 @@ class TReportSysData;
 class TfrmRelSemReajuste : public TForm {
     Q_OBJECT
 public:
-    explicit TfrmRelSemReajuste(TdmKWS& dm, QWidget* parent = nullptr);
+    TfrmRelSemReajuste(TdmKWS& dm, const TDataSet& comunicado, QWidget* parent = nullptr);
     ~TfrmRelSemReajuste() override;
 
     TReport* qrpSemReajuste = nullptr;
@@ -56,4 +57,5 @@ public:
 
 private:
     TdmKWS& dm_;
+    const TDataSet& comunicado_;
 };

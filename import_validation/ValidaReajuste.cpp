@@ -27,10 +27,10 @@
 #include <QVBoxLayout>
 #include <cmath>
 #include <map>
+#include <memory>
 
 namespace {
 
-const QString kVersaoAtual = QStringLiteral("3.0.0");
 const QString kSemRegistro = QStringLiteral("999999999");
 constexpr qint64 kIntervaloPintura = 16;  // ms
 
@@ -402,18 +402,8 @@ void TfraValidaReajuste::ValidaReajustes()
     const QString operadora = dmKWS->tblOper->Active() && !dmKWS->tblOper->IsEmpty()
                                   ? Campo(*dmKWS->tblOper, "NR_REGS_OPER")
                                   : QString();
-    TQuery* q = dmKWS->qryTxComunicado;
-    q->Close();
-    q->SQL().clear();
-    q->SQL() << QStringLiteral("SELECT * FROM TB_COMUNICADO") << QStringLiteral("WHERE IN_TRANSMITIDO = :NAO")
-             << QStringLiteral("AND DT_INIC_VIGN = :DT_INIC_VIGN") << QStringLiteral("and versao_KVD >= :VERSAO_LIMITE")
-             << QStringLiteral(" AND NR_REGS_OPER = :NR_REGS_OPER") << QStringLiteral(" AND SEQ_COMUNICADO = :SEQ");
-    q->ParamByName(QStringLiteral("NAO")).SetAsBoolean(false);
-    q->ParamByName(QStringLiteral("DT_INIC_VIGN")).SetAsString(DateToIso(std::floor(data_)));
-    q->ParamByName(QStringLiteral("VERSAO_LIMITE")).SetAsString(kVersaoAtual);
-    q->ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(operadora);
-    q->ParamByName(QStringLiteral("SEQ")).SetAsInteger(sequencia_);
-    q->Open();
+    const std::unique_ptr<TQuery> q(dmKWS->NovaConsulta(QStringLiteral("qryTxComunicado"), nullptr));
+    dmKWS->AbreComunicadoNaoTransmitido(*q, operadora, data_, sequencia_);
 
     auto mensagem = [this](const QString& texto) {
         UtilKWS::IncluiMensagemGrade(*stgValida, texto, false, QString(), QString());

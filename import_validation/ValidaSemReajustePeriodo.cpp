@@ -24,6 +24,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -192,8 +193,9 @@ void TfraValidaSemReajustePeriodo::Valida()
         return;
 
     const QString operadora = CodigoOperadora();
-    ComunicadoSemReajuste::AbreAnoNaoTransmitido(*dmKWS, operadora, DataSemReajuste);
-    TQuery* q = dmKWS->qryTxComunicado;
+    const std::unique_ptr<TQuery> ano(dmKWS->NovaConsulta(QStringLiteral("qryTxComunicado"), nullptr));
+    dmKWS->AbreAnoNaoTransmitido(*ano, operadora, DataSemReajuste);
+    TQuery* q = ano.get();
 
     bool encontrouContrato = false;
     for (q->First(); !q->Eof(); q->Next()) {

@@ -40,7 +40,6 @@ namespace {
 const QString kProtocolo = QStringLiteral("EnvioJQT.KVD");
 const QString kSistema = QStringLiteral("KVD");
 const QString kVersaoPrograma = QStringLiteral("3.1.5");
-const QString kVersaoAtual = QStringLiteral("3.0.0");
 const QString kSemRegistro = QStringLiteral("999999999");
 
 QString Campo(const TDataSet& d, const char* nome)
@@ -391,18 +390,7 @@ TGravaReajuste::TResultado TGravaReajuste::Grava()
     const QString operadora = Campo(*dm_.tblOper, "NR_REGS_OPER");
     const int sequencia = StrToInt(Trim(sequencia_));
     TQuery* q = dm_.qryTxComunicado;
-    q->Close();
-    q->SQL().clear();
-    q->SQL() << QStringLiteral("SELECT * FROM TB_COMUNICADO") << QStringLiteral("WHERE IN_TRANSMITIDO = :NAO_TRANSMITIDO")
-             << QStringLiteral("AND NR_REGS_OPER = :NR_REGS_OPER") << QStringLiteral("AND DT_INIC_VIGN = :DT_INIC_VIGN")
-             << QStringLiteral(" AND SEQ_COMUNICADO= :SEQ_COMUNICADO")
-             << QStringLiteral(" AND versao_KVD >= :VERSAO_LIMITE");
-    q->ParamByName(QStringLiteral("NAO_TRANSMITIDO")).SetAsBoolean(false);
-    q->ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(operadora);
-    q->ParamByName(QStringLiteral("DT_INIC_VIGN")).SetAsString(DateToIso(std::floor(data_)));
-    q->ParamByName(QStringLiteral("SEQ_COMUNICADO")).SetAsInteger(sequencia);
-    q->ParamByName(QStringLiteral("VERSAO_LIMITE")).SetAsString(kVersaoAtual);
-    q->Open();
+    dm_.AbreComunicadoNaoTransmitido(*q, operadora, data_, sequencia);
 
     const QString temporario = NomeArquivoTemporario(destino_, operadora, data_, sequencia);
     DataGravacao = data_;

@@ -29,7 +29,6 @@
 namespace {
 
 const QString kProtocolo = QStringLiteral("EnvioJQT.KVD");
-const QString kVersaoAtual = QStringLiteral("3.0.0");
 constexpr int kTamanhoSequencia = 4;
 
 TdmKWS& Modulo()
@@ -304,16 +303,7 @@ void TfrmGravaReajuste::SelecionaPeriodoReajuste()
     TdmKWS& dm = Modulo();
     const QString operadora = CodigoOperadora();
     TQuery* q = dm.qrySelPeriodoReajuste;
-    q->Close();
-    q->SQL().clear();
-    q->SQL() << QStringLiteral("SELECT DISTINCT DT_INIC_VIGN") << QStringLiteral("FROM TB_COMUNICADO")
-             << QStringLiteral("WHERE NR_REGS_OPER = :NR_REGS_OPER")
-             << QStringLiteral("AND IN_TRANSMITIDO = :NAO_TRANSMITIDO")
-             << QStringLiteral("and versao_KVD >= :VERSAO_LIMITE") << QStringLiteral("ORDER BY DT_INIC_VIGN");
-    q->ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(operadora);
-    q->ParamByName(QStringLiteral("NAO_TRANSMITIDO")).SetAsBoolean(false);
-    q->ParamByName(QStringLiteral("VERSAO_LIMITE")).SetAsString(kVersaoAtual);
-    q->Open();
+    dm.AbrePeriodosReajuste(operadora, true, true);
 
     {
         // The lists always follow the query: a communication transmitted

@@ -812,14 +812,7 @@ void TfrmPrincipal::sbtConsultaClick(QObject* sender)
         // layout changes only after the page has been left and saved.
         if (!LinhaPendenteOk(true))
             return;
-        TQuery* q = dmKWS->qryTxComunicado;
-        q->Close();
-        q->SetSQL(QStringLiteral("SELECT * FROM TB_COMUNICADO\nwhere versao_KVD < :VERSAO\n  and nr_regs_oper = :OPER"));
-        q->ParamByName(QStringLiteral("VERSAO")).SetValue(QStringLiteral("3.0.0"));
-        q->ParamByName(QStringLiteral("OPER")).SetValue(operadora_);
-        q->Open();
-        if (q->IsEmpty()) {
-            q->Close();
+        if (!dmKWS->ExistemComunicadosAntigos(operadora_)) {
             MessageDlg(QStringLiteral("Não existem existem comunicados transmitidos através de versões anteriores."),
                        mtWarning, {mbOK});
             return;

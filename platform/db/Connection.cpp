@@ -257,6 +257,7 @@ void TConnection::Open()
         return;
     db_ = OpenHandle(file_, key_, busyTimeoutMs_);
     depth_ = 0;
+    serials_.clear();
     emit connectionChanged();
 }
 
@@ -269,6 +270,7 @@ void TConnection::Close()
     if (depth_ > 0)
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     depth_ = 0;
+    serials_.clear();
     sqlite3_close_v2(db_);
     db_ = nullptr;
     lock_.reset();
@@ -354,8 +356,27 @@ int TConnection::BeginTrans()
     CheckConnected(db_);
     const QByteArray sql = "SAVEPOINT kvd_" + QByteArray::number(depth_ + 1);
     Exec(db_, sql.constData(), file_);
+    serials_.push_back(++lastSerial_);
     return ++depth_;
 }
+
+quint64 TConnection::TransactionSerial(int level) const
+{
+    if (!db_ || level < 1 || level > depth_)
+        return 0;
+    return serials_[size_t(level - 1)];
+}
+
+namespace {
+
+// The levels from `level` up are gone.
+void EndLevels(int level, int& depth, std::vector<quint64>& serials)
+{
+    depth = level - 1;
+    serials.resize(size_t(depth));
+}
+
+}  // namespace
 
 void TConnection::CommitTrans()
 {
@@ -365,24 +386,47 @@ void TConnection::CommitTrans()
     const QByteArray sql = "RELEASE kvd_" + QByteArray::number(depth_);
     try {
         Exec(db_, sql.constData(), file_);
-    } catch (...) {
-        // A commit that fails must not leave the transaction half open.
-        RollbackTrans();
+    } catch (const EDatabaseError&) {
+        // A commit that fails must not leave the level half open.
+        try {
+            RollbackTrans(depth_);
+        } catch (const EDatabaseError&) {
+            // The commit's own failure is the one to report; a level that
+            // could not be rolled back stays counted, and the guard that owns
+            // it ends it.
+        }
         throw;
     }
-    --depth_;
+    EndLevels(depth_, depth_, serials_);
 }
 
-void TConnection::RollbackTrans()
+void TConnection::RollbackTrans(int level)
 {
     CheckConnected(db_);
-    if (depth_ == 0)
+    if (level < 1 || level > depth_)
         throw EDatabaseError(QStringLiteral("No transaction is active"));
-    const QByteArray n = QByteArray::number(depth_);
-    --depth_;
-    const QByteArray sql = "ROLLBACK TO kvd_" + n + "; RELEASE kvd_" + n;
-    if (sqlite3_exec(db_, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK && depth_ == 0)
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    const QByteArray n = QByteArray::number(level);
+    int rc = sqlite3_exec(db_, ("ROLLBACK TO kvd_" + n).constData(), nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db_, ("RELEASE kvd_" + n).constData(), nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) {
+        EndLevels(level, depth_, serials_);
+        return;
+    }
+    // After some errors the engine rolls the whole transaction back by itself:
+    // every level is gone, which is more than was asked and nothing to undo.
+    if (sqlite3_get_autocommit(db_)) {
+        EndLevels(1, depth_, serials_);
+        return;
+    }
+    // The outermost level can still be ended as a whole.
+    if (level == 1 && sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr) == SQLITE_OK) {
+        EndLevels(1, depth_, serials_);
+        return;
+    }
+    // The level's changes are still there: it stays counted, so that no
+    // commit of a level around it takes them for undone.
+    RaiseError(rc, QStringLiteral("ROLLBACK TO kvd_") + QString::fromLatin1(n));
 }
 
 sqlite3_stmt* TConnection::Prepare(const QString& sql) const

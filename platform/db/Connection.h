@@ -1,12 +1,14 @@
 #pragma once
 // The single connection to the encrypted database file. Opening never creates
 // a file: a missing, foreign or wrongly keyed file is a failed connection.
-// Nested transactions are savepoints counted by depth.
+// Nested transactions are savepoints, begun and ended only through the
+// transaction guard (platform/db/Transaction.h).
 #include <QObject>
 #include <QString>
 #include <QVariantList>
 #include <functional>
 #include <memory>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -42,9 +44,6 @@ public:
     // Hands the lock back without releasing it (a new connection to the same file keeps it).
     std::unique_ptr<TLockFile> TakeLock();
 
-    int BeginTrans();
-    void CommitTrans();
-    void RollbackTrans();
     bool InTransaction() const { return depth_ > 0; }
     int TransactionLevel() const { return depth_; }
 
@@ -88,6 +87,22 @@ signals:
     void connectionChanged();
 
 private:
+    // Transactions are begun and ended by the guard alone, which acts only on
+    // the level it began.
+    friend class TTransaction;
+    // Begins a level; returns its depth.
+    int BeginTrans();
+    // Commits the innermost level; a commit that fails rolls it back and raises.
+    void CommitTrans();
+    // Rolls back the level at that depth and every level begun inside it. A
+    // rollback that fails while the engine still holds the transaction keeps
+    // the depth and raises: what could not be undone is never counted as undone.
+    void RollbackTrans(int level);
+    // The number the connection gave the level at that depth when it was
+    // begun; 0 when there is no such level. Numbers are never given twice,
+    // not even across a close and a reopening, so a guard recognises its own.
+    quint64 TransactionSerial(int level) const;
+
     // The raw handle and the statement helpers of the datasets and TStatement,
     // reached only through platform/db's internal header.
     friend class TConexaoInterna;
@@ -101,5 +116,8 @@ private:
     int busyTimeoutMs_ = DefaultBusyTimeout;
     sqlite3* db_ = nullptr;
     int depth_ = 0;
+    // The number of each begun level, outermost first (depth_ of them).
+    std::vector<quint64> serials_;
+    quint64 lastSerial_ = 0;
     std::unique_ptr<TLockFile> lock_;
 };

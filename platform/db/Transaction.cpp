@@ -12,7 +12,8 @@ TTransaction::~TTransaction()
     try {
         Rollback();
     } catch (...) {
-        // A connection that cannot roll back has lost the transaction anyway.
+        // What could not be undone stays inside the level around this one,
+        // whose guard ends it; a destructor has no one to tell.
     }
 }
 
@@ -21,12 +22,13 @@ void TTransaction::Begin(TConnection& connection)
     if (Active())
         throw EDatabaseError(QStringLiteral("Transaction already active"));
     level_ = connection.BeginTrans();
+    serial_ = connection.TransactionSerial(level_);
     connection_ = &connection;
 }
 
 bool TTransaction::Active() const
 {
-    return connection_ && connection_->Connected() && connection_->TransactionLevel() >= level_;
+    return connection_ && serial_ != 0 && connection_->TransactionSerial(level_) == serial_;
 }
 
 void TTransaction::Commit()
@@ -34,11 +36,24 @@ void TTransaction::Commit()
     if (!Active())
         throw EDatabaseError(QStringLiteral("No transaction is active"));
     TConnection& con = *connection_;
+    try {
+        // A level opened inside this one and left open is not committed with it.
+        if (con.TransactionLevel() > level_)
+            con.RollbackTrans(level_ + 1);
+        con.CommitTrans();
+    } catch (...) {
+        // Nothing of this level is committed when any of it could not be undone.
+        if (Active()) {
+            try {
+                con.RollbackTrans(level_);
+            } catch (const EDatabaseError&) {
+                // The first failure is the one reported.
+            }
+        }
+        connection_ = nullptr;
+        throw;
+    }
     connection_ = nullptr;
-    // A level opened inside this one and left open is not committed with it.
-    while (con.TransactionLevel() > level_)
-        con.RollbackTrans();
-    con.CommitTrans();
 }
 
 void TTransaction::Rollback()
@@ -47,8 +62,8 @@ void TTransaction::Rollback()
         connection_ = nullptr;
         return;
     }
-    TConnection& con = *connection_;
+    // A level that could not be undone stays this guard's, to be tried again
+    // when it goes (the level around it undoes it in any case).
+    connection_->RollbackTrans(level_);
     connection_ = nullptr;
-    while (con.Connected() && con.TransactionLevel() >= level_)
-        con.RollbackTrans();
 }

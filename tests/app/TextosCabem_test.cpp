@@ -262,7 +262,7 @@ TEST_F(TextosCabem, EveryWindowShowsItsTextsWhole)
         {"ImportaSemReajuste", [&] { return new TfrmImportaSemReajuste(pai); }},
         {"RelValidaReajuste", [&] { return new TfrmRelValidaReajuste(pai); }},
         {"DataValidaReajuste", [&] { return new TfrmDataValidaReajuste(pai); }},
-        {"RelSemReajuste", [&] { return new TfrmRelSemReajuste(*dmKWS, pai); }},
+        {"RelSemReajuste", [&] { return new TfrmRelSemReajuste(*dmKWS, *dmKWS->qryTxComunicado, pai); }},
         {"RelValidaSemReajuste", [&] { return new TfrmRelValidaSemReajuste(pai); }},
         {"ImprimeSemReajuste", [&] { return new TfrmImprimeSemReajuste(pai); }},
         {"GravaSemReajuste", [&] { return new TfrmGravaSemReajuste(pai); }},

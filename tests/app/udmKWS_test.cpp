@@ -396,8 +396,9 @@ TEST_F(DataModule, ItemsTotalsAndRemoval)
     EXPECT_EQ(Column(*dm_->qryIncItemDespesa, "CD_ITEM_DESP_ASST"), QStringList({"3", "6"}));
 
     dm_->AbreReajustesComunicado(kOper, kData(), 1);
-    dm_->AbreFatorModerador();
-    EXPECT_EQ(Column(*dm_->qryFatorModerador, "DE_ITEM_DESP_ASST"),
+    const std::unique_ptr<TQuery> itens(dm_->NovaConsulta(QStringLiteral("qryFatorModerador"), nullptr));
+    dm_->AbreFatorModerador(*itens, *dm_->qryReajContr);
+    EXPECT_EQ(Column(*itens, "DE_ITEM_DESP_ASST"),
               QStringList({"Consultas médicas eletivas", "Exames simples"}));
 
     dm_->ExcluiItensDespReaj(kOper, kData(), 1, 1, 1);

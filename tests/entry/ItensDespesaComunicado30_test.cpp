@@ -7,6 +7,7 @@
 #include "ComunicadosDeTeste.h"
 #include "entry/EditaObservacao.h"
 #include "platform/db/ClientDataSet.h"
+#include "platform/db/Transaction.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -362,10 +363,10 @@ TEST_F(ItensDespesa30, ADeletedRowLeavesTheObservationColumnSelected)
 
 TEST_F(ItensDespesa30, AnOuterTransactionOutlivesACancelledWindow)
 {
-    dm_->adoconKWS->BeginTrans();
+    TTransaction externa(*dm_->adoconKWS);
     Abre([&](TfrmItensDespesaComunicado30&) {});
-    EXPECT_TRUE(dm_->adoconKWS->InTransaction());
-    dm_->adoconKWS->RollbackTrans();
+    EXPECT_TRUE(externa.Active());
+    externa.Rollback();
 }
 
 }  // namespace

@@ -3,12 +3,14 @@
 // chosen in tblOper with a CNPJ, the first communication's rows told apart
 // (the first with franchise items, the second without), and an output that
 // keeps the pages each preview or print was handed.
+#include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportOutput.h"
 #include "tests/entry/ComunicadosDeTeste.h"
 
 #include <QStringList>
+#include <memory>
 #include <vector>
 
 namespace conferencia_teste {
@@ -71,17 +73,17 @@ protected:
     }
 
     // The communication printed, as the print window leaves the data module.
-    void AbreComunicado(int sequencia = 1)
+    // A report's own communication and rows, opened as the print window opens
+    // them for a layout.
+    void AbreComunicado(int sequencia = 1, int leiaute = 0)
     {
-        TQuery* tx = dm_->qryTxComunicado;
-        tx->Close();
-        tx->SetSQL(QStringLiteral("SELECT * FROM TB_COMUNICADO WHERE NR_REGS_OPER = :C AND SEQ_COMUNICADO = :S "
-                                  "AND DT_INIC_VIGN = '2004-01-31'"));
-        tx->ParamByName(QStringLiteral("C")).SetAsString(kOper);
-        tx->ParamByName(QStringLiteral("S")).SetAsInteger(sequencia);
-        tx->Open();
-        dm_->AbreReajustesComunicado(kOper, Data(2004, 1, 31), sequencia);
+        comunicado_.reset(dm_->NovaConsulta(QStringLiteral("qryTxComunicado"), nullptr));
+        dm_->AbreComunicadoImpressao(*comunicado_, kOper, Data(2004, 1, 31), sequencia);
+        reajustes_.reset(dm_->NovaJuncao(nullptr));
+        dm_->AbreReajustesImpressao(*reajustes_, kOper, Data(2004, 1, 31), sequencia, leiaute);
     }
+
+    std::unique_ptr<TQuery> comunicado_, reajustes_;
 
     SaidaGravada saida_;
 };

@@ -25,10 +25,9 @@ protected:
             l << c->itemText(i).trimmed();
         return l;
     }
-    QStringList Contratos()
+    static QStringList Contratos(TQuery* q)
     {
         QStringList l;
-        TQuery* q = dm_->qryReajContr;
         for (q->First(); !q->Eof(); q->Next())
             l << q->FieldByName(QStringLiteral("NR_CONTRATO")).AsString();
         return l;
@@ -121,7 +120,7 @@ TEST_F(ImprimeReajuste, RowsComeInTheOrderOfTheLayout)
     for (const auto& [opcao, contratos] : casos) {
         f.SetItemIndex(opcao);
         f.AbreQueryReajuste(kOper, 1, Data(2004, 1, 31));
-        EXPECT_EQ(Contratos(), contratos) << opcao;
+        EXPECT_EQ(Contratos(f.qryReajContr), contratos) << opcao;
     }
 }
 
@@ -179,7 +178,7 @@ TEST_F(ImprimeReajuste, EveryLayoutGivesTheRowsInTheJoinsOwnOrderWithoutSortingT
         f.SetItemIndex(ordem);
         f.AbreQueryReajuste(kOper, 1, Data(2004, 1, 31));
         QStringList lidas;
-        TQuery* q = dm_->qryReajContr;
+        TQuery* q = f.qryReajContr;
         for (q->First(); !q->Eof(); q->Next())
             lidas << q->FieldByName(QStringLiteral("NR_CONTRATO")).AsString() + u'|' +
                          q->FieldByName(QStringLiteral("SEQ_PLANO")).AsString() + u'|' +
@@ -229,7 +228,7 @@ TEST_F(ImprimeReajuste, WhileShownItsChoiceOrdersTheDataModulesJoin)
 }
 
 // Through the window the rows are read forward, as the pages are laid out: each
-// layout prints what it prints from rows kept in memory, and the
+// layout prints the same pages from the window's rows opened again, and the
 // communication's queries are closed once the preview is.
 TEST_F(ImprimeReajuste, EachLayoutReadsItsRowsOnceAndClosesThemWithThePreview)
 {
@@ -250,13 +249,32 @@ TEST_F(ImprimeReajuste, EachLayoutReadsItsRowsOnceAndClosesThemWithThePreview)
         f.btnPreview->click();
         const QStringList lidas = textos(saida_.paginas);
         ASSERT_FALSE(lidas.isEmpty());
-        for (TQuery* q : {dm_->qryPlano, dm_->qryReajuste, dm_->qryReajContr})
-            EXPECT_FALSE(q->Active()) << q->objectName().toStdString();
+        EXPECT_FALSE(f.qryReajContr->Active());
 
-        dm_->AbreReajustesComunicado(kOper, Data(2004, 1, 31), 1);
         f.AbreQueryReajuste(kOper, 1, Data(2004, 1, 31));
         std::unique_ptr<TRelConferenciaReajuste> relatorio(f.CriaRelatorio(opcao));
         relatorio->Preview();
         EXPECT_EQ(lidas, textos(saida_.paginas));
     }
+}
+
+// The report reads the print window's own communication and rows: a page that
+// opens another communication on the data module's datasets after the report
+// was made (the contract page here) changes nothing it prints.
+TEST_F(ImprimeReajuste, AReportReadsItsOwnRowsWhateverAPageOpensAfterIt)
+{
+    TfrmImprimeReajuste f;
+    f.FormShow(&f);
+    f.cbSequencia->setCurrentIndex(0);
+    f.btnPreview->click();
+    const QStringList contratos = saida_.Textos("qrdNR_CONTRATO");
+    ASSERT_EQ(contratos, (QStringList{"C-1", "C-2"}));
+
+    f.AbreQueryReajuste(kOper, 1, Data(2004, 1, 31));
+    std::unique_ptr<TRelConferenciaReajuste> relatorio(f.CriaRelatorio(0));
+    dm_->AbreReajustesComunicado(kOper, Data(2004, 1, 31), 2);
+    ASSERT_EQ(dm_->qryReajContr->RecordCount(), 1);
+    relatorio->Preview();
+    EXPECT_EQ(saida_.Textos("qrdNR_CONTRATO"), contratos);
+    EXPECT_EQ(saida_.Textos("qrlsequencia"), QStringList{"1"});
 }

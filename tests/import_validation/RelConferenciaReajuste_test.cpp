@@ -20,17 +20,17 @@ protected:
     {
         switch (leiaute) {
         case TRelConferenciaReajuste::leContrato:
-            return std::make_unique<TfrmRelReajusteContrato>(*dm_);
+            return std::make_unique<TfrmRelReajusteContrato>(*dm_, *comunicado_, *reajustes_);
         case TRelConferenciaReajuste::leGeral:
-            return std::make_unique<TfrmRelReajusteGeral>(*dm_);
+            return std::make_unique<TfrmRelReajusteGeral>(*dm_, *comunicado_, *reajustes_);
         default:
-            return std::make_unique<TfrmRelReajustePlano>(*dm_);
+            return std::make_unique<TfrmRelReajustePlano>(*dm_, *comunicado_, *reajustes_);
         }
     }
     // Previews the communication in a layout; the pages are in saida_.
     void Imprime(int leiaute)
     {
-        AbreComunicado();
+        AbreComunicado(1, leiaute);
         Relatorio(leiaute)->Preview();
     }
     void ItemComValores(int codigo, double va, double vd, double pa, double pd)

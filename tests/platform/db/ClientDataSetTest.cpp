@@ -4,6 +4,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Provider.h"
 #include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exceptions.h"
 
@@ -421,10 +422,10 @@ TEST_F(ClientData, AppliesRunInsideTheCallersTransaction)
     OpenJoin();
     cds.First();
     cds.Delete();
-    con.BeginTrans();
+    TTransaction transacao(con);
     EXPECT_EQ(cds.ApplyUpdates(0), 0);
-    EXPECT_TRUE(con.InTransaction());
-    con.RollbackTrans();
+    EXPECT_TRUE(transacao.Active());
+    transacao.Rollback();
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM T_ITEM").toInt(), 4);
 }
 

@@ -3,6 +3,7 @@
 #include "platform/db/ConexaoInterna.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
+#include "platform/db/Transaction.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exceptions.h"
 
@@ -319,7 +320,7 @@ TEST_F(DataAccess, DuplicateKeyAndLockCarryTheTextsTheTranslationLooksFor)
     other.SetDatabaseName(file);
     other.SetPassword(kKey);
     other.Open();
-    other.BeginTrans();
+    TTransaction escrita(other);
     other.Execute(QStringLiteral("UPDATE T_OPER SET NOME = 'x'"));
     try {
         con.Execute(QStringLiteral("PRAGMA busy_timeout = 10"));
@@ -328,7 +329,7 @@ TEST_F(DataAccess, DuplicateKeyAndLockCarryTheTextsTheTranslationLooksFor)
     } catch (const EDatabaseError& e) {
         EXPECT_TRUE(e.Message().contains(QStringLiteral("currently locked")));
     }
-    other.RollbackTrans();
+    escrita.Rollback();
 }
 
 // A query opened again with the same text reuses its statement: between opens
@@ -348,9 +349,9 @@ TEST_F(DataAccess, AQueryOpenedAgainSeesNewColumnsHoldsNoLockAndFollowsTheConnec
     other.SetPassword(kKey);
     other.Open();
     other.Execute(QStringLiteral("PRAGMA busy_timeout = 10"));
-    other.BeginTrans();
+    TTransaction escrita(other);
     EXPECT_NO_THROW(other.Execute(QStringLiteral("INSERT INTO T_OPER (COD, NOME) VALUES ('000041', 'Delta')")));
-    EXPECT_NO_THROW(other.CommitTrans()) << "the open query holds a lock";
+    EXPECT_NO_THROW(escrita.Commit()) << "the open query holds a lock";
     other.Close();
 
     q.Close();
@@ -465,22 +466,23 @@ TEST_F(DataAccess, NestedTransactionsAreSavepoints)
         q.Open();
         return q.FieldByName(QStringLiteral("N")).AsInteger();
     };
-    con.BeginTrans();
+    TTransaction externa(con);
     con.Execute(QStringLiteral("INSERT INTO T_OPER (COD) VALUES (?)"), {QStringLiteral("1")});
-    EXPECT_EQ(con.BeginTrans(), 2);
+    TTransaction interna(con);
+    EXPECT_EQ(con.TransactionLevel(), 2);
     con.Execute(QStringLiteral("INSERT INTO T_OPER (COD) VALUES (?)"), {QStringLiteral("2")});
-    con.RollbackTrans();
+    interna.Rollback();
     EXPECT_EQ(con.TransactionLevel(), 1);
     EXPECT_EQ(count(), 4);
-    con.CommitTrans();
+    externa.Commit();
     EXPECT_FALSE(con.InTransaction());
     EXPECT_EQ(count(), 4);
 
-    con.BeginTrans();
+    TTransaction apaga(con);
     con.Execute(QStringLiteral("DELETE FROM T_OPER"));
-    con.RollbackTrans();
+    apaga.Rollback();
     EXPECT_EQ(count(), 4);
-    EXPECT_THROW(con.CommitTrans(), EDatabaseError);
+    EXPECT_THROW(apaga.Commit(), EDatabaseError);
 }
 
 TEST_F(DataAccess, CompactionKeepsDataAndRefusesADamagedFile)
@@ -517,11 +519,11 @@ TEST(Connection, DamagedFileIsReportedInAFewLinesAndLeftAsItWas)
         con.SetDatabaseName(file);
         con.SetPassword(kKey);
         con.Open();
-        con.BeginTrans();
+        TTransaction carga(con);
         for (int i = 0; i < 3000; ++i)
             con.Execute(QStringLiteral("INSERT INTO T_COM (COD, DT, SEQ, JUST) VALUES (?, '2004-01-31', ?, ?)"),
                         {QStringLiteral("%1").arg(i % 100, 6, 10, QLatin1Char('0')), i, QString(200, QLatin1Char('j'))});
-        con.CommitTrans();
+        carga.Commit();
     }
     // One flipped byte in the middle of the tree makes the check find about
     // a hundred problems; the box that shows them must fit on the screen.

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -75,29 +76,92 @@ TEST_F(Transacao, WhatIsNotCommittedGoesWithTheGuardAndAnInnerFailureKeepsTheOut
     EXPECT_EQ(Valores(), QStringList{QStringLiteral("externa")});
 }
 
-// A guard whose level someone else already ended leaves the levels below it
-// alone, and so does a guard committed with a level left open inside it.
+// A guard whose level was ended around it leaves the levels below it alone,
+// and so does a guard committed with a level left open inside it.
 TEST_F(Transacao, AGuardNeverEndsALevelBelowItsOwn)
 {
     TTransaction fora(*con_);
     Insere(QStringLiteral("fora"));
     {
+        TTransaction meio(*con_);
         TTransaction guarda(*con_);
-        con_->RollbackTrans();  // its level ended elsewhere
+        meio.Rollback();  // its level ended around it
         EXPECT_FALSE(guarda.Active());
     }
     EXPECT_EQ(con_->TransactionLevel(), 1);
     {
         TTransaction guarda(*con_);
         Insere(QStringLiteral("externa"));
-        con_->BeginTrans();  // left open inside it
+        TTransaction deixada(*con_);  // left open inside it
         Insere(QStringLiteral("interna"));
         guarda.Commit();
+        EXPECT_FALSE(deixada.Active());
     }
     EXPECT_EQ(con_->TransactionLevel(), 1);
     EXPECT_THROW(TTransaction().Commit(), EDatabaseError);
     fora.Commit();
     EXPECT_EQ(Valores(), (QStringList{QStringLiteral("fora"), QStringLiteral("externa")}));
+}
+
+// A guard left alive after the level around it was committed finds, when it
+// goes, another transaction begun at its depth: not its own, so it stays.
+TEST_F(Transacao, AGuardLeavesAnotherTransactionAtItsDepthAlone)
+{
+    std::optional<TTransaction> esquecida;
+    {
+        TTransaction externa(*con_);
+        esquecida.emplace(*con_);
+        Insere(QStringLiteral("interna"));
+        externa.Commit();
+    }
+    TTransaction fora(*con_);
+    TTransaction depois(*con_);  // the depth the forgotten guard began at
+    Insere(QStringLiteral("depois"));
+    EXPECT_FALSE(esquecida->Active());
+    esquecida.reset();
+    EXPECT_TRUE(depois.Active());
+    EXPECT_EQ(con_->TransactionLevel(), 2);
+    depois.Commit();
+    fora.Commit();
+    EXPECT_EQ(Valores(), QStringList{QStringLiteral("depois")});
+}
+
+// A window's guard may outlive the connection it began on, and the
+// connection may be opened again and begin a transaction of its own.
+TEST_F(Transacao, AGuardLeavesTheTransactionOfAReopenedConnectionAlone)
+{
+    std::optional<TTransaction> antiga(std::in_place, *con_);
+    Insere(QStringLiteral("externa"));
+    con_->Close();
+    con_->Open();
+    TTransaction nova(*con_);
+    Insere(QStringLiteral("depois"));
+    EXPECT_FALSE(antiga->Active());
+    EXPECT_THROW(antiga->Commit(), EDatabaseError);
+    antiga.reset();
+    EXPECT_TRUE(nova.Active());
+    nova.Commit();
+    EXPECT_EQ(Valores(), QStringList{QStringLiteral("depois")});
+}
+
+// When the engine cannot undo a level, the level stays counted: the level
+// around it does not commit what was never undone.
+TEST_F(Transacao, ALevelThatCannotBeRolledBackIsNotCommittedWithTheLevelAroundIt)
+{
+    TTransaction externa(*con_);
+    Insere(QStringLiteral("externa"));
+    {
+        TTransaction interna(*con_);
+        Insere(QStringLiteral("interna"));
+        // Its savepoint merged into the one around it behind the guard's back.
+        con_->Execute(QStringLiteral("RELEASE kvd_2"));
+        EXPECT_THROW(interna.Rollback(), EDatabaseError);
+        EXPECT_EQ(con_->TransactionLevel(), 2);
+    }
+    EXPECT_EQ(con_->TransactionLevel(), 2);
+    EXPECT_THROW(externa.Commit(), EDatabaseError);
+    EXPECT_FALSE(con_->InTransaction());
+    EXPECT_EQ(Valores(), QStringList());
 }
 
 // A window's guard may outlive the connection it began on.
