@@ -1,4 +1,5 @@
 #include "grid/ExtGrid.h"
+#include "tests/grid/DicaMostrada.h"
 
 #include <QAction>
 #include <QApplication>
@@ -389,21 +390,6 @@ TEST_F(GridMouse, TheBlinkPhaseFlipsWithTheTimer)
     const bool before = grid.BlinkOn();
     EXPECT_TRUE(QTest::qWaitFor([&] { return grid.BlinkOn() != before; }, 3000));
 }
-
-namespace {
-
-// The hint the grid shows, once it shows.
-QWidget* ShownHint()
-{
-    if (!QTest::qWaitFor([] { return QToolTip::isVisible(); }, 3000))
-        return nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && w->inherits("QLabel") && w->windowType() == Qt::ToolTip)
-            return w;
-    return nullptr;
-}
-
-} // namespace
 
 // The mouse resting on a cell: a text too wide for its column shows over
 // the cell itself, any other hint 6 pixels below the cell.

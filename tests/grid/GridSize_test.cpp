@@ -1,6 +1,7 @@
 // The hint of a cell whose text does not fit: where it shows and how long it
 // stays while the pointer rests on the cell.
 #include "grid/ExtGrid.h"
+#include "tests/grid/DicaMostrada.h"
 
 #include <QApplication>
 #include <QEnterEvent>
@@ -10,17 +11,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// The hint the grid shows, once it shows.
-QWidget* ShownHint()
-{
-    if (!QTest::qWaitFor([] { return QToolTip::isVisible(); }, 3000))
-        return nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && w->inherits("QLabel") && w->windowType() == Qt::ToolTip)
-            return w;
-    return nullptr;
-}
 
 // The window system under a resting pointer, as far as a hint over it
 // matters: the pointer belongs to the topmost window under it that takes
