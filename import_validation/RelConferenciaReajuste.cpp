@@ -130,7 +130,7 @@ protected:
                                      "DE_ITEM_DESP_ASST",      "CD_QUADRO",              "NR_ORDE_ITEM"};
         for (size_t i = 0; i < std::size(nomes); ++i)
             AddField(QString::fromLatin1(nomes[i]), tipos[i]);
-        std::vector<Record>& linhas = Records();
+        TRecordStore& linhas = Records();
         while (c.Step()) {
             Record r(std::size(nomes));
             for (int i = 0; i < int(std::size(nomes)); ++i) {
