@@ -242,6 +242,18 @@ void BM_AbrePaginaContrato(benchmark::State& state)
             state.ResumeTiming();
         }
         state.counters["bytes_mantidos_por_contrato"] = (HeapEmUso() - heapAntes) / contratos;
+        if (getenv("KVD_DETALHE")) {
+            double h0 = HeapEmUso();
+            fra.stgContrato->SetRowCount(2);
+            double h1 = HeapEmUso();
+            com.dm->qryReajuste->Close();
+            double h2 = HeapEmUso();
+            com.dm->qryReajContr->Close();
+            double h3 = HeapEmUso();
+            state.counters["grade"] = (h0 - h1) / contratos;
+            state.counters["reaj"] = (h1 - h2) / contratos;
+            state.counters["juncao"] = (h2 - h3) / contratos;
+        }
         ReturnFreedMemory();
         state.counters["mb_residente_deixada"] = double(StatusKb("VmRSS")) / 1024;
     }

@@ -68,9 +68,17 @@ QString MesAno(const TField& f, QHash<qint64, QString>& formatadas)
     return *it;
 }
 
-QString Numero(const TField& f, const char* formato)
+// A number formatted once per value of a load: the rows share few
+// percentages and counts, and the grid then holds each text once.
+QString Numero(const TField& f, const char* formato, QHash<double, QString>& formatados)
 {
-    return f.IsNull() ? QString() : Trim(FormatFloat(QString::fromLatin1(formato), f.AsFloat()));
+    if (f.IsNull())
+        return {};
+    const double v = f.AsFloat();
+    auto it = formatados.constFind(v);
+    if (it == formatados.constEnd())
+        it = formatados.insert(v, Trim(FormatFloat(QString::fromLatin1(formato), v)));
+    return *it;
 }
 
 }  // namespace
@@ -114,6 +122,7 @@ std::vector<TLinha> Le(TQuery& q, int plano, const std::array<QString, 4>& nomes
     const TField& fCodigoPlano = campo("CD_PLANO_OPER");
     const TField& fSeq = campo("SEQ_REAJUSTE");
     QHash<qint64, QString> meses;
+    QHash<double, QString> percentuais, beneficiarios, percentuaisFranquia;
     for (q.First(); !q.Eof(); q.Next()) {
         if (fPlano.AsInteger() != plano)
             continue;
@@ -127,15 +136,15 @@ std::vector<TLinha> Le(TQuery& q, int plano, const std::array<QString, 4>& nomes
         l[colFimAplicacao] = MesAno(fFimAplic, meses);
         l[colInicioAnalise] = MesAno(fInicioAnls, meses);
         l[colFimAnalise] = MesAno(fFimAnls, meses);
-        l[colPercentual] = Numero(fPercentual, "##0.00;;##0.00");
-        l[colBeneficiarios] = Numero(fBenef, "##0;;##0");
+        l[colPercentual] = Numero(fPercentual, "##0.00;;##0.00", percentuais);
+        l[colBeneficiarios] = Numero(fBenef, "##0;;##0", beneficiarios);
         l[colUF] = fUF.AsString();
         l[colDispersao] = fMajo.AsString();
         const int m = fMotivo.IsNull() ? 0 : fMotivo.AsInteger();
         l[colMotivo] = m >= 1 && m <= 4 ? nomesMotivo[size_t(m - 1)] : QString();
         l[colLinear] = fLinear.AsString();
         l[colFranquia] = fFranquia.AsString();
-        l[colPercentualFranquia] = Numero(fPercFranquia, "##0.00;;##0.00");
+        l[colPercentualFranquia] = Numero(fPercFranquia, "##0.00;;##0.00", percentuaisFranquia);
         l[colCodigoPlano] = fCodigoPlano.AsString();
         l[colSeqReajuste] = QString::number(fSeq.AsInteger());
     }

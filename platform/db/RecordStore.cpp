@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -53,11 +55,11 @@ QVariant TRecordStore::Column::At(size_t row) const
     case Kind::Int:
         if (!nulls.empty() && nulls[row])
             return {};
-        return QVariant::fromValue<qint64>(std::bit_cast<qint64>(numbers[row]));
+        return QVariant::fromValue<qint64>(std::bit_cast<qint64>(Bits(row)));
     case Kind::Real:
         if (!nulls.empty() && nulls[row])
             return {};
-        return std::bit_cast<double>(numbers[row]);
+        return std::bit_cast<double>(Bits(row));
     case Kind::Bool:
         if (flags[row] > 1)
             return {};
@@ -93,7 +95,9 @@ void TRecordStore::Column::Adopt(const QVariant& v)
     case QMetaType::LongLong:
     case QMetaType::Double:
         kind = v.typeId() == QMetaType::LongLong ? Kind::Int : Kind::Real;
-        numbers.assign(count, 0);
+        narrow = true;
+        small.assign(count, 0);
+        numbers.clear();
         if (count > 0)
             nulls.assign(count, true);
         break;
@@ -125,6 +129,67 @@ void TRecordStore::Column::BecomeVariant()
     kind = Kind::Variant;
     count = all.size();
     values = std::move(all);
+}
+
+quint64 TRecordStore::Column::Bits(size_t row) const
+{
+    if (!narrow)
+        return numbers[row];
+    const qint32 v = small[row];
+    return kind == Kind::Int ? std::bit_cast<quint64>(qint64(v)) : std::bit_cast<quint64>(double(v));
+}
+
+bool TRecordStore::Column::FitsSmall(quint64 bits, qint32& out) const
+{
+    constexpr qint64 menor = std::numeric_limits<qint32>::min();
+    constexpr qint64 maior = std::numeric_limits<qint32>::max();
+    if (kind == Kind::Int) {
+        const qint64 v = std::bit_cast<qint64>(bits);
+        if (v < menor || v > maior)
+            return false;
+        out = qint32(v);
+        return true;
+    }
+    const double d = std::bit_cast<double>(bits);
+    // -0.0 and fractions keep their 64 bits.
+    if (!(d >= double(menor) && d <= double(maior)) || d != std::trunc(d) || (d == 0 && std::signbit(d)))
+        return false;
+    out = qint32(d);
+    return true;
+}
+
+void TRecordStore::Column::Widen()
+{
+    if (!narrow)
+        return;
+    numbers.clear();
+    numbers.reserve(std::max(small.capacity(), small.size()));
+    for (size_t r = 0; r < small.size(); ++r)
+        numbers.push_back(Bits(r));
+    narrow = false;
+    small = {};
+}
+
+void TRecordStore::Column::PushBits(quint64 bits)
+{
+    qint32 v = 0;
+    if (narrow && FitsSmall(bits, v)) {
+        small.push_back(v);
+        return;
+    }
+    Widen();
+    numbers.push_back(bits);
+}
+
+void TRecordStore::Column::SetBits(size_t row, quint64 bits)
+{
+    qint32 v = 0;
+    if (narrow && FitsSmall(bits, v)) {
+        small[row] = v;
+        return;
+    }
+    Widen();
+    numbers[row] = bits;
 }
 
 void TRecordStore::Column::MarkNull(size_t row, bool isNull)
@@ -183,7 +248,7 @@ void TRecordStore::Column::PushNull()
     case Kind::Null: break;
     case Kind::Int:
     case Kind::Real:
-        numbers.push_back(0);
+        PushBits(0);
         if (nulls.empty())
             nulls.assign(count, false);
         nulls.push_back(true);
@@ -207,12 +272,12 @@ void TRecordStore::Column::Push(const QVariant& v)
     switch (kind) {
     case Kind::Null: break;
     case Kind::Int:
-        numbers.push_back(std::bit_cast<quint64>(v.toLongLong()));
+        PushBits(std::bit_cast<quint64>(v.toLongLong()));
         if (!nulls.empty())
             nulls.push_back(false);
         break;
     case Kind::Real:
-        numbers.push_back(std::bit_cast<quint64>(v.toDouble()));
+        PushBits(std::bit_cast<quint64>(v.toDouble()));
         if (!nulls.empty())
             nulls.push_back(false);
         break;
@@ -232,11 +297,11 @@ void TRecordStore::Column::Set(size_t row, const QVariant& v)
     switch (kind) {
     case Kind::Null: break;
     case Kind::Int:
-        numbers[row] = isNull ? 0 : std::bit_cast<quint64>(v.toLongLong());
+        SetBits(row, isNull ? 0 : std::bit_cast<quint64>(v.toLongLong()));
         MarkNull(row, isNull);
         break;
     case Kind::Real:
-        numbers[row] = isNull ? 0 : std::bit_cast<quint64>(v.toDouble());
+        SetBits(row, isNull ? 0 : std::bit_cast<quint64>(v.toDouble()));
         MarkNull(row, isNull);
         break;
     case Kind::Bool: flags[row] = isNull ? 2 : v.toBool() ? 1 : 0; break;
@@ -256,6 +321,7 @@ void TRecordStore::Column::Insert(size_t at, const QVariant& v)
         if (vec.size() == count)
             std::rotate(vec.begin() + std::ptrdiff_t(at), vec.begin() + std::ptrdiff_t(last), vec.end());
     };
+    rotate(small);
     rotate(numbers);
     rotate(nulls);
     rotate(flags);
@@ -269,6 +335,7 @@ void TRecordStore::Column::Erase(size_t at)
         if (vec.size() == count)
             vec.erase(vec.begin() + std::ptrdiff_t(at));
     };
+    drop(small);
     drop(numbers);
     drop(nulls);
     drop(flags);
@@ -282,7 +349,7 @@ void TRecordStore::Column::Reserve(size_t rows)
     switch (kind) {
     case Kind::Null: break;
     case Kind::Int:
-    case Kind::Real: numbers.reserve(rows); break;
+    case Kind::Real: (narrow ? small.reserve(rows) : numbers.reserve(rows)); break;
     case Kind::Bool: flags.reserve(rows); break;
     case Kind::Text: texts.reserve(rows); break;
     case Kind::Variant: values.reserve(rows); break;
@@ -418,7 +485,7 @@ void TRecordStore::AppendInt(int col, qint64 value)
     CheckWidth(col);
     Column& c = Mutable(col);
     if (c.kind == Kind::Int) {
-        c.numbers.push_back(std::bit_cast<quint64>(value));
+        c.PushBits(std::bit_cast<quint64>(value));
         if (!c.nulls.empty())
             c.nulls.push_back(false);
         ++c.count;
@@ -432,7 +499,7 @@ void TRecordStore::AppendReal(int col, double value)
     CheckWidth(col);
     Column& c = Mutable(col);
     if (c.kind == Kind::Real) {
-        c.numbers.push_back(std::bit_cast<quint64>(value));
+        c.PushBits(std::bit_cast<quint64>(value));
         if (!c.nulls.empty())
             c.nulls.push_back(false);
         ++c.count;
@@ -479,6 +546,7 @@ void TRecordStore::Squeeze()
         if (columns_[size_t(c)].use_count() > 1)
             continue;
         Column& col = *columns_[size_t(c)];
+        col.small.shrink_to_fit();
         col.numbers.shrink_to_fit();
         col.nulls.shrink_to_fit();
         col.flags.shrink_to_fit();
@@ -505,6 +573,8 @@ void TRecordStore::Permute(const std::vector<size_t>& order)
 {
     for (int c = 0; c < Width(); ++c) {
         Column& col = Mutable(c);
+        if (col.small.size() == col.count)
+            PermuteVector(col.small, order);
         if (col.numbers.size() == col.count)
             PermuteVector(col.numbers, order);
         if (col.nulls.size() == col.count)

@@ -53,6 +53,7 @@ public:
     // EndRow. Texts come as UTF-8.
     void AppendNull(int col);
     void AppendInt(int col, qint64 value);
+    // Also dates: a day is a whole number.
     void AppendReal(int col, double value);
     void AppendUtf8(int col, const char* text, int length);
     void Append(int col, const QVariant& value);
@@ -74,7 +75,11 @@ private:
     struct Column {
         Kind kind = Kind::Null;
         size_t count = 0;  // rows held; a Null column holds only this
-        std::vector<quint64> numbers;  // Int and Real: the value's bits
+        // Int and Real: each value in 32 bits while every value is a whole
+        // number that fits (counts, codes, dates), else the value's 64 bits.
+        bool narrow = true;
+        std::vector<qint32> small;
+        std::vector<quint64> numbers;
         std::vector<bool> nulls;       // Int, Real and Bool: null rows (empty when none)
         std::vector<quint8> flags;     // Bool
         std::vector<quint32> texts;    // Text: index into pool, 0 = null
@@ -101,6 +106,13 @@ private:
         bool Fits(const QVariant& v) const;
         void Adopt(const QVariant& v);
         void MarkNull(size_t row, bool isNull);
+        // Int and Real: the row's value as 64 bits of its kind.
+        quint64 Bits(size_t row) const;
+        void PushBits(quint64 bits);
+        void SetBits(size_t row, quint64 bits);
+        // Whether the value (bits of the column's kind) fits 32 bits.
+        bool FitsSmall(quint64 bits, qint32& out) const;
+        void Widen();
     };
 
     Column& Mutable(int col);
