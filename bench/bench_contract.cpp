@@ -242,18 +242,6 @@ void BM_AbrePaginaContrato(benchmark::State& state)
             state.ResumeTiming();
         }
         state.counters["bytes_mantidos_por_contrato"] = (HeapEmUso() - heapAntes) / contratos;
-        if (getenv("KVD_DETALHE")) {
-            double h0 = HeapEmUso();
-            fra.stgContrato->SetRowCount(2);
-            double h1 = HeapEmUso();
-            com.dm->qryReajuste->Close();
-            double h2 = HeapEmUso();
-            com.dm->qryReajContr->Close();
-            double h3 = HeapEmUso();
-            state.counters["grade"] = (h0 - h1) / contratos;
-            state.counters["reaj"] = (h1 - h2) / contratos;
-            state.counters["juncao"] = (h2 - h3) / contratos;
-        }
         ReturnFreedMemory();
         state.counters["mb_residente_deixada"] = double(StatusKb("VmRSS")) / 1024;
     }
@@ -270,6 +258,9 @@ void BM_BareSelectPagina(benchmark::State& state)
     const int planos = int(state.range(1));
     ComunicadoBench& com = ComunicadoGrande(contratos, planos);
     sqlite3* h = AbreBruto(com.db.File());
+    // A connection derives its key at its first statement; the page's
+    // connection did so before it was measured.
+    sqlite3_exec(h, "SELECT COUNT(*) FROM sqlite_master", nullptr, nullptr, nullptr);
     const QByteArray oper = kOperGrande.toUtf8();
     for (auto _ : state) {
         int n = 0;
@@ -277,10 +268,16 @@ void BM_BareSelectPagina(benchmark::State& state)
              {"SELECT * FROM TB_PLANO_REAJUSTE WHERE NR_REGS_OPER = ?",
               "SELECT P.NM_PLANO, P.NR_REG_PLANO, R.* FROM TB_PLANO_REAJUSTE P, TB_REAJUSTE R "
               "WHERE P.SEQ_PLANO = R.SEQ_PLANO AND P.NR_REGS_OPER = R.NR_REGS_OPER AND R.NR_REGS_OPER = ? "
-              "AND R.DT_INIC_VIGN = '2004-01-31' AND R.SEQ_COMUNICADO = 1 ORDER BY P.SEQ_PLANO, R.SEQ_REAJUSTE"}) {
+              "AND R.DT_INIC_VIGN = ? AND R.SEQ_COMUNICADO = ? ORDER BY P.SEQ_PLANO, R.SEQ_REAJUSTE"}) {
             sqlite3_stmt* st = nullptr;
             sqlite3_prepare_v2(h, sql, -1, &st, nullptr);
+            // Bound as the page binds them, so that the engine plans the
+            // statement alike.
             sqlite3_bind_text(st, 1, oper.constData(), int(oper.size()), SQLITE_STATIC);
+            if (sqlite3_bind_parameter_count(st) == 3) {
+                sqlite3_bind_text(st, 2, "2004-01-31", -1, SQLITE_STATIC);
+                sqlite3_bind_int(st, 3, 1);
+            }
             n = 0;
             while (sqlite3_step(st) == SQLITE_ROW) {
                 LeColunas(st);

@@ -632,12 +632,12 @@ void TfraContratoColetivo::CarregaGrade()
         registroPlanoAtual_ = registroEscolhido_;
 
         const int chave = ChavePlano();
-        const std::vector<Regras::TLinha> linhas = ReajustesPlano::Le(*dmKWS->qryReajContr, chave, nomesMotivo_);
+        std::vector<Regras::TLinha> linhas = ReajustesPlano::Le(*dmKWS->qryReajContr, chave, nomesMotivo_);
         if (int(linhas.size()) + 1 > g.RowCount())
             g.SetRowCount(int(linhas.size()) + 1);
         for (size_t i = 0; i < linhas.size(); ++i)
             for (int c = colJustificativa; c <= colSeqReajuste; ++c)
-                g.SetCells(c, int(i) + 1, linhas[i][size_t(c)]);
+                g.SetCells(c, int(i) + 1, std::move(linhas[i][size_t(c)]));
 
         g.SetRow(1);
         g.SetCol(colContrato);

@@ -55,30 +55,44 @@ QVariant DataOuNula(const QString& mesAno, QHash<QString, QVariant>& convertidas
     return *it;
 }
 
-// "mm/yyyy" of a stored date, formatted once per date of a load.
-QString MesAno(const TField& f, QHash<qint64, QString>& formatadas)
+// The texts of one column's values, each formatted once per load: the rows
+// share few dates, percentages and counts, and the grid then holds each text
+// once. Consecutive rows mostly repeat a value: the last is tried first.
+template <typename K>
+struct TFormatados {
+    QHash<K, QString> textos;
+    std::optional<K> ultimo;
+    QString ultimoTexto;
+
+    template <typename F>
+    const QString& Texto(K chave, F formata)
+    {
+        if (ultimo != chave) {
+            auto it = textos.constFind(chave);
+            if (it == textos.constEnd())
+                it = textos.insert(chave, formata());
+            ultimo = chave;
+            ultimoTexto = *it;
+        }
+        return ultimoTexto;
+    }
+};
+
+// "mm/yyyy" of a stored date.
+QString MesAno(const TField& f, TFormatados<qint64>& formatadas)
 {
     if (f.IsNull())
         return {};
     const TDateTime d = f.AsDateTime();
-    const qint64 dia = qint64(std::floor(d));
-    auto it = formatadas.constFind(dia);
-    if (it == formatadas.constEnd())
-        it = formatadas.insert(dia, FormatDateTime(QStringLiteral("mm/yyyy"), d));
-    return *it;
+    return formatadas.Texto(qint64(std::floor(d)), [d] { return FormatDateTime(QStringLiteral("mm/yyyy"), d); });
 }
 
-// A number formatted once per value of a load: the rows share few
-// percentages and counts, and the grid then holds each text once.
-QString Numero(const TField& f, const char* formato, QHash<double, QString>& formatados)
+QString Numero(const TField& f, const char* formato, TFormatados<double>& formatados)
 {
     if (f.IsNull())
         return {};
     const double v = f.AsFloat();
-    auto it = formatados.constFind(v);
-    if (it == formatados.constEnd())
-        it = formatados.insert(v, Trim(FormatFloat(QString::fromLatin1(formato), v)));
-    return *it;
+    return formatados.Texto(v, [&] { return Trim(FormatFloat(QString::fromLatin1(formato), v)); });
 }
 
 }  // namespace
@@ -121,9 +135,26 @@ std::vector<TLinha> Le(TQuery& q, int plano, const std::array<QString, 4>& nomes
     const TField& fPercFranquia = campo("PC_REAJ_COPART_FRANQ");
     const TField& fCodigoPlano = campo("CD_PLANO_OPER");
     const TField& fSeq = campo("SEQ_REAJUSTE");
-    QHash<qint64, QString> meses;
-    QHash<double, QString> percentuais, beneficiarios, percentuaisFranquia;
-    for (q.First(); !q.Eof(); q.Next()) {
+    TFormatados<qint64> inicioAplic, fimAplic, inicioAnls, fimAnls;
+    TFormatados<double> percentuais, beneficiarios, percentuaisFranquia;
+    // The rows are read in place, without moving the cursor through every
+    // row of the communication (each move tells the data-aware controls);
+    // the cursor then stands where a walk to the end leaves it.
+    q.First();
+    struct Espia {
+        TQuery& q;
+        ~Espia() { q.EndPeek(); }
+    } espia{q};
+    const int total = q.RecordCount();
+    // The plan's rows counted first: the rows are then built in place once.
+    size_t doPlano = 0;
+    for (int r = 0; r < total; ++r) {
+        q.BeginPeek(r);
+        doPlano += fPlano.AsInteger() == plano ? 1 : 0;
+    }
+    linhas.reserve(doPlano);
+    for (int r = 0; r < total; ++r) {
+        q.BeginPeek(r);
         if (fPlano.AsInteger() != plano)
             continue;
         TLinha& l = linhas.emplace_back();
@@ -132,10 +163,10 @@ std::vector<TLinha> Le(TQuery& q, int plano, const std::array<QString, 4>& nomes
         l[colRegistroPlano] = fRegistro.AsString();
         l[colContrato] = fContrato.AsString();
         l[colModalidade] = fPatr.AsString();
-        l[colInicioAplicacao] = MesAno(fInicioAplic, meses);
-        l[colFimAplicacao] = MesAno(fFimAplic, meses);
-        l[colInicioAnalise] = MesAno(fInicioAnls, meses);
-        l[colFimAnalise] = MesAno(fFimAnls, meses);
+        l[colInicioAplicacao] = MesAno(fInicioAplic, inicioAplic);
+        l[colFimAplicacao] = MesAno(fFimAplic, fimAplic);
+        l[colInicioAnalise] = MesAno(fInicioAnls, inicioAnls);
+        l[colFimAnalise] = MesAno(fFimAnls, fimAnls);
         l[colPercentual] = Numero(fPercentual, "##0.00;;##0.00", percentuais);
         l[colBeneficiarios] = Numero(fBenef, "##0;;##0", beneficiarios);
         l[colUF] = fUF.AsString();
@@ -148,6 +179,8 @@ std::vector<TLinha> Le(TQuery& q, int plano, const std::array<QString, 4>& nomes
         l[colCodigoPlano] = fCodigoPlano.AsString();
         l[colSeqReajuste] = QString::number(fSeq.AsInteger());
     }
+    q.EndPeek();
+    q.Last();
     return linhas;
 }
 

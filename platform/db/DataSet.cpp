@@ -105,8 +105,12 @@ void TDataSet::Refresh()
 
 TField* TDataSet::FindField(const QString& name) const
 {
-    // Case folds one code unit to one, so names of other lengths never match:
-    // the cheap test first, as pages look fields up by name for every row.
+    // Pages look fields up by name for every row, mostly spelt as the
+    // statement spells them: an exact match is looked for first.
+    for (const auto& f : fields_)
+        if ((f->index_ >= 0 || f->Calculated()) && f->FieldName() == name)
+            return f.get();
+    // Case folds one code unit to one, so names of other lengths never match.
     for (const auto& f : fields_)
         if ((f->index_ >= 0 || f->Calculated()) && f->FieldName().size() == name.size() &&
             f->FieldName().compare(name, Qt::CaseInsensitive) == 0)
@@ -264,7 +268,8 @@ void TDataSet::CalculateStoredRows()
     } fim{*this};
     for (size_t r = 0; r < records_.size(); ++r) {
         for (int c : calculated)
-            records_.SetValue(r, c, QVariant());
+            if (!records_.IsNull(r, c))
+                records_.SetValue(r, c, QVariant());
         InvalidateCache();
         calcRow_ = qint64(r);
         calculating_ = true;
@@ -326,7 +331,7 @@ const QVariant* TDataSet::StoredValue(size_t row, int col) const
         cacheRow_ = qint64(row);
     }
     if (cacheStamp_[size_t(col)] != stamp_) {
-        cache_[size_t(col)] = records_.Value(row, col);
+        records_.ValueInto(row, col, cache_[size_t(col)]);
         cacheStamp_[size_t(col)] = stamp_;
     }
     return &cache_[size_t(col)];
@@ -360,6 +365,20 @@ const QVariant* TDataSet::CurrentValueRef(int i) const
     if (cur_ < 0 || size_t(cur_) >= HeldRows())
         return nullptr;
     return HeldValue(size_t(cur_), i);
+}
+
+qint64 TDataSet::StoredRow() const
+{
+    if (forwardOnly_)
+        return -1;
+    qint64 row = cur_;
+    if (peek_ >= 0 && !calculating_)
+        row = peek_;
+    else if (calculating_)
+        row = calcRow_;
+    else if (InEditMode())
+        return -1;
+    return row >= 0 && size_t(row) < records_.size() ? row : -1;
 }
 
 void TDataSet::SetCurrentValue(int i, const QVariant& v)

@@ -117,6 +117,10 @@ public:
     // null when there is none.
     const QVariant* CurrentValueRef(int fieldIndex) const;
     void SetCurrentValue(int fieldIndex, const QVariant& v);
+    // The stored row fields answer from (the current, peeked or calculated
+    // one), or -1 when they answer from elsewhere or from no row.
+    qint64 StoredRow() const;
+    const TRecordStore& Store() const { return records_; }
 
 signals:
     // Data-aware widgets follow these.

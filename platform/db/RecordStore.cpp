@@ -43,7 +43,7 @@ bool TRecordStore::Column::IsNullAt(size_t row) const
     case Kind::Real: return !nulls.empty() && nulls[row];
     case Kind::Bool: return flags[row] > 1;
     case Kind::Text: return texts[row] == 0;
-    case Kind::Variant: return !values[row].isValid();
+    case Kind::Variant: return !values[row].isValid() || values[row].isNull();
     }
     return true;
 }
@@ -214,11 +214,14 @@ quint32 TRecordStore::Column::Intern(const QString& s)
         return quint32(pool.size() - 1);
     }
     const QByteArray key = s.toUtf8();
-    if (const auto it = index.constFind(key); it != index.constEnd())
+    if (const auto it = index.constFind(key); it != index.constEnd()) {
+        lastKey = key;
         return last = *it;
+    }
     pool.push_back(s);
     const quint32 i = quint32(pool.size() - 1);
     index.insert(key, i);
+    lastKey = key;
     last = i;
     return i;
 }
@@ -229,15 +232,25 @@ quint32 TRecordStore::Column::InternUtf8(const char* text, int length)
         pool.push_back(QString::fromUtf8(text, length));
         return quint32(pool.size() - 1);
     }
-    if (const auto it = index.constFind(QByteArray::fromRawData(text, length)); it != index.constEnd())
-        return *it;
+    // Rows read in order often repeat the text of the row before.
+    if (last > 1 && lastKey.size() == length && std::memcmp(lastKey.constData(), text, size_t(length)) == 0)
+        return last;
+    if (const auto it = index.constFind(QByteArray::fromRawData(text, length)); it != index.constEnd()) {
+        last = *it;
+        lastKey = it.key();
+        return last;
+    }
     pool.push_back(QString::fromUtf8(text, length));
     const quint32 i = quint32(pool.size() - 1);
-    index.insert(QByteArray(text, length), i);
+    lastKey = QByteArray(text, length);
+    index.insert(lastKey, i);
+    last = i;
     // Mostly new texts (contract numbers, justifications): stop looking.
     if (count + 1 >= kRowsToJudgeRepeats && pool.size() > (count + 1) / 2) {
         interning = false;
         index = {};
+        lastKey = {};
+        last = 0;
     }
     return i;
 }
@@ -262,7 +275,8 @@ void TRecordStore::Column::PushNull()
 
 void TRecordStore::Column::Push(const QVariant& v)
 {
-    if (!v.isValid()) {
+    // A variant of a type but no value is null, as fields read it.
+    if (!v.isValid() || v.isNull()) {
         PushNull();
         return;
     }
@@ -288,8 +302,9 @@ void TRecordStore::Column::Push(const QVariant& v)
     ++count;
 }
 
-void TRecordStore::Column::Set(size_t row, const QVariant& v)
+void TRecordStore::Column::Set(size_t row, const QVariant& valor)
 {
+    const QVariant& v = valor.isNull() ? QVariant() : valor;
     if (!Fits(v))
         BecomeVariant();
     Adopt(v);
@@ -404,6 +419,40 @@ QVariant TRecordStore::Value(size_t row, int col) const
     if (row >= rows_ || col < 0 || col >= Width())
         return {};
     return columns_[size_t(col)]->At(row);
+}
+
+void TRecordStore::ValueInto(size_t row, int col, QVariant& out) const
+{
+    if (row >= rows_ || col < 0 || col >= Width()) {
+        out = QVariant();
+        return;
+    }
+    const Column& c = *columns_[size_t(col)];
+    // Reading a row's fields one after another mostly replaces a value of the
+    // same type: no variant is built for it.
+    const int tipo = out.typeId();
+    switch (c.kind) {
+    case Kind::Int:
+        if (tipo == QMetaType::LongLong && !c.IsNullAt(row)) {
+            *static_cast<qint64*>(out.data()) = std::bit_cast<qint64>(c.Bits(row));
+            return;
+        }
+        break;
+    case Kind::Real:
+        if (tipo == QMetaType::Double && !c.IsNullAt(row)) {
+            *static_cast<double*>(out.data()) = std::bit_cast<double>(c.Bits(row));
+            return;
+        }
+        break;
+    case Kind::Text:
+        if (tipo == QMetaType::QString && c.texts[row] != 0) {
+            *static_cast<QString*>(out.data()) = c.pool[c.texts[row]];
+            return;
+        }
+        break;
+    default: break;
+    }
+    out = c.At(row);
 }
 
 TRecordStore::Record TRecordStore::Row(size_t row) const

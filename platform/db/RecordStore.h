@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QString>
 #include <QVariant>
+#include <bit>
 #include <memory>
 #include <vector>
 
@@ -38,6 +39,33 @@ public:
 
     // The value as it was stored (an invalid variant for null).
     QVariant Value(size_t row, int col) const;
+    bool IsNull(size_t row, int col) const
+    {
+        return row >= rows_ || col < 0 || col >= Width() || columns_[size_t(col)]->IsNullAt(row);
+    }
+    // Direct reads for fields: the text or number where the column holds one
+    // of that kind in the row (not null), else nothing.
+    const QString* TextAt(size_t row, int col) const
+    {
+        if (row >= rows_ || col < 0 || col >= Width())
+            return nullptr;
+        const Column& c = *columns_[size_t(col)];
+        if (c.kind != Kind::Text || c.texts[row] == 0)
+            return nullptr;
+        return &c.pool[c.texts[row]];
+    }
+    bool IntAt(size_t row, int col, qint64& out) const { return NumberAt(row, col, Kind::Int, out); }
+    bool RealAt(size_t row, int col, double& out) const
+    {
+        qint64 bits = 0;
+        if (!NumberAt(row, col, Kind::Real, bits))
+            return false;
+        out = std::bit_cast<double>(bits);
+        return true;
+    }
+    // The value into out; a variant that holds a value of the same type takes
+    // the new one in place.
+    void ValueInto(size_t row, int col, QVariant& out) const;
     // The row's values, Width() of them.
     Record Row(size_t row) const;
 
@@ -89,6 +117,7 @@ private:
         QHash<QByteArray, quint32> index;
         bool interning = true;
         quint32 last = 0;  // Text: the index given last, tried first
+        QByteArray lastKey;  // Text: the UTF-8 of pool[last], while interning
         std::vector<QVariant> values;  // Variant
 
         bool IsNullAt(size_t row) const;
@@ -115,6 +144,16 @@ private:
         void Widen();
     };
 
+    bool NumberAt(size_t row, int col, Kind kind, qint64& out) const
+    {
+        if (row >= rows_ || col < 0 || col >= Width())
+            return false;
+        const Column& c = *columns_[size_t(col)];
+        if (c.kind != kind || (!c.nulls.empty() && c.nulls[row]))
+            return false;
+        out = std::bit_cast<qint64>(c.Bits(row));
+        return true;
+    }
     Column& Mutable(int col);
     void CheckWidth(int col);
 

@@ -265,7 +265,11 @@ void TSqlDataSet::LoadFrom(sqlite3_stmt* stmt, bool owns)
     std::vector<UltimaData> datas(static_cast<size_t>(n));
     for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt)) {
         for (int c = 0; c < n; ++c) {
-            const int st = sqlite3_column_type(stmt, c);
+            // One call on the statement per value, each taking the
+            // connection's lock; the value is then read without it (the
+            // connection is used from one thread only).
+            sqlite3_value* valor = sqlite3_column_value(stmt, c);
+            const int st = sqlite3_value_type(valor);
             if (st == SQLITE_NULL) {
                 store.AppendNull(c);
                 continue;
@@ -273,8 +277,8 @@ void TSqlDataSet::LoadFrom(sqlite3_stmt* stmt, bool owns)
             switch (types[size_t(c)]) {
             case TFieldType::ftString:
             case TFieldType::ftMemo:
-                store.AppendUtf8(c, reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)),
-                                 sqlite3_column_bytes(stmt, c));
+                store.AppendUtf8(c, reinterpret_cast<const char*>(sqlite3_value_text(valor)),
+                                 sqlite3_value_bytes(valor));
                 break;
             case TFieldType::ftSmallint:
             case TFieldType::ftInteger:
@@ -282,33 +286,37 @@ void TSqlDataSet::LoadFrom(sqlite3_stmt* stmt, bool owns)
                 if (st == SQLITE_TEXT)
                     store.Append(c, ReadColumn(stmt, c, types[size_t(c)]));
                 else
-                    store.AppendInt(c, sqlite3_column_int64(stmt, c));
+                    store.AppendInt(c, sqlite3_value_int64(valor));
                 break;
-            case TFieldType::ftFloat: store.AppendReal(c, sqlite3_column_double(stmt, c)); break;
+            case TFieldType::ftFloat: store.AppendReal(c, sqlite3_value_double(valor)); break;
             case TFieldType::ftDate:
             case TFieldType::ftDateTime:
                 if (st == SQLITE_TEXT) {
-                    const char* texto = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
-                    const int tamanho = sqlite3_column_bytes(stmt, c);
+                    const char* texto = reinterpret_cast<const char*>(sqlite3_value_text(valor));
+                    const int tamanho = sqlite3_value_bytes(valor);
                     UltimaData& u = datas[size_t(c)];
-                    if (!u.lida || u.texto.size() != tamanho || std::memcmp(u.texto.constData(), texto, size_t(tamanho)) != 0) {
+                    if (!u.lida || u.texto.size() != tamanho ||
+                        std::memcmp(u.texto.constData(), texto, size_t(tamanho)) != 0) {
                         u.texto = QByteArray(texto, tamanho);
                         u.valor = ReadColumn(stmt, c, types[size_t(c)]);
                         u.lida = true;
                     }
-                    store.Append(c, u.valor);
+                    if (u.valor.typeId() == QMetaType::Double)
+                        store.AppendReal(c, *static_cast<const double*>(u.valor.constData()));
+                    else
+                        store.Append(c, u.valor);
                 } else {
-                    store.AppendReal(c, sqlite3_column_double(stmt, c));
+                    store.AppendReal(c, sqlite3_value_double(valor));
                 }
                 break;
             case TFieldType::ftUnknown:
                 if (st == SQLITE_INTEGER)
-                    store.AppendInt(c, sqlite3_column_int64(stmt, c));
+                    store.AppendInt(c, sqlite3_value_int64(valor));
                 else if (st == SQLITE_FLOAT)
-                    store.AppendReal(c, sqlite3_column_double(stmt, c));
+                    store.AppendReal(c, sqlite3_value_double(valor));
                 else
-                    store.AppendUtf8(c, reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)),
-                                     sqlite3_column_bytes(stmt, c));
+                    store.AppendUtf8(c, reinterpret_cast<const char*>(sqlite3_value_text(valor)),
+                                     sqlite3_value_bytes(valor));
                 break;
             default: store.Append(c, ReadColumn(stmt, c, types[size_t(c)])); break;
             }

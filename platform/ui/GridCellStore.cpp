@@ -55,13 +55,13 @@ template <typename T> void TGridCellStore::Widen(std::vector<T>& cells, int col)
     cells.resize(need);
 }
 
-void TGridCellStore::SetText(int col, int row, const QString& value) {
+void TGridCellStore::SetText(int col, int row, QString value) {
     // Writing "" past a row's data needs no room.
     if (value.isEmpty() && row >= 0 && row < RowCount() && col >= RowWidth(row) && col >= 0)
         return;
     Row& r = RowFor(col, row);
     Widen(r.texts, col);
-    r.texts[static_cast<size_t>(col)] = value;
+    r.texts[static_cast<size_t>(col)] = std::move(value);
 }
 
 void TGridCellStore::SetObject(int col, int row, QObject* value) {

@@ -24,7 +24,7 @@ public:
     QObject* Object(int col, int row) const;
     // Writes need 0 <= row < RowCount() and col >= 0; anything else raises
     // Exception "Grid index out of range".
-    void SetText(int col, int row, const QString& value);
+    void SetText(int col, int row, QString value);
     void SetObject(int col, int row, QObject* value);
 
     // A hint for long scans (sorting): brings the row's record of the cell,
