@@ -52,7 +52,10 @@ template <typename T> void TGridCellStore::Widen(std::vector<T>& cells, int col)
     widest_ = std::max(widest_, need);
     if (cells.capacity() < need)
         cells.reserve(widest_);
-    cells.resize(need);
+    if (cells.size() + 1 == need)
+        cells.emplace_back();  // the usual step, left to right
+    else
+        cells.resize(need);
 }
 
 void TGridCellStore::SetText(int col, int row, QString value) {
