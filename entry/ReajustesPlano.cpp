@@ -111,9 +111,9 @@ std::optional<bool> Transmitido(const TConnection& con, const QString& operadora
     return transmitido;
 }
 
-std::vector<TLinha> Le(TQuery& q, int plano, const std::array<QString, 4>& nomesMotivo)
+void Le(TQuery& q, int plano, const std::array<QString, 4>& nomesMotivo, const std::function<void(size_t)>& total,
+        const std::function<void(size_t, TLinha&)>& recebe)
 {
-    std::vector<TLinha> linhas;
     // Fields resolved once: the loop runs over every row of the communication.
     auto campo = [&q](const char* nome) -> const TField& { return q.FieldByName(QString::fromLatin1(nome)); };
     const TField& fPlano = campo("SEQ_PLANO");
@@ -145,19 +145,19 @@ std::vector<TLinha> Le(TQuery& q, int plano, const std::array<QString, 4>& nomes
         TQuery& q;
         ~Espia() { q.EndPeek(); }
     } espia{q};
-    const int total = q.RecordCount();
-    // The plan's rows counted first: the rows are then built in place once.
+    const int linhasComunicado = q.RecordCount();
     size_t doPlano = 0;
-    for (int r = 0; r < total; ++r) {
+    for (int r = 0; r < linhasComunicado; ++r) {
         q.BeginPeek(r);
         doPlano += fPlano.AsInteger() == plano ? 1 : 0;
     }
-    linhas.reserve(doPlano);
-    for (int r = 0; r < total; ++r) {
+    total(doPlano);
+    TLinha l;
+    size_t indice = 0;
+    for (int r = 0; r < linhasComunicado; ++r) {
         q.BeginPeek(r);
         if (fPlano.AsInteger() != plano)
             continue;
-        TLinha& l = linhas.emplace_back();
         l[colJustificativa] = fJust.AsString();
         // The raw registration: the rows compare it with "999999999".
         l[colRegistroPlano] = fRegistro.AsString();
@@ -178,10 +178,10 @@ std::vector<TLinha> Le(TQuery& q, int plano, const std::array<QString, 4>& nomes
         l[colPercentualFranquia] = Numero(fPercFranquia, "##0.00;;##0.00", percentuaisFranquia);
         l[colCodigoPlano] = fCodigoPlano.AsString();
         l[colSeqReajuste] = QString::number(fSeq.AsInteger());
+        recebe(indice++, l);
     }
     q.EndPeek();
     q.Last();
-    return linhas;
 }
 
 void Grava(TdmKWS& dm, const TChave& chave, const std::vector<TLinha>& linhas,
