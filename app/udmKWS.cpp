@@ -42,7 +42,7 @@ class TQueryReajustes : public TQuery {
 public:
     using TQuery::TQuery;
 
-    // The next open copies the TB_REAJUSTE columns of the open join, whose
+    // The next open takes the TB_REAJUSTE columns of the open join, whose
     // rows are known to be exactly this query's.
     void CopiaDaJuncao(TDataSet& juncao) { juncao_ = &juncao; }
 
@@ -69,23 +69,12 @@ protected:
                 reajuste = meu.Index();
             colunas.push_back(f.Index());
         }
-        std::vector<Record>& linhas = Records();
-        linhas.reserve(size_t(juncao->RecordCount()));
-        struct Espia {
-            TDataSet& d;
-            ~Espia() { d.EndPeek(); }
-        } espia{*juncao};
-        for (int l = 0; l < juncao->RecordCount(); ++l) {
-            juncao->BeginPeek(l);
-            Record r;
-            r.reserve(colunas.size());
-            for (int c : colunas)
-                r.push_back(juncao->CurrentValue(c));
-            linhas.push_back(std::move(r));
-        }
+        // The join's rows are held, not copied, unless they must be reordered.
+        ShareRowsOf(*juncao, colunas);
         // The order the table's key gives the statement's rows; each row's
         // key converted once, not at every comparison.
         if (plano >= 0 && reajuste >= 0) {
+            const TRecordStore& linhas = std::as_const(*this).Records();
             struct Chave {
                 double plano, reajuste;
                 size_t linha;
@@ -93,15 +82,19 @@ protected:
             std::vector<Chave> chaves;
             chaves.reserve(linhas.size());
             for (size_t i = 0; i < linhas.size(); ++i)
-                chaves.push_back({linhas[i][size_t(plano)].toDouble(), linhas[i][size_t(reajuste)].toDouble(), i});
-            std::stable_sort(chaves.begin(), chaves.end(), [](const Chave& a, const Chave& b) {
+                chaves.push_back({linhas.Value(i, plano).toDouble(), linhas.Value(i, reajuste).toDouble(), i});
+            const auto antes = [](const Chave& a, const Chave& b) {
                 return a.plano != b.plano ? a.plano < b.plano : a.reajuste < b.reajuste;
-            });
-            std::vector<Record> ordenadas;
-            ordenadas.reserve(linhas.size());
-            for (const Chave& c : chaves)
-                ordenadas.push_back(std::move(linhas[c.linha]));
-            linhas = std::move(ordenadas);
+            };
+            // The join in the entry order already comes in this one.
+            if (!std::is_sorted(chaves.begin(), chaves.end(), antes)) {
+                std::stable_sort(chaves.begin(), chaves.end(), antes);
+                std::vector<size_t> ordem;
+                ordem.reserve(chaves.size());
+                for (const Chave& c : chaves)
+                    ordem.push_back(c.linha);
+                Records().Permute(ordem);
+            }
         }
     }
 

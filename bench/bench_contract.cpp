@@ -2,17 +2,31 @@
 // into the grid, against the same rows written with bare inserts (one
 // prepared statement, one transaction) and read back with a bare select of
 // the plan x adjustment join, every column read.
+//
+// Opening the page on a communication of 100,000 contracts (in ten plans, and
+// all in one plan) as the main window shows it, against its floor: the
+// operator's plans and the plan x adjustment join stepped through the bare
+// engine, every column read. Goal: at most 1.5 times the floor. Counter
+// bytes_mantidos_por_contrato: the heap the page holds once it has been
+// opened and left, per contract of the communication (goal: at most 1 KB);
+// mb_residente_antes and mb_residente_deixada: the resident size before the
+// first opening and after the last leave.
 #include "app/udmKWS.h"
 #include "bench/BenchDados.h"
 #include "entry/Quadro6.h"
 #include "grid/ExtGrid.h"
 #include "platform/db/Connection.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/sys/Memory.h"
+#include "tests/support/MemoriaProcesso.h"
 #include "tests/support/app/TempDatabase.h"
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #define SQLITE_HAS_CODEC 1
 #include <sqlite3.h>
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -165,10 +179,132 @@ void BM_BareInsertSelect(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kLinhas);
 }
 
+// The communication of the opening benchmarks, built once per shape for the
+// page and its floor (100,000 contracts with their fifteen items each take
+// long to store); the floor, which runs second, drops it.
+const QString kOperGrande = QStringLiteral("000027");
+
+std::map<std::pair<int, int>, std::unique_ptr<ComunicadoBench>>& Bancos()
+{
+    static std::map<std::pair<int, int>, std::unique_ptr<ComunicadoBench>> bancos;
+    return bancos;
+}
+
+ComunicadoBench& ComunicadoGrande(int contratos, int planos)
+{
+    auto& com = Bancos()[{contratos, planos}];
+    if (!com)
+        com = std::make_unique<ComunicadoBench>(kOperGrande, [&](TConnection& c) {
+            for (int p = 1; p <= planos; ++p)
+                c.Execute("INSERT INTO TB_PLANO_REAJUSTE (SEQ_PLANO, NR_REGS_OPER, NM_PLANO, NR_REG_PLANO) "
+                          "VALUES (?, ?, ?, '999999999')",
+                          {p, kOperGrande, QStringLiteral("Plano %1").arg(p)});
+            InsereReajustesValidos(c, kOperGrande, planos, contratos);
+        });
+    dmKWS = com->dm.get();
+    return *com;
+}
+
+// Heap bytes in use, small blocks and mapped ones.
+double HeapEmUso()
+{
+    const struct mallinfo2 m = mallinfo2();
+    return double(m.uordblks) + double(m.hblkhd);
+}
+
+// Arguments: contracts, plans.
+void BM_AbrePaginaContrato(benchmark::State& state)
+{
+    const int contratos = int(state.range(0));
+    const int planos = int(state.range(1));
+    ComunicadoBench& com = ComunicadoGrande(contratos, planos);
+    VersaoComunicado = QStringLiteral("3.1.5");
+    OrdemReajustes = 1;
+    DataComunicado = EncodeDate(2004, 1, 31);
+    const int linhasPlano = (contratos + planos - 1) / planos;
+    ReturnFreedMemory();
+    const double mbAntes = double(StatusKb("VmRSS")) / 1024;
+    double heapAntes = 0;
+    {
+        TfraContratoColetivo fra;
+        heapAntes = HeapEmUso();
+        for (auto _ : state) {
+            fra.SetSelecionaPrimeiroPlano(true);
+            fra.Carrega();
+            state.PauseTiming();
+            const TExtStringGrid& g = *fra.stgContrato;
+            if (g.RowCount() != linhasPlano + 1 || g.Cells(Col::colContrato, 1) != QStringLiteral("CT-100000")) {
+                state.SkipWithError("the first plan's rows are not in the grid");
+                break;
+            }
+            // The main window leaves the page: its rows are saved.
+            fra.Grava();
+            state.ResumeTiming();
+        }
+        state.counters["bytes_mantidos_por_contrato"] = (HeapEmUso() - heapAntes) / contratos;
+        ReturnFreedMemory();
+        state.counters["mb_residente_deixada"] = double(StatusKb("VmRSS")) / 1024;
+    }
+    state.counters["mb_residente_antes"] = mbAntes;
+    com.dm->qryReajContr->Close();
+    com.dm->qryReajuste->Close();
+    com.dm->qryPlano->Close();
+    state.SetItemsProcessed(state.iterations() * contratos);
+}
+
+void BM_BareSelectPagina(benchmark::State& state)
+{
+    const int contratos = int(state.range(0));
+    const int planos = int(state.range(1));
+    ComunicadoBench& com = ComunicadoGrande(contratos, planos);
+    sqlite3* h = AbreBruto(com.db.File());
+    // A connection derives its key at its first statement; the page's
+    // connection did so before it was measured.
+    sqlite3_exec(h, "SELECT COUNT(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    const QByteArray oper = kOperGrande.toUtf8();
+    for (auto _ : state) {
+        int n = 0;
+        for (const char* sql :
+             {"SELECT * FROM TB_PLANO_REAJUSTE WHERE NR_REGS_OPER = ?",
+              "SELECT P.NM_PLANO, P.NR_REG_PLANO, R.* FROM TB_PLANO_REAJUSTE P, TB_REAJUSTE R "
+              "WHERE P.SEQ_PLANO = R.SEQ_PLANO AND P.NR_REGS_OPER = R.NR_REGS_OPER AND R.NR_REGS_OPER = ? "
+              "AND R.DT_INIC_VIGN = ? AND R.SEQ_COMUNICADO = ? ORDER BY P.SEQ_PLANO, R.SEQ_REAJUSTE"}) {
+            sqlite3_stmt* st = nullptr;
+            sqlite3_prepare_v2(h, sql, -1, &st, nullptr);
+            // Bound as the page binds them, so that the engine plans the
+            // statement alike.
+            sqlite3_bind_text(st, 1, oper.constData(), int(oper.size()), SQLITE_STATIC);
+            if (sqlite3_bind_parameter_count(st) == 3) {
+                sqlite3_bind_text(st, 2, "2004-01-31", -1, SQLITE_STATIC);
+                sqlite3_bind_int(st, 3, 1);
+            }
+            n = 0;
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                LeColunas(st);
+                ++n;
+            }
+            sqlite3_finalize(st);
+        }
+        if (n != contratos) {
+            state.SkipWithError("wrong row count");
+            break;
+        }
+    }
+    sqlite3_close(h);
+    state.SetItemsProcessed(state.iterations() * contratos);
+    Bancos().erase({contratos, planos});
+    dmKWS = nullptr;
+}
+
 }  // namespace
 
 BENCHMARK(BM_GravaCarregaGrade)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareInsertSelect)->Unit(benchmark::kMillisecond);
+// Each shape's page, then its floor on the same database.
+BENCHMARK(BM_AbrePaginaContrato)->Args({100000, 10})->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BareSelectPagina)->Args({100000, 10})->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_AbrePaginaContrato)->Args({100000, 1})->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BareSelectPagina)->Args({100000, 1})->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)
 {

@@ -673,12 +673,16 @@ void TfraContratoColetivo::CarregaGrade()
         registroPlanoAtual_ = registroEscolhido_;
 
         const int chave = ChavePlano();
-        const std::vector<Regras::TLinha> linhas = ReajustesPlano::Le(*dmKWS->qryReajContr, chave, nomesMotivo_);
-        if (int(linhas.size()) + 1 > g.RowCount())
-            g.SetRowCount(int(linhas.size()) + 1);
-        for (size_t i = 0; i < linhas.size(); ++i)
-            for (int c = colJustificativa; c <= colSeqReajuste; ++c)
-                g.SetCells(c, int(i) + 1, linhas[i][size_t(c)]);
+        ReajustesPlano::Le(
+            *dmKWS->qryReajContr, chave, nomesMotivo_,
+            [&g](size_t total) {
+                if (int(total) + 1 > g.RowCount())
+                    g.SetRowCount(int(total) + 1);
+            },
+            [&g](size_t i, Regras::TLinha& linha) {
+                for (int c = colJustificativa; c <= colSeqReajuste; ++c)
+                    g.SetCells(c, int(i) + 1, std::move(linha[size_t(c)]));
+            });
 
         g.SetRow(1);
         g.SetCol(colContrato);

@@ -55,22 +55,44 @@ QVariant DataOuNula(const QString& mesAno, QHash<QString, QVariant>& convertidas
     return *it;
 }
 
-// "mm/yyyy" of a stored date, formatted once per date of a load.
-QString MesAno(const TField& f, QHash<qint64, QString>& formatadas)
+// The texts of one column's values, each formatted once per load: the rows
+// share few dates, percentages and counts, and the grid then holds each text
+// once. Consecutive rows mostly repeat a value: the last is tried first.
+template <typename K>
+struct TFormatados {
+    QHash<K, QString> textos;
+    std::optional<K> ultimo;
+    QString ultimoTexto;
+
+    template <typename F>
+    const QString& Texto(K chave, F formata)
+    {
+        if (ultimo != chave) {
+            auto it = textos.constFind(chave);
+            if (it == textos.constEnd())
+                it = textos.insert(chave, formata());
+            ultimo = chave;
+            ultimoTexto = *it;
+        }
+        return ultimoTexto;
+    }
+};
+
+// "mm/yyyy" of a stored date.
+QString MesAno(const TField& f, TFormatados<qint64>& formatadas)
 {
     if (f.IsNull())
         return {};
     const TDateTime d = f.AsDateTime();
-    const qint64 dia = qint64(std::floor(d));
-    auto it = formatadas.constFind(dia);
-    if (it == formatadas.constEnd())
-        it = formatadas.insert(dia, FormatDateTime(QStringLiteral("mm/yyyy"), d));
-    return *it;
+    return formatadas.Texto(qint64(std::floor(d)), [d] { return FormatDateTime(QStringLiteral("mm/yyyy"), d); });
 }
 
-QString Numero(const TField& f, const char* formato)
+QString Numero(const TField& f, const char* formato, TFormatados<double>& formatados)
 {
-    return f.IsNull() ? QString() : Trim(FormatFloat(QString::fromLatin1(formato), f.AsFloat()));
+    if (f.IsNull())
+        return {};
+    const double v = f.AsFloat();
+    return formatados.Texto(v, [&] { return Trim(FormatFloat(QString::fromLatin1(formato), v)); });
 }
 
 }  // namespace
@@ -89,9 +111,9 @@ std::optional<bool> Transmitido(const TConnection& con, const QString& operadora
     return transmitido;
 }
 
-std::vector<TLinha> Le(TQuery& q, int plano, const std::array<QString, 4>& nomesMotivo)
+void Le(TQuery& q, int plano, const std::array<QString, 4>& nomesMotivo, const std::function<void(size_t)>& total,
+        const std::function<void(size_t, TLinha&)>& recebe)
 {
-    std::vector<TLinha> linhas;
     // Fields resolved once: the loop runs over every row of the communication.
     auto campo = [&q](const char* nome) -> const TField& { return q.FieldByName(QString::fromLatin1(nome)); };
     const TField& fPlano = campo("SEQ_PLANO");
@@ -113,33 +135,53 @@ std::vector<TLinha> Le(TQuery& q, int plano, const std::array<QString, 4>& nomes
     const TField& fPercFranquia = campo("PC_REAJ_COPART_FRANQ");
     const TField& fCodigoPlano = campo("CD_PLANO_OPER");
     const TField& fSeq = campo("SEQ_REAJUSTE");
-    QHash<qint64, QString> meses;
-    for (q.First(); !q.Eof(); q.Next()) {
+    TFormatados<qint64> inicioAplic, fimAplic, inicioAnls, fimAnls;
+    TFormatados<double> percentuais, beneficiarios, percentuaisFranquia;
+    // The rows are read in place, without moving the cursor through every
+    // row of the communication (each move tells the data-aware controls);
+    // the cursor then stands where a walk to the end leaves it.
+    q.First();
+    struct Espia {
+        TQuery& q;
+        ~Espia() { q.EndPeek(); }
+    } espia{q};
+    const int linhasComunicado = q.RecordCount();
+    size_t doPlano = 0;
+    for (int r = 0; r < linhasComunicado; ++r) {
+        q.BeginPeek(r);
+        doPlano += fPlano.AsInteger() == plano ? 1 : 0;
+    }
+    total(doPlano);
+    TLinha l;
+    size_t indice = 0;
+    for (int r = 0; r < linhasComunicado; ++r) {
+        q.BeginPeek(r);
         if (fPlano.AsInteger() != plano)
             continue;
-        TLinha& l = linhas.emplace_back();
         l[colJustificativa] = fJust.AsString();
         // The raw registration: the rows compare it with "999999999".
         l[colRegistroPlano] = fRegistro.AsString();
         l[colContrato] = fContrato.AsString();
         l[colModalidade] = fPatr.AsString();
-        l[colInicioAplicacao] = MesAno(fInicioAplic, meses);
-        l[colFimAplicacao] = MesAno(fFimAplic, meses);
-        l[colInicioAnalise] = MesAno(fInicioAnls, meses);
-        l[colFimAnalise] = MesAno(fFimAnls, meses);
-        l[colPercentual] = Numero(fPercentual, "##0.00;;##0.00");
-        l[colBeneficiarios] = Numero(fBenef, "##0;;##0");
+        l[colInicioAplicacao] = MesAno(fInicioAplic, inicioAplic);
+        l[colFimAplicacao] = MesAno(fFimAplic, fimAplic);
+        l[colInicioAnalise] = MesAno(fInicioAnls, inicioAnls);
+        l[colFimAnalise] = MesAno(fFimAnls, fimAnls);
+        l[colPercentual] = Numero(fPercentual, "##0.00;;##0.00", percentuais);
+        l[colBeneficiarios] = Numero(fBenef, "##0;;##0", beneficiarios);
         l[colUF] = fUF.AsString();
         l[colDispersao] = fMajo.AsString();
         const int m = fMotivo.IsNull() ? 0 : fMotivo.AsInteger();
         l[colMotivo] = m >= 1 && m <= 4 ? nomesMotivo[size_t(m - 1)] : QString();
         l[colLinear] = fLinear.AsString();
         l[colFranquia] = fFranquia.AsString();
-        l[colPercentualFranquia] = Numero(fPercFranquia, "##0.00;;##0.00");
+        l[colPercentualFranquia] = Numero(fPercFranquia, "##0.00;;##0.00", percentuaisFranquia);
         l[colCodigoPlano] = fCodigoPlano.AsString();
         l[colSeqReajuste] = QString::number(fSeq.AsInteger());
+        recebe(indice++, l);
     }
-    return linhas;
+    q.EndPeek();
+    q.Last();
 }
 
 void Grava(TdmKWS& dm, const TChave& chave, const std::vector<TLinha>& linhas,

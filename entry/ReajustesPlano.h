@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <array>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -31,7 +32,12 @@ std::optional<bool> Transmitido(const TConnection& con, const QString& operadora
 // The rows of qryReajContr (the communication's adjustments joined with their
 // plans) that belong to the plan, as the grid shows them: month-years
 // "mm/yyyy", numbers with two decimals, the reason's name for its code.
-std::vector<RegrasContrato::TLinha> Le(TQuery& qryReajContr, int plano, const std::array<QString, 4>& nomesMotivo);
+// total is told how many there are; then each row in turn (its index from 0)
+// goes to recebe, which may take its texts: a plan of 100,000 rows is never
+// held twice.
+void Le(TQuery& qryReajContr, int plano, const std::array<QString, 4>& nomesMotivo,
+        const std::function<void(size_t total)>& total,
+        const std::function<void(size_t indice, RegrasContrato::TLinha& linha)>& recebe);
 
 // Replaces the plan's stored rows with the rows given (in one transaction of
 // the data module's connection) and drops the items of rows no longer there.

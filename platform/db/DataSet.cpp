@@ -20,7 +20,9 @@ void TDataSet::Open()
         return;
     Fire(BeforeOpen);
     records_.clear();
+    walk_.clear();
     buffer_.clear();
+    InvalidateCache();
     // Keep the field objects of earlier opens (and their display settings): a
     // data field of the same name is reused by AddField.
     for (auto& f : fields_)
@@ -29,6 +31,7 @@ void TDataSet::Open()
         DoOpen();
     } catch (...) {
         records_.clear();
+        walk_.clear();
         throw;
     }
     // AddField placed the result's columns first, in order; data fields of an
@@ -38,10 +41,10 @@ void TDataSet::Open()
                   fields_.end());
     for (size_t i = 0; i < fields_.size(); ++i)
         fields_[i]->index_ = int(i);
-    for (auto& rec : records_) {
-        rec.resize(fields_.size());
-        CalculateFields(rec);
-    }
+    InvalidateCache();
+    records_.SetWidth(int(fields_.size()));
+    CalculateStoredRows();
+    records_.Squeeze();
     state_ = TDataSetState::dsBrowse;
     modified_ = false;
     bof_ = true;
@@ -67,7 +70,9 @@ void TDataSet::Close()
     Fire(BeforeClose);
     DoClose();
     records_.clear();
+    walk_.clear();
     spare_.clear();
+    InvalidateCache();
     buffer_.clear();
     cur_ = -1;
     eof_ = bof_ = true;
@@ -91,6 +96,7 @@ void TDataSet::Refresh()
     }
     const int pos = cur_;
     records_.clear();
+    InvalidateCache();
     state_ = TDataSetState::dsInactive;
     Open();
     if (!records_.empty())
@@ -99,8 +105,12 @@ void TDataSet::Refresh()
 
 TField* TDataSet::FindField(const QString& name) const
 {
-    // Case folds one code unit to one, so names of other lengths never match:
-    // the cheap test first, as pages look fields up by name for every row.
+    // Pages look fields up by name for every row, mostly spelt as the
+    // statement spells them: an exact match is looked for first.
+    for (const auto& f : fields_)
+        if ((f->index_ >= 0 || f->Calculated()) && f->FieldName() == name)
+            return f.get();
+    // Case folds one code unit to one, so names of other lengths never match.
     for (const auto& f : fields_)
         if ((f->index_ >= 0 || f->Calculated()) && f->FieldName().size() == name.size() &&
             f->FieldName().compare(name, Qt::CaseInsensitive) == 0)
@@ -236,6 +246,43 @@ void TDataSet::CalculateFields(Record& rec)
     state_ = savedState;
 }
 
+void TDataSet::CalculateStoredRows()
+{
+    if (!OnCalcFields || records_.empty())
+        return;
+    std::vector<int> calculated;
+    for (const auto& f : fields_)
+        if (f->Calculated())
+            calculated.push_back(f->index_);
+    if (calculated.empty())
+        return;
+    // The handler reads and writes the stored row through the fields.
+    struct Fim {
+        TDataSet& d;
+        ~Fim()
+        {
+            d.calculating_ = false;
+            d.calcRow_ = -1;
+            d.InvalidateCache();
+        }
+    } fim{*this};
+    for (size_t r = 0; r < records_.size(); ++r) {
+        for (int c : calculated)
+            if (!records_.IsNull(r, c))
+                records_.SetValue(r, c, QVariant());
+        InvalidateCache();
+        calcRow_ = qint64(r);
+        calculating_ = true;
+        OnCalcFields(*this);
+    }
+}
+
+void TDataSet::ShareRowsOf(const TDataSet& source, const std::vector<int>& sourceColumns)
+{
+    records_.ShareColumns(source.records_, sourceColumns);
+    InvalidateCache();
+}
+
 void TDataSet::ReplaceRecords(std::vector<Record> rows, int current)
 {
     CheckActive();
@@ -245,11 +292,17 @@ void TDataSet::ReplaceRecords(std::vector<Record> rows, int current)
         modified_ = false;
         emit stateChanged();
     }
-    records_ = std::move(rows);
-    for (auto& rec : records_) {
+    records_.clear();
+    InvalidateCache();
+    records_.SetWidth(int(fields_.size()));
+    records_.reserve(rows.size());
+    for (auto& rec : rows) {
         rec.resize(fields_.size());
-        CalculateFields(rec);
+        records_.push_back(rec);
     }
+    rows = {};
+    CalculateStoredRows();
+    records_.Squeeze();
     bof_ = true;
     eof_ = records_.empty();
     SetCursor(records_.empty() ? -1 : std::clamp(current, 0, int(records_.size()) - 1), true);
@@ -261,6 +314,39 @@ QVariant TDataSet::CurrentValue(int i) const
     return v ? *v : QVariant();
 }
 
+const QVariant* TDataSet::StoredValue(size_t row, int col) const
+{
+    if (row >= records_.size() || col >= records_.Width())
+        return nullptr;
+    if (cacheRow_ != qint64(row)) {
+        if (cache_.size() != size_t(records_.Width())) {
+            cache_.assign(size_t(records_.Width()), QVariant());
+            cacheStamp_.assign(size_t(records_.Width()), 0);
+        }
+        // A new stamp marks every cached value stale at once.
+        if (++stamp_ == 0) {
+            std::fill(cacheStamp_.begin(), cacheStamp_.end(), 0);
+            stamp_ = 1;
+        }
+        cacheRow_ = qint64(row);
+    }
+    if (cacheStamp_[size_t(col)] != stamp_) {
+        records_.ValueInto(row, col, cache_[size_t(col)]);
+        cacheStamp_[size_t(col)] = stamp_;
+    }
+    return &cache_[size_t(col)];
+}
+
+const QVariant* TDataSet::HeldValue(size_t row, int col) const
+{
+    if (!forwardOnly_)
+        return StoredValue(row, col);
+    if (row >= walk_.size())
+        return nullptr;
+    const Record& r = walk_[row];
+    return size_t(col) < r.size() ? &r[size_t(col)] : nullptr;
+}
+
 const QVariant* TDataSet::CurrentValueRef(int i) const
 {
     if (i < 0)
@@ -268,21 +354,40 @@ const QVariant* TDataSet::CurrentValueRef(int i) const
     if (fetchPending_ && !calculating_)
         FetchFirst();
     if (peek_ >= 0 && !calculating_) {
-        if (size_t(peek_) >= records_.size())
+        if (size_t(peek_) >= HeldRows())
             return nullptr;
-        const Record& r = records_[size_t(peek_)];
-        return size_t(i) < r.size() ? &r[size_t(i)] : nullptr;
+        return HeldValue(size_t(peek_), i);
     }
+    if (calculating_ && calcRow_ >= 0)
+        return StoredValue(size_t(calcRow_), i);
     if (calculating_ || InEditMode())
         return size_t(i) < buffer_.size() ? &buffer_[size_t(i)] : nullptr;
-    if (cur_ < 0 || size_t(cur_) >= records_.size())
+    if (cur_ < 0 || size_t(cur_) >= HeldRows())
         return nullptr;
-    const Record& r = records_[size_t(cur_)];
-    return size_t(i) < r.size() ? &r[size_t(i)] : nullptr;
+    return HeldValue(size_t(cur_), i);
+}
+
+qint64 TDataSet::StoredRow() const
+{
+    if (forwardOnly_)
+        return -1;
+    qint64 row = cur_;
+    if (peek_ >= 0 && !calculating_)
+        row = peek_;
+    else if (calculating_)
+        row = calcRow_;
+    else if (InEditMode())
+        return -1;
+    return row >= 0 && size_t(row) < records_.size() ? row : -1;
 }
 
 void TDataSet::SetCurrentValue(int i, const QVariant& v)
 {
+    if (calculating_ && calcRow_ >= 0) {
+        records_.SetValue(size_t(calcRow_), i, v);
+        InvalidateCache();
+        return;
+    }
     if (calculating_) {
         buffer_[size_t(i)] = v;
         return;
@@ -317,11 +422,11 @@ void TDataSet::First()
             // The rows behind the cursor are gone: read them again.
             DoRewind();
             rowsRead_ = 0;
-            records_.clear();
+            walk_.clear();
             cur_ = -1;
             FetchNext(true);
         } else {
-            eof_ = records_.empty();
+            eof_ = walk_.empty();
         }
         bof_ = true;
         return;
@@ -340,7 +445,7 @@ void TDataSet::Last()
         while (!eof_ && FetchNext(true)) {
         }
         eof_ = true;
-        bof_ = records_.empty();
+        bof_ = walk_.empty();
         return;
     }
     SetCursor(int(records_.size()) - 1, true);
@@ -366,7 +471,7 @@ int TDataSet::MoveBy(int distance)
         if (distance < 0)
             CheckCanGoBack();
         FetchFirst();
-        if (records_.empty()) {
+        if (walk_.empty()) {
             eof_ = bof_ = true;
             return 0;
         }
@@ -415,12 +520,12 @@ void TDataSet::SetRecNo(int n)
     eof_ = bof_ = false;
 }
 
-bool TDataSet::RowMatches(const Record& rec, const std::vector<int>& idx, const QVariantList& values,
+bool TDataSet::RowMatches(size_t row, const std::vector<int>& idx, const QVariantList& values,
                           TLocateOptions opt) const
 {
     for (size_t k = 0; k < idx.size(); ++k) {
         const TField& f = *fields_[size_t(idx[k])];
-        const QVariant& have = rec[size_t(idx[k])];
+        const QVariant have = records_.Value(row, idx[k]);
         const QVariant want = k < size_t(values.size()) ? values[int(k)] : QVariant();
         if (!want.isValid() || want.isNull()) {
             if (have.isValid() && !have.isNull())
@@ -469,7 +574,7 @@ bool TDataSet::Locate(const QString& keyFields, const QVariantList& values, TLoc
     for (const QString& n : keyFields.split(QLatin1Char(';'), Qt::SkipEmptyParts))
         idx.push_back(FieldByName(n.trimmed()).index_);
     for (size_t r = 0; r < records_.size(); ++r) {
-        if (RowMatches(records_[r], idx, values, options)) {
+        if (RowMatches(r, idx, values, options)) {
             SetCursor(int(r), true);
             eof_ = bof_ = false;
             return true;
@@ -486,9 +591,9 @@ QVariant TDataSet::Lookup(const QString& keyFields, const QVariantList& values, 
     for (const QString& n : keyFields.split(QLatin1Char(';'), Qt::SkipEmptyParts))
         idx.push_back(FieldByName(n.trimmed()).index_);
     const int res = FieldByName(resultField).index_;
-    for (const auto& rec : records_)
-        if (RowMatches(rec, idx, values, 0))
-            return rec[size_t(res)];
+    for (size_t r = 0; r < records_.size(); ++r)
+        if (RowMatches(r, idx, values, 0))
+            return records_.Value(r, res);
     return {};
 }
 
@@ -513,7 +618,7 @@ void TDataSet::Edit()
         return;
     }
     Fire(BeforeEdit);
-    buffer_ = records_[size_t(cur_)];
+    buffer_ = records_.Row(size_t(cur_));
     state_ = TDataSetState::dsEdit;
     modified_ = false;
     Fire(AfterEdit);
@@ -555,12 +660,13 @@ void TDataSet::Post()
     if (inserting) {
         DoPost(Record(), rec, true);
         const int at = std::clamp(insertAt_, 0, int(records_.size()));
-        records_.insert(records_.begin() + at, rec);
+        records_.insert(size_t(at), rec);
         cur_ = at;
     } else {
-        DoPost(records_[size_t(cur_)], rec, false);
-        records_[size_t(cur_)] = rec;
+        DoPost(records_.Row(size_t(cur_)), rec, false);
+        records_.SetRow(size_t(cur_), rec);
     }
+    InvalidateCache();
     buffer_.clear();
     state_ = TDataSetState::dsBrowse;
     modified_ = false;
@@ -594,8 +700,9 @@ void TDataSet::Delete()
     if (records_.empty())
         throw EDatabaseError(QStringLiteral("%1: Cannot perform this operation on an empty dataset").arg(objectName()));
     Fire(BeforeDelete);
-    DoDelete(records_[size_t(cur_)]);
-    records_.erase(records_.begin() + cur_);
+    DoDelete(records_.Row(size_t(cur_)));
+    records_.erase(size_t(cur_));
+    InvalidateCache();
     state_ = TDataSetState::dsBrowse;
     buffer_.clear();
     modified_ = false;
@@ -630,7 +737,7 @@ bool TDataSet::Bof() const
 bool TDataSet::IsEmpty() const
 {
     FetchFirst();
-    return records_.empty();
+    return HeldRows() == 0;
 }
 
 int TDataSet::RecordCount() const
@@ -642,7 +749,7 @@ int TDataSet::RecordCount() const
 int TDataSet::RecNo() const
 {
     FetchFirst();
-    if (records_.empty())
+    if (HeldRows() == 0)
         return 0;
     return forwardOnly_ ? rowsRead_ : cur_ + 1;
 }
@@ -697,7 +804,7 @@ bool TDataSet::FetchNext(bool fireScroll)
     if (!read) {
         eof_ = true;
         if (rowsRead_ == 0) {
-            records_.clear();
+            walk_.clear();
             cur_ = -1;
             bof_ = true;
         }
@@ -707,9 +814,9 @@ bool TDataSet::FetchNext(bool fireScroll)
     CalculateFields(row);
     if (fireScroll)
         Fire(BeforeScroll);
-    records_.resize(1);
-    spare_ = std::move(records_[0]);
-    records_[0] = std::move(row);
+    walk_.resize(1);
+    spare_ = std::move(walk_[0]);
+    walk_[0] = std::move(row);
     cur_ = 0;
     ++rowsRead_;
     eof_ = false;

@@ -10,6 +10,7 @@
 // source again from its start. It cannot go back, search or be edited.
 // RecordCount and RecNo count the rows read so far.
 #include "platform/db/Field.h"
+#include "platform/db/RecordStore.h"
 
 #include <QObject>
 #include <QStringList>
@@ -116,6 +117,10 @@ public:
     // null when there is none.
     const QVariant* CurrentValueRef(int fieldIndex) const;
     void SetCurrentValue(int fieldIndex, const QVariant& v);
+    // The stored row fields answer from (the current, peeked or calculated
+    // one), or -1 when they answer from elsewhere or from no row.
+    qint64 StoredRow() const;
+    const TRecordStore& Store() const { return records_; }
 
 signals:
     // Data-aware widgets follow these.
@@ -138,8 +143,17 @@ protected:
 
     TField& AddField(const QString& name, TFieldType type, int size = 0);
     void ClearFields();
-    std::vector<Record>& Records() { return records_; }
-    const std::vector<Record>& Records() const { return records_; }
+    // The rows read at opening (not those of a forward-only walk). Changing
+    // them goes through the non-const access, which forgets the values read.
+    TRecordStore& Records()
+    {
+        InvalidateCache();
+        return records_;
+    }
+    const TRecordStore& Records() const { return records_; }
+    // Holds the rows of source, with the given columns of it, without
+    // copying them (until either changes).
+    void ShareRowsOf(const TDataSet& source, const std::vector<int>& sourceColumns);
     int CurrentIndex() const { return cur_; }
     // Number of columns a record holds (data and calculated fields).
     int RecordWidth() const { return int(fields_.size()); }
@@ -158,12 +172,30 @@ private:
     // Eof) at the end, the last row staying current.
     bool FetchNext(bool fireScroll);
     void CheckCanGoBack() const;
-    bool RowMatches(const Record& rec, const std::vector<int>& idx, const QVariantList& values, TLocateOptions opt) const;
+    bool RowMatches(size_t row, const std::vector<int>& idx, const QVariantList& values, TLocateOptions opt) const;
+    // Rows held: the stored ones, or the forward-only walk's current one.
+    size_t HeldRows() const { return forwardOnly_ ? walk_.size() : records_.size(); }
+    const QVariant* HeldValue(size_t row, int col) const;
+    // A stored value, read into the cache of one row's values.
+    const QVariant* StoredValue(size_t row, int col) const;
+    void InvalidateCache() const { cacheRow_ = -1; }
+    // Fills the calculated fields of every stored row.
+    void CalculateStoredRows();
 
     std::vector<std::unique_ptr<TField>> fields_;
     QStringList displayOrder_;  // field names, once a field was moved
-    std::vector<Record> records_;
+    TRecordStore records_;
+    // Forward-only: the current row, when one was read.
+    std::vector<Record> walk_;
     Record buffer_;
+    // The values of one stored row that fields were given, each read from the
+    // store when first asked for (cacheStamp_[i] == stamp_).
+    mutable Record cache_;
+    mutable std::vector<quint32> cacheStamp_;
+    mutable quint32 stamp_ = 0;
+    mutable qint64 cacheRow_ = -1;
+    // The stored row whose calculated fields are being filled, or -1.
+    qint64 calcRow_ = -1;
     int cur_ = -1;
     bool eof_ = true, bof_ = true;
     TDataSetState state_ = TDataSetState::dsInactive;

@@ -136,11 +136,36 @@ const QVariant& TField::ValueRef() const
 
 bool TField::IsNull() const
 {
+    if (const qint64 row = dataSet_ && index_ >= 0 ? dataSet_->StoredRow() : -1; row >= 0)
+        return dataSet_->Store().IsNull(size_t(row), index_);
     return IsNullVariant(ValueRef());
+}
+
+// Reads of a stored row's text or number answer from the row itself, with no
+// variant in between: a page loads 100,000 rows through its fields.
+const QString* TField::StoredText() const
+{
+    const qint64 row = dataSet_ && index_ >= 0 ? dataSet_->StoredRow() : -1;
+    return row >= 0 ? dataSet_->Store().TextAt(size_t(row), index_) : nullptr;
+}
+
+bool TField::StoredInt(qint64& out) const
+{
+    const qint64 row = dataSet_ && index_ >= 0 ? dataSet_->StoredRow() : -1;
+    return row >= 0 && dataSet_->Store().IntAt(size_t(row), index_, out);
+}
+
+bool TField::StoredReal(double& out) const
+{
+    const qint64 row = dataSet_ && index_ >= 0 ? dataSet_->StoredRow() : -1;
+    return row >= 0 && dataSet_->Store().RealAt(size_t(row), index_, out);
 }
 
 QString TField::AsString() const
 {
+    if (IsTextType(type_))
+        if (const QString* t = StoredText())
+            return *t;
     const QVariant& v = ValueRef();
     if (IsNullVariant(v))
         return {};
@@ -156,6 +181,8 @@ QString TField::AsString() const
     case TFieldType::ftBoolean:
         return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     default:
+        if (v.typeId() == QMetaType::QString)
+            return *static_cast<const QString*>(v.constData());
         return v.toString();
     }
 }
@@ -171,9 +198,13 @@ void TField::SetAsString(const QString& s)
 
 int TField::AsInteger() const
 {
+    if (qint64 n = 0; StoredInt(n))
+        return int(n);
     const QVariant& v = ValueRef();
     if (IsNullVariant(v))
         return 0;
+    if (v.typeId() == QMetaType::LongLong)
+        return int(*static_cast<const qint64*>(v.constData()));
     if (v.typeId() == QMetaType::QString)
         return StrToInt(v.toString());
     if (v.typeId() == QMetaType::Double)
@@ -188,9 +219,13 @@ void TField::SetAsInteger(qint64 v)
 
 double TField::AsFloat() const
 {
+    if (double d = 0; StoredReal(d))
+        return d;
     const QVariant& v = ValueRef();
     if (IsNullVariant(v))
         return 0.0;
+    if (v.typeId() == QMetaType::Double)
+        return *static_cast<const double*>(v.constData());
     if (v.typeId() == QMetaType::QString)
         return IsDateType(type_) ? DateFromText(v.toString()) : StrToFloat(v.toString());
     return v.toDouble();
@@ -203,9 +238,13 @@ void TField::SetAsFloat(double v)
 
 double TField::AsDateTime() const
 {
+    if (double d = 0; StoredReal(d))
+        return d;
     const QVariant& v = ValueRef();
     if (IsNullVariant(v))
         return 0.0;
+    if (v.typeId() == QMetaType::Double)
+        return *static_cast<const double*>(v.constData());
     if (v.typeId() == QMetaType::QString)
         return DateFromText(v.toString());
     return v.toDouble();

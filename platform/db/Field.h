@@ -84,6 +84,9 @@ public:
 private:
     // The current value where the row holds it: read, never kept.
     const QVariant& ValueRef() const;
+    const QString* StoredText() const;
+    bool StoredInt(qint64& out) const;
+    bool StoredReal(double& out) const;
     friend class TDataSet;
     TDataSet* dataSet_;
     QString name_;

@@ -6,6 +6,7 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -249,48 +250,90 @@ void TSqlDataSet::LoadFrom(sqlite3_stmt* stmt, bool owns)
         const char* decl = sqlite3_column_decltype(stmt, c);
         types[size_t(c)] = TypeFromDeclared(decl ? QString::fromUtf8(decl) : QString(), sizes[size_t(c)]);
     }
-    // Expression columns carry no declared type: read them raw and type them by
-    // the first non-null value.
-    std::vector<std::vector<QVariant>> raw;
-    // Room for the calculated columns, which the dataset adds to every row.
-    size_t width = size_t(n);
-    for (int i = 0; i < FieldCount(); ++i)
-        if (Fields(i).Calculated())
-            ++width;
+    // Rows go straight into the dataset's store, each value as itself.
+    // Expression columns carry no declared type: they are read as their
+    // storage class gives them and typed by the first non-null value.
+    TRecordStore& store = Records();
+    store.clear();
+    store.SetWidth(n);
+    // A date text is converted once for a run of rows that repeat it.
+    struct UltimaData {
+        QByteArray texto;
+        QVariant valor;
+        bool lida = false;
+    };
+    std::vector<UltimaData> datas(static_cast<size_t>(n));
     for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt)) {
-        std::vector<QVariant> row;
-        row.reserve(width);
-        row.resize(size_t(n));
         for (int c = 0; c < n; ++c) {
-            if (types[size_t(c)] != TFieldType::ftUnknown) {
-                row[size_t(c)] = ReadColumn(stmt, c, types[size_t(c)]);
+            // One call on the statement per value, each taking the
+            // connection's lock; the value is then read without it (the
+            // connection is used from one thread only).
+            sqlite3_value* valor = sqlite3_column_value(stmt, c);
+            const int st = sqlite3_value_type(valor);
+            if (st == SQLITE_NULL) {
+                store.AppendNull(c);
                 continue;
             }
-            switch (sqlite3_column_type(stmt, c)) {
-            case SQLITE_INTEGER: row[size_t(c)] = QVariant::fromValue<qint64>(sqlite3_column_int64(stmt, c)); break;
-            case SQLITE_FLOAT: row[size_t(c)] = sqlite3_column_double(stmt, c); break;
-            case SQLITE_NULL: break;
-            default: row[size_t(c)] = ReadColumn(stmt, c, TFieldType::ftString); break;
+            switch (types[size_t(c)]) {
+            case TFieldType::ftString:
+            case TFieldType::ftMemo:
+                store.AppendUtf8(c, reinterpret_cast<const char*>(sqlite3_value_text(valor)),
+                                 sqlite3_value_bytes(valor));
+                break;
+            case TFieldType::ftSmallint:
+            case TFieldType::ftInteger:
+            case TFieldType::ftLargeint:
+                if (st == SQLITE_TEXT)
+                    store.Append(c, ReadColumn(stmt, c, types[size_t(c)]));
+                else
+                    store.AppendInt(c, sqlite3_value_int64(valor));
+                break;
+            case TFieldType::ftFloat: store.AppendReal(c, sqlite3_value_double(valor)); break;
+            case TFieldType::ftDate:
+            case TFieldType::ftDateTime:
+                if (st == SQLITE_TEXT) {
+                    const char* texto = reinterpret_cast<const char*>(sqlite3_value_text(valor));
+                    const int tamanho = sqlite3_value_bytes(valor);
+                    UltimaData& u = datas[size_t(c)];
+                    if (!u.lida || u.texto.size() != tamanho ||
+                        std::memcmp(u.texto.constData(), texto, size_t(tamanho)) != 0) {
+                        u.texto = QByteArray(texto, tamanho);
+                        u.valor = ReadColumn(stmt, c, types[size_t(c)]);
+                        u.lida = true;
+                    }
+                    if (u.valor.typeId() == QMetaType::Double)
+                        store.AppendReal(c, *static_cast<const double*>(u.valor.constData()));
+                    else
+                        store.Append(c, u.valor);
+                } else {
+                    store.AppendReal(c, sqlite3_value_double(valor));
+                }
+                break;
+            case TFieldType::ftUnknown:
+                if (st == SQLITE_INTEGER)
+                    store.AppendInt(c, sqlite3_value_int64(valor));
+                else if (st == SQLITE_FLOAT)
+                    store.AppendReal(c, sqlite3_value_double(valor));
+                else
+                    store.AppendUtf8(c, reinterpret_cast<const char*>(sqlite3_value_text(valor)),
+                                     sqlite3_value_bytes(valor));
+                break;
+            default: store.Append(c, ReadColumn(stmt, c, types[size_t(c)])); break;
             }
         }
-        raw.push_back(std::move(row));
+        store.EndRow();
     }
-    if (rc != SQLITE_DONE)
+    if (rc != SQLITE_DONE) {
+        store.clear();
         Conn().RaiseError(rc, objectName());
+    }
     for (int c = 0; c < n; ++c) {
         if (types[size_t(c)] != TFieldType::ftUnknown)
             continue;
-        TFieldType t = TFieldType::ftString;
-        for (const auto& row : raw) {
-            const QVariant& v = row[size_t(c)];
-            if (!v.isValid())
-                continue;
-            t = v.typeId() == QMetaType::LongLong ? TFieldType::ftLargeint
-                : v.typeId() == QMetaType::Double ? TFieldType::ftFloat
-                                                  : TFieldType::ftString;
-            break;
-        }
-        types[size_t(c)] = t;
+        const int t = store.FirstType(c);
+        types[size_t(c)] = t == QMetaType::LongLong ? TFieldType::ftLargeint
+                           : t == QMetaType::Double ? TFieldType::ftFloat
+                                                    : TFieldType::ftString;
     }
     for (int c = 0; c < n; ++c) {
         TField& f = AddField(QString::fromUtf8(sqlite3_column_name(stmt, c)), types[size_t(c)], sizes[size_t(c)]);
@@ -298,9 +341,6 @@ void TSqlDataSet::LoadFrom(sqlite3_stmt* stmt, bool owns)
         const char* origin = sqlite3_column_origin_name(stmt, c);
         f.SetOrigin(table ? QString::fromUtf8(table) : QString(), origin ? QString::fromUtf8(origin) : QString());
     }
-    Records().reserve(raw.size());
-    for (auto& row : raw)
-        Records().push_back(std::move(row));
 }
 
 QString TSqlDataSet::BaseTable() const

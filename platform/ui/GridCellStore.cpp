@@ -20,14 +20,14 @@ const QString& TGridCellStore::Text(int col, int row) const {
     if (row < 0 || row >= RowCount() || col < 0)
         return EmptyText();
     const Row& r = rows_[static_cast<size_t>(row)];
-    return col < static_cast<int>(r.size()) ? r[static_cast<size_t>(col)].text : EmptyText();
+    return col < static_cast<int>(r.texts.size()) ? r.texts[static_cast<size_t>(col)] : EmptyText();
 }
 
 QObject* TGridCellStore::Object(int col, int row) const {
     if (row < 0 || row >= RowCount() || col < 0)
         return nullptr;
     const Row& r = rows_[static_cast<size_t>(row)];
-    return col < static_cast<int>(r.size()) ? r[static_cast<size_t>(col)].object : nullptr;
+    return col < static_cast<int>(r.objects.size()) ? r.objects[static_cast<size_t>(col)] : nullptr;
 }
 
 void TGridCellStore::CheckRow(int row) const {
@@ -35,41 +35,63 @@ void TGridCellStore::CheckRow(int row) const {
         throw Exception(QStringLiteral("Grid index out of range"));
 }
 
-TGridCellStore::Cell& TGridCellStore::CellRef(int col, int row) {
+TGridCellStore::Row& TGridCellStore::RowFor(int col, int row) {
     ++version_;
     CheckRow(row);
     if (col < 0)
         throw Exception(QStringLiteral("Grid index out of range"));
-    Row& r = rows_[static_cast<size_t>(row)];
-    if (col >= static_cast<int>(r.size()))
-        r.resize(static_cast<size_t>(col) + 1);
-    return r[static_cast<size_t>(col)];
+    return rows_[static_cast<size_t>(row)];
 }
 
-void TGridCellStore::SetText(int col, int row, const QString& value) {
+template <typename T> void TGridCellStore::Widen(std::vector<T>& cells, int col) {
+    const size_t need = static_cast<size_t>(col) + 1;
+    if (cells.size() >= need)
+        return;
+    // Rows are filled cell by cell from the left: room for the usual width
+    // at once, not twice the cells written so far.
+    widest_ = std::max(widest_, need);
+    if (cells.capacity() < need)
+        cells.reserve(widest_);
+    if (cells.size() + 1 == need)
+        cells.emplace_back();  // the usual step, left to right
+    else
+        cells.resize(need);
+}
+
+void TGridCellStore::SetText(int col, int row, QString value) {
     // Writing "" past a row's data needs no room.
     if (value.isEmpty() && row >= 0 && row < RowCount() && col >= RowWidth(row) && col >= 0)
         return;
-    CellRef(col, row).text = value;
+    Row& r = RowFor(col, row);
+    Widen(r.texts, col);
+    r.texts[static_cast<size_t>(col)] = std::move(value);
 }
 
 void TGridCellStore::SetObject(int col, int row, QObject* value) {
     if (!value && row >= 0 && row < RowCount() && col >= RowWidth(row) && col >= 0)
         return;
-    CellRef(col, row).object = value;
+    Row& r = RowFor(col, row);
+    if (!value && col >= static_cast<int>(r.objects.size()))
+        return;  // already none
+    Widen(r.objects, col);
+    r.objects[static_cast<size_t>(col)] = value;
 }
 
 int TGridCellStore::RowWidth(int row) const {
     if (row < 0 || row >= RowCount())
         return 0;
-    return static_cast<int>(rows_[static_cast<size_t>(row)].size());
+    return rows_[static_cast<size_t>(row)].Width();
 }
 
 bool TGridCellStore::RowIsEmpty(int row) const {
     if (row < 0 || row >= RowCount())
         return true;
-    for (const Cell& c : rows_[static_cast<size_t>(row)])
-        if (!c.text.isEmpty() || c.object)
+    const Row& r = rows_[static_cast<size_t>(row)];
+    for (const QString& t : r.texts)
+        if (!t.isEmpty())
+            return false;
+    for (const QObject* o : r.objects)
+        if (o)
             return false;
     return true;
 }
@@ -90,7 +112,7 @@ void TGridCellStore::SwapRows(int row1, int row2) {
     CheckRow(row1);
     CheckRow(row2);
     if (row1 != row2)
-        rows_[static_cast<size_t>(row1)].swap(rows_[static_cast<size_t>(row2)]);
+        std::swap(rows_[static_cast<size_t>(row1)], rows_[static_cast<size_t>(row2)]);
 }
 
 void TGridCellStore::PermuteRows(const std::vector<int>& order) {
@@ -147,16 +169,20 @@ void TGridCellStore::MoveColumn(int fromIndex, int toIndex) {
     if (fromIndex < 0 || toIndex < 0 || fromIndex == toIndex)
         return;
     const int need = std::max(fromIndex, toIndex) + 1;
-    for (Row& r : rows_) {
-        if (static_cast<int>(r.size()) <= std::min(fromIndex, toIndex))
-            continue;  // nothing of this row moves
-        if (static_cast<int>(r.size()) < need)
-            r.resize(static_cast<size_t>(need));
-        auto first = r.begin();
+    auto move = [&](auto& cells) {
+        if (static_cast<int>(cells.size()) <= std::min(fromIndex, toIndex))
+            return;  // nothing of these cells moves
+        if (static_cast<int>(cells.size()) < need)
+            cells.resize(static_cast<size_t>(need));
+        auto first = cells.begin();
         if (fromIndex < toIndex)
             std::rotate(first + fromIndex, first + fromIndex + 1, first + toIndex + 1);
         else
             std::rotate(first + toIndex, first + fromIndex, first + fromIndex + 1);
+    };
+    for (Row& r : rows_) {
+        move(r.texts);
+        move(r.objects);
     }
 }
 
@@ -164,20 +190,26 @@ void TGridCellStore::InsertCols(int index, int count) {
     ++version_;
     if (index < 0 || count <= 0)
         return;
-    for (Row& r : rows_)
-        if (index < static_cast<int>(r.size()))
-            r.insert(r.begin() + index, static_cast<size_t>(count), Cell());
+    for (Row& r : rows_) {
+        if (index < static_cast<int>(r.texts.size()))
+            r.texts.insert(r.texts.begin() + index, static_cast<size_t>(count), QString());
+        if (index < static_cast<int>(r.objects.size()))
+            r.objects.insert(r.objects.begin() + index, static_cast<size_t>(count), nullptr);
+    }
 }
 
 void TGridCellStore::RemoveCols(int index, int count) {
     ++version_;
     if (index < 0 || count <= 0)
         return;
+    auto remove = [&](auto& cells) {
+        const int size = static_cast<int>(cells.size());
+        if (index < size)
+            cells.erase(cells.begin() + index, cells.begin() + std::min(size, index + count));
+    };
     for (Row& r : rows_) {
-        const int size = static_cast<int>(r.size());
-        if (index >= size)
-            continue;
-        r.erase(r.begin() + index, r.begin() + std::min(size, index + count));
+        remove(r.texts);
+        remove(r.objects);
     }
 }
 

@@ -3,10 +3,14 @@
 // kept per row so that inserting, removing and moving rows moves row records
 // only, never the cells' texts. A row holds as many columns as were written;
 // columns beyond the grid's column count keep their data (a grid may park
-// columns there). Objects are not owned.
+// columns there). Objects are not owned; a row holds room for them only once
+// one of its cells has one, and a row's room for texts is the width of the
+// widest row written, so that a grid of 100,000 rows costs little more than
+// its texts.
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <vector>
 
 class TGridCellStore {
@@ -20,7 +24,7 @@ public:
     QObject* Object(int col, int row) const;
     // Writes need 0 <= row < RowCount() and col >= 0; anything else raises
     // Exception "Grid index out of range".
-    void SetText(int col, int row, const QString& value);
+    void SetText(int col, int row, QString value);
     void SetObject(int col, int row, QObject* value);
 
     // A hint for long scans (sorting): brings the row's record of the cell,
@@ -31,9 +35,9 @@ public:
             return;
         const Row& r = rows_[static_cast<size_t>(row)];
         if (!text) {
-            __builtin_prefetch(r.data());
-        } else if (col >= 0 && col < static_cast<int>(r.size())) {
-            __builtin_prefetch(r[static_cast<size_t>(col)].text.constData());
+            __builtin_prefetch(r.texts.data());
+        } else if (col >= 0 && col < static_cast<int>(r.texts.size())) {
+            __builtin_prefetch(r.texts[static_cast<size_t>(col)].constData());
         }
     }
 
@@ -64,14 +68,20 @@ public:
     void Clear();
 
 private:
-    struct Cell {
-        QString text;
-        QObject* object = nullptr;
+    struct Row {
+        std::vector<QString> texts;
+        std::vector<QObject*> objects;  // empty until a cell of the row has one
+
+        int Width() const { return static_cast<int>(std::max(texts.size(), objects.size())); }
+        void clear() { texts.clear(); objects.clear(); }
     };
-    using Row = std::vector<Cell>;
-    Cell& CellRef(int col, int row);
+    // The row, for a change of the cell (col, row), its texts (or objects)
+    // holding the column.
+    Row& RowFor(int col, int row);
+    template <typename T> void Widen(std::vector<T>& cells, int col);
     void CheckRow(int row) const;
 
     std::vector<Row> rows_;
+    size_t widest_ = 0;  // the most columns a row was given
     quint64 version_ = 0;
 };

@@ -9,7 +9,11 @@ TStringGrid::TStringGrid(QWidget* parent) : TCustomGrid(parent) {
 TStringGrid::~TStringGrid() = default;
 
 void TStringGrid::SetCells(int ACol, int ARow, const QString& Value) {
-    store_.SetText(ACol, ARow, Value);
+    SetCells(ACol, ARow, QString(Value));
+}
+
+void TStringGrid::SetCells(int ACol, int ARow, QString&& Value) {
+    store_.SetText(ACol, ARow, std::move(Value));
     InvalidateCell(ACol, ARow);
     // A program change of the edited cell shows in the open editor.
     if (!updatingFromEditor_ && ACol == InplaceCol() && ARow == InplaceRow())

@@ -18,6 +18,8 @@ public:
     // otherwise Exception "Grid index out of range".
     QString Cells(int ACol, int ARow) const { return store_.Text(ACol, ARow); }
     void SetCells(int ACol, int ARow, const QString& Value);
+    // The same, the text moved into the cell (a load of many rows).
+    void SetCells(int ACol, int ARow, QString&& Value);
     QObject* Objects(int ACol, int ARow) const { return store_.Object(ACol, ARow); }
     void SetObjects(int ACol, int ARow, QObject* Value);
     // One column (row) as a list of ColCount (RowCount) texts; setting writes

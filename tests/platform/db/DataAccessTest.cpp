@@ -307,6 +307,36 @@ TEST_F(DataAccess, TypedValuesRoundTripThroughPosts)
     EXPECT_EQ(c.FieldByName(QStringLiteral("N")).AsInteger(), 0);
 }
 
+TEST_F(DataAccess, RowsReadAtOpeningHoldARepeatedTextOnceAndEditAsBefore)
+{
+    con.Execute(QStringLiteral("INSERT INTO T_COM (COD, DT, SEQ, PC, JUST) VALUES (?, '2004-01-31', ?, ?, ?)"),
+                {QStringLiteral("000011"), 1, 2.5, QStringLiteral("igual")});
+    con.Execute(QStringLiteral("INSERT INTO T_COM (COD, DT, SEQ, PC, JUST) VALUES (?, '2004-01-31', ?, ?, ?)"),
+                {QStringLiteral("000011"), 2, QVariant(), QStringLiteral("igual")});
+    TQuery q;
+    q.SetConnection(&con);
+    q.SetSQL(QStringLiteral("SELECT * FROM T_COM ORDER BY SEQ"));
+    q.Open();
+    TField& just = q.FieldByName(QStringLiteral("JUST"));
+    const QString primeira = just.AsString();
+    q.Next();
+    EXPECT_EQ(just.AsString().constData(), primeira.constData());
+    EXPECT_TRUE(q.FieldByName(QStringLiteral("PC")).IsNull());
+    EXPECT_EQ(q.FieldByName(QStringLiteral("DT")).AsDateTime(), EncodeDate(2004, 1, 31));
+
+    q.Edit();
+    just.SetAsString(QStringLiteral("outra"));
+    q.FieldByName(QStringLiteral("PC")).SetAsFloat(0.5);
+    q.Post();
+    q.First();
+    EXPECT_EQ(just.AsString(), QStringLiteral("igual"));
+    EXPECT_DOUBLE_EQ(q.FieldByName(QStringLiteral("PC")).AsFloat(), 2.5);
+    ASSERT_TRUE(q.Locate(QStringLiteral("JUST;PC"), QVariantList{QStringLiteral("outra"), 0.5}));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("SEQ")).AsInteger(), 2);
+    q.Refresh();
+    EXPECT_EQ(just.AsString(), QStringLiteral("outra"));
+}
+
 TEST_F(DataAccess, DuplicateKeyAndLockCarryTheTextsTheTranslationLooksFor)
 {
     try {
