@@ -1344,10 +1344,10 @@ void TfraContratoColetivo::stgContratoGetEditorType(int ACol, int, int& AEditor)
 void TfraContratoColetivo::stgContratoGetEditText(int ACol, int ARow, QString& Value)
 {
     if (ACol == colBeneficiarios)
-        Value = ExtStrGdUtil::SemPontos(stgContrato->Cells(ACol, ARow));
+        Value = Utilitarios::RetiraPontos(stgContrato->Cells(ACol, ARow));
     else if (ACol == colPercentualFranquia && !mensagemEmAndamento_) {
         double v = 0;
-        if (TryStrToFloat(Trim(ExtStrGdUtil::SemPontos(stgContrato->Cells(ACol, ARow))), v))
+        if (TryStrToFloat(Trim(Utilitarios::RetiraPontos(stgContrato->Cells(ACol, ARow))), v))
             valorColuna16_ = v;
     } else if (ACol == colModalidade && ARow >= 1) {
         const QString t = stgContrato->Cells(ACol, ARow);

@@ -477,9 +477,13 @@ void TExtInplaceEdit::DoExit()
     // cell is selected or the focus leaves the grid (one question, not two).
     if (grid_->Destroying() || !isVisible())
         return;
-    // The editor holds the cell's edit text, which a mask or a code may
-    // make differ from what the cell shows; that is also the text an Escape
-    // or an unchanged Enter goes back to.
+    // An edit not yet judged keeps the user's text: the cell holds it, and
+    // the command that took the focus judges it. Otherwise the editor holds
+    // the cell's edit text, which a mask or a code may make differ from what
+    // the cell shows; that is also the text an Escape or an unchanged Enter
+    // goes back to.
+    if (grid_->session_.EditPending())
+        return;
     const QString edit = grid_->GetEditText(grid_->Col(), grid_->Row());
     if (Text() != edit)
         SetText(edit);
