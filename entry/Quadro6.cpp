@@ -1068,10 +1068,6 @@ bool TfraContratoColetivo::Avisa(const Regras::TAviso& aviso)
     // never reach a hidden editor, nor nothing at all.
     if (foco && foco != stgContrato && stgContrato->isAncestorOf(foco) && janela->focusWidget() == foco.data())
         stgContrato->setFocus(Qt::OtherFocusReason);
-    // A box raised while the window was still waiting (one answer leading to
-    // another question) had no window under it to give the activation back to.
-    if (!QApplication::activeModalWidget())
-        janela->activateWindow();
     return sim;
 }
 
