@@ -1,7 +1,6 @@
 #include "app/Utilitarios.h"
 
 #include "platform/rtl/SysUtils.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/BusyCursor.h"
 
 namespace Utilitarios {
@@ -168,7 +167,6 @@ QString TraduzErroBanco(const QString& errorText)
 
 QString RetiraPontos(const QString& text)
 {
-    ProcessMessages();
     QString s = text;
     s.remove(u'.');
     return s;

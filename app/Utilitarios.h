@@ -37,7 +37,9 @@ QString VersaoAplicativo();
 
 QString TraduzErroBanco(const QString& errorText);
 
-// Lets pending window messages run, then returns the text without any ".".
+// The text without any ".". Nothing else runs meanwhile: it is read while
+// keys may be waiting (an editor opening, a value being judged), and those
+// keys must wait for their turn.
 QString RetiraPontos(const QString& text);
 
 }  // namespace Utilitarios

@@ -1,5 +1,6 @@
 #include "entry/ExtStrGdUtil.h"
 
+#include "app/Utilitarios.h"
 #include "app/udmKWS.h"
 #include "grid/ExtGrid.h"
 #include "platform/rtl/SysUtils.h"
@@ -37,19 +38,11 @@ void ExcluiLinhaAtual(TExtStringGrid& grid)
     grid.SetRow(r);
 }
 
-QString SemPontos(const QString& texto)
-{
-    QString s = texto;
-    return s.remove(QLatin1Char('.'));
-}
-
 int StrToIntSemPontos(const QString& texto)
 {
     if (Trim(texto).isEmpty())
         return 0;
-    QString s = texto;
-    s.remove(QLatin1Char(',')).remove(QLatin1Char('.'));
-    return StrToInt(s);
+    return StrToInt(Utilitarios::RetiraPontos(texto).remove(QLatin1Char(',')));
 }
 
 QString DicaColuna(int coluna)

@@ -18,11 +18,6 @@ bool LinhaVazia(const TExtStringGrid& grid, int linha);
 // always keeps its header and one row.
 void ExcluiLinhaAtual(TExtStringGrid& grid);
 
-// The text without its thousands dots. Nothing else runs meanwhile: it is
-// read while keys may be waiting (an editor opening, a value being judged),
-// and those keys must wait for their turn.
-QString SemPontos(const QString& texto);
-
 // 0 for a blank text; otherwise the integer of the text without its "," and
 // "." (EConvertError when what is left is no integer).
 int StrToIntSemPontos(const QString& texto);

@@ -1072,10 +1072,6 @@ bool TfraContratoColetivo::Avisa(const Regras::TAviso& aviso)
     // never reach a hidden editor, nor nothing at all.
     if (foco && foco != stgContrato && stgContrato->isAncestorOf(foco) && janela->focusWidget() == foco.data())
         stgContrato->setFocus(Qt::OtherFocusReason);
-    // A box raised while the window was still waiting (one answer leading to
-    // another question) had no window under it to give the activation back to.
-    if (!QApplication::activeModalWidget())
-        janela->activateWindow();
     return sim;
 }
 
@@ -1348,10 +1344,10 @@ void TfraContratoColetivo::stgContratoGetEditorType(int ACol, int, int& AEditor)
 void TfraContratoColetivo::stgContratoGetEditText(int ACol, int ARow, QString& Value)
 {
     if (ACol == colBeneficiarios)
-        Value = ExtStrGdUtil::SemPontos(stgContrato->Cells(ACol, ARow));
+        Value = Utilitarios::RetiraPontos(stgContrato->Cells(ACol, ARow));
     else if (ACol == colPercentualFranquia && !mensagemEmAndamento_) {
         double v = 0;
-        if (TryStrToFloat(Trim(ExtStrGdUtil::SemPontos(stgContrato->Cells(ACol, ARow))), v))
+        if (TryStrToFloat(Trim(Utilitarios::RetiraPontos(stgContrato->Cells(ACol, ARow))), v))
             valorColuna16_ = v;
     } else if (ACol == colModalidade && ARow >= 1) {
         const QString t = stgContrato->Cells(ACol, ARow);

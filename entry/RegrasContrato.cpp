@@ -1,6 +1,7 @@
 #include "entry/RegrasContrato.h"
 
 #include "app/UtilKWS.h"
+#include "app/Utilitarios.h"
 #include "entry/ExtStrGdUtil.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exceptions.h"
@@ -30,12 +31,12 @@ bool DataMesAno(const QString& celula, TDateTime& data)
 // A number of a cell, thousands dots allowed.
 bool Numero(const QString& texto, double& valor)
 {
-    return TryStrToFloat(Trim(ExtStrGdUtil::SemPontos(texto)), valor);
+    return TryStrToFloat(Trim(Utilitarios::RetiraPontos(texto)), valor);
 }
 
 std::optional<TAviso> ValidaLimite(const QString& texto, double limite, const QString& mensagem)
 {
-    const QString t = Trim(ExtStrGdUtil::SemPontos(texto));
+    const QString t = Trim(Utilitarios::RetiraPontos(texto));
     if (t.isEmpty())
         return std::nullopt;
     double v = 0;
@@ -83,7 +84,7 @@ TAviso TAviso::Box(const QString& texto, const QString& titulo, int flags)
 
 std::optional<TAviso> ConfirmaPercentual(const QString& texto)
 {
-    const QString t = Trim(ExtStrGdUtil::SemPontos(texto));
+    const QString t = Trim(Utilitarios::RetiraPontos(texto));
     if (t.isEmpty())
         return std::nullopt;
     double v = 0;
@@ -366,7 +367,7 @@ TRespostaCelula ValidaCelula(int coluna, const QString& valor, const TLinha& ori
     case colBeneficiarios:
         if (!v.isEmpty()) {
             bool ok = false;
-            const qint64 n = ExtStrGdUtil::SemPontos(v).toLongLong(&ok);
+            const qint64 n = Utilitarios::RetiraPontos(v).toLongLong(&ok);
             if (ok && n >= 2147483647) {
                 ctx.mostra(TAviso::Box(QStringLiteral("Número de beneficiários inválido"),
                                        QStringLiteral("Nº Beneficiários"), MB_ICONEXCLAMATION));

@@ -477,9 +477,17 @@ void TExtInplaceEdit::DoExit()
     // cell is selected or the focus leaves the grid (one question, not two).
     if (grid_->Destroying() || !isVisible())
         return;
-    const QString cell = grid_->Cells(grid_->Col(), grid_->Row());
-    if (Text() != cell)
-        SetText(cell);
+    // An edit not yet judged keeps the user's text: the cell holds it, and
+    // the command that took the focus judges it. Otherwise the editor holds
+    // the cell's edit text, which a mask or a code may make differ from what
+    // the cell shows; that is also the text an Escape or an unchanged Enter
+    // goes back to.
+    if (grid_->session_.EditPending())
+        return;
+    const QString edit = grid_->GetEditText(grid_->Col(), grid_->Row());
+    if (Text() != edit)
+        SetText(edit);
+    startText_ = edit;
 }
 
 bool TExtInplaceEdit::event(QEvent* e)

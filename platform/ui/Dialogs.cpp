@@ -110,7 +110,23 @@ QWidget* DialogParent()
 {
     if (QWidget* w = QApplication::activeModalWidget())
         return w;
-    return QApplication::activeWindow();
+    if (QWidget* w = QApplication::activeWindow())
+        return w;
+    // Right after another box has gone, the window under it waits for the
+    // window system to give it the activation back; the next box still
+    // belongs over it, and gives the activation back to it in turn. It is
+    // the one ordinary window shown (pop-ups, hints and the splash are no
+    // window a box sits over); with several, none is guessed.
+    QWidget* under = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        const Qt::WindowType type = w->windowType();
+        if (!w->isVisible() || (type != Qt::Window && type != Qt::Dialog))
+            continue;
+        if (under)
+            return nullptr;
+        under = w;
+    }
+    return under;
 }
 
 // A box over a busy window still shows the ordinary arrow.

@@ -1,5 +1,7 @@
 #include "app/Utilitarios.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <gtest/gtest.h>
 
 using namespace Utilitarios;
@@ -61,6 +63,27 @@ TEST(Utilitarios, FillsAndFixedWidthFormats)
     EXPECT_EQ(t, "1234567");
     EXPECT_EQ(RetiraPontos("1.234,5"), "1234,5");
     EXPECT_EQ(VersaoAplicativo(), "3.1.5");
+}
+
+// Stripping the dots runs nothing else: an event already waiting (a key the
+// user typed ahead) stays waiting for its turn.
+TEST(Utilitarios, RetiraPontosLeavesWaitingEventsWaiting)
+{
+    struct Marca : QObject {
+        bool tratado = false;
+        bool event(QEvent* e) override
+        {
+            if (e->type() != QEvent::User)
+                return QObject::event(e);
+            tratado = true;
+            return true;
+        }
+    } marca;
+    QCoreApplication::postEvent(&marca, new QEvent(QEvent::User));
+    EXPECT_EQ(RetiraPontos("4.321"), "4321");
+    EXPECT_FALSE(marca.tratado);
+    QCoreApplication::sendPostedEvents(&marca);
+    EXPECT_TRUE(marca.tratado);
 }
 
 TEST(Utilitarios, ScramblerWorksOnBytesAndWraps)

@@ -13,6 +13,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QShortcut>
@@ -488,6 +489,40 @@ TEST_F(GridEditorEnds, EscapeOnAMaskedCellPutsBackTheEditorsStartingText)
     Key(Qt::Key_Return);
     EXPECT_EQ(validated, QStringList{"1"});
     EXPECT_EQ(grid->Cells(1, 1), QStringLiteral("Com patrocinador"));
+}
+
+// A masked cell's editor left by a click on another control, the edit
+// unchanged or already judged: the cell keeps what it shows and the editor
+// the cell's own editor text.
+TEST_F(GridEditorEnds, AMaskedCellLeftByAClickKeepsItsText)
+{
+    auto* outro = new QLineEdit(&form);
+    outro->setObjectName(QStringLiteral("outro"));
+    outro->move(0, form.height() - 30);
+    outro->show();
+    struct Case {
+        const char* typed;  // then Enter; none: F2 only
+        const char* shown;
+        const char* code;
+    } const cases[] = {{"", "Sem patrocinador", "2"}, {"1", "Com patrocinador", "1"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Start(0, {"Sem patrocinador"}, true);
+        Key(Qt::Key_F2);
+        ASSERT_EQ(QApplication::focusWidget(), grid->NormalEdit());
+        if (*c.typed) {
+            Key(Qt::Key_Backspace);
+            Type(QString::fromLatin1(c.typed));
+            Key(Qt::Key_Return);
+        }
+        QTest::mouseClick(outro, Qt::LeftButton);
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), outro);
+        EXPECT_EQ(grid->Cells(1, 1), QString::fromUtf8(c.shown));
+        if (grid->NormalEdit()->isVisible()) {
+            EXPECT_EQ(grid->NormalEdit()->Text(), QString::fromLatin1(c.code));
+        }
+    }
 }
 
 // A list-only cell whose list does not drop by itself: F2 opens it on the

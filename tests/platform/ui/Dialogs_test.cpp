@@ -1,6 +1,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/SystemTranslations.h"
+#include "tests/support/CaixasReais.h"
 #include "tests/support/DialogResponder.h"
 
 #include <QApplication>
@@ -8,6 +9,7 @@
 #include <QCompleter>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTranslator>
 #include <QMessageBox>
 #include <QPushButton>
@@ -332,6 +334,39 @@ TEST(RealFileDialog, PortugueseTextsAndTheFilterShownOnce)
     EXPECT_FALSE(rotulos.contains(QStringLiteral("Files of type:")));
     EXPECT_TRUE(rotulos.contains(QCoreApplication::translate("QFileDialog", "Look in:")));
     EXPECT_EQ(QApplication::activeWindow(), &janela);
+}
+
+// A second box raised right after a first one, while the window under them
+// still waits for the activation back: it sits over that window, and the
+// window is active again once the second box has gone.
+TEST(RealMessageBox, ASecondBoxRightAfterAFirstBelongsToTheWindowUnderIt)
+{
+    QWidget janela;
+    auto* campo = new QLineEdit(&janela);
+    campo->setFocus();
+    janela.show();
+    janela.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&janela));
+    QList<QWidget*> donos;
+    QTimer vigia;
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+        if (QWidget* caixa = QApplication::activeModalWidget(); caixa && !caixa->property("kvd.visto").toBool()) {
+            caixa->setProperty("kvd.visto", true);
+            donos << caixa->parentWidget();
+        }
+    });
+    vigia.start(5);
+    {
+        kvd_teste::CaixasReais caixas({QStringLiteral("OK"), QStringLiteral("OK")});
+        MessageBox(QStringLiteral("Primeira"), QStringLiteral("KVD"), MB_OK);
+        ASSERT_FALSE(janela.isActiveWindow());
+        MessageBox(QStringLiteral("Segunda"), QStringLiteral("KVD"), MB_OK);
+        EXPECT_EQ(caixas.Pendentes(), 0);
+    }
+    vigia.stop();
+    EXPECT_EQ(donos, (QList<QWidget*>{&janela, &janela}));
+    EXPECT_TRUE(kvd_teste::EsperaAtivacao(janela));
+    EXPECT_EQ(QApplication::focusWidget(), campo);
 }
 
 } // namespace
