@@ -589,6 +589,12 @@ struct RespostaZero {
     QString celula;             // what the cell then shows
 };
 
+// CTest lists each case by its name, not by its bytes.
+void PrintTo(const RespostaZero& r, std::ostream* os)
+{
+    *os << r.nome;
+}
+
 }  // namespace
 
 class ZeroDaFranquia : public PrincipalDigitacao, public ::testing::WithParamInterface<RespostaZero> {};
