@@ -378,13 +378,20 @@ void FiltroVersao(TQuery* q, const char* coluna = "versao_KVD")
                     .arg(QLatin1String(coluna), LayoutAtual() ? QStringLiteral(">=") : QStringLiteral("<"));
 }
 
+// The lines choosing one communication's items; `prefixo` is the items' alias.
+QStringList CondicoesComunicadoItem(const char* prefixo)
+{
+    const QString p = QString::fromLatin1(prefixo);
+    return {QStringLiteral("WHERE %1NR_REGS_OPER = :NR_REGS_OPER").arg(p),
+            QStringLiteral("  AND %1DT_INIC_VIGN = :DT_INIC_VIGN").arg(p),
+            QStringLiteral("  AND %1SEQ_COMUNICADO = :SEQ_COMUNICADO").arg(p)};
+}
+
 void CondicoesItem(TQuery* q, const char* prefixo, const QString& codigo, TDateTime data, int sequencia, int plano,
                    int reajuste)
 {
     const QString p = QString::fromLatin1(prefixo);
-    q->SQL() << QStringLiteral("WHERE %1NR_REGS_OPER = :NR_REGS_OPER").arg(p)
-             << QStringLiteral("  AND %1DT_INIC_VIGN = :DT_INIC_VIGN").arg(p)
-             << QStringLiteral("  AND %1SEQ_COMUNICADO = :SEQ_COMUNICADO").arg(p)
+    q->SQL() << CondicoesComunicadoItem(prefixo)
              << QStringLiteral("  AND %1SEQ_PLANO = :SEQ_PLANO").arg(p)
              << QStringLiteral("  AND %1SEQ_REAJUSTE = :SEQ_REAJUSTE").arg(p);
     q->ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(codigo);
@@ -430,20 +437,31 @@ void MontaPlanos(TQuery* q, const QString& codigo)
     q->ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(codigo);
 }
 
+// An item's place: its table (the current layout's, or any of the older
+// ones') and its order there, the order in which a row's items are read.
+QString QuadroItens(bool layoutAtual)
+{
+    return layoutAtual ? QStringLiteral("  AND TI.CD_QUADRO = :CD_QUADRO ")
+                       : QStringLiteral("  AND TI.CD_QUADRO <> :CD_QUADRO ");
+}
+const QString kQuadroAtual = QStringLiteral("3");
+const char* const kOrdemItens = "TI.CD_QUADRO DESC,TI.NR_ORDE_ITEM ";
+const QString kItemTipo = QStringLiteral("ID.CD_ITEM_DESP_ASST = I.CD_ITEM_DESP_ASST ");
+const QString kItemLugar = QStringLiteral("ID.CD_ITEM_DESP_ASST = TI.CD_ITEM_DESP_ASST ");
+
 // The items of one adjustment joined with their names and their place in the
 // item table: the columns the reader needs, then the one statement of what
-// follows them. `quadro` is the line choosing the items' table.
-void MontaItens(TQuery* q, std::initializer_list<const char*> colunas, const QString& quadro, const QString& codigo,
+// follows them.
+void MontaItens(TQuery* q, std::initializer_list<const char*> colunas, bool layoutAtual, const QString& codigo,
                 TDateTime data, int sequencia, int plano, int reajuste)
 {
     Monta(q, colunas);
     q->SQL() << QStringLiteral("FROM") << QStringLiteral("  TB_ITEM_DESP_REAJUSTE AS ID, TA_TIPO_ITEM_DESP_ASSISTENCIAL I, ")
              << QStringLiteral("  RL_TIPO_OPER_ITEM_DESP_ASST TI ");
     CondicoesItem(q, "ID.", codigo, data, sequencia, plano, reajuste);
-    q->SQL() << QStringLiteral("  AND ID.CD_ITEM_DESP_ASST = I.CD_ITEM_DESP_ASST ")
-             << QStringLiteral("  AND ID.CD_ITEM_DESP_ASST = TI.CD_ITEM_DESP_ASST ") << quadro
-             << QStringLiteral("ORDER BY TI.CD_QUADRO DESC,TI.NR_ORDE_ITEM ");
-    q->ParamByName(QStringLiteral("CD_QUADRO")).SetAsString(QStringLiteral("3"));
+    q->SQL() << QStringLiteral("  AND ") + kItemTipo << QStringLiteral("  AND ") + kItemLugar << QuadroItens(layoutAtual)
+             << QStringLiteral("ORDER BY ") + QString::fromLatin1(kOrdemItens);
+    q->ParamByName(QStringLiteral("CD_QUADRO")).SetAsString(kQuadroAtual);
 }
 
 }  // namespace
@@ -801,9 +819,7 @@ void TdmKWS::AbreItensDespReaj(const QString& codigo, TDateTime data, int sequen
                 "  ID.VL_FRANQUIA_ITEM_APOS,ID.PC_FRANQUIA_ITEM_ANTES,",
                 "  ID.PC_FRANQUIA_ITEM_APOS, ID.TX_OBSERVACAO, I.DE_ITEM_DESP_ASST, ",
                 "  TI.CD_QUADRO,TI.NR_ORDE_ITEM,ID.VL_FRANQUIA_ITEM,ID.PC_FRANQUIA_ITEM "},
-               LayoutAtual() ? QStringLiteral("  AND TI.CD_QUADRO = :CD_QUADRO ")
-                             : QStringLiteral("  AND TI.CD_QUADRO <> :CD_QUADRO "),
-               codigo, data, sequencia, plano, reajuste);
+               LayoutAtual(), codigo, data, sequencia, plano, reajuste);
     qryItemDespReaj->Open();
     cdsItemDespReaj->Open();
 }
@@ -840,8 +856,32 @@ void TdmKWS::AbreFatorModerador(TQuery& itens, const TDataSet& reajustes)
                {"SELECT", "  ID.CD_ITEM_DESP_ASST, ID.VL_FRANQUIA_ITEM_ANTES,ID.VL_FRANQUIA_ITEM_APOS,  ",
                 "  ID.PC_FRANQUIA_ITEM_ANTES,ID.PC_FRANQUIA_ITEM_APOS,ID.TX_OBSERVACAO, I.DE_ITEM_DESP_ASST, ",
                 "  TI.CD_QUADRO,TI.NR_ORDE_ITEM "},
-               QStringLiteral("  AND TI.CD_QUADRO = :CD_QUADRO"), codigo, data, sequencia, plano, reajuste);
+               true, codigo, data, sequencia, plano, reajuste);
     itens.Open();
+}
+
+void TdmKWS::AbreItensComunicado(std::unique_ptr<TStatement>& itens, const QString& codigo, TDateTime data,
+                                 int sequencia, int plano, int reajuste)
+{
+    // The items that have no place in the layout's table are read too, with
+    // NA_TABELA 0: they are none of the row's items, but its total counts them.
+    if (!itens) {
+        QStringList sql{QStringLiteral("SELECT ID.SEQ_PLANO, ID.SEQ_REAJUSTE, ID.CD_ITEM_DESP_ASST, "
+                                       "ID.VL_FRANQUIA_ITEM_ANTES, ID.VL_FRANQUIA_ITEM_APOS, "
+                                       "ID.PC_FRANQUIA_ITEM_ANTES, ID.PC_FRANQUIA_ITEM_APOS, ID.TX_OBSERVACAO, "
+                                       "TI.CD_QUADRO IS NOT NULL AND I.CD_ITEM_DESP_ASST IS NOT NULL AS NA_TABELA"),
+                        QStringLiteral("FROM TB_ITEM_DESP_REAJUSTE AS ID"),
+                        QStringLiteral("  LEFT JOIN RL_TIPO_OPER_ITEM_DESP_ASST TI ON ") + kItemLugar +
+                            QuadroItens(LayoutAtual()),
+                        QStringLiteral("  LEFT JOIN TA_TIPO_ITEM_DESP_ASSISTENCIAL I ON ") + kItemTipo};
+        sql << CondicoesComunicadoItem("ID.")
+            << QStringLiteral("  AND (ID.SEQ_PLANO, ID.SEQ_REAJUSTE) >= (:SEQ_PLANO, :SEQ_REAJUSTE)")
+            << QStringLiteral("ORDER BY ID.SEQ_PLANO, ID.SEQ_REAJUSTE, ") + QString::fromLatin1(kOrdemItens);
+        itens = std::make_unique<TStatement>(*adoconKWS, sql.join(u'\n'));
+    }
+    itens->Reset();
+    // The parameters in the order they first appear in the text.
+    itens->Bind(QVariantList{kQuadroAtual, codigo, DateToIso(std::floor(data)), sequencia, plano, reajuste});
 }
 
 void TdmKWS::AbreIncReajuste(const QString& codigo, TDateTime data, int sequencia)

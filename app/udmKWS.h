@@ -11,6 +11,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Provider.h"
 #include "platform/db/Query.h"
+#include "platform/db/Statement.h"
 #include "platform/db/Table.h"
 #include "platform/rtl/DateTime.h"
 
@@ -131,6 +132,16 @@ public:
     // Opens a report's own `itens` on the franchise items of the current row
     // of its plan x adjustment rows, in the current layout.
     void AbreFatorModerador(TQuery& itens, const TDataSet& reajustes);
+    // Opens `itens` (prepared on its first opening) on the franchise items of
+    // one communication from the adjustment (plano, reajuste) on, ordered by
+    // plan and adjustment, each adjustment's in the order AbreFatorModerador
+    // gives them in the layout of the communication being handled: the items
+    // of a walk over its rows, read in step with them. Columns: SEQ_PLANO,
+    // SEQ_REAJUSTE, CD_ITEM_DESP_ASST, the two values and two percentages,
+    // TX_OBSERVACAO, and NA_TABELA (0 for an item without a place in the
+    // layout's table: it counts in the adjustment's total only).
+    void AbreItensComunicado(std::unique_ptr<TStatement>& itens, const QString& codigo, TDateTime data, int sequencia,
+                             int plano, int reajuste);
     void AbreIncReajuste(const QString& codigo, TDateTime data, int sequencia);
     void AbreIncItemDespesa(const QString& codigo, TDateTime data, int sequencia, int plano, int reajuste);
     // A communication of the current layout, transmitted or not (the print

@@ -178,7 +178,7 @@ struct ResultadoLinhas {
 };
 
 // The rows of the communication the data module's reading holds.
-void ValidaLinhasComunicado(const UtilKWS::TLoteValidacao& lote, ResultadoLinhas& resultado, bool& encontrouReajuste,
+void ValidaLinhasComunicado(UtilKWS::TLoteValidacao& lote, ResultadoLinhas& resultado, bool& encontrouReajuste,
                             bool& comErros)
 {
     auto mensagem = [&resultado](const QString& texto) {
@@ -427,7 +427,7 @@ void TfraValidaReajuste::ValidaLinhas(TQuery& comunicados, bool& encontrouReajus
         const QString codigo = Campo(*q, "NR_REGS_OPER");
         const TDateTime data = q->FieldByName(QStringLiteral("DT_INIC_VIGN")).AsDateTime();
         const TdmKWS::TLeituraReajustes leitura = dmKWS->LeReajustesComunicado(codigo, data, sequencia_);
-        const UtilKWS::TLoteValidacao lote(codigo, data, sequencia_);
+        UtilKWS::TLoteValidacao lote(*dmKWS, codigo, data, sequencia_);
         // Each row is read once, forward: what it gives waits here until the
         // walk ends, and what was found stays when a row fails.
         ResultadoLinhas resultado;

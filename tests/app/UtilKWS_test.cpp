@@ -203,7 +203,7 @@ protected:
         const bool ok = UtilKWS::ValidaDadosReajuste(grade_, "Nome do plano", "Contrato");
         const QList<QStringList> sozinha = Grade();
         PoeGrade(antes);
-        const UtilKWS::TLoteValidacao lote(kOper, kData(), 1);
+        UtilKWS::TLoteValidacao lote(*dm_, kOper, kData(), 1);
         EXPECT_EQ(UtilKWS::ValidaDadosReajuste(grade_, "Nome do plano", "Contrato", &lote), ok);
         EXPECT_EQ(Grade(), sozinha);
         if (resultado)
@@ -393,7 +393,7 @@ TEST_F(Validador, ABatchGivesEachRowItsItemsInWhateverOrderTheRowsAsk)
         emOrdem, duasVezes, {{2, 1}, {1, 3}, {1, 2}, {1, 1}}, {{1, 2}, {2, 1}}, {{1, 2}, {1, 1}, {2, 1}, {1, 1}, {1, 2}},
     };
     for (const std::vector<Chave>& ordem : ordens) {
-        const UtilKWS::TLoteValidacao lote(kOper, kData(), 1);
+        UtilKWS::TLoteValidacao lote(*dm_, kOper, kData(), 1);
         for (const Chave& c : ordem) {
             SCOPED_TRACE(testing::Message() << ordem.size() << " rows, row " << c.first << "/" << c.second);
             const bool temValor = lote.TemValor(c.first, c.second);
@@ -521,7 +521,8 @@ TEST(VerificaReajuste, ChecksARowInMemoryAgainstTheBatchGiven)
     outro.SetItens(1, 1, 22, {{"6", 10, 12, 0, 0, true, "obs"}});
     EXPECT_TRUE(UtilKWS::VerificaReajuste(linha, "Plano", "C1", outro).empty());
     // Without items the table is missing.
-    EXPECT_EQ(UtilKWS::VerificaReajuste(linha, "Plano", "C1", UtilKWS::TLoteValidacao()),
+    UtilKWS::TLoteValidacao vazio;
+    EXPECT_EQ(UtilKWS::VerificaReajuste(linha, "Plano", "C1", vazio),
               (std::vector<UtilKWS::TLinhaErro>{linhaDeErro(msg::uf), linhaDeErro(msg::semItens)}));
 }
 
