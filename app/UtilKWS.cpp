@@ -303,19 +303,28 @@ QString Campo(const TDataSet& d, const char* nome)
 TLoteValidacao::TLoteValidacao() : inicioAplicacoes_(StrToDate(QStringLiteral("01/05/2001"))) {}
 
 // The items of a communication, read in step with its rows from the data
-// module's statement that gives them by plan and adjustment. Only the row
-// last asked for is held; a row behind it, or one of another plan than the
-// row read next, starts the statement again at its own key.
+// module's statement that gives them in key order. Only the row last asked
+// for is held; a row behind it, or one of another plan than the row read
+// next, starts the statement again at its own key. Each row's items are put
+// in the order of the layout's catalogue, which the database gives, as the
+// item dataset joins them to it.
 struct TLoteValidacao::TLeituraItens {
     using Tipo = TStatement::ColumnKind;
     using Chave = std::pair<qint64, qint64>;
-    enum Coluna { cPlano, cReajuste, cCodigo, cVA, cVD, cPA, cPD, cObservacao, cNaTabela };
+    enum Coluna { cPlano, cReajuste, cCodigo, cVA, cVD, cPA, cPD, cObservacao };
 
     TdmKWS& dm;
     QString operadora;
     TDateTime data;
     int sequencia;
     TObservacoes observacoes;
+    // An item code's places in the catalogue (an older layout may list a
+    // code in more than one table) and the code as the item dataset shows it.
+    struct Lugares {
+        std::vector<int> posicoes;
+        QString codigo;
+    };
+    QHash<qint64, Lugares> lugares;
     std::unique_ptr<TStatement> itens;
     // The row read and not yet taken, and its key.
     bool temLinha = false;
@@ -324,17 +333,24 @@ struct TLoteValidacao::TLeituraItens {
     std::optional<Chave> atual;
     std::vector<Item> itensAtuais;
     bool temValor = false;
-    // The codes the total of the adjustment has counted: an older layout may
-    // give an item a place in more than one table, and the total counts it
-    // once, as it is stored.
-    std::vector<qint64> somados;
-    std::vector<QByteArray> somadosTexto;
-    // An integer code as the item dataset shows it, made once per code.
-    QHash<qint64, QString> codigos;
+    // The items of one adjustment with their places, before they are ordered.
+    std::vector<std::pair<int, Item>> doAjuste;
 
-    TLeituraItens(TdmKWS& modulo, const QString& oper, TDateTime d, int seq, TObservacoes obs)
+    TLeituraItens(TdmKWS& modulo, const QString& oper, TDateTime d, int seq, TObservacoes obs,
+                  const std::vector<QString>& catalogo)
         : dm(modulo), operadora(oper), data(d), sequencia(seq), observacoes(obs)
     {
+        // The catalogue's codes are whole numbers, as the items' are: an
+        // item finds its places by its code's value.
+        for (size_t i = 0; i < catalogo.size(); ++i) {
+            bool ok = false;
+            const qint64 codigo = catalogo[i].toLongLong(&ok);
+            if (!ok)
+                continue;
+            Lugares& l = lugares[codigo];
+            l.posicoes.push_back(int(i));
+            l.codigo = QString::number(codigo);
+        }
     }
 
     void Abre(Chave chave)
@@ -367,31 +383,14 @@ struct TLoteValidacao::TLeituraItens {
         LeAjuste(chave);
     }
 
-    // Counts in the total the first time its code comes in the adjustment.
-    bool PrimeiraVez()
-    {
-        if (itens->Kind(cCodigo) == Tipo::Integer) {
-            const qint64 codigo = itens->Int(cCodigo);
-            if (std::find(somados.cbegin(), somados.cend(), codigo) != somados.cend())
-                return false;
-            somados.push_back(codigo);
-            return true;
-        }
-        const QByteArray codigo = itens->Bytes(cCodigo);
-        if (std::find(somadosTexto.cbegin(), somadosTexto.cend(), codigo) != somadosTexto.cend())
-            return false;
-        somadosTexto.push_back(codigo);
-        return true;
-    }
-
-    // The adjustment's items in the statement's order, and whether the total
-    // of their values (an item with a missing value left out, as a sum of
-    // the database leaves it) is above zero.
+    // The adjustment's items in the catalogue's order (those of one place in
+    // the order of their codes), and whether the total of their values is
+    // above zero, summed as the total query sums it: in key order, an item
+    // with a missing value left out, those without a place in the catalogue
+    // counted too.
     void LeAjuste(Chave chave)
     {
         itensAtuais.clear();
-        somados.clear();
-        somadosTexto.clear();
         double soma = 0;
         for (; temLinha && proxima == chave; Avanca()) {
             // Each value read once: every read of a column takes the
@@ -403,29 +402,15 @@ struct TLoteValidacao::TLeituraItens {
                 valor[k] = nulo ? 0.0 : itens->Double(cVA + k);
                 completo = completo && !nulo;
             }
-            if (completo && PrimeiraVez())
+            if (completo)
                 soma += valor[0] + valor[1] + valor[2] + valor[3];
-            if (itens->Int(cNaTabela) == 0)
+            if (itens->Kind(cCodigo) != Tipo::Integer)
+                continue;
+            const auto achado = lugares.constFind(itens->Int(cCodigo));
+            if (achado == lugares.cend())
                 continue;
             Item item;
-            switch (itens->Kind(cCodigo)) {
-            case Tipo::Null: break;
-            case Tipo::Text: {
-                const QString texto = itens->Text(cCodigo);
-                bool ok = false;
-                const qint64 v = texto.trimmed().toLongLong(&ok);
-                item.codigo = ok ? QString::number(v) : texto;
-                break;
-            }
-            default: {
-                const qint64 v = itens->Int(cCodigo);
-                auto achado = codigos.constFind(v);
-                if (achado == codigos.cend())
-                    achado = codigos.insert(v, QString::number(v));
-                item.codigo = *achado;
-                break;
-            }
-            }
+            item.codigo = achado->codigo;
             item.va = valor[0];
             item.vd = valor[1];
             item.pa = valor[2];
@@ -437,8 +422,15 @@ struct TLoteValidacao::TLeituraItens {
                 std::any_of(observacao.begin(), observacao.end(), [](char b) { return uchar(b) > ' '; });
             if (observacoes == TObservacoes::Textos && !itens->IsNull(cObservacao))
                 item.observacao = itens->Text(cObservacao);
-            itensAtuais.push_back(std::move(item));
+            for (int posicao : achado->posicoes)
+                doAjuste.emplace_back(posicao, item);
         }
+        std::stable_sort(doAjuste.begin(), doAjuste.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        itensAtuais.reserve(doAjuste.size());
+        for (auto& par : doAjuste)
+            itensAtuais.push_back(std::move(par.second));
+        doAjuste.clear();
         temValor = soma > 0;
     }
 };
@@ -465,7 +457,7 @@ TLoteValidacao::TLoteValidacao(TdmKWS& dm, const QString& operadora, TDateTime d
                 ufs_.insert(q.Fields(0).AsString());
     }
     catalogo_ = LeCatalogo(dm);
-    leitura_ = std::make_unique<TLeituraItens>(dm, operadora_, data_, sequencia_, observacoes);
+    leitura_ = std::make_unique<TLeituraItens>(dm, operadora_, data_, sequencia_, observacoes, catalogo_);
 }
 
 
@@ -616,12 +608,12 @@ bool CobreLinha(TLoteValidacao& lote, const TDataSet& q)
 }  // namespace
 
 void IncluiMensagemGrade(TExtStringGrid& grade, const QString& mensagem, bool comContexto, const QString& nomePlano,
-                         const QString& contrato)
+                         const QString& contrato, const TDataSet* reajuste)
 {
     TLinhaErro l{QString(), nomePlano, contrato, mensagem};
     if (comContexto) {
-        const TField* registro = dmKWS && dmKWS->qryReajContr->Active()
-                                     ? dmKWS->qryReajContr->FindField(QStringLiteral("NR_REG_PLANO"))
+        const TField* registro = reajuste && reajuste->Active()
+                                     ? reajuste->FindField(QStringLiteral("NR_REG_PLANO"))
                                      : nullptr;
         l.registro = registro ? registro->AsString() : QString();
     }
@@ -634,12 +626,12 @@ void IncluiLinhasGrade(TExtStringGrid& grade, const std::vector<TLinhaErro>& lin
         PoeNaGrade(grade, l, true);
 }
 
-bool ValidaDadosReajuste(TExtStringGrid& grade, const QString& nomePlano, const QString& contrato,
-                         TLoteValidacao* lote)
+bool ValidaDadosReajuste(TExtStringGrid& grade, const TDataSet& reajuste, const QString& nomePlano,
+                         const QString& contrato, TLoteValidacao* lote)
 {
     std::vector<TLinhaErro> linhas;
     try {
-        ValidaDadosReajuste(linhas, *dmKWS->qryReajContr, nomePlano, contrato, lote);
+        ValidaDadosReajuste(linhas, reajuste, nomePlano, contrato, lote);
     } catch (...) {
         IncluiLinhasGrade(grade, linhas);
         throw;
@@ -861,18 +853,18 @@ void VerificaReajuste(const TDataSet& q, const QString& nomePlano, const QString
 }
 
 void VerificaContratosDuplicados(TExtStringGrid& grade, const QString& operadora, TDateTime data, int sequencia,
-                                 int seqPlano)
+                                 int seqPlano, const TDataSet& reajuste)
 {
     std::unique_ptr<TQuery> duplicados = dmKWS->VerificaDuplicidadeContrato(operadora, data, sequencia, seqPlano);
     if (duplicados->Active()) {
-        const TField* plano = dmKWS->qryReajContr->Active() ? dmKWS->qryReajContr->FindField(QStringLiteral("NM_PLANO"))
-                                                              : nullptr;
+        const TField* plano = reajuste.Active() ? reajuste.FindField(QStringLiteral("NM_PLANO")) : nullptr;
         const QString nomePlano = plano ? plano->AsString() : QString();
         for (duplicados->First(); !duplicados->Eof(); duplicados->Next()) {
             ProcessMessages();
             IncluiMensagemGrade(grade,
                                 QStringLiteral("AVISO: Contrato  informado mais de uma vez com a mesma modalidade. "),
-                                true, nomePlano, duplicados->FieldByName(QStringLiteral("NR_CONTRATO")).AsString());
+                                true, nomePlano, duplicados->FieldByName(QStringLiteral("NR_CONTRATO")).AsString(),
+                                &reajuste);
         }
     }
     duplicados->Close();

@@ -3,8 +3,8 @@
 // error grid, the duplicate-contract warning, the plan check digit and a few
 // small helpers shared by the entry, import, validation and submission code.
 //
-// The validator reads the current row of the data module's plan x adjustment
-// join (dmKWS->qryReajContr), which the caller positions; it never moves it.
+// The validator reads the current row of the plan x adjustment join it is
+// given, which the caller positions; it never moves it.
 #include "platform/rtl/DateTime.h"
 
 #include <QHash>
@@ -126,9 +126,9 @@ bool ContemDigito(const QString& texto);
 // Error grid: column 1 plan registration, 2 plan name, 3 contract, 4 message.
 // The message goes to the last row when its column 4 is empty, else to a new
 // row at the end. With context, columns 1 to 3 are filled too (the
-// registration from the current qryReajContr row).
+// registration from the current row of `reajuste`, none without it).
 void IncluiMensagemGrade(TExtStringGrid& grade, const QString& mensagem, bool comContexto,
-                         const QString& nomePlano, const QString& contrato);
+                         const QString& nomePlano, const QString& contrato, const TDataSet* reajuste);
 
 // The record checks of the dataset's current plan x adjustment row and its
 // franchise items, one row per problem, in the checks' order. Reads only its
@@ -142,21 +142,22 @@ std::vector<TLinhaErro> VerificaReajuste(const TDataSet& reajuste, const QString
 // Appends the rows to the error grid as IncluiMensagemGrade does, with context.
 void IncluiLinhasGrade(TExtStringGrid& grade, const std::vector<TLinhaErro>& linhas);
 
-// Checks the current qryReajContr row and its franchise items, adding one
-// error-grid row per problem found; true when it added none. Database errors
-// propagate after the rows already added. A batch that does not hold the
-// row's communication is not used; the row is then read on its own.
-bool ValidaDadosReajuste(TExtStringGrid& grade, const QString& nomePlano, const QString& contrato,
-                         TLoteValidacao* lote = nullptr);
+// Checks the dataset's current plan x adjustment row and its franchise items,
+// adding one error-grid row per problem found; true when it added none.
+// Database errors propagate after the rows already added. A batch that does
+// not hold the row's communication is not used; the row is then read on its own.
+bool ValidaDadosReajuste(TExtStringGrid& grade, const TDataSet& reajuste, const QString& nomePlano,
+                         const QString& contrato, TLoteValidacao* lote = nullptr);
 // The same checks of the dataset's current row, the rows appended to linhas
 // (those found before a failure included) instead of a grid.
 bool ValidaDadosReajuste(std::vector<TLinhaErro>& linhas, const TDataSet& reajuste, const QString& nomePlano,
                          const QString& contrato, TLoteValidacao* lote);
 
 // One warning row for each contract entered more than once with the same
-// modality in the plan of the communication.
+// modality in the plan of the communication, labelled with the plan of the
+// join's current row.
 void VerificaContratosDuplicados(TExtStringGrid& grade, const QString& operadora, TDateTime data, int sequencia,
-                                 int plano);
+                                 int plano, const TDataSet& reajuste);
 
 // What the submission files can hold: they are written in Windows-1252, and
 // any other character would reach the agency as "?", unlike what the user sees

@@ -437,31 +437,20 @@ void MontaPlanos(TQuery* q, const QString& codigo)
     q->ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(codigo);
 }
 
-// An item's place: its table (the current layout's, or any of the older
-// ones') and its order there, the order in which a row's items are read.
-QString QuadroItens(bool layoutAtual)
-{
-    return layoutAtual ? QStringLiteral("  AND TI.CD_QUADRO = :CD_QUADRO ")
-                       : QStringLiteral("  AND TI.CD_QUADRO <> :CD_QUADRO ");
-}
-const QString kQuadroAtual = QStringLiteral("3");
-const char* const kOrdemItens = "TI.CD_QUADRO DESC,TI.NR_ORDE_ITEM ";
-const QString kItemTipo = QStringLiteral("ID.CD_ITEM_DESP_ASST = I.CD_ITEM_DESP_ASST ");
-const QString kItemLugar = QStringLiteral("ID.CD_ITEM_DESP_ASST = TI.CD_ITEM_DESP_ASST ");
-
 // The items of one adjustment joined with their names and their place in the
 // item table: the columns the reader needs, then the one statement of what
-// follows them.
-void MontaItens(TQuery* q, std::initializer_list<const char*> colunas, bool layoutAtual, const QString& codigo,
+// follows them. `quadro` is the line choosing the items' table.
+void MontaItens(TQuery* q, std::initializer_list<const char*> colunas, const QString& quadro, const QString& codigo,
                 TDateTime data, int sequencia, int plano, int reajuste)
 {
     Monta(q, colunas);
     q->SQL() << QStringLiteral("FROM") << QStringLiteral("  TB_ITEM_DESP_REAJUSTE AS ID, TA_TIPO_ITEM_DESP_ASSISTENCIAL I, ")
              << QStringLiteral("  RL_TIPO_OPER_ITEM_DESP_ASST TI ");
     CondicoesItem(q, "ID.", codigo, data, sequencia, plano, reajuste);
-    q->SQL() << QStringLiteral("  AND ") + kItemTipo << QStringLiteral("  AND ") + kItemLugar << QuadroItens(layoutAtual)
-             << QStringLiteral("ORDER BY ") + QString::fromLatin1(kOrdemItens);
-    q->ParamByName(QStringLiteral("CD_QUADRO")).SetAsString(kQuadroAtual);
+    q->SQL() << QStringLiteral("  AND ID.CD_ITEM_DESP_ASST = I.CD_ITEM_DESP_ASST ")
+             << QStringLiteral("  AND ID.CD_ITEM_DESP_ASST = TI.CD_ITEM_DESP_ASST ") << quadro
+             << QStringLiteral("ORDER BY TI.CD_QUADRO DESC,TI.NR_ORDE_ITEM ");
+    q->ParamByName(QStringLiteral("CD_QUADRO")).SetAsString(QStringLiteral("3"));
 }
 
 }  // namespace
@@ -653,44 +642,24 @@ void TdmKWS::AbrePeriodosReajuste(const QString& codigo, bool layoutAtual, bool 
 
 TdmKWS::TLeituraReajustes TdmKWS::LeReajustesComunicado(const QString& codigo, TDateTime data, int sequencia)
 {
-    TLeituraReajustes leitura({qryPlano, qryReajContr, qryReajuste});
-    for (TQuery* q : {qryPlano, qryReajContr, qryReajuste}) {
-        q->Close();
-        q->SetForwardOnly(true);
-    }
-    MontaPlanos(qryPlano, codigo);
-    qryPlano->Open();
-    MontaJuncao(qryReajContr, kJuncaoPlanos, LinhaOrdem(), codigo, data, sequencia);
-    qryReajContr->Open();
-    MontaReajustes(qryReajuste, codigo, data, sequencia);
-    qryReajuste->Open();
+    TLeituraReajustes leitura{std::unique_ptr<TQuery>(NovaJuncao(nullptr))};
+    TQuery& juncao = leitura.Juncao();
+    juncao.SetForwardOnly(true);
+    MontaJuncao(&juncao, kJuncaoPlanos, LinhaOrdem(), codigo, data, sequencia);
+    juncao.Open();
     return leitura;
 }
 
-TdmKWS::TLeituraReajustes::TLeituraReajustes(std::vector<TQuery*> consultas)
-{
-    for (TQuery* q : consultas)
-        consultas_.emplace_back(q);
-}
-
-TdmKWS::TLeituraReajustes::TLeituraReajustes(TLeituraReajustes&& outra) noexcept
-    : consultas_(std::move(outra.consultas_))
-{
-    outra.consultas_.clear();
-}
+TdmKWS::TLeituraReajustes::TLeituraReajustes(std::unique_ptr<TQuery> juncao) : juncao_(std::move(juncao)) {}
 
 TdmKWS::TLeituraReajustes::~TLeituraReajustes()
 {
-    for (const QPointer<TQuery>& q : consultas_) {
-        if (!q)
-            continue;
-        try {
-            q->Close();
-        } catch (...) {
-            // Closing runs the dataset's own handlers; a failure there must
-            // not stop the others from closing.
-        }
-        q->SetForwardOnly(false);
+    if (!juncao_)
+        return;
+    try {
+        juncao_->Close();
+    } catch (...) {
+        // Closing runs the dataset's own handlers; the dataset goes all the same.
     }
 }
 
@@ -819,7 +788,9 @@ void TdmKWS::AbreItensDespReaj(const QString& codigo, TDateTime data, int sequen
                 "  ID.VL_FRANQUIA_ITEM_APOS,ID.PC_FRANQUIA_ITEM_ANTES,",
                 "  ID.PC_FRANQUIA_ITEM_APOS, ID.TX_OBSERVACAO, I.DE_ITEM_DESP_ASST, ",
                 "  TI.CD_QUADRO,TI.NR_ORDE_ITEM,ID.VL_FRANQUIA_ITEM,ID.PC_FRANQUIA_ITEM "},
-               LayoutAtual(), codigo, data, sequencia, plano, reajuste);
+               LayoutAtual() ? QStringLiteral("  AND TI.CD_QUADRO = :CD_QUADRO ")
+                             : QStringLiteral("  AND TI.CD_QUADRO <> :CD_QUADRO "),
+               codigo, data, sequencia, plano, reajuste);
     qryItemDespReaj->Open();
     cdsItemDespReaj->Open();
 }
@@ -856,32 +827,25 @@ void TdmKWS::AbreFatorModerador(TQuery& itens, const TDataSet& reajustes)
                {"SELECT", "  ID.CD_ITEM_DESP_ASST, ID.VL_FRANQUIA_ITEM_ANTES,ID.VL_FRANQUIA_ITEM_APOS,  ",
                 "  ID.PC_FRANQUIA_ITEM_ANTES,ID.PC_FRANQUIA_ITEM_APOS,ID.TX_OBSERVACAO, I.DE_ITEM_DESP_ASST, ",
                 "  TI.CD_QUADRO,TI.NR_ORDE_ITEM "},
-               true, codigo, data, sequencia, plano, reajuste);
+               QStringLiteral("  AND TI.CD_QUADRO = :CD_QUADRO"), codigo, data, sequencia, plano, reajuste);
     itens.Open();
 }
 
 void TdmKWS::AbreItensComunicado(std::unique_ptr<TStatement>& itens, const QString& codigo, TDateTime data,
                                  int sequencia, int plano, int reajuste)
 {
-    // The items that have no place in the layout's table are read too, with
-    // NA_TABELA 0: they are none of the row's items, but its total counts them.
     if (!itens) {
         QStringList sql{QStringLiteral("SELECT ID.SEQ_PLANO, ID.SEQ_REAJUSTE, ID.CD_ITEM_DESP_ASST, "
                                        "ID.VL_FRANQUIA_ITEM_ANTES, ID.VL_FRANQUIA_ITEM_APOS, "
-                                       "ID.PC_FRANQUIA_ITEM_ANTES, ID.PC_FRANQUIA_ITEM_APOS, ID.TX_OBSERVACAO, "
-                                       "TI.CD_QUADRO IS NOT NULL AND I.CD_ITEM_DESP_ASST IS NOT NULL AS NA_TABELA"),
-                        QStringLiteral("FROM TB_ITEM_DESP_REAJUSTE AS ID"),
-                        QStringLiteral("  LEFT JOIN RL_TIPO_OPER_ITEM_DESP_ASST TI ON ") + kItemLugar +
-                            QuadroItens(LayoutAtual()),
-                        QStringLiteral("  LEFT JOIN TA_TIPO_ITEM_DESP_ASSISTENCIAL I ON ") + kItemTipo};
+                                       "ID.PC_FRANQUIA_ITEM_ANTES, ID.PC_FRANQUIA_ITEM_APOS, ID.TX_OBSERVACAO"),
+                        QStringLiteral("FROM TB_ITEM_DESP_REAJUSTE AS ID")};
         sql << CondicoesComunicadoItem("ID.")
             << QStringLiteral("  AND (ID.SEQ_PLANO, ID.SEQ_REAJUSTE) >= (:SEQ_PLANO, :SEQ_REAJUSTE)")
-            << QStringLiteral("ORDER BY ID.SEQ_PLANO, ID.SEQ_REAJUSTE, ") + QString::fromLatin1(kOrdemItens);
+            << QStringLiteral("ORDER BY ID.SEQ_PLANO, ID.SEQ_REAJUSTE, ID.CD_ITEM_DESP_ASST");
         itens = std::make_unique<TStatement>(*adoconKWS, sql.join(u'\n'));
     }
     itens->Reset();
-    // The parameters in the order they first appear in the text.
-    itens->Bind(QVariantList{kQuadroAtual, codigo, DateToIso(std::floor(data)), sequencia, plano, reajuste});
+    itens->Bind(QVariantList{codigo, DateToIso(std::floor(data)), sequencia, plano, reajuste});
 }
 
 void TdmKWS::AbreIncReajuste(const QString& codigo, TDateTime data, int sequencia)

@@ -282,7 +282,7 @@ void CopiaArquivo(const QString& origem, const QString& destino)
 // The fields of the plan x adjustment rows that the checks and the lines read,
 // found once for all the rows of a run.
 struct TGravaReajuste::CamposLinha {
-    explicit CamposLinha(const TDataSet& r)
+    explicit CamposLinha(const TDataSet& r) : linha(r)
     {
         auto f = [&r](const char* nome) { return &r.FieldByName(QString::fromLatin1(nome)); };
         regPlano = f("NR_REG_PLANO");
@@ -306,6 +306,7 @@ struct TGravaReajuste::CamposLinha {
         seqPlano = f("SEQ_PLANO");
         seqReajuste = f("SEQ_REAJUSTE");
     }
+    const TDataSet& linha;
     const TField *regPlano, *nomePlano, *contrato, *patr, *inicAplic, *fimAplic, *inicAnls, *fimAnls, *bene, *pcReaj,
         *uf, *majo, *motivo, *linear, *franquia, *pcCopart, *planoOper, *justificativa, *seqPlano, *seqReajuste;
 };
@@ -392,14 +393,14 @@ TGravaReajuste::TResultado TGravaReajuste::Grava()
     }
     const TdmKWS::TLeituraReajustes leitura = dm_.LeReajustesComunicado(
         Campo(*q, "NR_REGS_OPER"), q->FieldByName(QStringLiteral("DT_INIC_VIGN")).AsDateTime(), sequencia);
-    if (dm_.qryReajContr->IsEmpty()) {
+    if (leitura.Juncao().IsEmpty()) {
         Informa(QStringLiteral("Comunicado não preenchido!\rO arquivo não foi gerado.!"));
         return TResultado::Interrompido;
     }
-    return Escreve(operadora, temporario, sequencia);
+    return Escreve(leitura.Juncao(), operadora, temporario, sequencia);
 }
 
-TGravaReajuste::TResultado TGravaReajuste::Escreve(const QString& operadora, const QString& temporario,
+TGravaReajuste::TResultado TGravaReajuste::Escreve(TQuery& r, const QString& operadora, const QString& temporario,
                                                     int sequencia)
 {
     const bool transmissao = modo_ == mdTransmissao;
@@ -415,7 +416,6 @@ TGravaReajuste::TResultado TGravaReajuste::Escreve(const QString& operadora, con
         texto.Escreve(LinhaC1(*dm_.tblOper, dm_.qryTxComunicado->FieldByName(QStringLiteral("DT_INIC_VIGN")).AsDateTime(),
                               sequencia_, versaoSistema_, versaoBanco_));
         int c2 = 0, c3 = 0, c4 = 0;
-        TQuery& r = *dm_.qryReajContr;
         const CamposLinha campos(r);
         EmUmaLeitura(*dm_.adoconKWS, [&] {
             Verificacao verificacao;
@@ -553,13 +553,13 @@ bool TGravaReajuste::IniciaVerificacao(Verificacao& v)
     else if (!Utilitarios::ValidaCNPJ(Campo(oper, "CD_CNPJ_OPER")))
         erroOperadora = QStringLiteral("Erro: CNPJ inválido");
     if (!erroOperadora.isEmpty()) {
-        UtilKWS::IncluiMensagemGrade(grade, erroOperadora, false, QString(), QString());
+        UtilKWS::IncluiMensagemGrade(grade, erroOperadora, false, QString(), QString(), nullptr);
         valido = false;
     }
     // What the file cannot hold would reach the agency as "?", unlike what the
     // user sees and prints.
     for (const QString& erro : UtilKWS::ErrosCodigoOperadora(oper)) {
-        UtilKWS::IncluiMensagemGrade(grade, erro, false, QString(), QString());
+        UtilKWS::IncluiMensagemGrade(grade, erro, false, QString(), QString(), nullptr);
         valido = false;
     }
 
@@ -577,7 +577,8 @@ bool TGravaReajuste::VerificaLinha(Verificacao& v, const CamposLinha& campos)
     TExtStringGrid& grade = *grade_;
     bool valido = true;
     auto erro = [&](const char* mensagem) {
-        UtilKWS::IncluiMensagemGrade(grade, QString::fromUtf8(mensagem), true, v.nomeAnterior, v.contratoAnterior);
+        UtilKWS::IncluiMensagemGrade(grade, QString::fromUtf8(mensagem), true, v.nomeAnterior, v.contratoAnterior,
+                                     &campos.linha);
         valido = false;
     };
     const QString nome = campos.nomePlano->AsString();
@@ -591,13 +592,13 @@ bool TGravaReajuste::VerificaLinha(Verificacao& v, const CamposLinha& campos)
         erro("Erro: Número do contrato não informado");
     v.nomeAnterior = nome;
     v.contratoAnterior = contrato;
-    if (!UtilKWS::ValidaDadosReajuste(grade, v.nomeAnterior, v.contratoAnterior, lote_.get()))
+    if (!UtilKWS::ValidaDadosReajuste(grade, campos.linha, v.nomeAnterior, v.contratoAnterior, lote_.get()))
         valido = false;
     if (!ValidaTextosArquivo(nome, contrato, campos))
         valido = false;
     const int plano = campos.seqPlano->AsInteger();
     if (plano != v.planoAnterior) {
-        UtilKWS::VerificaContratosDuplicados(grade, v.operadora, data_, v.sequencia, v.planoAnterior);
+        UtilKWS::VerificaContratosDuplicados(grade, v.operadora, data_, v.sequencia, v.planoAnterior, campos.linha);
         v.planoAnterior = plano;
     }
     return valido;
@@ -608,7 +609,7 @@ bool TGravaReajuste::ValidaTextosArquivo(const QString& nome, const QString& con
     TExtStringGrid& grade = *grade_;
     bool valido = true;
     auto erro = [&](const QString& mensagem) {
-        UtilKWS::IncluiMensagemGrade(grade, mensagem, true, nome, contrato);
+        UtilKWS::IncluiMensagemGrade(grade, mensagem, true, nome, contrato, &c.linha);
         valido = false;
     };
     const std::pair<const TField*, const char*> campos[] = {

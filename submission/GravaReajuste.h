@@ -132,7 +132,7 @@ private:
     struct CamposLinha;
     bool ValidaTextosArquivo(const QString& nome, const QString& contrato, const CamposLinha& campos);
     static QString LinhaC2(const CamposLinha& campos);
-    TResultado Escreve(const QString& operadora, const QString& temporario, int sequencia);
+    TResultado Escreve(TQuery& r, const QString& operadora, const QString& temporario, int sequencia);
     // The checks in two parts, so that the file's walk can check each row as
     // it writes it: what comes before the rows (the grid emptied, the
     // operator, the batch of the rows' reads), then the current row's.

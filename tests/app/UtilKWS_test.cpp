@@ -200,11 +200,11 @@ protected:
         dm_->AbreReajustesComunicado(kOper, kData(), 1);
         EXPECT_FALSE(dm_->qryReajContr->IsEmpty());
         const QList<QStringList> antes = Grade();
-        const bool ok = UtilKWS::ValidaDadosReajuste(grade_, "Nome do plano", "Contrato");
+        const bool ok = UtilKWS::ValidaDadosReajuste(grade_, *dm_->qryReajContr, "Nome do plano", "Contrato");
         const QList<QStringList> sozinha = Grade();
         PoeGrade(antes);
         UtilKWS::TLoteValidacao lote(*dm_, kOper, kData(), 1);
-        EXPECT_EQ(UtilKWS::ValidaDadosReajuste(grade_, "Nome do plano", "Contrato", &lote), ok);
+        EXPECT_EQ(UtilKWS::ValidaDadosReajuste(grade_, *dm_->qryReajContr, "Nome do plano", "Contrato", &lote), ok);
         EXPECT_EQ(Grade(), sozinha);
         if (resultado)
             *resultado = ok;
@@ -463,7 +463,7 @@ TEST_F(Validador, ColumnGoneAfterAReopenIsNamedAfterTheRowsBeforeIt)
     ASSERT_FALSE(q.IsEmpty());
     Limpa();
     try {
-        UtilKWS::ValidaDadosReajuste(grade_, "Nome do plano", "Contrato");
+        UtilKWS::ValidaDadosReajuste(grade_, q, "Nome do plano", "Contrato");
         ADD_FAILURE() << "the missing column was not noticed";
     } catch (const Exception& e) {
         EXPECT_TRUE(e.Message().contains("SG_UF_CONTRATO_REAJ")) << e.Message().toStdString();
@@ -532,17 +532,17 @@ TEST(IncluiMensagemGrade, FillsTheEmptyLastRowThenAppends)
     grade.SetColCount(5);
     grade.SetRowCount(2);
     grade.SetFixedRows(1);
-    // Without the data module nothing is read for the registration.
-    UtilKWS::IncluiMensagemGrade(grade, "primeira", true, "Plano", "C1");
+    // Without a row nothing is read for the registration.
+    UtilKWS::IncluiMensagemGrade(grade, "primeira", true, "Plano", "C1", nullptr);
     EXPECT_EQ(grade.RowCount(), 2);
     EXPECT_EQ(grade.Rows(1).mid(1, 4), (QStringList{"", "Plano", "C1", "primeira"}));
-    UtilKWS::IncluiMensagemGrade(grade, "segunda", false, "Outro", "C2");
+    UtilKWS::IncluiMensagemGrade(grade, "segunda", false, "Outro", "C2", nullptr);
     ASSERT_EQ(grade.RowCount(), 3);
     EXPECT_EQ(grade.Rows(2).mid(1, 4), (QStringList{"", "", "", "segunda"}));
     // A last row with context but no message yet takes the next message.
     grade.InsertRows(3, 1);
     grade.SetCells(2, 3, "pendente");
-    UtilKWS::IncluiMensagemGrade(grade, "terceira", false, "", "");
+    UtilKWS::IncluiMensagemGrade(grade, "terceira", false, "", "", nullptr);
     ASSERT_EQ(grade.RowCount(), 4);
     EXPECT_EQ(grade.Rows(3).mid(1, 4), (QStringList{"", "pendente", "", "terceira"}));
 }
@@ -560,13 +560,13 @@ TEST_F(Validador, DuplicatedContractsWarnOncePerContractAndModality)
     linha["NR_CONTRATO"] = "CT-200";
     Grava(linha);
     dm_->AbreReajustesComunicado(kOper, kData(), 1);
-    UtilKWS::VerificaContratosDuplicados(grade_, kOper, kData(), 1, 1);
+    UtilKWS::VerificaContratosDuplicados(grade_, kOper, kData(), 1, 1, *dm_->qryReajContr);
     ASSERT_EQ(grade_.RowCount(), 2);
     EXPECT_EQ(grade_.Rows(1).mid(1, 4),
               (QStringList{kRegistrado, "Plano Registrado", "CT-100",
                            "AVISO: Contrato  informado mais de uma vez com a mesma modalidade. "}));
     // Another plan has no duplicates.
-    UtilKWS::VerificaContratosDuplicados(grade_, kOper, kData(), 1, 2);
+    UtilKWS::VerificaContratosDuplicados(grade_, kOper, kData(), 1, 2, *dm_->qryReajContr);
     EXPECT_EQ(grade_.RowCount(), 2);
 }
 
