@@ -383,15 +383,23 @@ TEST_F(Validador, ABatchGivesEachRowItsItemsInWhateverOrderTheRowsAsk)
     Executa(item, {kOper, 1, 2, 6, 5, 6, 0, 0, " "});
     Executa(item, {kOper, 2, 1, 4, 1, 1, 0, 0, nulo});
     Executa(item, {kOper, 2, 1, 6, 0, 0, 0, 0, nulo});
+    // An item of no type of the layout is none of the row's items, but its
+    // values count in the total as the total query counts them.
+    Executa(item, {kOper, 2, 2, 99, 1, 2, 0, 0, nulo});
     using Chave = std::pair<int, int>;
-    const std::map<Chave, std::pair<QString, bool>> esperado = {
-        {{1, 1}, {"6+,3", true}}, {{1, 2}, {"6", true}}, {{1, 3}, {"", false}}, {{2, 1}, {"6,4", true}}};
-    const std::vector<Chave> emOrdem = {{1, 1}, {1, 2}, {1, 3}, {2, 1}};
+    const std::map<Chave, std::pair<QString, bool>> esperado = {{{1, 1}, {"6+,3", true}},
+                                                               {{1, 2}, {"6", true}},
+                                                               {{1, 3}, {"", false}},
+                                                               {{2, 1}, {"6,4", true}},
+                                                               {{2, 2}, {"", true}}};
+    const std::vector<Chave> emOrdem = {{1, 1}, {1, 2}, {1, 3}, {2, 1}, {2, 2}};
     std::vector<Chave> duasVezes = emOrdem;
     duasVezes.insert(duasVezes.end(), emOrdem.begin(), emOrdem.end());
     const std::vector<std::vector<Chave>> ordens = {
         emOrdem, duasVezes, {{2, 1}, {1, 3}, {1, 2}, {1, 1}}, {{1, 2}, {2, 1}}, {{1, 2}, {1, 1}, {2, 1}, {1, 1}, {1, 2}},
     };
+    // The batch reads through the data module it is given only.
+    dmKWS = nullptr;
     for (const std::vector<Chave>& ordem : ordens) {
         UtilKWS::TLoteValidacao lote(*dm_, kOper, kData(), 1);
         for (const Chave& c : ordem) {
@@ -404,6 +412,47 @@ TEST_F(Validador, ABatchGivesEachRowItsItemsInWhateverOrderTheRowsAsk)
             EXPECT_EQ(temValor, esperado.at(c).second);
         }
     }
+}
+
+// The items given for a row are the caller's: asking for other rows, in step
+// or not, leaves them as they were given.
+TEST_F(Validador, ARowsItemsStayAsGivenWhenOtherRowsAreAsked)
+{
+    GravaItens({{6, 10, 12, 0, 0, "obs"}, {3, 1, 2, 0, 0, "obs"}}, 1);
+    GravaItens({{4, 5, 6, 0, 0, "obs"}}, 2);
+    auto codigos = [](const std::vector<UtilKWS::TLoteValidacao::Item>& itens) {
+        QStringList r;
+        for (const UtilKWS::TLoteValidacao::Item& i : itens)
+            r << i.codigo;
+        return r.join(u',');
+    };
+    UtilKWS::TLoteValidacao lote(*dm_, kOper, kData(), 1);
+    const auto& primeira = lote.Itens(1, 1);
+    const auto& segunda = lote.Itens(1, 2);
+    EXPECT_EQ(codigos(primeira), "6,3");
+    EXPECT_EQ(codigos(segunda), "4");
+    const auto& denovo = lote.Itens(1, 1);
+    EXPECT_EQ(codigos(segunda), "4");
+    EXPECT_EQ(codigos(denovo), "6,3");
+}
+
+// The validator checks the row it is given and labels its rows with that
+// row's plan, whatever the data module's shared join holds.
+TEST_F(Validador, TheRowGivenIsTheOneChecked)
+{
+    QVariantMap linha = LinhaValida();
+    linha["IN_PATR"] = 7;
+    Grava(linha);
+    dm_->qryReajContr->Close();
+    const TdmKWS::TLeituraReajustes leitura = dm_->LeReajustesComunicado(kOper, kData(), 1);
+    TQuery& juncao = leitura.Juncao();
+    ASSERT_FALSE(juncao.IsEmpty());
+    EXPECT_FALSE(UtilKWS::ValidaDadosReajuste(grade_, juncao, "Nome do plano", "Contrato"));
+    UtilKWS::IncluiMensagemGrade(grade_, "outra", true, "Nome do plano", "Contrato", &juncao);
+    EXPECT_EQ(Mensagens(), (QStringList{msg::modalidade, "outra"}));
+    for (int l = 1; l <= 2; ++l)
+        EXPECT_EQ(grade_.Cells(1, l), kRegistrado) << l;
+    EXPECT_FALSE(dm_->qryReajContr->Active());
 }
 
 // Each contract is checked against its own items only, whichever way they are read.
