@@ -329,6 +329,7 @@ struct TLoteValidacao::TLeituraItens {
     // The row read and not yet taken, and its key.
     bool temLinha = false;
     Chave proxima{0, 0};
+    bool chaveInteira = false;
     // The adjustment whose items are held.
     std::optional<Chave> atual;
     std::vector<Item> itensAtuais;
@@ -356,17 +357,24 @@ struct TLoteValidacao::TLeituraItens {
     void Abre(Chave chave)
     {
         dm.AbreItensComunicado(itens, operadora, data, sequencia, int(chave.first), int(chave.second));
+        chaveInteira = false;
         Avanca();
     }
 
-    // A key that is not a whole number is no row's: passed over.
+    // A key that is not a whole number is no row's: passed over. Its kind is
+    // looked at where the key read changes only, as every read of a column
+    // takes the connection's lock.
     void Avanca()
     {
-        while ((temLinha = itens->Step()))
-            if (itens->Kind(cPlano) == Tipo::Integer && itens->Kind(cReajuste) == Tipo::Integer) {
-                proxima = {itens->Int(cPlano), itens->Int(cReajuste)};
+        while ((temLinha = itens->Step())) {
+            const Chave chave{itens->Int(cPlano), itens->Int(cReajuste)};
+            if (chave == proxima && chaveInteira)
                 return;
-            }
+            proxima = chave;
+            chaveInteira = itens->Kind(cPlano) == Tipo::Integer && itens->Kind(cReajuste) == Tipo::Integer;
+            if (chaveInteira)
+                return;
+        }
     }
 
     void Posiciona(Chave chave)
