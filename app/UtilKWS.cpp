@@ -302,235 +302,144 @@ QString Campo(const TDataSet& d, const char* nome)
 
 TLoteValidacao::TLoteValidacao() : inicioAplicacoes_(StrToDate(QStringLiteral("01/05/2001"))) {}
 
-// The items of a communication, walked plan by plan in step with its rows:
-// each row's items are built as the row asks for them, and nothing of the
-// rows before it is kept.
+// The items of a communication, read in step with its rows from the data
+// module's statement that gives them in key order. Only the row last asked
+// for is held; a row behind it, or one of another plan than the row read
+// next, starts the statement again at its own key. Each row's items are put
+// in the order of the layout's catalogue, which the database gives, as the
+// item dataset joins them to it.
 struct TLoteValidacao::TLeituraItens {
     using Tipo = TStatement::ColumnKind;
-    // A value as the database compares it in a join: by storage class, then value.
-    static QByteArray Chave(const TStatement& s, int col)
-    {
-        switch (s.Kind(col)) {
-        case Tipo::Integer: return QByteArray("i") + QByteArray::number(s.Int(col));
-        case Tipo::Float: return QByteArray("r") + QByteArray::number(s.Double(col), 'g', 17);
-        case Tipo::Null: return QByteArray();
-        default: return QByteArray("t") + s.Bytes(col);
-        }
-    }
+    using Chave = std::pair<qint64, qint64>;
+    enum Coluna { cPlano, cReajuste, cCodigo, cVA, cVD, cPA, cPD, cObservacao };
 
-    // The item types of the layout with their place in it: the joins of the
-    // item dataset, made here once.
-    struct Lugar {
-        QByteArray quadro;
-        int classeOrdem;  // as the database orders: null, number, text
-        double ordem;
-        QByteArray ordemTexto;
-        int posto = 0;  // rank in the dataset's order; equal places share it
-    };
-    QHash<QByteArray, std::vector<Lugar>> lugares;
-    // An integer code's places and the code as the item dataset shows it.
-    struct PorInteiro {
-        const std::vector<Lugar>* lugares = nullptr;
+    TdmKWS& dm;
+    QString operadora;
+    TDateTime data;
+    int sequencia;
+    TObservacoes observacoes;
+    // An item code's places in the catalogue (an older layout may list a
+    // code in more than one table) and the code as the item dataset shows it.
+    struct Lugares {
+        std::vector<int> posicoes;
         QString codigo;
     };
-    QHash<qint64, PorInteiro> porInteiro;
-    TObservacoes observacoes;
-    QVariantList comunicado;  // operator, date and sequence, as bound
-    // One plan's items in key order; every item of the communication when
-    // the rows come in no order the walk can follow.
-    TStatement doPlano;
-    std::unique_ptr<TStatement> todos;
-    TStatement* c = &doPlano;
-    std::optional<int> plano;  // the plan whose items the statement walks
-    QSet<int> planosLidos;
-    // Plans read again: a second walk of the rows reads each once more.
-    qsizetype releituras = 0;
-    // The row read and not yet taken: the first of the next row's items.
+    QHash<qint64, Lugares> lugares;
+    std::unique_ptr<TStatement> itens;
+    // The row read and not yet taken, and its key.
     bool temLinha = false;
-    std::pair<int, int> chave{0, 0};
-    // A key the statement cannot give in the order of the rows' integer keys
-    // (stored as something else) ends the walk in step.
-    bool foraDeOrdem = false;
-    // Items of one place keep the order they came in (by code).
-    std::vector<std::pair<int, Item>> doGrupo;
+    Chave proxima{0, 0};
+    bool chaveInteira = false;
+    // The adjustment whose items are held.
+    std::optional<Chave> atual;
+    std::vector<Item> itensAtuais;
+    bool temValor = false;
+    // The items of one adjustment with their places, before they are ordered.
+    std::vector<std::pair<int, Item>> doAjuste;
 
-    TLeituraItens(TdmKWS& dm, const QString& operadora, TDateTime data, int sequencia, TObservacoes obs)
-        : observacoes(obs),
-          comunicado{operadora, DateToIso(data), sequencia},
-          doPlano(*dm.adoconKWS, QString::fromLatin1(kColunasItens) +
-                                     QStringLiteral(" AND SEQ_PLANO = ? ORDER BY SEQ_REAJUSTE, CD_ITEM_DESP_ASST"))
+    TLeituraItens(TdmKWS& modulo, const QString& oper, TDateTime d, int seq, TObservacoes obs,
+                  const std::vector<QString>& catalogo)
+        : dm(modulo), operadora(oper), data(d), sequencia(seq), observacoes(obs)
     {
-        const bool layoutAtual = VersaoComunicado >= QLatin1String("3.0.0");
-        {
-            TStatement tipos(*dm.adoconKWS,
-                             QStringLiteral("SELECT TI.CD_ITEM_DESP_ASST, TI.CD_QUADRO, TI.NR_ORDE_ITEM "
-                                            "FROM TA_TIPO_ITEM_DESP_ASSISTENCIAL I, RL_TIPO_OPER_ITEM_DESP_ASST TI "
-                                            "WHERE I.CD_ITEM_DESP_ASST = TI.CD_ITEM_DESP_ASST AND TI.CD_QUADRO ") +
-                                 (layoutAtual ? QStringLiteral("= ?") : QStringLiteral("<> ?")));
-            tipos.Bind(1, QStringLiteral("3"));
-            while (tipos.Step()) {
-                Lugar l;
-                l.quadro = tipos.Bytes(1);
-                const Tipo tipo = tipos.Kind(2);
-                l.classeOrdem = tipo == Tipo::Null ? 0 : (tipo == Tipo::Integer || tipo == Tipo::Float) ? 1 : 2;
-                l.ordem = tipos.Double(2);
-                if (l.classeOrdem == 2)
-                    l.ordemTexto = tipos.Bytes(2);
-                lugares[Chave(tipos, 0)].push_back(l);
-                if (tipos.Kind(0) == Tipo::Integer)
-                    porInteiro[tipos.Int(0)] = {};
-            }
-        }
-        // Item codes are integers: found by their value, without a key text.
-        // Taken once the places are all in, as an insertion may move them.
-        for (auto it = porInteiro.begin(); it != porInteiro.end(); ++it)
-            it.value() = {&*lugares.constFind(QByteArray("i") + QByteArray::number(it.key())),
-                          QString::number(it.key())};
-        // The item dataset's order: type of table descending, then place ascending.
-        // Ranked once here, so that each row's items sort by a number.
-        {
-            auto antes = [](const Lugar* a, const Lugar* b) {
-                if (a->quadro != b->quadro)
-                    return a->quadro > b->quadro;
-                if (a->classeOrdem != b->classeOrdem)
-                    return a->classeOrdem < b->classeOrdem;
-                return a->classeOrdem == 2 ? a->ordemTexto < b->ordemTexto : a->ordem < b->ordem;
-            };
-            std::vector<Lugar*> todos;
-            for (auto it = lugares.begin(); it != lugares.end(); ++it)
-                for (Lugar& l : it.value())
-                    todos.push_back(&l);
-            std::sort(todos.begin(), todos.end(), antes);
-            int posto = 0;
-            for (size_t i = 0; i < todos.size(); ++i) {
-                if (i > 0 && antes(todos[i - 1], todos[i]))
-                    ++posto;
-                todos[i]->posto = posto;
-            }
+        // The catalogue's codes are whole numbers, as the items' are: an
+        // item finds its places by its code's value.
+        for (size_t i = 0; i < catalogo.size(); ++i) {
+            bool ok = false;
+            const qint64 codigo = catalogo[i].toLongLong(&ok);
+            if (!ok)
+                continue;
+            Lugares& l = lugares[codigo];
+            l.posicoes.push_back(int(i));
+            l.codigo = QString::number(codigo);
         }
     }
 
-    static constexpr const char* kColunasItens =
-        "SELECT SEQ_PLANO, SEQ_REAJUSTE, CD_ITEM_DESP_ASST, VL_FRANQUIA_ITEM_ANTES, VL_FRANQUIA_ITEM_APOS, "
-        "PC_FRANQUIA_ITEM_ANTES, PC_FRANQUIA_ITEM_APOS, TX_OBSERVACAO FROM TB_ITEM_DESP_REAJUSTE "
-        "WHERE NR_REGS_OPER = ? AND DT_INIC_VIGN = ? AND SEQ_COMUNICADO = ?";
-
-    void AbrePlano(int p)
+    void Abre(Chave chave)
     {
-        if (planosLidos.contains(p))
-            ++releituras;
-        planosLidos.insert(p);
-        plano = p;
-        c = &doPlano;
-        c->Reset();
-        c->Bind(QVariantList(comunicado) << p);
-        temLinha = false;
+        dm.AbreItensComunicado(itens, operadora, data, sequencia, int(chave.first), int(chave.second));
+        chaveInteira = false;
         Avanca();
     }
 
-    void AbreTodos(const TConnection& conexao)
-    {
-        if (!todos)
-            todos = std::make_unique<TStatement>(
-                conexao, QString::fromLatin1(kColunasItens) +
-                             QStringLiteral(" ORDER BY SEQ_PLANO, SEQ_REAJUSTE, CD_ITEM_DESP_ASST"));
-        c = todos.get();
-        c->Reset();
-        c->Bind(comunicado);
-        temLinha = false;
-        foraDeOrdem = false;
-        Avanca();
-    }
-
+    // A key that is not a whole number is no row's: passed over. Its kind is
+    // looked at where the key read changes only, as every read of a column
+    // takes the connection's lock.
     void Avanca()
     {
-        const std::pair<int, int> antes = chave;
-        const bool tinha = temLinha;
-        temLinha = c->Step();
-        if (!temLinha)
+        while ((temLinha = itens->Step())) {
+            const Chave chave{itens->Int(cPlano), itens->Int(cReajuste)};
+            if (chave == proxima && chaveInteira)
+                return;
+            proxima = chave;
+            chaveInteira = itens->Kind(cPlano) == Tipo::Integer && itens->Kind(cReajuste) == Tipo::Integer;
+            if (chaveInteira)
+                return;
+        }
+    }
+
+    void Posiciona(Chave chave)
+    {
+        if (atual == chave)
             return;
-        chave = {int(c->Int(0)), int(c->Int(1))};
-        // A key stored as anything but an integer reads as another number
-        // than its neighbours': looked at where the key changes only.
-        if (!tinha || chave != antes)
-            foraDeOrdem = foraDeOrdem || (tinha && chave < antes) || c->Kind(0) != Tipo::Integer ||
-                          c->Kind(1) != Tipo::Integer;
-    }
-
-    void PulaGrupo()
-    {
-        const std::pair<int, int> grupo = chave;
-        while (temLinha && chave == grupo)
+        // Whatever the statement has passed lies at or before the row held.
+        const bool adiante = itens && atual && *atual < chave;
+        if (!adiante || (temLinha && proxima < chave && proxima.first != chave.first))
+            Abre(chave);
+        while (temLinha && proxima < chave)
             Avanca();
+        atual = chave;
+        LeAjuste(chave);
     }
 
-    // The current row's items, in the item dataset's order, and their total
-    // summed as the total query sums it (in key order, an item with a missing
-    // value left out; no total when none has all four).
-    void LeGrupo(std::vector<Item>& itens, double& soma, bool& somou)
+    // The adjustment's items in the catalogue's order (those of one place in
+    // the order of their codes), and whether the total of their values is
+    // above zero, summed as the total query sums it: in key order, an item
+    // with a missing value left out, those without a place in the catalogue
+    // counted too.
+    void LeAjuste(Chave chave)
     {
-        itens.clear();
-        soma = 0;
-        somou = false;
-        const std::pair<int, int> grupo = chave;
-        for (; temLinha && chave == grupo; Avanca()) {
+        itensAtuais.clear();
+        double soma = 0;
+        for (; temLinha && proxima == chave; Avanca()) {
             // Each value read once: every read of a column takes the
             // connection's lock, and a communication has fifteen items a row.
             double valor[4];
             bool completo = true;
             for (int k = 0; k < 4; ++k) {
-                const bool nulo = c->IsNull(3 + k);
-                valor[k] = nulo ? 0.0 : c->Double(3 + k);
+                const bool nulo = itens->IsNull(cVA + k);
+                valor[k] = nulo ? 0.0 : itens->Double(cVA + k);
                 completo = completo && !nulo;
             }
-            if (completo) {
+            if (completo)
                 soma += valor[0] + valor[1] + valor[2] + valor[3];
-                somou = true;
-            }
-            const std::vector<Lugar>* l = nullptr;
-            const Tipo tipoCodigo = c->Kind(2);
-            const PorInteiro* inteiro = nullptr;
-            if (tipoCodigo == Tipo::Integer) {
-                const auto achado = porInteiro.constFind(c->Int(2));
-                inteiro = achado == porInteiro.cend() ? nullptr : &*achado;
-                l = inteiro ? inteiro->lugares : nullptr;
-            } else if (const auto achado = lugares.constFind(Chave(*c, 2)); achado != lugares.cend()) {
-                l = &*achado;
-            }
-            if (!l || l->empty())
+            if (itens->Kind(cCodigo) != Tipo::Integer)
+                continue;
+            const auto achado = lugares.constFind(itens->Int(cCodigo));
+            if (achado == lugares.cend())
                 continue;
             Item item;
-            switch (tipoCodigo) {
-            case Tipo::Null: break;
-            case Tipo::Text: {
-                bool ok = false;
-                const qint64 v = c->Text(2).trimmed().toLongLong(&ok);
-                item.codigo = ok ? QString::number(v) : c->Text(2);
-                break;
-            }
-            default: item.codigo = inteiro ? inteiro->codigo : QString::number(c->Int(2)); break;
-            }
+            item.codigo = achado->codigo;
             item.va = valor[0];
             item.vd = valor[1];
             item.pa = valor[2];
             item.pd = valor[3];
             // Blank as the trimmed text would be: nothing above a space (the
             // bytes of a character beyond ASCII all are).
-            const QByteArrayView observacao = c->View(7);
+            const QByteArrayView observacao = itens->View(cObservacao);
             item.temObservacao =
                 std::any_of(observacao.begin(), observacao.end(), [](char b) { return uchar(b) > ' '; });
-            if (observacoes == TObservacoes::Textos && !c->IsNull(7))
-                item.observacao = c->Text(7);
-            for (size_t i = 0; i + 1 < l->size(); ++i)
-                doGrupo.emplace_back((*l)[i].posto, item);
-            doGrupo.emplace_back(l->back().posto, std::move(item));
+            if (observacoes == TObservacoes::Textos && !itens->IsNull(cObservacao))
+                item.observacao = itens->Text(cObservacao);
+            for (int posicao : achado->posicoes)
+                doAjuste.emplace_back(posicao, item);
         }
-        std::stable_sort(doGrupo.begin(), doGrupo.end(),
+        std::stable_sort(doAjuste.begin(), doAjuste.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
-        itens.reserve(doGrupo.size());
-        for (auto& par : doGrupo)
-            itens.push_back(std::move(par.second));
-        doGrupo.clear();
+        itensAtuais.reserve(doAjuste.size());
+        for (auto& par : doAjuste)
+            itensAtuais.push_back(std::move(par.second));
+        doAjuste.clear();
+        temValor = soma > 0;
     }
 };
 
@@ -538,13 +447,13 @@ TLoteValidacao::TLoteValidacao(TLoteValidacao&&) noexcept = default;
 TLoteValidacao& TLoteValidacao::operator=(TLoteValidacao&&) noexcept = default;
 TLoteValidacao::~TLoteValidacao() = default;
 
-TLoteValidacao::TLoteValidacao(const QString& operadora, TDateTime data, int sequencia, TObservacoes observacoes)
+TLoteValidacao::TLoteValidacao(TdmKWS& dm, const QString& operadora, TDateTime data, int sequencia,
+                               TObservacoes observacoes)
     : TLoteValidacao()
 {
     operadora_ = operadora;
     data_ = std::floor(data);
     sequencia_ = sequencia;
-    TdmKWS& dm = *dmKWS;
     {
         TQuery q;
         q.setObjectName(QStringLiteral("qryValidaUF"));
@@ -556,7 +465,7 @@ TLoteValidacao::TLoteValidacao(const QString& operadora, TDateTime data, int seq
                 ufs_.insert(q.Fields(0).AsString());
     }
     catalogo_ = LeCatalogo(dm);
-    leitura_ = std::make_unique<TLeituraItens>(dm, operadora_, data_, sequencia_, observacoes);
+    leitura_ = std::make_unique<TLeituraItens>(dm, operadora_, data_, sequencia_, observacoes, catalogo_);
 }
 
 
@@ -592,7 +501,7 @@ void TLoteValidacao::SetItens(int plano, int reajuste, double total, std::vector
     itens_.insert({plano, reajuste}, std::move(itens));
 }
 
-const CamposReajuste& TLoteValidacao::Campos(const TDataSet& reajuste) const
+const CamposReajuste& TLoteValidacao::Campos(const TDataSet& reajuste)
 {
     if (!campos_)
         campos_ = std::make_unique<CamposReajuste>();
@@ -605,74 +514,22 @@ bool TLoteValidacao::Cobre(const QString& operadora, TDateTime data, int sequenc
     return operadora == operadora_ && std::floor(data) == data_ && sequencia == sequencia_;
 }
 
-void TLoteValidacao::Posiciona(std::pair<int, int> chave) const
+bool TLoteValidacao::TemValor(int plano, int reajuste)
 {
-    if (!leitura_ || atual_ == chave)
-        return;
-    TLeituraItens& l = *leitura_;
-    const bool outroPlano = l.plano != chave.first;
-    const bool volta = !outroPlano && atual_ && chave < *atual_;
-    // Rows come plan by plan, each plan's in key order: each plan's items are
-    // read in step with its rows. A second walk reads them once more; rows in
-    // any other order have every item read at once.
-    bool emPasso = !l.foraDeOrdem && l.releituras <= l.planosLidos.size();
-    if (emPasso && (volta || outroPlano)) {
-        l.AbrePlano(chave.first);
-        emPasso = l.releituras <= l.planosLidos.size();
+    if (leitura_) {
+        leitura_->Posiciona({plano, reajuste});
+        return leitura_->temValor;
     }
-    if (emPasso) {
-        while (l.temLinha && l.chave < chave && !l.foraDeOrdem)
-            l.PulaGrupo();
-        if (!l.foraDeOrdem) {
-            atual_ = chave;
-            bool somou = false;
-            if (l.temLinha && l.chave == chave) {
-                l.LeGrupo(itensAtuais_, valorAtual_, somou);
-            } else {
-                itensAtuais_.clear();
-                valorAtual_ = 0;
-            }
-            return;
-        }
-    }
-    LeTudo();
-}
-
-void TLoteValidacao::LeTudo() const
-{
-    TLeituraItens& l = *leitura_;
-    l.AbreTodos(*dmKWS->adoconKWS);
-    while (l.temLinha) {
-        const std::pair<int, int> grupo = l.chave;
-        std::vector<Item> itens;
-        double soma = 0;
-        bool somou = false;
-        l.LeGrupo(itens, soma, somou);
-        if (somou)
-            valores_.insert(grupo, soma);
-        std::vector<Item>& destino = itens_[grupo];
-        destino.insert(destino.end(), std::make_move_iterator(itens.begin()), std::make_move_iterator(itens.end()));
-    }
-    leitura_.reset();
-    atual_.reset();
-    itensAtuais_.clear();
-}
-
-bool TLoteValidacao::TemValor(int plano, int reajuste) const
-{
-    Posiciona({plano, reajuste});
-    if (leitura_)
-        return valorAtual_ > 0;
     return valores_.value({plano, reajuste}, 0.0) > 0;
 }
 
-const std::vector<TLoteValidacao::Item>& TLoteValidacao::Itens(int plano, int reajuste) const
+std::vector<TLoteValidacao::Item> TLoteValidacao::Itens(int plano, int reajuste)
 {
-    Posiciona({plano, reajuste});
-    if (leitura_)
-        return itensAtuais_;
-    const auto it = itens_.constFind({plano, reajuste});
-    return it == itens_.cend() ? nenhum_ : *it;
+    if (leitura_) {
+        leitura_->Posiciona({plano, reajuste});
+        return leitura_->itensAtuais;
+    }
+    return itens_.value({plano, reajuste});
 }
 
 bool ValidaRegistroPlano(const QString& registro)
@@ -746,7 +603,7 @@ void PoeNaGrade(TExtStringGrid& grade, const TLinhaErro& l, bool comContexto)
 }
 
 // The batch holds the items of the row's communication.
-bool CobreLinha(const TLoteValidacao& lote, const TDataSet& q)
+bool CobreLinha(TLoteValidacao& lote, const TDataSet& q)
 {
     const CamposReajuste& campos = lote.Campos(q);
     const TField* operadora = campos.Achado(cOperadora);
@@ -759,12 +616,12 @@ bool CobreLinha(const TLoteValidacao& lote, const TDataSet& q)
 }  // namespace
 
 void IncluiMensagemGrade(TExtStringGrid& grade, const QString& mensagem, bool comContexto, const QString& nomePlano,
-                         const QString& contrato)
+                         const QString& contrato, const TDataSet* reajuste)
 {
     TLinhaErro l{QString(), nomePlano, contrato, mensagem};
     if (comContexto) {
-        const TField* registro = dmKWS && dmKWS->qryReajContr->Active()
-                                     ? dmKWS->qryReajContr->FindField(QStringLiteral("NR_REG_PLANO"))
+        const TField* registro = reajuste && reajuste->Active()
+                                     ? reajuste->FindField(QStringLiteral("NR_REG_PLANO"))
                                      : nullptr;
         l.registro = registro ? registro->AsString() : QString();
     }
@@ -777,12 +634,12 @@ void IncluiLinhasGrade(TExtStringGrid& grade, const std::vector<TLinhaErro>& lin
         PoeNaGrade(grade, l, true);
 }
 
-bool ValidaDadosReajuste(TExtStringGrid& grade, const QString& nomePlano, const QString& contrato,
-                         const TLoteValidacao* lote)
+bool ValidaDadosReajuste(TExtStringGrid& grade, const TDataSet& reajuste, const QString& nomePlano,
+                         const QString& contrato, TLoteValidacao* lote)
 {
     std::vector<TLinhaErro> linhas;
     try {
-        ValidaDadosReajuste(linhas, *dmKWS->qryReajContr, nomePlano, contrato, lote);
+        ValidaDadosReajuste(linhas, reajuste, nomePlano, contrato, lote);
     } catch (...) {
         IncluiLinhasGrade(grade, linhas);
         throw;
@@ -792,7 +649,7 @@ bool ValidaDadosReajuste(TExtStringGrid& grade, const QString& nomePlano, const 
 }
 
 bool ValidaDadosReajuste(std::vector<TLinhaErro>& linhas, const TDataSet& reajuste, const QString& nomePlano,
-                         const QString& contrato, const TLoteValidacao* lote)
+                         const QString& contrato, TLoteValidacao* lote)
 {
     std::optional<TLoteValidacao> daLinha;
     if (!lote || !CobreLinha(*lote, reajuste)) {
@@ -805,7 +662,7 @@ bool ValidaDadosReajuste(std::vector<TLinhaErro>& linhas, const TDataSet& reajus
 }
 
 std::vector<TLinhaErro> VerificaReajuste(const TDataSet& reajuste, const QString& nomePlano, const QString& contrato,
-                                         const TLoteValidacao& lote)
+                                         TLoteValidacao& lote)
 {
     std::vector<TLinhaErro> linhas;
     VerificaReajuste(reajuste, nomePlano, contrato, lote, linhas);
@@ -813,7 +670,7 @@ std::vector<TLinhaErro> VerificaReajuste(const TDataSet& reajuste, const QString
 }
 
 void VerificaReajuste(const TDataSet& q, const QString& nomePlano, const QString& contrato,
-                      const TLoteValidacao& lote, std::vector<TLinhaErro>& linhas)
+                      TLoteValidacao& lote, std::vector<TLinhaErro>& linhas)
 {
     const CamposReajuste& campos = lote.Campos(q);
     auto campo = [&q, &campos](Coluna c) -> const TField& { return campos.Campo(q, c); };
@@ -1004,18 +861,18 @@ void VerificaReajuste(const TDataSet& q, const QString& nomePlano, const QString
 }
 
 void VerificaContratosDuplicados(TExtStringGrid& grade, const QString& operadora, TDateTime data, int sequencia,
-                                 int seqPlano)
+                                 int seqPlano, const TDataSet& reajuste)
 {
     std::unique_ptr<TQuery> duplicados = dmKWS->VerificaDuplicidadeContrato(operadora, data, sequencia, seqPlano);
     if (duplicados->Active()) {
-        const TField* plano = dmKWS->qryReajContr->Active() ? dmKWS->qryReajContr->FindField(QStringLiteral("NM_PLANO"))
-                                                              : nullptr;
+        const TField* plano = reajuste.Active() ? reajuste.FindField(QStringLiteral("NM_PLANO")) : nullptr;
         const QString nomePlano = plano ? plano->AsString() : QString();
         for (duplicados->First(); !duplicados->Eof(); duplicados->Next()) {
             ProcessMessages();
             IncluiMensagemGrade(grade,
                                 QStringLiteral("AVISO: Contrato  informado mais de uma vez com a mesma modalidade. "),
-                                true, nomePlano, duplicados->FieldByName(QStringLiteral("NR_CONTRATO")).AsString());
+                                true, nomePlano, duplicados->FieldByName(QStringLiteral("NR_CONTRATO")).AsString(),
+                                &reajuste);
         }
     }
     duplicados->Close();

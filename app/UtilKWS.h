@@ -3,8 +3,8 @@
 // error grid, the duplicate-contract warning, the plan check digit and a few
 // small helpers shared by the entry, import, validation and submission code.
 //
-// The validator reads the current row of the data module's plan x adjustment
-// join (dmKWS->qryReajContr), which the caller positions; it never moves it.
+// The validator reads the current row of the plan x adjustment join it is
+// given, which the caller positions; it never moves it.
 #include "platform/rtl/DateTime.h"
 
 #include <QHash>
@@ -42,11 +42,11 @@ class TLoteValidacao {
 public:
     // Nothing read: no state, no catalogue, no items. Tests fill it by hand.
     TLoteValidacao();
-    // Every row of one communication, read from the program's data module.
+    // Every row of one communication, read through the data module given.
     // The items' observation texts are kept only when asked for (the file
     // writer needs them; the checks only ask whether each is blank).
     enum class TObservacoes { SoPreenchimento, Textos };
-    TLoteValidacao(const QString& operadora, TDateTime data, int sequencia,
+    TLoteValidacao(TdmKWS& dm, const QString& operadora, TDateTime data, int sequencia,
                    TObservacoes observacoes = TObservacoes::SoPreenchimento);
     // What the checks of the dataset's current row need, read through the data
     // module's own datasets (the item datasets stay open on that row's items).
@@ -65,13 +65,13 @@ public:
     bool Cobre(const QString& operadora, TDateTime data, int sequencia) const;
     bool ExisteUF(const QString& uf) const { return ufs_.contains(uf); }
     // The total of the row's item values is above zero.
-    bool TemValor(int plano, int reajuste) const;
-    // A batch of a whole communication reads each row's items when the row
-    // asks for them, in step with rows that come plan by plan, each plan's in
-    // key order; a second walk reads each plan once more, and rows in any
-    // other order have every item read at once. The reference lasts until
-    // another row is asked for.
-    const std::vector<Item>& Itens(int plano, int reajuste) const;
+    bool TemValor(int plano, int reajuste);
+    // The row's items. A batch of a whole communication reads them as the
+    // rows ask, from one statement in the order of plan and adjustment, and
+    // holds only the row last asked for: rows that come in that order within
+    // each plan are read in step; any other row starts the reading again at
+    // its own key.
+    std::vector<Item> Itens(int plano, int reajuste);
     const std::vector<QString>& Catalogo() const { return catalogo_; }
     TDateTime InicioAplicacoes() const { return inicioAplicacoes_; }
 
@@ -80,7 +80,7 @@ public:
     void SetItens(int plano, int reajuste, double total, std::vector<Item> itens);
 
     // Where the checked columns lie in the dataset (found again when it changes).
-    const CamposReajuste& Campos(const TDataSet& reajuste) const;
+    const CamposReajuste& Campos(const TDataSet& reajuste);
 
 private:
     QString operadora_;
@@ -89,21 +89,13 @@ private:
     TDateTime inicioAplicacoes_ = 0;
     QSet<QString> ufs_;
     std::vector<QString> catalogo_;
-    // Filled by hand, or all at once when rows come out of key order.
-    mutable QHash<std::pair<int, int>, double> valores_;
-    mutable QHash<std::pair<int, int>, std::vector<Item>> itens_;
-    std::vector<Item> nenhum_;
-    // The walk in step with the rows, while it lasts: the row last asked for
-    // and its items.
+    // Filled by hand.
+    QHash<std::pair<int, int>, double> valores_;
+    QHash<std::pair<int, int>, std::vector<Item>> itens_;
+    // The reading of a whole communication's items.
     struct TLeituraItens;
-    void Posiciona(std::pair<int, int> chave) const;
-    void LeTudo() const;
-    mutable std::unique_ptr<TLeituraItens> leitura_;
-    mutable std::optional<std::pair<int, int>> atual_;
-    mutable std::vector<Item> itensAtuais_;
-    mutable double valorAtual_ = 0;
-    // Where the columns lie is no part of what the batch holds.
-    mutable std::unique_ptr<CamposReajuste> campos_;
+    std::unique_ptr<TLeituraItens> leitura_;
+    std::unique_ptr<CamposReajuste> campos_;
 };
 
 // Check digit of a plan registration number: nine digits (more characters may
@@ -134,37 +126,38 @@ bool ContemDigito(const QString& texto);
 // Error grid: column 1 plan registration, 2 plan name, 3 contract, 4 message.
 // The message goes to the last row when its column 4 is empty, else to a new
 // row at the end. With context, columns 1 to 3 are filled too (the
-// registration from the current qryReajContr row).
+// registration from the current row of `reajuste`, none without it).
 void IncluiMensagemGrade(TExtStringGrid& grade, const QString& mensagem, bool comContexto,
-                         const QString& nomePlano, const QString& contrato);
+                         const QString& nomePlano, const QString& contrato, const TDataSet* reajuste);
 
 // The record checks of the dataset's current plan x adjustment row and its
 // franchise items, one row per problem, in the checks' order. Reads only its
 // arguments; the rows found before a failure (a column missing, a percentage
 // that does not convert) are in linhas when it raises.
 void VerificaReajuste(const TDataSet& reajuste, const QString& nomePlano, const QString& contrato,
-                      const TLoteValidacao& lote, std::vector<TLinhaErro>& linhas);
+                      TLoteValidacao& lote, std::vector<TLinhaErro>& linhas);
 std::vector<TLinhaErro> VerificaReajuste(const TDataSet& reajuste, const QString& nomePlano,
-                                         const QString& contrato, const TLoteValidacao& lote);
+                                         const QString& contrato, TLoteValidacao& lote);
 
 // Appends the rows to the error grid as IncluiMensagemGrade does, with context.
 void IncluiLinhasGrade(TExtStringGrid& grade, const std::vector<TLinhaErro>& linhas);
 
-// Checks the current qryReajContr row and its franchise items, adding one
-// error-grid row per problem found; true when it added none. Database errors
-// propagate after the rows already added. A batch that does not hold the
-// row's communication is not used; the row is then read on its own.
-bool ValidaDadosReajuste(TExtStringGrid& grade, const QString& nomePlano, const QString& contrato,
-                         const TLoteValidacao* lote = nullptr);
+// Checks the dataset's current plan x adjustment row and its franchise items,
+// adding one error-grid row per problem found; true when it added none.
+// Database errors propagate after the rows already added. A batch that does
+// not hold the row's communication is not used; the row is then read on its own.
+bool ValidaDadosReajuste(TExtStringGrid& grade, const TDataSet& reajuste, const QString& nomePlano,
+                         const QString& contrato, TLoteValidacao* lote = nullptr);
 // The same checks of the dataset's current row, the rows appended to linhas
 // (those found before a failure included) instead of a grid.
 bool ValidaDadosReajuste(std::vector<TLinhaErro>& linhas, const TDataSet& reajuste, const QString& nomePlano,
-                         const QString& contrato, const TLoteValidacao* lote);
+                         const QString& contrato, TLoteValidacao* lote);
 
 // One warning row for each contract entered more than once with the same
-// modality in the plan of the communication.
+// modality in the plan of the communication, labelled with the plan of the
+// join's current row.
 void VerificaContratosDuplicados(TExtStringGrid& grade, const QString& operadora, TDateTime data, int sequencia,
-                                 int plano);
+                                 int plano, const TDataSet& reajuste);
 
 // What the submission files can hold: they are written in Windows-1252, and
 // any other character would reach the agency as "?", unlike what the user sees

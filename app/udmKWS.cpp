@@ -371,13 +371,20 @@ void FiltroVersao(TQuery* q, const char* coluna = "versao_KVD")
                     .arg(QLatin1String(coluna), LayoutAtual() ? QStringLiteral(">=") : QStringLiteral("<"));
 }
 
+// The lines choosing one communication's items; `prefixo` is the items' alias.
+QStringList CondicoesComunicadoItem(const char* prefixo)
+{
+    const QString p = QString::fromLatin1(prefixo);
+    return {QStringLiteral("WHERE %1NR_REGS_OPER = :NR_REGS_OPER").arg(p),
+            QStringLiteral("  AND %1DT_INIC_VIGN = :DT_INIC_VIGN").arg(p),
+            QStringLiteral("  AND %1SEQ_COMUNICADO = :SEQ_COMUNICADO").arg(p)};
+}
+
 void CondicoesItem(TQuery* q, const char* prefixo, const QString& codigo, TDateTime data, int sequencia, int plano,
                    int reajuste)
 {
     const QString p = QString::fromLatin1(prefixo);
-    q->SQL() << QStringLiteral("WHERE %1NR_REGS_OPER = :NR_REGS_OPER").arg(p)
-             << QStringLiteral("  AND %1DT_INIC_VIGN = :DT_INIC_VIGN").arg(p)
-             << QStringLiteral("  AND %1SEQ_COMUNICADO = :SEQ_COMUNICADO").arg(p)
+    q->SQL() << CondicoesComunicadoItem(prefixo)
              << QStringLiteral("  AND %1SEQ_PLANO = :SEQ_PLANO").arg(p)
              << QStringLiteral("  AND %1SEQ_REAJUSTE = :SEQ_REAJUSTE").arg(p);
     q->ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(codigo);
@@ -628,44 +635,24 @@ void TdmKWS::AbrePeriodosReajuste(const QString& codigo, bool layoutAtual, bool 
 
 TdmKWS::TLeituraReajustes TdmKWS::LeReajustesComunicado(const QString& codigo, TDateTime data, int sequencia)
 {
-    TLeituraReajustes leitura({qryPlano, qryReajContr, qryReajuste});
-    for (TQuery* q : {qryPlano, qryReajContr, qryReajuste}) {
-        q->Close();
-        q->SetForwardOnly(true);
-    }
-    MontaPlanos(qryPlano, codigo);
-    qryPlano->Open();
-    MontaJuncao(qryReajContr, kJuncaoPlanos, LinhaOrdem(), codigo, data, sequencia);
-    qryReajContr->Open();
-    MontaReajustes(qryReajuste, codigo, data, sequencia);
-    qryReajuste->Open();
+    TLeituraReajustes leitura{std::unique_ptr<TQuery>(NovaJuncao(nullptr))};
+    TQuery& juncao = leitura.Juncao();
+    juncao.SetForwardOnly(true);
+    MontaJuncao(&juncao, kJuncaoPlanos, LinhaOrdem(), codigo, data, sequencia);
+    juncao.Open();
     return leitura;
 }
 
-TdmKWS::TLeituraReajustes::TLeituraReajustes(std::vector<TQuery*> consultas)
-{
-    for (TQuery* q : consultas)
-        consultas_.emplace_back(q);
-}
-
-TdmKWS::TLeituraReajustes::TLeituraReajustes(TLeituraReajustes&& outra) noexcept
-    : consultas_(std::move(outra.consultas_))
-{
-    outra.consultas_.clear();
-}
+TdmKWS::TLeituraReajustes::TLeituraReajustes(std::unique_ptr<TQuery> juncao) : juncao_(std::move(juncao)) {}
 
 TdmKWS::TLeituraReajustes::~TLeituraReajustes()
 {
-    for (const QPointer<TQuery>& q : consultas_) {
-        if (!q)
-            continue;
-        try {
-            q->Close();
-        } catch (...) {
-            // Closing runs the dataset's own handlers; a failure there must
-            // not stop the others from closing.
-        }
-        q->SetForwardOnly(false);
+    if (!juncao_)
+        return;
+    try {
+        juncao_->Close();
+    } catch (...) {
+        // Closing runs the dataset's own handlers; the dataset goes all the same.
     }
 }
 
@@ -835,6 +822,23 @@ void TdmKWS::AbreFatorModerador(TQuery& itens, const TDataSet& reajustes)
                 "  TI.CD_QUADRO,TI.NR_ORDE_ITEM "},
                QStringLiteral("  AND TI.CD_QUADRO = :CD_QUADRO"), codigo, data, sequencia, plano, reajuste);
     itens.Open();
+}
+
+void TdmKWS::AbreItensComunicado(std::unique_ptr<TStatement>& itens, const QString& codigo, TDateTime data,
+                                 int sequencia, int plano, int reajuste)
+{
+    if (!itens) {
+        QStringList sql{QStringLiteral("SELECT ID.SEQ_PLANO, ID.SEQ_REAJUSTE, ID.CD_ITEM_DESP_ASST, "
+                                       "ID.VL_FRANQUIA_ITEM_ANTES, ID.VL_FRANQUIA_ITEM_APOS, "
+                                       "ID.PC_FRANQUIA_ITEM_ANTES, ID.PC_FRANQUIA_ITEM_APOS, ID.TX_OBSERVACAO"),
+                        QStringLiteral("FROM TB_ITEM_DESP_REAJUSTE AS ID")};
+        sql << CondicoesComunicadoItem("ID.")
+            << QStringLiteral("  AND (ID.SEQ_PLANO, ID.SEQ_REAJUSTE) >= (:SEQ_PLANO, :SEQ_REAJUSTE)")
+            << QStringLiteral("ORDER BY ID.SEQ_PLANO, ID.SEQ_REAJUSTE, ID.CD_ITEM_DESP_ASST");
+        itens = std::make_unique<TStatement>(*adoconKWS, sql.join(u'\n'));
+    }
+    itens->Reset();
+    itens->Bind(QVariantList{codigo, DateToIso(std::floor(data)), sequencia, plano, reajuste});
 }
 
 void TdmKWS::AbreIncReajuste(const QString& codigo, TDateTime data, int sequencia)

@@ -11,15 +11,14 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Provider.h"
 #include "platform/db/Query.h"
+#include "platform/db/Statement.h"
 #include "platform/db/Table.h"
 #include "platform/rtl/DateTime.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <array>
 #include <memory>
-#include <vector>
 
 class QComboBox;
 
@@ -97,10 +96,10 @@ public:
     // one layout family (the current one, or the older), in date order; with
     // soNaoTransmitidos only the dates that hold an untransmitted communication.
     void AbrePeriodosReajuste(const QString& codigo, bool layoutAtual, bool soNaoTransmitidos = false);
-    // The same three queries, forward-only, for a consumer that walks the rows
-    // once forward inside one operation (the validation, the writer): rows
-    // are read from the statements as the walk advances. The queries stay
-    // open while the returned reading lives; it closes them.
+    // The join of AbreReajustesComunicado in its dataset of its own, read
+    // forward, for a consumer that walks the rows once inside one operation
+    // (the validation, the writer): rows are read from the statement as the
+    // walk advances. The shared datasets are left as they are.
     class TLeituraReajustes;
     [[nodiscard]] TLeituraReajustes LeReajustesComunicado(const QString& codigo, TDateTime data, int sequencia);
     void AbrePlanosOperadora(const QString& codigo);
@@ -131,6 +130,13 @@ public:
     // Opens a report's own `itens` on the franchise items of the current row
     // of its plan x adjustment rows, in the current layout.
     void AbreFatorModerador(TQuery& itens, const TDataSet& reajustes);
+    // Opens `itens` (prepared on its first opening) on the franchise items of
+    // one communication from the adjustment (plano, reajuste) on, in key
+    // order (plan, adjustment, item code): the items of a walk over its rows,
+    // read in step with them. Columns: SEQ_PLANO, SEQ_REAJUSTE,
+    // CD_ITEM_DESP_ASST, the two values and two percentages, TX_OBSERVACAO.
+    void AbreItensComunicado(std::unique_ptr<TStatement>& itens, const QString& codigo, TDateTime data, int sequencia,
+                             int plano, int reajuste);
     void AbreIncReajuste(const QString& codigo, TDateTime data, int sequencia);
     void AbreIncItemDespesa(const QString& codigo, TDateTime data, int sequencia, int plano, int reajuste);
     // A communication of the current layout, transmitted or not (the print
@@ -212,20 +218,22 @@ private:
     friend class TdmKWSTest;
 };
 
-// The forward-only reading of LeReajustesComunicado: when the operation that
-// walks the rows ends, its queries are closed (no statement stays active
-// between user actions) and keep their rows again on their next opening.
+// The forward-only reading of LeReajustesComunicado: its join (with the
+// calculated NM_PATR) lives as long as the reading, so that no statement
+// stays active between user actions.
 class TdmKWS::TLeituraReajustes {
 public:
-    explicit TLeituraReajustes(std::vector<TQuery*> consultas);
-    TLeituraReajustes(TLeituraReajustes&& outra) noexcept;
+    explicit TLeituraReajustes(std::unique_ptr<TQuery> juncao);
+    TLeituraReajustes(TLeituraReajustes&&) noexcept = default;
     TLeituraReajustes& operator=(TLeituraReajustes&&) = delete;
     TLeituraReajustes(const TLeituraReajustes&) = delete;
     TLeituraReajustes& operator=(const TLeituraReajustes&) = delete;
     ~TLeituraReajustes();
 
+    TQuery& Juncao() const { return *juncao_; }
+
 private:
-    std::vector<QPointer<TQuery>> consultas_;
+    std::unique_ptr<TQuery> juncao_;
 };
 
 // ---- the program-wide state of a run ---------------------------------------------

@@ -328,8 +328,7 @@ TRegistroC4 TLeitorReajuste::C4(int indice, std::vector<QString>& observacoes) c
         qsizetype nObs = tamanho(48, 150);
         while (nObs > 0 && static_cast<unsigned char>(l[obs + nObs - 1]) <= ' ')
             --nObs;
-        item.observacao = inicios_[i] + obs;
-        item.tamanhoObservacao = int(nObs);
+        item.observacao = {TObservacaoC4::Origem::Arquivo, int(nObs), inicios_[i] + obs};
         item.observacaoInformada = nObs > 0;
     } else {
         const QString linha = Linha(indice);
@@ -346,7 +345,7 @@ TRegistroC4 TLeitorReajuste::C4(int indice, std::vector<QString>& observacoes) c
         item.okPd = Centesimos(campo(42, 6), item.pd);
         const QString observacao = campo(48, 150);
         item.observacaoInformada = !Trim(observacao).isEmpty();
-        item.observacao = -1 - qsizetype(observacoes.size());
+        item.observacao = {TObservacaoC4::Origem::Decodificada, 0, qsizetype(observacoes.size())};
         observacoes.push_back(TrimRight(observacao));
     }
     return item;
@@ -354,9 +353,10 @@ TRegistroC4 TLeitorReajuste::C4(int indice, std::vector<QString>& observacoes) c
 
 QString TLeitorReajuste::Observacao(const TRegistroC4& item, const std::vector<QString>& observacoes) const
 {
-    if (item.observacao < 0)
-        return observacoes[size_t(-1 - item.observacao)];
-    return QString::fromLatin1(dados_.constData() + item.observacao, item.tamanhoObservacao);
+    const TObservacaoC4& o = item.observacao;
+    if (o.origem == TObservacaoC4::Origem::Decodificada)
+        return observacoes[size_t(o.posicao)];
+    return QString::fromLatin1(dados_.constData() + o.posicao, o.tamanho);
 }
 
 TLeitorReajuste::LinhaC9 TLeitorReajuste::C9(int indice) const
@@ -412,7 +412,7 @@ void TLeitorReajuste::Guarda(const TRegistroC4& item)
     // outweigh the lines, however many short lines a file has.
     if (item.okVa && item.okVd && item.okPa && item.okPd)
         itens_.push_back(item);
-    else if (item.observacao < 0)
+    else if (item.observacao.origem == TObservacaoC4::Origem::Decodificada)
         observacoesItens_.pop_back();
 }
 

@@ -36,14 +36,20 @@ class TStatement;
 class TdmKWS;
 class TdtmImportaReajuste;
 
+// Where the observation of a "C4" line (trailing blanks cut) is kept: a
+// stretch of the file's own bytes for a line of ASCII bytes only, otherwise
+// its text among the observations the reader decoded.
+struct TObservacaoC4 {
+    enum class Origem : unsigned char { Arquivo, Decodificada };
+    Origem origem = Origem::Arquivo;
+    int tamanho = 0;        // Arquivo: its length in bytes
+    qsizetype posicao = 0;  // Arquivo: where it starts in the bytes; Decodificada: its index
+};
+
 // One "C4" line, decoded once: what its checks and the store read of it.
 struct TRegistroC4 {
     double va = 0, vd = 0, pa = 0, pd = 0;  // 0 where the number did not convert
-    // Where the observation (trailing blanks cut) lies in the file's
-    // bytes; for a line of other than ASCII bytes, -1 - its index among
-    // the decoded observations.
-    qsizetype observacao = 0;
-    int tamanhoObservacao = 0;
+    TObservacaoC4 observacao;
     int linha = 0;
     int codigo = 0;                  // the code as an integer, when codigoValido
     signed char posicaoCodigo = -1;  // in the item-code list; -1 when not in it

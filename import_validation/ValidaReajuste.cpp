@@ -178,13 +178,13 @@ struct ResultadoLinhas {
 };
 
 // The rows of the communication the data module's reading holds.
-void ValidaLinhasComunicado(const UtilKWS::TLoteValidacao& lote, ResultadoLinhas& resultado, bool& encontrouReajuste,
-                            bool& comErros)
+void ValidaLinhasComunicado(TQuery& juncao, UtilKWS::TLoteValidacao& lote, ResultadoLinhas& resultado,
+                            bool& encontrouReajuste, bool& comErros)
 {
     auto mensagem = [&resultado](const QString& texto) {
         resultado.Inclui({QString(), QString(), QString(), texto});
     };
-    TQuery* r = dmKWS->qryReajContr;
+    TQuery* r = &juncao;
     if (r->IsEmpty())
         return;
     const TField& fNome = r->FieldByName(QStringLiteral("NM_PLANO"));
@@ -392,7 +392,7 @@ void TfraValidaReajuste::ValidaOperadora()
     if (erro.isEmpty())
         return;
     // A message row only: the report lists the contracts that failed.
-    UtilKWS::IncluiMensagemGrade(*stgValida, erro, false, QString(), QString());
+    UtilKWS::IncluiMensagemGrade(*stgValida, erro, false, QString(), QString(), nullptr);
 }
 
 void TfraValidaReajuste::ValidaReajustes()
@@ -406,7 +406,7 @@ void TfraValidaReajuste::ValidaReajustes()
     dmKWS->AbreComunicadoNaoTransmitido(*q, operadora, data_, sequencia_);
 
     auto mensagem = [this](const QString& texto) {
-        UtilKWS::IncluiMensagemGrade(*stgValida, texto, false, QString(), QString());
+        UtilKWS::IncluiMensagemGrade(*stgValida, texto, false, QString(), QString(), nullptr);
     };
     bool encontrouReajuste = false;
     // One read transaction for the whole run: every look-up of every row
@@ -427,12 +427,12 @@ void TfraValidaReajuste::ValidaLinhas(TQuery& comunicados, bool& encontrouReajus
         const QString codigo = Campo(*q, "NR_REGS_OPER");
         const TDateTime data = q->FieldByName(QStringLiteral("DT_INIC_VIGN")).AsDateTime();
         const TdmKWS::TLeituraReajustes leitura = dmKWS->LeReajustesComunicado(codigo, data, sequencia_);
-        const UtilKWS::TLoteValidacao lote(codigo, data, sequencia_);
+        UtilKWS::TLoteValidacao lote(*dmKWS, codigo, data, sequencia_);
         // Each row is read once, forward: what it gives waits here until the
         // walk ends, and what was found stays when a row fails.
         ResultadoLinhas resultado;
         try {
-            ValidaLinhasComunicado(lote, resultado, encontrouReajuste, erros_);
+            ValidaLinhasComunicado(leitura.Juncao(), lote, resultado, encontrouReajuste, erros_);
         } catch (...) {
             resultado.Escreve(*stgValida);
             throw;

@@ -47,16 +47,6 @@ QString Campo(const TDataSet& d, const char* nome)
     return d.FieldByName(QString::fromLatin1(nome)).AsString();
 }
 
-int Inteiro(const TDataSet& d, const char* nome)
-{
-    return d.FieldByName(QString::fromLatin1(nome)).AsInteger();
-}
-
-double Numero(const TDataSet& d, const char* nome)
-{
-    return d.FieldByName(QString::fromLatin1(nome)).AsFloat();
-}
-
 // Appends the date's month and year as "mmyyyy". A null date is the day
 // count 0, whose month and year are 12 and 1899.
 void PoeMesAno(QString& l, TDateTime data)
@@ -292,7 +282,7 @@ void CopiaArquivo(const QString& origem, const QString& destino)
 // The fields of the plan x adjustment rows that the checks and the lines read,
 // found once for all the rows of a run.
 struct TGravaReajuste::CamposLinha {
-    explicit CamposLinha(const TDataSet& r)
+    explicit CamposLinha(const TDataSet& r) : linha(r)
     {
         auto f = [&r](const char* nome) { return &r.FieldByName(QString::fromLatin1(nome)); };
         regPlano = f("NR_REG_PLANO");
@@ -316,6 +306,7 @@ struct TGravaReajuste::CamposLinha {
         seqPlano = f("SEQ_PLANO");
         seqReajuste = f("SEQ_REAJUSTE");
     }
+    const TDataSet& linha;
     const TField *regPlano, *nomePlano, *contrato, *patr, *inicAplic, *fimAplic, *inicAnls, *fimAnls, *bene, *pcReaj,
         *uf, *majo, *motivo, *linear, *franquia, *pcCopart, *planoOper, *justificativa, *seqPlano, *seqReajuste;
 };
@@ -402,14 +393,14 @@ TGravaReajuste::TResultado TGravaReajuste::Grava()
     }
     const TdmKWS::TLeituraReajustes leitura = dm_.LeReajustesComunicado(
         Campo(*q, "NR_REGS_OPER"), q->FieldByName(QStringLiteral("DT_INIC_VIGN")).AsDateTime(), sequencia);
-    if (dm_.qryReajContr->IsEmpty()) {
+    if (leitura.Juncao().IsEmpty()) {
         Informa(QStringLiteral("Comunicado não preenchido!\rO arquivo não foi gerado.!"));
         return TResultado::Interrompido;
     }
-    return Escreve(operadora, temporario, sequencia);
+    return Escreve(leitura.Juncao(), operadora, temporario, sequencia);
 }
 
-TGravaReajuste::TResultado TGravaReajuste::Escreve(const QString& operadora, const QString& temporario,
+TGravaReajuste::TResultado TGravaReajuste::Escreve(TQuery& r, const QString& operadora, const QString& temporario,
                                                     int sequencia)
 {
     const bool transmissao = modo_ == mdTransmissao;
@@ -425,17 +416,11 @@ TGravaReajuste::TResultado TGravaReajuste::Escreve(const QString& operadora, con
         texto.Escreve(LinhaC1(*dm_.tblOper, dm_.qryTxComunicado->FieldByName(QStringLiteral("DT_INIC_VIGN")).AsDateTime(),
                               sequencia_, versaoSistema_, versaoBanco_));
         int c2 = 0, c3 = 0, c4 = 0;
-        TQuery& r = *dm_.qryReajContr;
-        TClientDataSet& itens = *dm_.cdsItemDespReaj;
         const CamposLinha campos(r);
         EmUmaLeitura(*dm_.adoconKWS, [&] {
             Verificacao verificacao;
             valido = IniciaVerificacao(verificacao);
-            // The rows are all of the communication opened: whether the
-            // batch of the checks holds its items is the same for each.
-            r.First();
-            const bool doLote = !r.Eof() && ItensDoLote(r);
-            for (; !r.Eof(); r.Next()) {
+            for (r.First(); !r.Eof(); r.Next()) {
                 ProcessMessages();
                 valido = VerificaLinha(verificacao, campos) && valido;
                 if (!valido)
@@ -445,23 +430,12 @@ TGravaReajuste::TResultado TGravaReajuste::Escreve(const QString& operadora, con
                     texto.Escreve(linha);
                     ++c3;
                 }
-                if (campos.franquia->AsString() != QStringLiteral("S")) {
-                } else if (doLote) {
-                    const auto& itensLote = lote_->Itens(campos.seqPlano->AsInteger(), campos.seqReajuste->AsInteger());
-                    for (const UtilKWS::TLoteValidacao::Item& item : itensLote) {
+                if (campos.franquia->AsString() == QStringLiteral("S")) {
+                    for (const UtilKWS::TLoteValidacao::Item& item : ItensLinha(campos)) {
                         const int codigo = StrToInt(item.codigo);
                         if (ItemOmitido(codigo))
                             continue;
                         texto.Escreve(LinhaC4(codigo, item.va, item.vd, item.pa, item.pd, item.observacao));
-                        ++c4;
-                    }
-                } else {
-                    dm_.AbreItensDespReaj(Campo(r, "NR_REGS_OPER"), r.FieldByName(QStringLiteral("DT_INIC_VIGN")).AsDateTime(),
-                                          Inteiro(r, "SEQ_COMUNICADO"), Inteiro(r, "SEQ_PLANO"), Inteiro(r, "SEQ_REAJUSTE"));
-                    for (itens.First(); !itens.Eof(); itens.Next()) {
-                        if (ItemOmitido(Inteiro(itens, "CD_ITEM_DESP_ASST")))
-                            continue;
-                        texto.Escreve(LinhaC4(itens));
                         ++c4;
                     }
                 }
@@ -579,13 +553,13 @@ bool TGravaReajuste::IniciaVerificacao(Verificacao& v)
     else if (!Utilitarios::ValidaCNPJ(Campo(oper, "CD_CNPJ_OPER")))
         erroOperadora = QStringLiteral("Erro: CNPJ inválido");
     if (!erroOperadora.isEmpty()) {
-        UtilKWS::IncluiMensagemGrade(grade, erroOperadora, false, QString(), QString());
+        UtilKWS::IncluiMensagemGrade(grade, erroOperadora, false, QString(), QString(), nullptr);
         valido = false;
     }
     // What the file cannot hold would reach the agency as "?", unlike what the
     // user sees and prints.
     for (const QString& erro : UtilKWS::ErrosCodigoOperadora(oper)) {
-        UtilKWS::IncluiMensagemGrade(grade, erro, false, QString(), QString());
+        UtilKWS::IncluiMensagemGrade(grade, erro, false, QString(), QString(), nullptr);
         valido = false;
     }
 
@@ -593,7 +567,7 @@ bool TGravaReajuste::IniciaVerificacao(Verificacao& v)
     // What the checks of every row read alike, read once for the communication;
     // the items as the rows pass.
     lote_.reset();
-    lote_ = std::make_unique<UtilKWS::TLoteValidacao>(v.operadora, data_, v.sequencia,
+    lote_ = std::make_unique<UtilKWS::TLoteValidacao>(dm_, v.operadora, data_, v.sequencia,
                                                        UtilKWS::TLoteValidacao::TObservacoes::Textos);
     return valido;
 }
@@ -603,7 +577,8 @@ bool TGravaReajuste::VerificaLinha(Verificacao& v, const CamposLinha& campos)
     TExtStringGrid& grade = *grade_;
     bool valido = true;
     auto erro = [&](const char* mensagem) {
-        UtilKWS::IncluiMensagemGrade(grade, QString::fromUtf8(mensagem), true, v.nomeAnterior, v.contratoAnterior);
+        UtilKWS::IncluiMensagemGrade(grade, QString::fromUtf8(mensagem), true, v.nomeAnterior, v.contratoAnterior,
+                                     &campos.linha);
         valido = false;
     };
     const QString nome = campos.nomePlano->AsString();
@@ -617,13 +592,13 @@ bool TGravaReajuste::VerificaLinha(Verificacao& v, const CamposLinha& campos)
         erro("Erro: Número do contrato não informado");
     v.nomeAnterior = nome;
     v.contratoAnterior = contrato;
-    if (!UtilKWS::ValidaDadosReajuste(grade, v.nomeAnterior, v.contratoAnterior, lote_.get()))
+    if (!UtilKWS::ValidaDadosReajuste(grade, campos.linha, v.nomeAnterior, v.contratoAnterior, lote_.get()))
         valido = false;
     if (!ValidaTextosArquivo(nome, contrato, campos))
         valido = false;
     const int plano = campos.seqPlano->AsInteger();
     if (plano != v.planoAnterior) {
-        UtilKWS::VerificaContratosDuplicados(grade, v.operadora, data_, v.sequencia, v.planoAnterior);
+        UtilKWS::VerificaContratosDuplicados(grade, v.operadora, data_, v.sequencia, v.planoAnterior, campos.linha);
         v.planoAnterior = plano;
     }
     return valido;
@@ -632,10 +607,9 @@ bool TGravaReajuste::VerificaLinha(Verificacao& v, const CamposLinha& campos)
 bool TGravaReajuste::ValidaTextosArquivo(const QString& nome, const QString& contrato, const CamposLinha& c)
 {
     TExtStringGrid& grade = *grade_;
-    TQuery& r = *dm_.qryReajContr;
     bool valido = true;
     auto erro = [&](const QString& mensagem) {
-        UtilKWS::IncluiMensagemGrade(grade, mensagem, true, nome, contrato);
+        UtilKWS::IncluiMensagemGrade(grade, mensagem, true, nome, contrato, &c.linha);
         valido = false;
     };
     const std::pair<const TField*, const char*> campos[] = {
@@ -666,40 +640,13 @@ bool TGravaReajuste::ValidaTextosArquivo(const QString& nome, const QString& con
     }
 
     if (c.franquia->AsString() == QStringLiteral("S")) {
-        if (const auto* doLote = ItensDoLote(r)) {
-            for (const UtilKWS::TLoteValidacao::Item& item : *doLote) {
-                const int codigo = StrToInt(item.codigo);
-                if (ItemOmitido(codigo) || SoLatin1(item.observacao))
-                    continue;
-                const QString e = UtilKWS::ErroCodigoArquivo(item.observacao, QStringLiteral("Observação"),
-                                                             QStringLiteral(" do item de cobertura ") +
-                                                                 Utilitarios::FormataInteiro(codigo, 3));
-                if (!e.isEmpty())
-                    erro(e);
-            }
-            return valido;
-        }
-        // The record checks have usually just read this row's items.
-        TClientDataSet& itens = *dm_.cdsItemDespReaj;
-        auto daLinha = [&] {
-            if (!itens.Active() || itens.IsEmpty())
-                return false;
-            itens.First();
-            for (const char* chave : {"NR_REGS_OPER", "DT_INIC_VIGN", "SEQ_COMUNICADO", "SEQ_PLANO", "SEQ_REAJUSTE"})
-                if (Campo(itens, chave) != Campo(r, chave))
-                    return false;
-            return true;
-        };
-        if (!daLinha())
-            dm_.AbreItensDespReaj(Campo(r, "NR_REGS_OPER"), r.FieldByName(QStringLiteral("DT_INIC_VIGN")).AsDateTime(),
-                                  Inteiro(r, "SEQ_COMUNICADO"), Inteiro(r, "SEQ_PLANO"), Inteiro(r, "SEQ_REAJUSTE"));
-        for (itens.First(); !itens.Eof(); itens.Next()) {
-            const int codigo = Inteiro(itens, "CD_ITEM_DESP_ASST");
-            if (ItemOmitido(codigo))
+        for (const UtilKWS::TLoteValidacao::Item& item : ItensLinha(c)) {
+            const int codigo = StrToInt(item.codigo);
+            if (ItemOmitido(codigo) || SoLatin1(item.observacao))
                 continue;
-            const QString e = UtilKWS::ErroCodigoArquivo(Campo(itens, "TX_OBSERVACAO"), QStringLiteral("Observação"),
-                                         QStringLiteral(" do item de cobertura ") +
-                                             Utilitarios::FormataInteiro(codigo, 3));
+            const QString e = UtilKWS::ErroCodigoArquivo(item.observacao, QStringLiteral("Observação"),
+                                                         QStringLiteral(" do item de cobertura ") +
+                                                             Utilitarios::FormataInteiro(codigo, 3));
             if (!e.isEmpty())
                 erro(e);
         }
@@ -840,13 +787,6 @@ QStringList TGravaReajuste::LinhasC3(const QString& justificativa)
     return linhas;
 }
 
-QString TGravaReajuste::LinhaC4(const TDataSet& item)
-{
-    return LinhaC4(Inteiro(item, "CD_ITEM_DESP_ASST"), Numero(item, "VL_FRANQUIA_ITEM_ANTES"),
-                   Numero(item, "VL_FRANQUIA_ITEM_APOS"), Numero(item, "PC_FRANQUIA_ITEM_ANTES"),
-                   Numero(item, "PC_FRANQUIA_ITEM_APOS"), Campo(item, "TX_OBSERVACAO"));
-}
-
 QString TGravaReajuste::LinhaC4(int codigo, double valorAntes, double valorApos, double percentualAntes,
                                 double percentualApos, const QString& observacao)
 {
@@ -862,12 +802,9 @@ QString TGravaReajuste::LinhaC4(int codigo, double valorAntes, double valorApos,
     return l;
 }
 
-const std::vector<UtilKWS::TLoteValidacao::Item>* TGravaReajuste::ItensDoLote(const TDataSet& r) const
+std::vector<UtilKWS::TLoteValidacao::Item> TGravaReajuste::ItensLinha(const CamposLinha& campos)
 {
-    if (!lote_ || !lote_->Cobre(Campo(r, "NR_REGS_OPER"), r.FieldByName(QStringLiteral("DT_INIC_VIGN")).AsDateTime(),
-                                Inteiro(r, "SEQ_COMUNICADO")))
-        return nullptr;
-    return &lote_->Itens(Inteiro(r, "SEQ_PLANO"), Inteiro(r, "SEQ_REAJUSTE"));
+    return lote_->Itens(campos.seqPlano->AsInteger(), campos.seqReajuste->AsInteger());
 }
 
 QString TGravaReajuste::LinhaC9(int c2, int c3, int c4)

@@ -108,8 +108,7 @@ public:
     static QString LinhaC2(const TDataSet& reajuste);
     // The justification cut into lines of 100 characters, numbered from 1.
     static QStringList LinhasC3(const QString& justificativa);
-    // From the current item row.
-    static QString LinhaC4(const TDataSet& item);
+    // One item of the current row.
     static QString LinhaC4(int codigo, double valorAntes, double valorApos, double percentualAntes,
                            double percentualApos, const QString& observacao);
     static QString LinhaC9(int c2, int c3, int c4);
@@ -133,7 +132,7 @@ private:
     struct CamposLinha;
     bool ValidaTextosArquivo(const QString& nome, const QString& contrato, const CamposLinha& campos);
     static QString LinhaC2(const CamposLinha& campos);
-    TResultado Escreve(const QString& operadora, const QString& temporario, int sequencia);
+    TResultado Escreve(TQuery& r, const QString& operadora, const QString& temporario, int sequencia);
     // The checks in two parts, so that the file's walk can check each row as
     // it writes it: what comes before the rows (the grid emptied, the
     // operator, the batch of the rows' reads), then the current row's.
@@ -145,9 +144,9 @@ private:
     };
     bool IniciaVerificacao(Verificacao& v);
     bool VerificaLinha(Verificacao& v, const CamposLinha& campos);
-    // The items of the current row from the batch of the checks, when it
-    // holds that row's communication; null otherwise.
-    const std::vector<UtilKWS::TLoteValidacao::Item>* ItensDoLote(const TDataSet& r) const;
+    // The items of the current row, from the batch of the checks: the rows
+    // are all of the communication it was made for.
+    std::vector<UtilKWS::TLoteValidacao::Item> ItensLinha(const CamposLinha& campos);
     // Marks the chosen communication transmitted; after the transmitter, also
     // its protocol number (when there is one) and date, unless it has a number.
     void MarcaTransmitido(const QString& protocolo, bool transmitido);

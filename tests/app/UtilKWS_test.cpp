@@ -200,11 +200,11 @@ protected:
         dm_->AbreReajustesComunicado(kOper, kData(), 1);
         EXPECT_FALSE(dm_->qryReajContr->IsEmpty());
         const QList<QStringList> antes = Grade();
-        const bool ok = UtilKWS::ValidaDadosReajuste(grade_, "Nome do plano", "Contrato");
+        const bool ok = UtilKWS::ValidaDadosReajuste(grade_, *dm_->qryReajContr, "Nome do plano", "Contrato");
         const QList<QStringList> sozinha = Grade();
         PoeGrade(antes);
-        const UtilKWS::TLoteValidacao lote(kOper, kData(), 1);
-        EXPECT_EQ(UtilKWS::ValidaDadosReajuste(grade_, "Nome do plano", "Contrato", &lote), ok);
+        UtilKWS::TLoteValidacao lote(*dm_, kOper, kData(), 1);
+        EXPECT_EQ(UtilKWS::ValidaDadosReajuste(grade_, *dm_->qryReajContr, "Nome do plano", "Contrato", &lote), ok);
         EXPECT_EQ(Grade(), sozinha);
         if (resultado)
             *resultado = ok;
@@ -383,17 +383,25 @@ TEST_F(Validador, ABatchGivesEachRowItsItemsInWhateverOrderTheRowsAsk)
     Executa(item, {kOper, 1, 2, 6, 5, 6, 0, 0, " "});
     Executa(item, {kOper, 2, 1, 4, 1, 1, 0, 0, nulo});
     Executa(item, {kOper, 2, 1, 6, 0, 0, 0, 0, nulo});
+    // An item of no type of the layout is none of the row's items, but its
+    // values count in the total as the total query counts them.
+    Executa(item, {kOper, 2, 2, 99, 1, 2, 0, 0, nulo});
     using Chave = std::pair<int, int>;
-    const std::map<Chave, std::pair<QString, bool>> esperado = {
-        {{1, 1}, {"6+,3", true}}, {{1, 2}, {"6", true}}, {{1, 3}, {"", false}}, {{2, 1}, {"6,4", true}}};
-    const std::vector<Chave> emOrdem = {{1, 1}, {1, 2}, {1, 3}, {2, 1}};
+    const std::map<Chave, std::pair<QString, bool>> esperado = {{{1, 1}, {"6+,3", true}},
+                                                               {{1, 2}, {"6", true}},
+                                                               {{1, 3}, {"", false}},
+                                                               {{2, 1}, {"6,4", true}},
+                                                               {{2, 2}, {"", true}}};
+    const std::vector<Chave> emOrdem = {{1, 1}, {1, 2}, {1, 3}, {2, 1}, {2, 2}};
     std::vector<Chave> duasVezes = emOrdem;
     duasVezes.insert(duasVezes.end(), emOrdem.begin(), emOrdem.end());
     const std::vector<std::vector<Chave>> ordens = {
         emOrdem, duasVezes, {{2, 1}, {1, 3}, {1, 2}, {1, 1}}, {{1, 2}, {2, 1}}, {{1, 2}, {1, 1}, {2, 1}, {1, 1}, {1, 2}},
     };
+    // The batch reads through the data module it is given only.
+    dmKWS = nullptr;
     for (const std::vector<Chave>& ordem : ordens) {
-        const UtilKWS::TLoteValidacao lote(kOper, kData(), 1);
+        UtilKWS::TLoteValidacao lote(*dm_, kOper, kData(), 1);
         for (const Chave& c : ordem) {
             SCOPED_TRACE(testing::Message() << ordem.size() << " rows, row " << c.first << "/" << c.second);
             const bool temValor = lote.TemValor(c.first, c.second);
@@ -404,6 +412,47 @@ TEST_F(Validador, ABatchGivesEachRowItsItemsInWhateverOrderTheRowsAsk)
             EXPECT_EQ(temValor, esperado.at(c).second);
         }
     }
+}
+
+// The items given for a row are the caller's: asking for other rows, in step
+// or not, leaves them as they were given.
+TEST_F(Validador, ARowsItemsStayAsGivenWhenOtherRowsAreAsked)
+{
+    GravaItens({{6, 10, 12, 0, 0, "obs"}, {3, 1, 2, 0, 0, "obs"}}, 1);
+    GravaItens({{4, 5, 6, 0, 0, "obs"}}, 2);
+    auto codigos = [](const std::vector<UtilKWS::TLoteValidacao::Item>& itens) {
+        QStringList r;
+        for (const UtilKWS::TLoteValidacao::Item& i : itens)
+            r << i.codigo;
+        return r.join(u',');
+    };
+    UtilKWS::TLoteValidacao lote(*dm_, kOper, kData(), 1);
+    const auto& primeira = lote.Itens(1, 1);
+    const auto& segunda = lote.Itens(1, 2);
+    EXPECT_EQ(codigos(primeira), "6,3");
+    EXPECT_EQ(codigos(segunda), "4");
+    const auto& denovo = lote.Itens(1, 1);
+    EXPECT_EQ(codigos(segunda), "4");
+    EXPECT_EQ(codigos(denovo), "6,3");
+}
+
+// The validator checks the row it is given and labels its rows with that
+// row's plan, whatever the data module's shared join holds.
+TEST_F(Validador, TheRowGivenIsTheOneChecked)
+{
+    QVariantMap linha = LinhaValida();
+    linha["IN_PATR"] = 7;
+    Grava(linha);
+    dm_->qryReajContr->Close();
+    const TdmKWS::TLeituraReajustes leitura = dm_->LeReajustesComunicado(kOper, kData(), 1);
+    TQuery& juncao = leitura.Juncao();
+    ASSERT_FALSE(juncao.IsEmpty());
+    EXPECT_FALSE(UtilKWS::ValidaDadosReajuste(grade_, juncao, "Nome do plano", "Contrato"));
+    UtilKWS::IncluiMensagemGrade(grade_, "outra", true, "Nome do plano", "Contrato", &juncao);
+    EXPECT_EQ(Mensagens(), (QStringList{msg::modalidade, "outra"}));
+    for (int l = 1; l <= 2; ++l)
+        EXPECT_EQ(grade_.Cells(1, l), kRegistrado) << l;
+    EXPECT_FALSE(dm_->qryReajContr->Active());
 }
 
 // Each contract is checked against its own items only, whichever way they are read.
@@ -463,7 +512,7 @@ TEST_F(Validador, ColumnGoneAfterAReopenIsNamedAfterTheRowsBeforeIt)
     ASSERT_FALSE(q.IsEmpty());
     Limpa();
     try {
-        UtilKWS::ValidaDadosReajuste(grade_, "Nome do plano", "Contrato");
+        UtilKWS::ValidaDadosReajuste(grade_, q, "Nome do plano", "Contrato");
         ADD_FAILURE() << "the missing column was not noticed";
     } catch (const Exception& e) {
         EXPECT_TRUE(e.Message().contains("SG_UF_CONTRATO_REAJ")) << e.Message().toStdString();
@@ -521,7 +570,8 @@ TEST(VerificaReajuste, ChecksARowInMemoryAgainstTheBatchGiven)
     outro.SetItens(1, 1, 22, {{"6", 10, 12, 0, 0, true, "obs"}});
     EXPECT_TRUE(UtilKWS::VerificaReajuste(linha, "Plano", "C1", outro).empty());
     // Without items the table is missing.
-    EXPECT_EQ(UtilKWS::VerificaReajuste(linha, "Plano", "C1", UtilKWS::TLoteValidacao()),
+    UtilKWS::TLoteValidacao vazio;
+    EXPECT_EQ(UtilKWS::VerificaReajuste(linha, "Plano", "C1", vazio),
               (std::vector<UtilKWS::TLinhaErro>{linhaDeErro(msg::uf), linhaDeErro(msg::semItens)}));
 }
 
@@ -531,17 +581,17 @@ TEST(IncluiMensagemGrade, FillsTheEmptyLastRowThenAppends)
     grade.SetColCount(5);
     grade.SetRowCount(2);
     grade.SetFixedRows(1);
-    // Without the data module nothing is read for the registration.
-    UtilKWS::IncluiMensagemGrade(grade, "primeira", true, "Plano", "C1");
+    // Without a row nothing is read for the registration.
+    UtilKWS::IncluiMensagemGrade(grade, "primeira", true, "Plano", "C1", nullptr);
     EXPECT_EQ(grade.RowCount(), 2);
     EXPECT_EQ(grade.Rows(1).mid(1, 4), (QStringList{"", "Plano", "C1", "primeira"}));
-    UtilKWS::IncluiMensagemGrade(grade, "segunda", false, "Outro", "C2");
+    UtilKWS::IncluiMensagemGrade(grade, "segunda", false, "Outro", "C2", nullptr);
     ASSERT_EQ(grade.RowCount(), 3);
     EXPECT_EQ(grade.Rows(2).mid(1, 4), (QStringList{"", "", "", "segunda"}));
     // A last row with context but no message yet takes the next message.
     grade.InsertRows(3, 1);
     grade.SetCells(2, 3, "pendente");
-    UtilKWS::IncluiMensagemGrade(grade, "terceira", false, "", "");
+    UtilKWS::IncluiMensagemGrade(grade, "terceira", false, "", "", nullptr);
     ASSERT_EQ(grade.RowCount(), 4);
     EXPECT_EQ(grade.Rows(3).mid(1, 4), (QStringList{"", "pendente", "", "terceira"}));
 }
@@ -559,13 +609,13 @@ TEST_F(Validador, DuplicatedContractsWarnOncePerContractAndModality)
     linha["NR_CONTRATO"] = "CT-200";
     Grava(linha);
     dm_->AbreReajustesComunicado(kOper, kData(), 1);
-    UtilKWS::VerificaContratosDuplicados(grade_, kOper, kData(), 1, 1);
+    UtilKWS::VerificaContratosDuplicados(grade_, kOper, kData(), 1, 1, *dm_->qryReajContr);
     ASSERT_EQ(grade_.RowCount(), 2);
     EXPECT_EQ(grade_.Rows(1).mid(1, 4),
               (QStringList{kRegistrado, "Plano Registrado", "CT-100",
                            "AVISO: Contrato  informado mais de uma vez com a mesma modalidade. "}));
     // Another plan has no duplicates.
-    UtilKWS::VerificaContratosDuplicados(grade_, kOper, kData(), 1, 2);
+    UtilKWS::VerificaContratosDuplicados(grade_, kOper, kData(), 1, 2, *dm_->qryReajContr);
     EXPECT_EQ(grade_.RowCount(), 2);
 }
 

@@ -287,11 +287,11 @@ TEST_F(DataModule, AdjustmentsOfACommunicationInTheChosenOrder)
     EXPECT_EQ(dm_->QryIncReajuste->RecordCount(), 2);
 }
 
-// Read forward, for a walk of one operation, the communication's plans,
-// adjustments and join hold field by field what they hold when every row is
-// kept; once the operation's reading ends they are closed and keep their rows
-// again when next opened.
-TEST_F(DataModule, AForwardReadingHoldsTheSameRowsAndEndsWithItsOperation)
+// Read forward, for a walk of one operation, the communication's join holds
+// field by field what the shared join holds when every row is kept, in a
+// dataset of its own: the shared plans, adjustments and join are left as
+// they are, open on their rows, while the reading lives and after it.
+TEST_F(DataModule, AForwardReadingHasItsOwnJoinWithTheSameRows)
 {
     auto conteudo = [](TDataSet& d) {
         QStringList linhas;
@@ -310,24 +310,25 @@ TEST_F(DataModule, AForwardReadingHoldsTheSameRowsAndEndsWithItsOperation)
         dm_->AbreReajustesComunicado(kOper, kData(), 1);
         const QStringList planos = conteudo(*dm_->qryPlano), reajustes = conteudo(*dm_->qryReajuste),
                           juncao = conteudo(*dm_->qryReajContr);
+        dm_->qryReajContr->Last();
+        const int posicao = dm_->qryReajContr->RecNo();
         {
             const TdmKWS::TLeituraReajustes leitura = dm_->LeReajustesComunicado(kOper, kData(), 1);
-            for (TQuery* q : {dm_->qryPlano, dm_->qryReajuste, dm_->qryReajContr})
-                EXPECT_TRUE(q->ForwardOnly()) << q->objectName().toStdString();
-            EXPECT_EQ(conteudo(*dm_->qryPlano), planos);
-            EXPECT_EQ(conteudo(*dm_->qryReajuste), reajustes);
-            EXPECT_EQ(conteudo(*dm_->qryReajContr), juncao);
-            EXPECT_EQ(conteudo(*dm_->qryReajContr), juncao) << "walked again";
+            EXPECT_NE(&leitura.Juncao(), dm_->qryReajContr);
+            EXPECT_TRUE(leitura.Juncao().ForwardOnly());
+            EXPECT_EQ(conteudo(leitura.Juncao()), juncao);
+            EXPECT_EQ(conteudo(leitura.Juncao()), juncao) << "walked again";
+            EXPECT_EQ(dm_->qryReajContr->RecNo(), posicao) << "the shared join moved";
         }
         for (TQuery* q : {dm_->qryPlano, dm_->qryReajuste, dm_->qryReajContr}) {
-            EXPECT_FALSE(q->Active()) << q->objectName().toStdString();
+            EXPECT_TRUE(q->Active()) << q->objectName().toStdString();
             EXPECT_FALSE(q->ForwardOnly()) << q->objectName().toStdString();
         }
+        EXPECT_EQ(conteudo(*dm_->qryPlano), planos);
+        EXPECT_EQ(conteudo(*dm_->qryReajuste), reajustes);
+        EXPECT_EQ(conteudo(*dm_->qryReajContr), juncao);
     }
     dm_->LimpaOrdemImpressao();
-    dm_->AbreReajustesComunicado(kOper, kData(), 1);
-    EXPECT_EQ(dm_->qryReajContr->RecordCount(), 4);
-    EXPECT_TRUE(dm_->qryPlano->Locate(QStringLiteral("SEQ_PLANO"), 2));
 }
 
 TEST_F(DataModule, DuplicatedContractsOfAPlan)

@@ -118,10 +118,10 @@ TEST_F(ValidaReajuste, DuplicateContractsFromTheRowsReadAreTheQuerysInTheSamePla
         const QString contrato = r.FieldByName("NR_CONTRATO").AsString();
         const int plano = r.FieldByName("SEQ_PLANO").AsInteger();
         if (plano != planoAnterior) {
-            UtilKWS::VerificaContratosDuplicados(referencia, kOper, data, 1, plano);
+            UtilKWS::VerificaContratosDuplicados(referencia, kOper, data, 1, plano, r);
             planoAnterior = plano;
         }
-        UtilKWS::IncluiMensagemGrade(referencia, kSemErros, true, nome, contrato);
+        UtilKWS::IncluiMensagemGrade(referencia, kSemErros, true, nome, contrato, &r);
     }
     QStringList esperadas;
     for (int l = 1; l < referencia.RowCount(); ++l)

@@ -5,6 +5,7 @@
 #include "submission/GravaReajuste.h"
 
 #include "app/BancoVazio.h"
+#include "app/UtilKWS.h"
 #include "app/Utilitarios.h"
 #include "app/udmKWS.h"
 #include "grid/ExtGrid.h"
@@ -34,6 +35,7 @@
 #include <QVariantMap>
 
 #include <limits>
+#include <map>
 #include <memory>
 #include <tuple>
 
@@ -335,10 +337,12 @@ TEST_F(GravaReajusteTest, HeaderItemAndTrailerLines)
     Grava({{"LG_INT_FRANQ_COPART", "S"}});
     GravaItens({{6, 1234.5, 0.005, 2.5, -1.5, QStringLiteral("Observação")}, {3, 0, 0, 0, 0, QStringLiteral("   ")}});
     TQuery& r = Reajustes();
-    dm_->AbreItensDespReaj(kOper, kData(), 1, 1, 1);
-    TClientDataSet& itens = *dm_->cdsItemDespReaj;
-    ASSERT_TRUE(itens.Locate("CD_ITEM_DESP_ASST", 6));
-    const QString c4 = TGravaReajuste::LinhaC4(itens);
+    UtilKWS::TLoteValidacao lote(*dm_, kOper, kData(), 1, UtilKWS::TLoteValidacao::TObservacoes::Textos);
+    std::map<int, QString> linhas;
+    for (const UtilKWS::TLoteValidacao::Item& i : lote.Itens(1, 1))
+        linhas[i.codigo.toInt()] = TGravaReajuste::LinhaC4(i.codigo.toInt(), i.va, i.vd, i.pa, i.pd, i.observacao);
+    ASSERT_TRUE(linhas.count(6) && linhas.count(3));
+    const QString c4 = linhas[6];
     EXPECT_EQ(c4.size(), 197);
     EXPECT_EQ(Em(c4, 1, 5), "C4006");
     EXPECT_EQ(Em(c4, 6, 15), "000000000123450");
@@ -346,8 +350,7 @@ TEST_F(GravaReajusteTest, HeaderItemAndTrailerLines)
     // Percentages carry no sign character and keep a minus where it falls.
     EXPECT_EQ(Em(c4, 36, 12), "00025000-150");
     EXPECT_EQ(Em(c4, 48, 150), QStringLiteral("Observação").leftJustified(150));
-    ASSERT_TRUE(itens.Locate("CD_ITEM_DESP_ASST", 3));
-    EXPECT_EQ(TGravaReajuste::LinhaC4(itens), "C4003" + QString(42, u'0') + QString(150, u' '));
+    EXPECT_EQ(linhas[3], "C4003" + QString(42, u'0') + QString(150, u' '));
     EXPECT_FALSE(r.IsEmpty());
 }
 
