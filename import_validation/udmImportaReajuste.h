@@ -4,6 +4,16 @@
 // backed by the staging file "Importacao.cds" in the temporary folder) and
 // their franchise items (cdsItemDespReaj). The queries run on the shared
 // connection of the program's data module.
+//
+// The rows themselves do not travel through these datasets: a 100,000-contract
+// file would be held three times over. The reader (TLeitorReajuste) keeps the
+// file once, as bytes, with where each line starts and its kind; a contract
+// that passed its checks keeps only the numbers and dates they converted
+// (`Convertido`), and its texts and items are read again from its lines when
+// it is stored, in the import's one transaction. The datasets are still
+// created, emptied and closed as the import's steps give them, and the
+// staging file is made and removed, so that the windows around them behave as
+// before; they stay empty.
 #include <QObject>
 #include <QString>
 
