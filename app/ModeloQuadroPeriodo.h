@@ -44,6 +44,9 @@ public:
     virtual void SelecionaPeriodo() {}
     // Enable editing of the selected period.
     virtual void EditaPeriodo() {}
+    // The main window left the page after saving it (Grava): what the page
+    // holds only to be shown may go, since the next showing loads it again.
+    virtual void PaginaDeixada() {}
 
     // Used by the main window when the page is shown and when it is left.
     void Carrega();

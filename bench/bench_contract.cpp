@@ -26,6 +26,7 @@
 #define SQLITE_HAS_CODEC 1
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <vector>
@@ -239,6 +240,7 @@ void BM_AbrePaginaContrato(benchmark::State& state)
             }
             // The main window leaves the page: its rows are saved.
             fra.Grava();
+            fra.PaginaDeixada();
             state.ResumeTiming();
         }
         state.counters["bytes_mantidos_por_contrato"] = (HeapEmUso() - heapAntes) / contratos;
@@ -250,6 +252,88 @@ void BM_AbrePaginaContrato(benchmark::State& state)
     com.dm->qryReajuste->Close();
     com.dm->qryPlano->Close();
     state.SetItemsProcessed(state.iterations() * contratos);
+}
+
+// Arguments: contracts (all in one plan). Leaving the page that shows them,
+// the rows opened just before and not changed.
+void BM_DeixaPaginaContrato(benchmark::State& state)
+{
+    const int contratos = int(state.range(0));
+    ComunicadoBench& com = ComunicadoGrande(contratos, 1);
+    VersaoComunicado = QStringLiteral("3.1.5");
+    OrdemReajustes = 1;
+    DataComunicado = EncodeDate(2004, 1, 31);
+    ReturnFreedMemory();
+    double heapAntes = 0;
+    double picoSaida = 0;
+    {
+        TfraContratoColetivo fra;
+        heapAntes = HeapEmUso();
+        for (auto _ : state) {
+            state.PauseTiming();
+            fra.SetSelecionaPrimeiroPlano(true);
+            fra.Carrega();
+            if (fra.stgContrato->RowCount() != contratos + 1) {
+                state.SkipWithError("the plan's rows are not in the grid");
+                break;
+            }
+            const double heapAberta = HeapEmUso();
+            state.ResumeTiming();
+            fra.Grava();
+            fra.PaginaDeixada();
+            state.PauseTiming();
+            picoSaida = std::max(picoSaida, (HeapEmUso() - heapAberta) / (1024 * 1024));
+            state.ResumeTiming();
+        }
+        state.counters["mb_heap_a_mais_depois_de_deixar"] = picoSaida;
+        state.counters["bytes_mantidos_por_contrato"] = (HeapEmUso() - heapAntes) / contratos;
+    }
+    com.dm->qryReajContr->Close();
+    com.dm->qryReajuste->Close();
+    com.dm->qryPlano->Close();
+    state.SetItemsProcessed(state.iterations() * contratos);
+}
+
+// The floor of leaving: the plan's rows read bare, in the grid's order, each
+// field compared with the text it had when read (what finding that nothing
+// changed needs at the least).
+void BM_BareDeixaPagina(benchmark::State& state)
+{
+    const int contratos = int(state.range(0));
+    ComunicadoBench& com = ComunicadoGrande(contratos, 1);
+    sqlite3* h = AbreBruto(com.db.File());
+    sqlite3_exec(h, "SELECT COUNT(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    const QByteArray oper = kOperGrande.toUtf8();
+    // The texts as read at opening, one string per field.
+    std::vector<std::vector<QString>> lidas;
+    {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(h,
+                           "SELECT R.* FROM TB_REAJUSTE R WHERE R.NR_REGS_OPER = ? AND R.DT_INIC_VIGN = ? "
+                           "AND R.SEQ_COMUNICADO = ? AND R.SEQ_PLANO = 1 ORDER BY R.SEQ_REAJUSTE",
+                           -1, &st, nullptr);
+        sqlite3_bind_text(st, 1, oper.constData(), int(oper.size()), SQLITE_STATIC);
+        sqlite3_bind_text(st, 2, "2004-01-31", -1, SQLITE_STATIC);
+        sqlite3_bind_int(st, 3, 1);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            std::vector<QString> l;
+            for (int c = 0; c < sqlite3_column_count(st); ++c)
+                l.push_back(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c))));
+            lidas.push_back(std::move(l));
+        }
+        sqlite3_finalize(st);
+    }
+    const std::vector<std::vector<QString>> grade = lidas;
+    for (auto _ : state) {
+        size_t mudadas = 0;
+        for (size_t r = 0; r < grade.size(); ++r)
+            mudadas += grade[r] != lidas[r] ? 1 : 0;
+        benchmark::DoNotOptimize(mudadas);
+    }
+    sqlite3_close(h);
+    state.SetItemsProcessed(state.iterations() * contratos);
+    Bancos().erase({contratos, 1});
+    dmKWS = nullptr;
 }
 
 void BM_BareSelectPagina(benchmark::State& state)
@@ -305,6 +389,9 @@ BENCHMARK(BM_AbrePaginaContrato)->Args({100000, 10})->Unit(benchmark::kMilliseco
 BENCHMARK(BM_BareSelectPagina)->Args({100000, 10})->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_AbrePaginaContrato)->Args({100000, 1})->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_BareSelectPagina)->Args({100000, 1})->Unit(benchmark::kMillisecond)->Iterations(3);
+// Leaving the page with one plan of 100,000 contracts, then its floor.
+BENCHMARK(BM_DeixaPaginaContrato)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BareDeixaPagina)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)
 {

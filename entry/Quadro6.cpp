@@ -15,6 +15,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/sys/Memory.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MaskEdit.h"
@@ -623,6 +624,7 @@ void TfraContratoColetivo::CarregaGrade()
 {
     TExtStringGrid& g = *stgContrato;
     const QString codigo = CodigoOperadora();
+    gradeIgualBanco_.reset();
     carregando_ = true;
     try {
         g.SetRowCount(2);
@@ -715,6 +717,22 @@ void TfraContratoColetivo::CarregaGrade()
     g.setFixedWidth(g.RowCount() > 10 ? 614 : 599);
     textoDataLembrado_ = cbxPeriodo->currentText();
     indiceSequenciaCarregado_ = cbsequencia->currentIndex();
+    gradeIgualBanco_ = ChaveGrade();
+}
+
+TfraContratoColetivo::TGradeIgualBanco TfraContratoColetivo::ChaveGrade() const
+{
+    return {CodigoOperadora(), planoAtual_, DataComunicado, sequenciaAtual_, std::as_const(*stgContrato).CellStore().Version()};
+}
+
+bool TfraContratoColetivo::GradeIgualBanco() const
+{
+    if (!gradeIgualBanco_)
+        return false;
+    const TGradeIgualBanco agora = ChaveGrade();
+    const TGradeIgualBanco& g = *gradeIgualBanco_;
+    return g.versao == agora.versao && g.plano == agora.plano && g.data == agora.data &&
+           g.sequencia == agora.sequencia && g.operadora == agora.operadora;
 }
 
 void TfraContratoColetivo::MostraJustificativa(int linha)
@@ -758,15 +776,20 @@ bool TfraContratoColetivo::GravaGrade()
         }
         linhas.push_back(r);
     }
-
-    std::vector<Regras::TLinha> texto;
-    texto.reserve(linhas.size());
-    for (int r : linhas)
-        texto.push_back(Linha(r));
+    // Rewriting rows the grid holds as they were read would store them again
+    // unchanged.
+    if (GradeIgualBanco())
+        return true;
 
     colunasProntas_ = false;
     try {
-        ReajustesPlano::Grava(*dmKWS, {codigo, plano, DataComunicado, sequencia}, texto, nomesMotivo_);
+        ReajustesPlano::Grava(
+            *dmKWS, {codigo, plano, DataComunicado, sequencia}, linhas.size(),
+            [&](size_t i, Regras::TLinha& l) {
+                for (int c = 0; c < NumColunas; ++c)
+                    l[size_t(c)] = g.Cells(c, linhas[i]);
+            },
+            nomesMotivo_);
     } catch (const Exception& e) {
         colunasProntas_ = true;
         MessageDlg(QStringLiteral("ERRO na gravação: ") + Utilitarios::TraduzErroBanco(e.Message()), mtError, {mbOK});
@@ -776,6 +799,7 @@ bool TfraContratoColetivo::GravaGrade()
         throw;
     }
     colunasProntas_ = true;
+    gradeIgualBanco_ = ChaveGrade();
     return true;
 }
 
@@ -789,6 +813,17 @@ void TfraContratoColetivo::GravaQuadro()
     }
     incluindo_ = false;
     sequenciaInclusao_ = 0;
+}
+
+void TfraContratoColetivo::PaginaDeixada()
+{
+    TExtStringGrid& g = *stgContrato;
+    carregando_ = true;
+    g.SetRowCount(2);
+    g.ClearRows(1, 1);
+    carregando_ = false;
+    gradeIgualBanco_.reset();
+    ReturnFreedMemory();
 }
 
 // ---- periods ----------------------------------------------------------------------------------

@@ -66,6 +66,9 @@ public:
     void CarregaGrade();
     // False (after its message) when nothing was written.
     bool GravaGrade();
+    // Drops the grid's rows and gives their memory back: the page is loaded
+    // again each time it is shown.
+    void PaginaDeixada() override;
     void HabilitaEdicao(bool Editavel);
     bool ComunicadoEditavel();
     void MostraJustificativa(int linha);
@@ -219,6 +222,19 @@ private:
     bool colunasProntas_ = false;
     bool carregando_ = false;
     int sequenciaAtual_ = 0;
+    // The plan whose stored rows the grid holds unchanged: the grid's cell
+    // version when they were loaded or saved, and under which key. Leaving
+    // a plan of 100,000 rows nobody touched writes nothing.
+    struct TGradeIgualBanco {
+        QString operadora;
+        int plano = 0;
+        TDateTime data = 0;
+        int sequencia = 0;
+        quint64 versao = 0;
+    };
+    std::optional<TGradeIgualBanco> gradeIgualBanco_;
+    TGradeIgualBanco ChaveGrade() const;
+    bool GradeIgualBanco() const;
     bool regraTabelaItens_ = true;
     bool mensagemEmAndamento_ = false;
     int linhaValidada_ = -1;

@@ -184,8 +184,8 @@ void Le(TQuery& q, int plano, const std::array<QString, 4>& nomesMotivo, const s
     q.Last();
 }
 
-void Grava(TdmKWS& dm, const TChave& chave, const std::vector<TLinha>& linhas,
-           const std::array<QString, 4>& nomesMotivo)
+void Grava(TdmKWS& dm, const TChave& chave, size_t quantas,
+           const std::function<void(size_t i, TLinha& linha)>& linha, const std::array<QString, 4>& nomesMotivo)
 {
     TConnection& con = *dm.adoconKWS;
     const QString data = DateToIso(std::floor(chave.data));
@@ -200,7 +200,9 @@ void Grava(TdmKWS& dm, const TChave& chave, const std::vector<TLinha>& linhas,
                  "LG_REAJUSTE_LINEAR, IN_PATR, TX_JUST_TECN, LG_INT_FRANQ_COPART, PC_REAJ_COPART_FRANQ, "
                  "CD_PLANO_OPER) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     QHash<QString, QVariant> datas;
-    for (const TLinha& l : linhas) {
+    TLinha l;
+    for (size_t i = 0; i < quantas; ++i) {
+        linha(i, l);
         const QString patr = Trim(l[colModalidade]);
         QVariant inPatr;
         if (patr == kComPatrocinador || patr == QLatin1String("1"))

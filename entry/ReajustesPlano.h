@@ -41,8 +41,11 @@ void Le(TQuery& qryReajContr, int plano, const std::array<QString, 4>& nomesMoti
 
 // Replaces the plan's stored rows with the rows given (in one transaction of
 // the data module's connection) and drops the items of rows no longer there.
-// Raises, after rolling back, when anything fails.
-void Grava(TdmKWS& dm, const TChave& chave, const std::vector<RegrasContrato::TLinha>& linhas,
+// linha fills in the texts of row i (from 0 to quantas - 1) as it is
+// written, so that the rows are not copied all at once. Raises, after
+// rolling back, when anything fails.
+void Grava(TdmKWS& dm, const TChave& chave, size_t quantas,
+           const std::function<void(size_t i, RegrasContrato::TLinha& linha)>& linha,
            const std::array<QString, 4>& nomesMotivo);
 
 // Reopens a transmitted communication of the layout family (current or older).

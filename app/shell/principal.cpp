@@ -153,8 +153,10 @@ TfrmPrincipal::TfrmPrincipal(QWidget* parent) : TMainForm(parent), dirExe_(ExeDi
     GravaPagina = [this](int pagina) {
         if (pagina == 10)
             fraValidaReaj->Grava();
-        if (TfraModeloQuadroPeriodo* f = pagina == 8 ? fraContrColetivo : pagina == 11 ? fraContrColetivoSem : nullptr)
+        if (TfraModeloQuadroPeriodo* f = pagina == 8 ? fraContrColetivo : pagina == 11 ? fraContrColetivoSem : nullptr) {
             f->Grava();
+            f->PaginaDeixada();
+        }
     };
     AvisoTransmissao = [](QWidget* pai) {
         TfrmTutorialTransmissao aviso(pai);

@@ -246,6 +246,33 @@ TEST_F(PrincipalComContrato, ACommandStopsAtAFailingRowWithItsMessage)
     EXPECT_EQ(grade.Cells(TfraContratoColetivo::colContrato, 1), "CT-1");
 }
 
+// Leaving the page gives its rows back, and a plan nobody changed is not
+// rewritten: its stored values stay as they were, though the grid shows them
+// rounded.
+TEST_F(PrincipalComContrato, LeavingDropsTheRowsAndRewritesNothingUnchanged)
+{
+    for (int i = 1; i <= 3; ++i)
+        db_.Execute("INSERT INTO TB_REAJUSTE (NR_REGS_OPER, SEQ_PLANO, DT_INIC_VIGN, SEQ_COMUNICADO, NR_CONTRATO, "
+                    "SEQ_REAJUSTE, PC_REAJ) VALUES ('000001', 1, '2005-06-01', 1, ?, ?, 5.555)",
+                    {QStringLiteral("CT-%1").arg(i), i});
+    const QString antes = db_.Scalar("SELECT group_concat(rowid || ':' || PC_REAJ) FROM TB_REAJUSTE").toString();
+    TExtStringGrid& grade = *p_->fraContrColetivo->stgContrato;
+    p_->acContratoColetivoExecute();
+    ASSERT_EQ(PaginaAtual, 8);
+    ASSERT_EQ(grade.RowCount(), 4);
+    EXPECT_EQ(grade.Cells(TfraContratoColetivo::colContrato, 3), "CT-3");
+
+    p_->MostraPagina(0);
+    EXPECT_EQ(PaginaAtual, 0);
+    EXPECT_EQ(grade.RowCount(), 2);
+    EXPECT_EQ(grade.Cells(TfraContratoColetivo::colContrato, 1), "");
+    EXPECT_EQ(db_.Scalar("SELECT group_concat(rowid || ':' || PC_REAJ) FROM TB_REAJUSTE").toString(), antes);
+
+    p_->acContratoColetivoExecute();
+    ASSERT_EQ(grade.RowCount(), 4);
+    EXPECT_EQ(grade.Cells(TfraContratoColetivo::colContrato, 3), "CT-3");
+}
+
 }  // namespace
 
 namespace {
