@@ -184,17 +184,8 @@ double Data(const TField& f)
 
 bool ExisteUF(TdmKWS& dm, const QString& uf)
 {
-    // A query of its own: the shared state list keeps its statement for the
-    // grid's list of states.
-    TQuery q;
-    q.setObjectName(QStringLiteral("qryValidaUF"));
-    q.SetConnection(dm.adoconKWS);
-    q.SQL() << QStringLiteral("select uf from tb_uf where uf = :UF");
-    q.ParamByName(QStringLiteral("UF")).SetAsString(uf);
-    q.Open();
-    const bool existe = !q.IsEmpty();
-    q.Close();
-    return existe;
+    // The stored code as it is typed: no case folding.
+    return dm.LeUFs().contains(uf);
 }
 
 // The franchise and co-participation items of the current adjustment; each
@@ -454,16 +445,7 @@ TLoteValidacao::TLoteValidacao(TdmKWS& dm, const QString& operadora, TDateTime d
     operadora_ = operadora;
     data_ = std::floor(data);
     sequencia_ = sequencia;
-    {
-        TQuery q;
-        q.setObjectName(QStringLiteral("qryValidaUF"));
-        q.SetConnection(dm.adoconKWS);
-        q.SQL() << QStringLiteral("select uf from tb_uf");
-        q.Open();
-        for (q.First(); !q.Eof(); q.Next())
-            if (!q.Fields(0).IsNull())
-                ufs_.insert(q.Fields(0).AsString());
-    }
+    ufs_ = dm.LeUFs();
     catalogo_ = LeCatalogo(dm);
     leitura_ = std::make_unique<TLeituraItens>(dm, operadora_, data_, sequencia_, observacoes, catalogo_);
 }

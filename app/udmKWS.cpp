@@ -618,6 +618,19 @@ bool TdmKWS::ExistemComunicadosAntigos(const QString& codigo)
     return !q->IsEmpty();
 }
 
+QSet<QString> TdmKWS::LeUFs() const
+{
+    const std::unique_ptr<TQuery> q(NovaConsulta(QStringLiteral("qryValidaUF"), nullptr));
+    q->SQL() << QStringLiteral("select uf from tb_uf");
+    q->Open();
+    QSet<QString> ufs;
+    for (q->First(); !q->Eof(); q->Next())
+        if (!q->Fields(0).IsNull())
+            ufs.insert(q->Fields(0).AsString());
+    q->Close();
+    return ufs;
+}
+
 void TdmKWS::AbrePeriodosReajuste(const QString& codigo, bool layoutAtual, bool soNaoTransmitidos)
 {
     Monta(qrySelPeriodoReajuste, {"SELECT DISTINCT DT_INIC_VIGN", "FROM TB_COMUNICADO", "WHERE NR_REGS_OPER = :NR_REGS_OPER"});

@@ -16,6 +16,7 @@
 #include "platform/rtl/DateTime.h"
 
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <array>
 #include <memory>
@@ -149,6 +150,10 @@ public:
     bool AbreAnoNaoTransmitido(TQuery& q, const QString& codigo, TDateTime data);
     // Whether the operator has communications of the older layouts.
     bool ExistemComunicadosAntigos(const QString& codigo);
+    // The state codes of TB_UF as stored (null ones left out), read in a
+    // dataset of the caller's own. Callers that look one code up compare it
+    // against this set with their own case rule.
+    [[nodiscard]] QSet<QString> LeUFs() const;
     // A query of a reader's own on the connection, named as its component,
     // owned by `dono` (by the caller when none).
     [[nodiscard]] TQuery* NovaConsulta(const QString& nome, QObject* dono) const;

@@ -9,6 +9,8 @@
 #include "platform/rtl/SysUtils.h"
 
 #include <QHash>
+#include <QSet>
+#include <algorithm>
 #include <cmath>
 
 namespace ReajustesPlano {
@@ -266,15 +268,10 @@ void Reabre(TConnection& con, const QString& operadora, TDateTime data, int sequ
 
 bool UFExiste(TdmKWS& dm, const QString& uf)
 {
-    TQuery* q = dm.qryUnidFed;
-    q->Close();
-    q->SQL().clear();
-    q->SQL() << QStringLiteral("select uf from tb_uf where upper(uf) = upper(:uf)");
-    q->ParamByName(QStringLiteral("uf")).SetAsString(uf);
-    q->Open();
-    const bool existe = !q->IsEmpty();
-    q->Close();
-    return existe;
+    // Whatever the case of either side, folding ASCII letters only: an
+    // accented letter matches itself alone.
+    const QSet<QString> ufs = dm.LeUFs();
+    return std::any_of(ufs.cbegin(), ufs.cend(), [&uf](const QString& u) { return SameText(u, uf); });
 }
 
 }  // namespace ReajustesPlano

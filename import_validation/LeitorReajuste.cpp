@@ -529,7 +529,7 @@ QSet<T> Lista(TdtmImportaReajuste& dtm, const QString& sql, const QString& campo
 bool TLeitorReajuste::ValidaUF(const QString& uf)
 {
     if (!ufs_)
-        ufs_ = Lista<QString>(dtm_, QStringLiteral("SELECT UF FROM TB_UF"), QStringLiteral("UF"));
+        ufs_ = dm_.LeUFs();
     return ufs_->contains(uf);
 }
 

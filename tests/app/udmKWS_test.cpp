@@ -712,3 +712,13 @@ TEST(EstadoPrograma, OneCallPutsEveryValueBackToItsStart)
     EXPECT_EQ(SequenciaGravacao, 0);
     EXPECT_NE(modulo.adoconKWS, nullptr);
 }
+
+TEST_F(DataModule, StatesAreReadAsStored)
+{
+    db_.Execute(QStringLiteral("INSERT INTO TB_UF (UF, CD_UF) VALUES ('xy', 98)"));
+    const QSet<QString> ufs = dm_->LeUFs();
+    EXPECT_TRUE(ufs.contains(QStringLiteral("SP")));
+    EXPECT_TRUE(ufs.contains(QStringLiteral("xy")));
+    EXPECT_FALSE(ufs.contains(QStringLiteral("XY")));
+    EXPECT_EQ(ufs.size(), db_.Scalar(QStringLiteral("SELECT count(*) FROM TB_UF")).toInt());
+}

@@ -945,6 +945,10 @@ TEST_F(Quadro6, BeneficiariesUfAndPercentagesAreCheckedAtTheEndOfAnEdit)
         EXPECT_EQ(dlg.Shown().at(0).caption, "UF do Contrato");
         EXPECT_EQ(G().Col(), Col::colUF);
     }
+    // A state stored in lower case is found whatever the case typed.
+    db_.Execute("INSERT INTO TB_UF (UF, CD_UF) VALUES ('xy', 99)");
+    DigitaNaCelula(Col::colUF, 1, "XY");
+    EXPECT_EQ(G().Cells(Col::colUF, 1), "XY");
     DigitaNaCelula(Col::colUF, 1, "sp");
     DigitaNaCelula(Col::colPercentual, 1, "");
     EXPECT_EQ(G().Cells(Col::colPercentual, 1), "0,00");
