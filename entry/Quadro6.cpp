@@ -727,12 +727,7 @@ TfraContratoColetivo::TGradeIgualBanco TfraContratoColetivo::ChaveGrade() const
 
 bool TfraContratoColetivo::GradeIgualBanco() const
 {
-    if (!gradeIgualBanco_)
-        return false;
-    const TGradeIgualBanco agora = ChaveGrade();
-    const TGradeIgualBanco& g = *gradeIgualBanco_;
-    return g.versao == agora.versao && g.plano == agora.plano && g.data == agora.data &&
-           g.sequencia == agora.sequencia && g.operadora == agora.operadora;
+    return gradeIgualBanco_ && *gradeIgualBanco_ == ChaveGrade();
 }
 
 void TfraContratoColetivo::MostraJustificativa(int linha)
@@ -785,10 +780,7 @@ bool TfraContratoColetivo::GravaGrade()
     try {
         ReajustesPlano::Grava(
             *dmKWS, {codigo, plano, DataComunicado, sequencia}, linhas.size(),
-            [&](size_t i, Regras::TLinha& l) {
-                for (int c = 0; c < NumColunas; ++c)
-                    l[size_t(c)] = g.Cells(c, linhas[i]);
-            },
+            [&](size_t i, Regras::TLinha& l) { l = Linha(linhas[i]); },
             nomesMotivo_);
     } catch (const Exception& e) {
         colunasProntas_ = true;

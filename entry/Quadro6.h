@@ -231,6 +231,7 @@ private:
         TDateTime data = 0;
         int sequencia = 0;
         quint64 versao = 0;
+        bool operator==(const TGradeIgualBanco&) const = default;
     };
     std::optional<TGradeIgualBanco> gradeIgualBanco_;
     TGradeIgualBanco ChaveGrade() const;
