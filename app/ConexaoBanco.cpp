@@ -105,7 +105,7 @@ QString PecaQueFeche(const TLockHolder& h)
 // directory: the connection then says why the file cannot be used).
 bool ReservaBanco(const QString& arquivo, std::unique_ptr<TLockFile>& bloqueio)
 {
-    bloqueio = std::make_unique<TLockFile>(TLockFile::For(arquivo));
+    bloqueio = std::make_unique<TLockFile>(TLockFile::For(arquivo), arquivo);
     TLockFile::TResult r = bloqueio->TryLock();
     const QString banco = CaminhoExibido(arquivo);
     if (r == TLockFile::TResult::HeldElsewhere) {
@@ -134,7 +134,9 @@ bool ReservaBanco(const QString& arquivo, std::unique_ptr<TLockFile>& bloqueio)
     case TLockFile::TResult::Locked:
         return true;
     case TLockFile::TResult::Failed:
-        bloqueio.reset();
+        // The file's own lock, when taken, still keeps the others off it.
+        if (!bloqueio->HoldsGuarded())
+            bloqueio.reset();
         return true;
     case TLockFile::TResult::Unremovable: {
         // It names no program that could still be using the database, yet it
@@ -176,6 +178,20 @@ bool ReservaBanco(const QString& arquivo, std::unique_ptr<TLockFile>& bloqueio)
         bloqueio.reset();
         return false;
     }
+    case TLockFile::TResult::InUse:
+        // The system's lock on the database file itself is another copy's,
+        // by whatever name it reached the file; its lock file, if found
+        // beside this name and still credible, says whose.
+        if (h.user.isEmpty() && h.host.isEmpty() && h.pid <= 0)
+            MessageDlg(QStringLiteral("O banco de dados \"%1\" está em uso por outra cópia do KVD.\r").arg(banco) +
+                           PecaQueFeche(h),
+                       mtError, {mbOK});
+        else
+            MessageDlg(QStringLiteral("O banco de dados \"%1\" está em uso por outro KVD%2.\r").arg(banco, QuemUsa(h)) +
+                           PecaQueFeche(h),
+                       mtError, {mbOK});
+        bloqueio.reset();
+        return false;
     default:
         // Held by a running program: named by its lock, or, when the lock
         // no longer names it (emptied by hand, or unreadable to this
@@ -189,12 +205,14 @@ bool ReservaBanco(const QString& arquivo, std::unique_ptr<TLockFile>& bloqueio)
 }
 
 // The connection's lock of the same database, when it already holds it: a new
-// connection to the file it is connected to keeps it.
+// connection to the file it is connected to, by any of its names, keeps it.
 std::unique_ptr<TLockFile> BloqueioAtual(TConnection& con, const QString& arquivo)
 {
     TLockFile* atual = con.Lock();
     if (!atual)
         return nullptr;
+    if (atual->Guards(arquivo))
+        return con.TakeLock();
     const QString meu = QFileInfo(atual->FileName()).canonicalFilePath();
     if (meu.isEmpty() || meu != QFileInfo(TLockFile::For(arquivo)).canonicalFilePath())
         return nullptr;

@@ -22,6 +22,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
@@ -85,15 +86,13 @@ void Exec(sqlite3* db, const char* sql, const QString& file)
     }
 }
 
-// Why a file cannot be opened for writing (0 when it can), by trying: the
-// permission bits of a network share need not tell.
-int FileWriteError(const QString& file)
+// Whether the file lies on a disk or share mounted read-only. Asked of the
+// mount, not by opening the file: closing any descriptor of the database
+// would drop the engine's record locks on it.
+bool OnReadOnlyDisk(const QString& file)
 {
-    const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    ::close(fd);
-    return 0;
+    struct statvfs fs {};
+    return ::statvfs(QFile::encodeName(file).constData(), &fs) == 0 && (fs.f_flag & ST_RDONLY) != 0;
 }
 
 // Why no file can be created in a directory (0 when one can), by creating and
@@ -116,7 +115,7 @@ int DirectoryWriteError(const QString& dir)
 void CheckWritable(sqlite3* db, const QString& file)
 {
     if (sqlite3_db_readonly(db, "main") == 1) {
-        const QString why = FileWriteError(file) == EROFS
+        const QString why = OnReadOnlyDisk(file)
                                 ? QStringLiteral("o disco ou compartilhamento em que ele está só permite leitura")
                                 : QStringLiteral("o arquivo está protegido contra gravação (somente leitura)");
         throw EDatabaseError(QStringLiteral("O banco de dados \"%1\" não pode ser gravado: %2.").arg(file, why),

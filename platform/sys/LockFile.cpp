@@ -15,6 +15,9 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#if defined(Q_OS_LINUX) && !defined(F_OFD_SETLK)
+#error "open file description locks (Linux 3.15) are needed"
+#endif
 #ifdef Q_OS_LINUX
 #include <sys/sysmacros.h>
 #include <sys/vfs.h>
@@ -189,7 +192,24 @@ SystemLook LookAt(const QString& fileName, const struct stat& st)
     return r;
 }
 
-enum class Removal { Removed, Busy, Refused };
+// The byte of the guarded file that its holder locks. The database engine
+// locks bytes of its own from 1 GiB on with the process's record locks, and
+// a record lock of the process is dropped whenever any descriptor of the file
+// is closed; this lock belongs to the holder's open file description alone
+// (it neither merges with those nor goes with them), and lies far beyond them
+// and beyond any file the engine can write, so that it never conflicts with
+// them either, also where a network disk keeps the locks.
+constexpr off_t kGuardedByte = off_t(1) << 48;
+
+struct flock GuardedRange()
+{
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = kGuardedByte;
+    fl.l_len = 1;
+    return fl;
+}
 
 }  // namespace
 
@@ -209,7 +229,8 @@ QString TLockFile::HostName()
     return QSysInfo::machineHostName();
 }
 
-TLockFile::TLockFile(const QString& lockFileName) : fileName_(lockFileName), lock_(lockFileName)
+TLockFile::TLockFile(const QString& lockFileName, const QString& guardedFile)
+    : fileName_(lockFileName), guarded_(guardedFile), lock_(lockFileName)
 {
     // A program stays connected for hours: a lock is never stale by its age,
     // only when its process is gone.
@@ -221,10 +242,74 @@ TLockFile::~TLockFile()
     Unlock();
 }
 
+bool TLockFile::Guards(const QString& file) const
+{
+    struct stat mine {}, theirs {};
+    return guardedFd_ >= 0 && ::fstat(guardedFd_, &mine) == 0 &&
+           ::stat(Path(file).constData(), &theirs) == 0 && SameFile(mine, theirs);
+}
+
+TLockFile::TSystem TLockFile::LockGuarded()
+{
+    if (guarded_.isEmpty())
+        return TSystem::Unavailable;
+    if (guardedFd_ >= 0)
+        return TSystem::Taken;
+    const QByteArray path = Path(guarded_);
+    struct flock fl = GuardedRange();
+    int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        if (errno != EACCES && errno != EPERM && errno != EROFS)
+            return TSystem::Unavailable;
+        // A file this user may only read is no use to it; whether another
+        // program holds it still says who is using it.
+        fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0)
+            return TSystem::Unavailable;
+        const bool held = ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+        ::close(fd);
+        return held ? TSystem::Held : TSystem::Unavailable;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return TSystem::Unavailable;
+    }
+    if (::fcntl(fd, F_OFD_SETLK, &fl) == 0) {
+        guardedFd_ = fd;
+        return TSystem::Taken;
+    }
+    const int e = errno;
+    ::close(fd);
+    // Anything else: a disk that keeps no locks, where the lock file alone decides.
+    return e == EAGAIN || e == EACCES ? TSystem::Held : TSystem::Unavailable;
+}
+
+void TLockFile::UnlockGuarded()
+{
+    if (guardedFd_ >= 0)
+        ::close(guardedFd_);
+    guardedFd_ = -1;
+}
+
 TLockFile::TResult TLockFile::TryLock()
 {
     if (lock_.isLocked())
         return TResult::Locked;
+    switch (LockGuarded()) {
+    case TSystem::Taken: {
+        const TResult r = LockFree();
+        // Kept while the user is asked about another computer's lock, and
+        // where no lock file can be written at all: the file is still ours.
+        if (r != TResult::Locked && r != TResult::HeldElsewhere && r != TResult::Failed)
+            UnlockGuarded();
+        return r;
+    }
+    case TSystem::Held:
+        return DescribeHolder();
+    case TSystem::Unavailable:
+        break;
+    }
     // A lock found free is removed and the next turn takes it; a lock of a
     // process of this computer that has ended is removed by tryLock itself.
     for (int turn = 0; turn < 3; ++turn) {
@@ -239,6 +324,87 @@ TLockFile::TResult TLockFile::TryLock()
     }
     // Removed, and each time taken by another program before this one.
     return TResult::Unremovable;
+}
+
+TLockFile::TResult TLockFile::LockFree()
+{
+    const QByteArray path = Path(fileName_);
+    for (int turn = 0; turn < 3; ++turn) {
+        holder_ = {};
+        if (lock_.tryLock(0))
+            return TResult::Locked;
+        if (lock_.error() != QLockFile::LockFailedError)
+            return TResult::Failed;
+        struct stat ls {}, st {};
+        if (::lstat(path.constData(), &ls) != 0) {
+            if (errno == ENOENT)
+                continue;
+            return TResult::Failed;
+        }
+        const bool named = ReadHolder();
+        const bool linkToNothing = ::stat(path.constData(), &st) != 0;
+        if (linkToNothing && (!S_ISLNK(ls.st_mode) || errno != ENOENT))
+            return TResult::Unremovable;
+        if (!linkToNothing) {
+            if (!S_ISREG(st.st_mode))
+                return TResult::Unremovable;
+            holder_.user = OtherOwner(st);
+            holder_.since = QFileInfo(fileName_).lastModified();
+            if (named && !holder_.host.isEmpty() && holder_.host != HostName())
+                return TResult::HeldElsewhere;
+            // A program that keeps the lock file's own system lock but not
+            // the file's (an older copy) still holds it.
+            const SystemLook look = LookAt(fileName_, st);
+            if (look.seen == Seen::Held) {
+                if (named)
+                    return TResult::HeldHere;
+                holder_.pid = look.pid;
+                if (look.pid > 0)
+                    holder_.host = HostName();
+                return TResult::HeldUnnamed;
+            }
+        }
+        // Whatever it names (a process that ended, or one of another PID
+        // namespace, whose number may run here), no running copy holds the
+        // file: the lock goes, and the next turn takes it.
+        if (::unlink(path.constData()) != 0 && errno != ENOENT)
+            return TResult::Unremovable;
+    }
+    return TResult::Unremovable;
+}
+
+TLockFile::TResult TLockFile::DescribeHolder()
+{
+    holder_ = {};
+    const QByteArray path = Path(fileName_);
+    struct stat st {};
+    if (::stat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return TResult::InUse;
+    const QString user = OtherOwner(st);
+    const QDateTime since = QFileInfo(fileName_).lastModified();
+    if (ReadHolder()) {
+        // A lock naming a process of this computer that has ended was not
+        // written by the holder: it names nobody.
+        const bool here = holder_.host.isEmpty() || holder_.host == HostName();
+        if (!here || holder_.pid <= 0 || ::kill(static_cast<pid_t>(holder_.pid), 0) == 0 || errno != ESRCH) {
+            holder_.user = user;
+            holder_.since = since;
+            return TResult::InUse;
+        }
+    }
+    holder_ = {};
+    // Unnamed: the lock file's own system lock may still show its holder.
+    const SystemLook look = LookAt(fileName_, st);
+    if (look.seen == Seen::Held) {
+        holder_.pid = look.pid;
+        if (look.pid > 0)
+            holder_.host = HostName();
+    }
+    if (look.seen == Seen::Held || !user.isEmpty()) {
+        holder_.user = user;
+        holder_.since = since;
+    }
+    return TResult::InUse;
 }
 
 bool TLockFile::ReadHolder()
@@ -321,12 +487,17 @@ TLockFile::TResult TLockFile::TakeOver()
 {
     if (lock_.isLocked())
         return TResult::Locked;
-    lock_.removeStaleLockFile();
+    // With the file's own lock ours, the other computer's copy no longer
+    // holds it: its lock goes even where its system lock cannot be taken.
+    if (!lock_.removeStaleLockFile() && guardedFd_ >= 0)
+        ::unlink(Path(fileName_).constData());
     return TryLock();
 }
 
 void TLockFile::Unlock()
 {
+    // The lock file first: a copy that then takes the file finds none.
     if (lock_.isLocked())
         lock_.unlock();
+    UnlockGuarded();
 }

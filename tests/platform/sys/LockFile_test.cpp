@@ -398,4 +398,126 @@ TEST(LockFile, AFolderThatCannotHoldTheLockIsAFailureNotAHolder)
     EXPECT_FALSE(bloqueio.IsLocked());
 }
 
+// A file to guard, in a folder of its own.
+QString Arquivo(const QTemporaryDir& dir)
+{
+    const QString arquivo = dir.filePath(QStringLiteral("KVD.MDB"));
+    QFile f(arquivo);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("dados");
+    return arquivo;
+}
+
+// Whether another process finds a lock on the file, whatever its kind and range.
+bool BloqueadoParaOutros(const QString& arquivo)
+{
+    const QByteArray caminho = QFile::encodeName(arquivo);
+    const pid_t filho = ::fork();
+    if (filho == 0) {
+        const int fd = ::open(caminho.constData(), O_RDWR);
+        struct flock fl {};
+        fl.l_type = F_WRLCK;
+        fl.l_whence = SEEK_SET;
+        if (fd < 0 || ::fcntl(fd, F_GETLK, &fl) != 0)
+            ::_exit(2);
+        ::_exit(fl.l_type == F_UNLCK ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(filho, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 1;
+}
+
+// The holder's lock on the file itself is met by every name of the file and
+// whatever became of the lock file: a hard link in another folder (whose
+// lock file is another), the lock file removed, or replaced by one naming a
+// process that has ended. What the lock file credibly names is told.
+TEST(LockFile, TheLockOnTheFileItselfKeepsOthersOutWhateverNameOrLockFileTheyMeet)
+{
+    enum class Caso { LinkFisico, ReservaApagada, ReservaDeProcessoEncerrado, ReservaIntacta };
+    for (const Caso caso : {Caso::LinkFisico, Caso::ReservaApagada, Caso::ReservaDeProcessoEncerrado,
+                            Caso::ReservaIntacta}) {
+        SCOPED_TRACE(int(caso));
+        QTemporaryDir dir, outra;
+        const QString arquivo = Arquivo(dir);
+        QString nome = arquivo;
+        if (caso == Caso::LinkFisico) {
+            nome = outra.filePath(QStringLiteral("KVD.MDB"));
+            ASSERT_EQ(::link(QFile::encodeName(arquivo).constData(), QFile::encodeName(nome).constData()), 0);
+        }
+        auto primeiro = std::make_unique<TLockFile>(TLockFile::For(arquivo), arquivo);
+        ASSERT_EQ(primeiro->TryLock(), TLockFile::TResult::Locked);
+        EXPECT_TRUE(primeiro->HoldsGuarded());
+        EXPECT_TRUE(primeiro->Guards(nome));
+        if (caso == Caso::ReservaApagada || caso == Caso::ReservaDeProcessoEncerrado) {
+            ASSERT_TRUE(QFile::remove(primeiro->FileName()));
+        }
+        if (caso == Caso::ReservaDeProcessoEncerrado)
+            EscreveBloqueio(primeiro->FileName(), ProcessoEncerrado(), QStringLiteral("kvd"), TLockFile::HostName());
+        const QByteArray reserva = Conteudo(primeiro->FileName()), dados = Conteudo(arquivo);
+
+        TLockFile segundo(TLockFile::For(nome), nome);
+        EXPECT_EQ(segundo.TryLock(), TLockFile::TResult::InUse);
+        EXPECT_FALSE(segundo.IsLocked());
+        EXPECT_FALSE(segundo.HoldsGuarded());
+        if (caso == Caso::ReservaIntacta) {
+            EXPECT_EQ(segundo.Holder().pid, qint64(getpid()));
+            EXPECT_EQ(segundo.Holder().host, TLockFile::HostName());
+        } else {
+            EXPECT_EQ(segundo.Holder().pid, 0);
+            EXPECT_TRUE(segundo.Holder().host.isEmpty());
+            EXPECT_TRUE(segundo.Holder().user.isEmpty());
+        }
+        EXPECT_EQ(Conteudo(primeiro->FileName()), reserva);
+        EXPECT_EQ(Conteudo(arquivo), dados);
+        EXPECT_EQ(QFile::exists(TLockFile::For(nome)), caso == Caso::ReservaIntacta || caso == Caso::ReservaDeProcessoEncerrado);
+
+        primeiro.reset();
+        EXPECT_FALSE(BloqueadoParaOutros(arquivo));
+        EXPECT_EQ(segundo.TryLock(), TLockFile::TResult::Locked);
+        EXPECT_EQ(Conteudo(segundo.FileName()).split('\n').value(0), QByteArray::number(qint64(getpid())));
+    }
+}
+
+// While no one holds the file itself, a lock file of this computer is
+// stale whatever process it names: one that ended, or a number that runs
+// here (the first process of another PID namespace, or a number reused).
+// Another computer's lock is still taken only on request, and one whose own
+// system lock a program keeps is still held.
+TEST(LockFile, WithTheFileFreeALockOfThisComputerIsTakenOverWhateverProcessItNames)
+{
+    for (const qint64 pid : {qint64(1), qint64(getpid()), ProcessoEncerrado()}) {
+        SCOPED_TRACE(pid);
+        QTemporaryDir dir;
+        const QString arquivo = Arquivo(dir);
+        EscreveBloqueio(TLockFile::For(arquivo), pid, QCoreApplication::applicationName(), TLockFile::HostName());
+        TLockFile bloqueio(TLockFile::For(arquivo), arquivo);
+        EXPECT_EQ(bloqueio.TryLock(), TLockFile::TResult::Locked);
+        EXPECT_EQ(Conteudo(bloqueio.FileName()).split('\n').value(0), QByteArray::number(qint64(getpid())));
+    }
+
+    QTemporaryDir dir;
+    const QString arquivo = Arquivo(dir);
+    const QString nome = TLockFile::For(arquivo);
+    EscreveBloqueio(nome, 4321, QStringLiteral("kvd"), QStringLiteral("ESTACAO-7"));
+    {
+        TLockFile bloqueio(nome, arquivo);
+        EXPECT_EQ(bloqueio.TryLock(), TLockFile::TResult::HeldElsewhere);
+        EXPECT_EQ(bloqueio.Holder().host, QStringLiteral("ESTACAO-7"));
+        // The file itself stays this copy's while its user is asked.
+        EXPECT_TRUE(bloqueio.HoldsGuarded());
+        EXPECT_TRUE(BloqueadoParaOutros(arquivo));
+        EXPECT_EQ(bloqueio.TakeOver(), TLockFile::TResult::Locked);
+    }
+    EXPECT_FALSE(QFile::exists(nome));
+    EXPECT_FALSE(BloqueadoParaOutros(arquivo));
+
+    ProgramaComBloqueio antigo(nome, 022);
+    ASSERT_TRUE(antigo.Rodando());
+    TLockFile bloqueio(nome, arquivo);
+    EXPECT_EQ(bloqueio.TryLock(), TLockFile::TResult::HeldHere);
+    EXPECT_EQ(bloqueio.Holder().pid, qint64(antigo.Pid()));
+    EXPECT_FALSE(bloqueio.HoldsGuarded());
+    EXPECT_FALSE(BloqueadoParaOutros(arquivo));
+}
+
 }  // namespace
