@@ -272,6 +272,8 @@ void TConnection::Close()
     serials_.clear();
     sqlite3_close_v2(db_);
     db_ = nullptr;
+    // Only now: the lock's own descriptor of the file, closed while the
+    // engine still had the file open, would drop the engine's record locks.
     lock_.reset();
     emit connectionChanged();
 }

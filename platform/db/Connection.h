@@ -38,7 +38,8 @@ public:
     bool Connected() const { return db_ != nullptr; }
 
     // The lock that keeps other programs off the file while connected: the
-    // connection holds it from here on and releases it when it closes.
+    // connection holds it from here on and releases it when it closes, after
+    // the engine's handle.
     void SetLock(std::unique_ptr<TLockFile> lock);
     TLockFile* Lock() const { return lock_.get(); }
     // Hands the lock back without releasing it (a new connection to the same file keeps it).

@@ -257,13 +257,13 @@ TLockFile::TSystem TLockFile::LockGuarded()
         return TSystem::Taken;
     const QByteArray path = Path(guarded_);
     struct flock fl = GuardedRange();
-    int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC | O_NOCTTY);
+    int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
         if (errno != EACCES && errno != EPERM && errno != EROFS)
             return TSystem::Unavailable;
         // A file this user may only read is no use to it; whether another
         // program holds it still says who is using it.
-        fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+        fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
         if (fd < 0)
             return TSystem::Unavailable;
         const bool held = ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;

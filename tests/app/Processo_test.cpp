@@ -22,7 +22,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -554,6 +556,48 @@ TEST(ProgramaReal, TheLockLeftByTheFirstProcessOfAnotherNamespaceIsTakenOver)
     const QString avisos = QString::fromUtf8(b.readAllStandardError());
     EXPECT_FALSE(avisos.contains(QStringLiteral("em uso"))) << avisos.toStdString();
     EXPECT_FALSE(avisos.contains(QStringLiteral("Não foi possível"))) << avisos.toStdString();
+}
+
+// Ten copies started at the same instant: one connects, the nine others are
+// refused, each before it touches the file.
+TEST(ProgramaReal, OfTenCopiesStartedAtOnceOneConnectsAndTheOthersAreRefused)
+{
+    BancoEmUso banco;
+    const QString bloqueio = TLockFile::For(banco.db.File());
+    CopiaDoPrograma copia(banco.db.Dir());
+    std::vector<std::unique_ptr<QProcess>> copias;
+    for (int i = 0; i < 10; ++i) {
+        copias.push_back(std::make_unique<QProcess>());
+        copia.Inicia(*copias.back());
+    }
+    std::vector<QString> saidas(copias.size());
+    auto recusadas = [&] {
+        int n = 0;
+        for (size_t i = 0; i < copias.size(); ++i) {
+            saidas[i] += QString::fromUtf8(copias[i]->readAllStandardError());
+            n += saidas[i].contains(QStringLiteral("Não foi possível estabelecer conexão")) ? 1 : 0;
+        }
+        return n;
+    };
+    const bool nove = QTest::qWaitFor([&] { return recusadas() >= 9; }, 60000);
+    QTest::qWait(500);
+    EXPECT_TRUE(nove);
+    EXPECT_EQ(recusadas(), 9);
+    const qint64 dono = Dono(bloqueio);
+    int conectadas = 0;
+    for (size_t i = 0; i < copias.size(); ++i) {
+        if (saidas[i].contains(QStringLiteral("Não foi possível"))) {
+            EXPECT_TRUE(saidas[i].contains(QStringLiteral("está em uso por"))) << saidas[i].toStdString();
+        } else {
+            ++conectadas;
+            EXPECT_EQ(dono, copias[i]->processId());
+            EXPECT_FALSE(saidas[i].contains(QStringLiteral("em uso"))) << saidas[i].toStdString();
+        }
+    }
+    EXPECT_EQ(conectadas, 1);
+    EXPECT_TRUE(banco.Conectado());
+    for (auto& p : copias)
+        Encerra(*p);
 }
 
 }  // namespace
