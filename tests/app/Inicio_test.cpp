@@ -35,7 +35,9 @@
 #include <memory>
 #include <optional>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -577,6 +579,63 @@ TEST_F(Inicio, ADatabaseInUseByAnotherCopyIsNotTouchedAndTheBaseDirectoryIsOffer
     EXPECT_GE(pedidos, 1);
     EXPECT_EQ(Conteudo(db_.File()), antes);  // not even compacted
     p.close();
+}
+
+// Whether another process finds a lock on the file, whatever its kind and range.
+bool BloqueadoParaOutros(const QString& arquivo)
+{
+    const QByteArray caminho = QFile::encodeName(arquivo);
+    const pid_t filho = ::fork();
+    if (filho == 0) {
+        const int fd = ::open(caminho.constData(), O_RDWR);
+        struct flock fl {};
+        fl.l_type = F_WRLCK;
+        fl.l_whence = SEEK_SET;
+        if (fd < 0 || ::fcntl(fd, F_GETLK, &fl) != 0)
+            ::_exit(2);
+        ::_exit(fl.l_type == F_UNLCK ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(filho, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 1;
+}
+
+// The lock on the database file stays with the run's connection through a
+// new connection to the same file (its compaction included), also by
+// another name of it (a hard link in another folder); a new base directory
+// with another database moves it there.
+TEST_F(Inicio, TheLockOnTheDatabaseFileFollowsTheConnectionByAnyNameOfItAndMovesWithTheBaseDirectory)
+{
+    QTemporaryDir link, outra;
+    ASSERT_EQ(::link(QFile::encodeName(db_.File()).constData(),
+                     QFile::encodeName(link.path() + "/KVD.MDB").constData()),
+              0);
+    ASSERT_TRUE(QFile::copy(db_.File(), outra.path() + "/KVD.MDB"));
+    ScriptedDialogs dialogs;  // no box: never refused by its own lock
+    TfrmPrincipal& p = Principal(db_.Dir());
+    const QString ini = db_.Dir() + "KVD.INI";
+    EXPECT_FALSE(BloqueadoParaOutros(db_.File()));
+    p.ConectaBanco();
+    ASSERT_TRUE(dmKWS->adoconKWS->Connected());
+    EXPECT_TRUE(BloqueadoParaOutros(db_.File()));
+    p.ConectaBanco();
+    ASSERT_TRUE(dmKWS->adoconKWS->Connected());
+    EXPECT_TRUE(BloqueadoParaOutros(db_.File()));
+
+    TIniFile(ini).WriteString("Defaults", "DiretorioBase", link.path());
+    p.ConectaBanco();
+    ASSERT_TRUE(dmKWS->adoconKWS->Connected());
+    EXPECT_EQ(dmKWS->adoconKWS->DatabaseName(), link.path() + "/KVD.MDB");
+    EXPECT_TRUE(BloqueadoParaOutros(db_.File()));
+
+    TIniFile(ini).WriteString("Defaults", "DiretorioBase", outra.path());
+    p.ConectaBanco();
+    ASSERT_TRUE(dmKWS->adoconKWS->Connected());
+    EXPECT_FALSE(BloqueadoParaOutros(db_.File()));
+    EXPECT_TRUE(BloqueadoParaOutros(outra.path() + "/KVD.MDB"));
+    dmKWS->adoconKWS->Close();
+    EXPECT_FALSE(BloqueadoParaOutros(outra.path() + "/KVD.MDB"));
+    EXPECT_TRUE(dialogs.Shown().empty());
 }
 
 TEST_F(Inicio, ACopyKeptOutByAnotherLeavesTheOperatorItRemembersAndKeepsTheDirectoryChosen)
