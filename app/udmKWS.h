@@ -4,8 +4,11 @@
 // sequence, the posting rules of the franchise items and the storing of a
 // pending transmitter protocol. It also holds the program-wide state of a run.
 //
-// Every operation closes its dataset, rebuilds its statement and binds the
-// values it is given; the last caller's statement stays until the next one.
+// Every operation on a shared dataset closes it, rebuilds its statement and
+// binds the values it is given; the last caller's statement stays until the
+// next one. The operations that only read a value or write rows run a
+// statement of their own. Every statement on the program's tables is one of
+// the functions here (scripts/check_sql.sh finds any elsewhere).
 #include "app/LeitorProtocolo.h"
 #include "platform/db/ClientDataSet.h"
 #include "platform/db/Connection.h"
