@@ -13,11 +13,13 @@
 # statement, so it is checked like any other unit and a statement there would
 # have to move to app/udmKWS too.
 #
-# A statement's words: SELECT, INSERT INTO, UPDATE <table>, DELETE FROM,
-# FROM/JOIN/INTO <table>, WHERE, ORDER BY, GROUP BY, PRAGMA, VACUUM, ALTER,
+# A statement's words: SELECT and a column list, INSERT INTO, UPDATE a table
+# (or anything followed by SET), DELETE FROM, FROM/JOIN/INTO a TB_ or TA_
+# table, WHERE and a condition, ORDER BY, GROUP BY, PRAGMA, VACUUM, ALTER,
 # CREATE or DROP of a table, index, view or trigger, BEGIN/COMMIT/ROLLBACK
 # TRANSACTION and SAVEPOINT, in any case. A statement split over several
-# literals is found by any of its pieces.
+# literals is found by any of its pieces. Captions and messages ("Select a
+# Date") hold none of these shapes.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -34,8 +36,11 @@ mapfile -t arquivos < <(fontes)
 LC_ALL=C awk '
     BEGIN {
         sql = "(^|[^A-Za-z0-9_])(" \
-              "select[ \t]+(\\*|[0-9]|distinct|count|max|min|sum|avg|[a-z_][a-z0-9_.]*[ \t]*(,|$|[ \t]+as[ \t]|[ \t]+from([ \t]|$)))|insert[ \t]+into|update[ \t]+[a-z_][a-z0-9_]*([ \t]|$)|" \
-              "delete[ \t]+from|(from|join|into)[ \t]+t[ab]_[a-z0-9_]+|where[ \t]|order[ \t]+by|group[ \t]+by|" \
+              "select[ \t]+(\\*|[0-9]|distinct|count|max|min|sum|avg|[a-z_][a-z0-9_.]*[ \t]*(,|$|[ \t]+as[ \t]|[ \t]+from([ \t]|$)))|insert[ \t]+into|" \
+              "update[ \t]+t[ab]_|update[ \t]+[a-z_][a-z0-9_]*[ \t]+set([ \t]|$)|delete[ \t]+from|" \
+              "(from|join|into)[ \t]+t[ab]_[a-z0-9_]+|" \
+              "where[ \t]+(exists|not[ \t]|\\(?[a-z_][a-z0-9_.]*[ \t]*(=|<|>|!|is[ \t]|in[ \t(]|like[ \t]|between[ \t]))|" \
+              "order[ \t]+by|group[ \t]+by|" \
               "pragma[ \t]|vacuum([^A-Za-z0-9_]|$)|alter[ \t]+table|" \
               "(create|drop)[ \t]+(table|index|unique[ \t]+index|view|trigger)|" \
               "(begin|commit|rollback)[ \t]+transaction|savepoint[ \t])"
