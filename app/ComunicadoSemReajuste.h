@@ -2,8 +2,8 @@
 // The yearly no-adjustment communication on the data module: an operator's
 // years, the latest year of all, adding a year, replacing a year's contracts,
 // and the untransmitted year about to be checked or written. The entry page,
-// its validation page and the submission writer share these; none of them
-// builds these statements itself.
+// its validation page and the submission writer share these; the statements
+// are the data module's, none of them builds one itself.
 #include "platform/rtl/DateTime.h"
 
 #include <QString>

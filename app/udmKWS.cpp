@@ -1,5 +1,6 @@
 #include "app/udmKWS.h"
 
+#include "app/UtilKWS.h"
 #include "platform/db/Collation.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
@@ -1159,4 +1160,324 @@ void TdmKWS::cdsItemDespReajBeforePost(TDataSet& dataSet)
             Abort();
         }
     }
+}
+
+// ---- communication numbers --------------------------------------------------------
+
+int TdmKWS::ProximaSequenciaComunicado(const QString& codigo, TDateTime data) const
+{
+    TStatement q(*adoconKWS, QStringLiteral("SELECT MAX(SEQ_COMUNICADO) FROM TB_COMUNICADO\n"
+                                            "WHERE NR_REGS_OPER = ? AND DT_INIC_VIGN = ?"));
+    q.Bind({codigo, DateToIso(std::floor(data))});
+    const int proxima = q.Step() && !q.IsNull(0) ? int(q.Int(0)) + 1 : 1;
+    q.Reset();
+    return proxima;
+}
+
+int TdmKWS::MaiorSequenciaReajuste(const QString& codigo, TDateTime data, int sequencia, int plano) const
+{
+    TStatement q(*adoconKWS, QStringLiteral("SELECT MAX(SEQ_REAJUSTE) FROM TB_REAJUSTE\n"
+                                            "WHERE SEQ_PLANO = ? AND NR_REGS_OPER = ? AND DT_INIC_VIGN = ?\n"
+                                            "AND SEQ_COMUNICADO = ?"));
+    q.Bind({plano, codigo, DateToIso(std::floor(data)), sequencia});
+    const int maior = q.Step() && !q.IsNull(0) ? int(q.Int(0)) : 0;
+    q.Reset();
+    return maior;
+}
+
+void TdmKWS::IncluiComunicado(const QString& codigo, TDateTime data, int sequencia, const QString& versao)
+{
+    TStatement(*adoconKWS, QStringLiteral("INSERT INTO TB_COMUNICADO (NR_REGS_OPER, DT_INIC_VIGN, SEQ_COMUNICADO, "
+                                          "IN_TRANSMITIDO, VERSAO_KVD) VALUES (?, ?, ?, 0, ?)"))
+        .Run(codigo, DateToIso(std::floor(data)), sequencia, versao);
+}
+
+// ---- operators and plans ------------------------------------------------------------
+
+void TdmKWS::GravaOperadoraArquivo(const QString& codigo, const QString& cnpj, const QString& razao)
+{
+    const int alteradas =
+        TStatement(*adoconKWS,
+                   QStringLiteral("UPDATE TB_OPERADORA SET CD_CNPJ_OPER = ?, NM_RAZAO_SOCIAL = ? WHERE NR_REGS_OPER = ?"))
+            .Run(cnpj, razao, codigo);
+    if (alteradas == 0)
+        TStatement(*adoconKWS, QStringLiteral("INSERT INTO TB_OPERADORA (NR_REGS_OPER, CD_CNPJ_OPER, NM_RAZAO_SOCIAL) "
+                                              "VALUES (?, ?, ?)"))
+            .Run(codigo, cnpj, razao);
+}
+
+int TdmKWS::ProximoNumeroPlano()
+{
+    // The shared query keeps the statement it was made with.
+    TQuery& maior = *qryMaiorNumPlano;
+    maior.Close();
+    maior.Open();
+    const int proximo = maior.FieldByName(QStringLiteral("MAX_SEQ_PLANO")).AsInteger() + 1;
+    maior.Close();
+    return proximo;
+}
+
+void TdmKWS::IncluiPlano(const QString& codigo, int plano, const QString& registro, const QString& nome)
+{
+    TStatement(*adoconKWS, QStringLiteral("INSERT INTO TB_PLANO_REAJUSTE (NR_REGS_OPER, SEQ_PLANO, NR_REG_PLANO, "
+                                          "NM_PLANO) VALUES (?, ?, ?, ?)"))
+        .Run(codigo, plano, registro, nome);
+}
+
+void TdmKWS::RenomeiaPlano(const QString& codigo, int plano, const QString& nome)
+{
+    TStatement(*adoconKWS,
+               QStringLiteral("UPDATE TB_PLANO_REAJUSTE SET NM_PLANO = ? WHERE NR_REGS_OPER = ? AND SEQ_PLANO = ?"))
+        .Run(nome, codigo, plano);
+}
+
+TdmKWS::TPlanosImportacao TdmKWS::PlanosImportacao(const QString& codigo)
+{
+    return TPlanosImportacao(*this, codigo);
+}
+
+TdmKWS::TPlanosImportacao::TPlanosImportacao(TdmKWS& dm, const QString& codigo) : dm_(&dm), codigo_(codigo)
+{
+    TStatement q(*dm.adoconKWS, QStringLiteral("SELECT SEQ_PLANO, NR_REG_PLANO, NM_PLANO FROM TB_PLANO_REAJUSTE\n"
+                                               "WHERE NR_REGS_OPER = ? ORDER BY SEQ_PLANO"));
+    q.Bind({codigo});
+    while (q.Step()) {
+        const int seq = int(q.Int(0));
+        const QString chave = UtilKWS::ChavePlano(q.Text(1), TrimRight(q.Text(2)));
+        if (!planos_.contains(chave))
+            planos_.insert(chave, seq);
+        if (!q.IsNull(2))
+            nomes_.insert(seq, q.Text(2));
+    }
+}
+
+std::optional<int> TdmKWS::TPlanosImportacao::Localiza(const QString& registro, const QString& nome) const
+{
+    const auto plano = planos_.constFind(UtilKWS::ChavePlano(registro, TrimRight(nome)));
+    if (plano == planos_.cend())
+        return std::nullopt;
+    return *plano;
+}
+
+int TdmKWS::TPlanosImportacao::Inclui(const QString& registro, const QString& nome)
+{
+    if (maior_ < 0)
+        maior_ = dm_->ProximoNumeroPlano() - 1;
+    const int plano = maior_ + 1;
+    dm_->IncluiPlano(codigo_, plano, registro, nome);
+    maior_ = plano;
+    planos_.insert(UtilKWS::ChavePlano(registro, TrimRight(nome)), plano);
+    nomes_.insert(plano, nome);
+    return plano;
+}
+
+void TdmKWS::TPlanosImportacao::Renomeia(int plano, const QString& nome)
+{
+    const auto atual = nomes_.constFind(plano);
+    if (atual != nomes_.cend() && *atual == nome)
+        return;
+    dm_->RenomeiaPlano(codigo_, plano, nome);
+    nomes_.insert(plano, nome);
+}
+
+// ---- contracts ------------------------------------------------------------------------
+
+bool TdmKWS::ExisteContrato(const QString& codigo, int plano, const QString& contrato) const
+{
+    TStatement q(*adoconKWS, QStringLiteral("SELECT NR_CONTRATO FROM TB_CONTRATO_REAJUSTE\n"
+                                            "WHERE NR_REGS_OPER = ? AND SEQ_PLANO = ? AND NR_CONTRATO = ?"));
+    q.Bind({codigo, plano, contrato});
+    const bool existe = q.Step();
+    q.Reset();
+    return existe;
+}
+
+void TdmKWS::IncluiContrato(const QString& codigo, int plano, const QString& contrato)
+{
+    TStatement(*adoconKWS, QStringLiteral("INSERT INTO TB_CONTRATO_REAJUSTE (NR_REGS_OPER, SEQ_PLANO, NR_CONTRATO) "
+                                          "VALUES (?, ?, ?)"))
+        .Run(codigo, plano, contrato);
+}
+
+void TdmKWS::AbreContratosPlano(const QString& codigo, int plano)
+{
+    TQuery* q = qryContrato;
+    Monta(q, {"SELECT *", "FROM TB_CONTRATO_REAJUSTE", "WHERE NR_REGS_OPER = :NR_REGS_OPER", "AND SEQ_PLANO = :SEQ_PLANO",
+              "ORDER BY NR_CONTRATO"});
+    q->ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(codigo);
+    q->ParamByName(QStringLiteral("SEQ_PLANO")).SetAsInteger(plano);
+    q->Open();
+}
+
+int TdmKWS::QuantidadeReajustesContrato(const QString& codigo, int plano, const QString& contrato) const
+{
+    const std::unique_ptr<TQuery> q(NovaConsulta(QStringLiteral("qryQtdReajuste"), nullptr));
+    Monta(q.get(), {"SELECT COUNT (*) AS QTD FROM TB_REAJUSTE", "WHERE  SEQ_PLANO =  :SEQ_PLANO",
+                    "AND NR_REGS_OPER = :NR_REGS_OPER", "AND NR_CONTRATO = :NR_CONTRATO"});
+    q->ParamByName(QStringLiteral("SEQ_PLANO")).SetAsInteger(plano);
+    q->ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(codigo);
+    q->ParamByName(QStringLiteral("NR_CONTRATO")).SetAsString(contrato);
+    q->Open();
+    return q->FieldByName(QStringLiteral("QTD")).AsInteger();
+}
+
+void TdmKWS::RenomeiaContrato(const QString& codigo, int plano, const QString& anterior, const QString& novo)
+{
+    TQuery* q = qryAlteraContrato;
+    const auto executa = [&](std::initializer_list<const char*> linhas) {
+        Monta(q, linhas);
+        TParams& params = q->Params();
+        if (TParam* p = params.FindParam(QStringLiteral("SEQ_PLANO")))
+            p->SetAsInteger(plano);
+        if (TParam* p = params.FindParam(QStringLiteral("NR_REGS_OPER")))
+            p->SetAsString(codigo);
+        if (TParam* p = params.FindParam(QStringLiteral("ANTERIOR")))
+            p->SetAsString(anterior);
+        if (TParam* p = params.FindParam(QStringLiteral("NOVO")))
+            p->SetAsString(novo);
+        q->ExecSQL();
+    };
+    executa({"INSERT INTO TB_CONTRATO_REAJUSTE (SEQ_PLANO, NR_REGS_OPER, NR_CONTRATO)",
+             "VALUES (:SEQ_PLANO, :NR_REGS_OPER, :NOVO)"});
+    // Only the communications of this operator whose adjustments hold the
+    // contract are sent again.
+    executa({"UPDATE TB_COMUNICADO", "SET IN_TRANSMITIDO = 0", "WHERE  NR_REGS_OPER = :NR_REGS_OPER", "AND EXISTS",
+             "       (SELECT 1", "        FROM TB_REAJUSTE R", "        WHERE  R.NR_REGS_OPER = TB_COMUNICADO.NR_REGS_OPER",
+             "        AND R.DT_INIC_VIGN = TB_COMUNICADO.DT_INIC_VIGN",
+             "        AND R.SEQ_COMUNICADO = TB_COMUNICADO.SEQ_COMUNICADO", "        AND R.SEQ_PLANO = :SEQ_PLANO",
+             "        AND R.NR_CONTRATO = :ANTERIOR)"});
+    executa({"UPDATE TB_REAJUSTE", "SET NR_CONTRATO = :NOVO", "WHERE  SEQ_PLANO =  :SEQ_PLANO",
+             "AND NR_REGS_OPER = :NR_REGS_OPER", "AND NR_CONTRATO = :ANTERIOR"});
+    executa({"DELETE FROM TB_CONTRATO_REAJUSTE", "WHERE  SEQ_PLANO =  :SEQ_PLANO", "AND NR_REGS_OPER = :NR_REGS_OPER",
+             "AND NR_CONTRATO = :ANTERIOR"});
+}
+
+// ---- the transmitted flag -----------------------------------------------------------
+
+void TdmKWS::AbreTxComunicado(const QString& codigo, TDateTime data, int sequencia)
+{
+    AbreComunicadoNaoTransmitido(*qryTxComunicado, codigo, data, sequencia);
+}
+
+bool TdmKWS::AbreTxAnoSemReajuste(const QString& codigo, TDateTime data)
+{
+    return AbreAnoNaoTransmitido(*qryTxComunicado, codigo, data);
+}
+
+TdmKWS::TSituacaoAno TdmKWS::SituacaoAnoSemReajuste(const QString& codigo, TDateTime data) const
+{
+    TStatement q(*adoconKWS, QStringLiteral("SELECT IN_TRANSMITIDO FROM TB_COMUNICADO_SEM_REAJUSTE\n"
+                                            "WHERE NR_REGS_OPER = ? AND DT_INIC_VIGN = ?"));
+    q.Bind({codigo, DateToIso(std::floor(data))});
+    TSituacaoAno situacao;
+    situacao.existe = q.Step();
+    situacao.transmitido = situacao.existe && !q.IsNull(0) && q.Int(0) != 0;
+    q.Reset();
+    return situacao;
+}
+
+void TdmKWS::ReabreAnoSemReajuste(const QString& codigo, TDateTime data)
+{
+    TStatement(*adoconKWS, QStringLiteral("UPDATE TB_COMUNICADO_SEM_REAJUSTE SET IN_TRANSMITIDO = 0 "
+                                          "WHERE NR_REGS_OPER = ? AND DT_INIC_VIGN = ?"))
+        .Run(codigo, DateToIso(std::floor(data)));
+}
+
+// ---- the no-adjustment years ----------------------------------------------------------
+
+void TdmKWS::AbreAnosSemReajuste(const QString& codigo, bool soNaoTransmitidos)
+{
+    TQuery* q = qrySelPeriodoSemReajuste;
+    Monta(q, {"SELECT DT_INIC_VIGN, IN_TRANSMITIDO", "FROM TB_COMUNICADO_SEM_REAJUSTE", "WHERE NR_REGS_OPER = :NR_REGS_OPER"});
+    if (soNaoTransmitidos)
+        q->SQL() << QStringLiteral("AND IN_TRANSMITIDO = :NAO_TRANSMITIDO");
+    q->SQL() << QStringLiteral("ORDER BY DT_INIC_VIGN");
+    q->ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(codigo);
+    if (soNaoTransmitidos)
+        q->ParamByName(QStringLiteral("NAO_TRANSMITIDO")).SetAsBoolean(false);
+    q->Open();
+}
+
+void TdmKWS::AbreUltimoAnoSemReajuste()
+{
+    TQuery* q = qryUltimaVignSemReajuste;
+    Monta(q, {"SELECT MAX (DT_INIC_VIGN) AS DT_VIGN", "FROM TB_COMUNICADO_SEM_REAJUSTE"});
+    q->Open();
+}
+
+void TdmKWS::IncluiAnoSemReajuste(const QString& codigo, TDateTime data)
+{
+    TStatement(*adoconKWS, QStringLiteral("INSERT INTO TB_COMUNICADO_SEM_REAJUSTE (NR_REGS_OPER, DT_INIC_VIGN, "
+                                          "IN_TRANSMITIDO) VALUES (?, ?, 0)"))
+        .Run(codigo, DateToIso(std::floor(data)));
+}
+
+void TdmKWS::ExcluiSemReajustesAno(const QString& codigo, TDateTime data)
+{
+    TStatement(*adoconKWS, QStringLiteral("DELETE FROM TB_SEM_REAJUSTE WHERE NR_REGS_OPER = ? AND DT_INIC_VIGN = ?"))
+        .Run(codigo, DateToIso(std::floor(data)));
+}
+
+bool TdmKWS::ExisteSemReajuste(const QString& codigo, TDateTime data, int plano, const QString& contrato) const
+{
+    TStatement q(*adoconKWS, QStringLiteral("SELECT NR_CONTRATO FROM TB_SEM_REAJUSTE WHERE NR_REGS_OPER = ? AND "
+                                            "DT_INIC_VIGN = ? AND SEQ_PLANO = ? AND NR_CONTRATO = ?"));
+    q.Bind({codigo, DateToIso(std::floor(data)), plano, contrato});
+    const bool existe = q.Step();
+    q.Reset();
+    return existe;
+}
+
+void TdmKWS::IncluiSemReajuste(const QString& codigo, TDateTime data, int plano, const QString& contrato,
+                               int patrocinio, int beneficiarios)
+{
+    TStatement(*adoconKWS, QStringLiteral("INSERT INTO TB_SEM_REAJUSTE (NR_REGS_OPER, DT_INIC_VIGN, SEQ_PLANO, "
+                                          "NR_CONTRATO, IN_PATR, NR_BENE) VALUES (?, ?, ?, ?, ?, ?)"))
+        .Run(codigo, DateToIso(std::floor(data)), plano, contrato, patrocinio, beneficiarios);
+}
+
+void TdmKWS::AlteraSemReajuste(const QString& codigo, TDateTime data, int plano, const QString& contrato,
+                               int patrocinio, int beneficiarios)
+{
+    TStatement(*adoconKWS, QStringLiteral("UPDATE TB_SEM_REAJUSTE SET IN_PATR = ?, NR_BENE = ? WHERE NR_REGS_OPER = ? "
+                                          "AND DT_INIC_VIGN = ? AND SEQ_PLANO = ? AND NR_CONTRATO = ?"))
+        .Run(patrocinio, beneficiarios, codigo, DateToIso(std::floor(data)), plano, contrato);
+}
+
+// ---- reference lists ------------------------------------------------------------------
+
+QSet<int> TdmKWS::LeMotivosReajuste() const
+{
+    const std::unique_ptr<TQuery> q(NovaConsulta(QStringLiteral("qryValidaMotivo"), nullptr));
+    q->SQL() << QStringLiteral("SELECT CD_MOTIVO_REAJUSTE FROM TA_MOTIVO_REAJUSTE");
+    q->Open();
+    QSet<int> motivos;
+    for (q->First(); !q->Eof(); q->Next()) {
+        const TField& f = q->FieldByName(QStringLiteral("CD_MOTIVO_REAJUSTE"));
+        if (!f.IsNull())
+            motivos.insert(f.AsInteger());
+    }
+    return motivos;
+}
+
+// ---- the import's rows ----------------------------------------------------------------
+
+TStatement TdmKWS::PreparaInclusaoReajusteImportado() const
+{
+    return TStatement(
+        *adoconKWS,
+        QStringLiteral("INSERT INTO TB_REAJUSTE (NR_REGS_OPER, DT_INIC_VIGN, SEQ_PLANO, NR_CONTRATO, DT_INIC_ANLS, "
+                       "DT_FIM_ANLS, DT_INIC_APLIC_REAJ, DT_FIM_APLIC_REAJ, IN_PATR, NR_BENE, PC_REAJ, TX_JUST_TECN, "
+                       "SEQ_REAJUSTE, SEQ_COMUNICADO, SG_UF_CONTRATO_REAJ, CD_UF_CONTRATO_MAJO, CD_MOTIVO_REAJUSTE, "
+                       "LG_REAJUSTE_LINEAR, LG_INT_FRANQ_COPART, PC_REAJ_COPART_FRANQ, CD_PLANO_OPER) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+}
+
+TStatement TdmKWS::PreparaInclusaoItemImportado() const
+{
+    return TStatement(*adoconKWS, QStringLiteral("INSERT INTO TB_ITEM_DESP_REAJUSTE (NR_REGS_OPER, DT_INIC_VIGN, "
+                                                 "SEQ_COMUNICADO, SEQ_PLANO, SEQ_REAJUSTE, CD_ITEM_DESP_ASST, "
+                                                 "VL_FRANQUIA_ITEM_ANTES, VL_FRANQUIA_ITEM_APOS, "
+                                                 "PC_FRANQUIA_ITEM_ANTES, PC_FRANQUIA_ITEM_APOS, TX_OBSERVACAO) "
+                                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
 }

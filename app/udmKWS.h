@@ -4,8 +4,11 @@
 // sequence, the posting rules of the franchise items and the storing of a
 // pending transmitter protocol. It also holds the program-wide state of a run.
 //
-// Every operation closes its dataset, rebuilds its statement and binds the
-// values it is given; the last caller's statement stays until the next one.
+// Every operation on a shared dataset closes it, rebuilds its statement and
+// binds the values it is given; the last caller's statement stays until the
+// next one. The operations that only read a value or write rows run a
+// statement of their own. Every statement on the program's tables is one of
+// the functions here (scripts/check_sql.sh finds any elsewhere).
 #include "app/LeitorProtocolo.h"
 #include "platform/db/ClientDataSet.h"
 #include "platform/db/Connection.h"
@@ -15,11 +18,13 @@
 #include "platform/db/Table.h"
 #include "platform/rtl/DateTime.h"
 
+#include <QHash>
 #include <QObject>
 #include <QSet>
 #include <QString>
 #include <array>
 #include <memory>
+#include <optional>
 
 class QComboBox;
 
@@ -209,6 +214,90 @@ public:
     // telling the developer, for any other word.
     bool CriaCampo(const QString& campo, const QString& tabela, int tamanho, const QString& tipo);
 
+    // ---- communication numbers ----------------------------------------------------
+    // The operator's next communication sequence on that date, over both
+    // layouts (the key spans them): the highest stored + 1, 1 when none.
+    [[nodiscard]] int ProximaSequenciaComunicado(const QString& codigo, TDateTime data) const;
+    // The highest adjustment sequence of one plan in one communication; 0 when none.
+    [[nodiscard]] int MaiorSequenciaReajuste(const QString& codigo, TDateTime data, int sequencia, int plano) const;
+    // Adds a communication of this program's layout, untransmitted.
+    void IncluiComunicado(const QString& codigo, TDateTime data, int sequencia, const QString& versao);
+
+    // ---- operators and plans ------------------------------------------------------
+    // The operator as a file names it: its CNPJ and company name replaced, the
+    // operator added when it is not there.
+    void GravaOperadoraArquivo(const QString& codigo, const QString& cnpj, const QString& razao);
+    // The next plan number, numbered across the whole database whatever the
+    // operator: qryMaiorNumPlano's highest + 1.
+    [[nodiscard]] int ProximoNumeroPlano();
+    void IncluiPlano(const QString& codigo, int plano, const QString& registro, const QString& nome);
+    void RenomeiaPlano(const QString& codigo, int plano, const QString& nome);
+    // The operator's plans as the two imports find them (TPlanosImportacao).
+    class TPlanosImportacao;
+    [[nodiscard]] TPlanosImportacao PlanosImportacao(const QString& codigo);
+
+    // ---- contracts ----------------------------------------------------------------
+    [[nodiscard]] bool ExisteContrato(const QString& codigo, int plano, const QString& contrato) const;
+    void IncluiContrato(const QString& codigo, int plano, const QString& contrato);
+    // The operator's contracts of one plan, in number order, in qryContrato.
+    void AbreContratosPlano(const QString& codigo, int plano);
+    // How many adjustment rows of any communication hold the contract.
+    [[nodiscard]] int QuantidadeReajustesContrato(const QString& codigo, int plano, const QString& contrato) const;
+    // The contract renamed everywhere (its row, the adjustments that hold it),
+    // and the communications that hold it to be sent again; the caller's
+    // transaction holds the four statements together.
+    void RenomeiaContrato(const QString& codigo, int plano, const QString& anterior, const QString& novo);
+
+    // ---- the transmitted flag -----------------------------------------------------
+    // Opens qryTxComunicado on a communication of the current layout not
+    // transmitted yet, for MarcaTransmitido (the adjustment writer's).
+    void AbreTxComunicado(const QString& codigo, TDateTime data, int sequencia);
+    // Opens qryTxComunicado on a no-adjustment year not transmitted yet (the
+    // no-adjustment writer's); true when it is there.
+    bool AbreTxAnoSemReajuste(const QString& codigo, TDateTime data);
+    // Whether the no-adjustment year is stored, and whether it was transmitted.
+    struct TSituacaoAno {
+        bool existe = false;
+        bool transmitido = false;
+    };
+    [[nodiscard]] TSituacaoAno SituacaoAnoSemReajuste(const QString& codigo, TDateTime data) const;
+    void ReabreAnoSemReajuste(const QString& codigo, TDateTime data);
+
+    // ---- the no-adjustment years ----------------------------------------------------
+    // Opens qrySelPeriodoSemReajuste on the operator's years in date order
+    // (only the untransmitted ones when asked).
+    void AbreAnosSemReajuste(const QString& codigo, bool soNaoTransmitidos);
+    // Opens qryUltimaVignSemReajuste on the latest year of every operator.
+    void AbreUltimoAnoSemReajuste();
+    // Adds the operator's year, untransmitted.
+    void IncluiAnoSemReajuste(const QString& codigo, TDateTime data);
+    void ExcluiSemReajustesAno(const QString& codigo, TDateTime data);
+    [[nodiscard]] bool ExisteSemReajuste(const QString& codigo, TDateTime data, int plano,
+                                         const QString& contrato) const;
+    void IncluiSemReajuste(const QString& codigo, TDateTime data, int plano, const QString& contrato, int patrocinio,
+                           int beneficiarios);
+    void AlteraSemReajuste(const QString& codigo, TDateTime data, int plano, const QString& contrato, int patrocinio,
+                           int beneficiarios);
+
+    // ---- reference lists ----------------------------------------------------------
+    // The adjustment reason codes of TA_MOTIVO_REAJUSTE (null ones left out),
+    // read in a dataset of the caller's own.
+    [[nodiscard]] QSet<int> LeMotivosReajuste() const;
+
+    // ---- the import's rows --------------------------------------------------------
+    // Prepared once per import and run for each row, in this order of values:
+    // NR_REGS_OPER, DT_INIC_VIGN, SEQ_PLANO, NR_CONTRATO, DT_INIC_ANLS,
+    // DT_FIM_ANLS, DT_INIC_APLIC_REAJ, DT_FIM_APLIC_REAJ, IN_PATR, NR_BENE,
+    // PC_REAJ, TX_JUST_TECN, SEQ_REAJUSTE, SEQ_COMUNICADO, SG_UF_CONTRATO_REAJ,
+    // CD_UF_CONTRATO_MAJO, CD_MOTIVO_REAJUSTE, LG_REAJUSTE_LINEAR,
+    // LG_INT_FRANQ_COPART, PC_REAJ_COPART_FRANQ, CD_PLANO_OPER.
+    [[nodiscard]] TStatement PreparaInclusaoReajusteImportado() const;
+    // The same for the items: NR_REGS_OPER, DT_INIC_VIGN, SEQ_COMUNICADO,
+    // SEQ_PLANO, SEQ_REAJUSTE, CD_ITEM_DESP_ASST, VL_FRANQUIA_ITEM_ANTES,
+    // VL_FRANQUIA_ITEM_APOS, PC_FRANQUIA_ITEM_ANTES, PC_FRANQUIA_ITEM_APOS,
+    // TX_OBSERVACAO.
+    [[nodiscard]] TStatement PreparaInclusaoItemImportado() const;
+
 private:
     // Display formats and text handlers of the item fields (after each open).
     void cdsItemDespReajAfterOpen(TDataSet& dataSet);
@@ -239,6 +328,30 @@ public:
 
 private:
     std::unique_ptr<TQuery> juncao_;
+};
+
+// The plans of one operator as both imports find them: by
+// UtilKWS::ChavePlano of registration and name (the stored name without its
+// trailing blanks, as a fixed-width field gives it), the first by sequence
+// when two share a key. A plan included or renamed through it is found so at
+// once; new plans are numbered from the database's highest on.
+class TdmKWS::TPlanosImportacao {
+public:
+    TPlanosImportacao(TdmKWS& dm, const QString& codigo);
+
+    // The plan's sequence; none when the operator has no plan by that key.
+    [[nodiscard]] std::optional<int> Localiza(const QString& registro, const QString& nome) const;
+    // Adds the plan under the next number and returns it.
+    int Inclui(const QString& registro, const QString& nome);
+    // Gives the plan the name; one that has it already is left alone.
+    void Renomeia(int plano, const QString& nome);
+
+private:
+    TdmKWS* dm_;
+    QString codigo_;
+    QHash<QString, int> planos_;
+    QHash<int, QString> nomes_;  // each plan's name as it stands
+    int maior_ = -1;             // the highest plan number, once read
 };
 
 // ---- the program-wide state of a run ---------------------------------------------

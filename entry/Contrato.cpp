@@ -85,78 +85,17 @@ int TfrmContrato::Execute(int modo)
 
 int TfrmContrato::QuantidadeReajustes(int plano, const QString& operadora, const QString& contrato)
 {
-    TQuery& q = *dmKWS->qryQtdReajuste;
-    q.Close();
-    q.SQL().clear();
-    q.SQL() << QStringLiteral("SELECT COUNT (*) AS QTD FROM TB_REAJUSTE")
-            << QStringLiteral("WHERE  SEQ_PLANO =  :SEQ_PLANO") << QStringLiteral("AND NR_REGS_OPER = :NR_REGS_OPER")
-            << QStringLiteral("AND NR_CONTRATO = :NR_CONTRATO");
-    q.ParamByName(kPlano).SetAsInteger(plano);
-    q.ParamByName(kOperadora).SetAsString(operadora);
-    q.ParamByName(kContrato).SetAsString(contrato);
-    q.Open();
-    const int quantidade = q.FieldByName(QStringLiteral("QTD")).AsInteger();
-    q.Close();
-    return quantidade;
+    return dmKWS->QuantidadeReajustesContrato(operadora, plano, contrato);
 }
 
 bool TfrmContrato::ContratoExiste(int plano, const QString& operadora, const QString& contrato)
 {
-    TQuery q;
-    q.setObjectName(QStringLiteral("qryExisteContrato"));
-    q.SetConnection(dmKWS->adoconKWS);
-    q.SQL() << QStringLiteral("SELECT NR_CONTRATO FROM TB_CONTRATO_REAJUSTE")
-            << QStringLiteral("WHERE SEQ_PLANO = :SEQ_PLANO AND NR_REGS_OPER = :NR_REGS_OPER")
-            << QStringLiteral("AND NR_CONTRATO = :NR_CONTRATO");
-    q.ParamByName(kPlano).SetAsInteger(plano);
-    q.ParamByName(kOperadora).SetAsString(operadora);
-    q.ParamByName(kContrato).SetAsString(contrato);
-    q.Open();
-    const bool existe = !q.IsEmpty();
-    q.Close();
-    return existe;
-}
-
-void TfrmContrato::Executa(const QStringList& linhas, int plano, const QString& operadora, const QString& novo)
-{
-    TQuery& q = *dmKWS->qryAlteraContrato;
-    q.Close();
-    q.SQL() = linhas;
-    TParams& params = q.Params();
-    if (TParam* p = params.FindParam(kPlano))
-        p->SetAsInteger(plano);
-    if (TParam* p = params.FindParam(kOperadora))
-        p->SetAsString(operadora);
-    if (TParam* p = params.FindParam(QStringLiteral("ANTERIOR")))
-        p->SetAsString(contratoAnterior_);
-    if (TParam* p = params.FindParam(QStringLiteral("NOVO")))
-        p->SetAsString(novo);
-    q.ExecSQL();
+    return dmKWS->ExisteContrato(operadora, plano, contrato);
 }
 
 void TfrmContrato::RenomeiaEmCascata(int plano, const QString& operadora, const QString& novo)
 {
-    Executa({QStringLiteral("INSERT INTO TB_CONTRATO_REAJUSTE (SEQ_PLANO, NR_REGS_OPER, NR_CONTRATO)"),
-             QStringLiteral("VALUES (:SEQ_PLANO, :NR_REGS_OPER, :NOVO)")},
-            plano, operadora, novo);
-    // Only the communications of this operator whose adjustments hold the
-    // contract are sent again.
-    Executa({QStringLiteral("UPDATE TB_COMUNICADO"), QStringLiteral("SET IN_TRANSMITIDO = 0"),
-             QStringLiteral("WHERE  NR_REGS_OPER = :NR_REGS_OPER"), QStringLiteral("AND EXISTS"),
-             QStringLiteral("       (SELECT 1"), QStringLiteral("        FROM TB_REAJUSTE R"),
-             QStringLiteral("        WHERE  R.NR_REGS_OPER = TB_COMUNICADO.NR_REGS_OPER"),
-             QStringLiteral("        AND R.DT_INIC_VIGN = TB_COMUNICADO.DT_INIC_VIGN"),
-             QStringLiteral("        AND R.SEQ_COMUNICADO = TB_COMUNICADO.SEQ_COMUNICADO"),
-             QStringLiteral("        AND R.SEQ_PLANO = :SEQ_PLANO"),
-             QStringLiteral("        AND R.NR_CONTRATO = :ANTERIOR)")},
-            plano, operadora, novo);
-    Executa({QStringLiteral("UPDATE TB_REAJUSTE"), QStringLiteral("SET NR_CONTRATO = :NOVO"),
-             QStringLiteral("WHERE  SEQ_PLANO =  :SEQ_PLANO"), QStringLiteral("AND NR_REGS_OPER = :NR_REGS_OPER"),
-             QStringLiteral("AND NR_CONTRATO = :ANTERIOR")},
-            plano, operadora, novo);
-    Executa({QStringLiteral("DELETE FROM TB_CONTRATO_REAJUSTE"), QStringLiteral("WHERE  SEQ_PLANO =  :SEQ_PLANO"),
-             QStringLiteral("AND NR_REGS_OPER = :NR_REGS_OPER"), QStringLiteral("AND NR_CONTRATO = :ANTERIOR")},
-            plano, operadora, novo);
+    dmKWS->RenomeiaContrato(operadora, plano, contratoAnterior_, novo);
 }
 
 void TfrmContrato::btnConfirmaClick(QObject*)

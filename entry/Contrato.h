@@ -44,8 +44,6 @@ private:
     bool ContratoExiste(int plano, const QString& operadora, const QString& contrato);
     // Writes the rename of a contract used by adjustment rows.
     void RenomeiaEmCascata(int plano, const QString& operadora, const QString& novo);
-    // Runs one statement of qryAlteraContrato with the contract's key bound.
-    void Executa(const QStringList& linhas, int plano, const QString& operadora, const QString& novo);
 
     int modo_ = 0;
     QString contratoAnterior_;

@@ -194,15 +194,8 @@ void TfrmDadosSemReajuste::PreencheContratos(const QString& contrato)
     // Shown through the field's mask; the caller receives the bare digits.
     if (PosicionaPlano())
         dbeRegistro->setText(dmKWS->qryPlano->FieldByName(QStringLiteral("NR_REG_PLANO")).DisplayText());
+    dmKWS->AbreContratosPlano(OperadoraAtual(), plano);
     TQuery* q = dmKWS->qryContrato;
-    q->Close();
-    q->SQL().clear();
-    q->SQL() << QStringLiteral("SELECT *") << QStringLiteral("FROM TB_CONTRATO_REAJUSTE")
-             << QStringLiteral("WHERE NR_REGS_OPER = :NR_REGS_OPER") << QStringLiteral("AND SEQ_PLANO = :SEQ_PLANO")
-             << QStringLiteral("ORDER BY NR_CONTRATO");
-    q->ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(OperadoraAtual());
-    q->ParamByName(QStringLiteral("SEQ_PLANO")).SetAsInteger(plano);
-    q->Open();
     for (q->First(); !q->Eof(); q->Next())
         dblContrato->addItem(q->FieldByName(QStringLiteral("NR_CONTRATO")).AsString());
     dblContrato->setCurrentIndex(dblContrato->findText(contrato, Qt::MatchExactly));

@@ -72,17 +72,7 @@ void MostraSequencia(QComboBox* combo, int sequencia)
 
 int ProximaSequenciaComunicado(const QString& codigo, double data)
 {
-    TQuery q;
-    q.SetConnection(dmKWS->adoconKWS);
-    q.SQL() << QStringLiteral("SELECT MAX(SEQ_COMUNICADO) AS ULTIMA") << QStringLiteral("FROM TB_COMUNICADO")
-            << QStringLiteral("WHERE NR_REGS_OPER = :NR_REGS_OPER") << QStringLiteral("AND DT_INIC_VIGN = :DT_INIC_VIGN");
-    q.ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(codigo);
-    q.ParamByName(QStringLiteral("DT_INIC_VIGN")).SetAsString(DateToIso(std::floor(data)));
-    q.Open();
-    const TField& ultima = q.FieldByName(QStringLiteral("ULTIMA"));
-    const int proxima = ultima.IsNull() ? 1 : ultima.AsInteger() + 1;
-    q.Close();
-    return proxima;
+    return dmKWS->ProximaSequenciaComunicado(codigo, data);
 }
 
 int IncluiPeriodo(TQuadroInclusao& quadro)

@@ -146,12 +146,8 @@ void TfrmPlano::Grava(const QString& nome, const QString& registro)
     };
     const auto grava = [&] {
         if (modo_ == 0) {
-            TQuery& maior = *dmKWS->qryMaiorNumPlano;
-            maior.Close();
-            maior.Open();
             // Numbered across the whole database, whatever the operator.
-            seq = maior.FieldByName(QStringLiteral("MAX_SEQ_PLANO")).AsInteger() + 1;
-            maior.Close();
+            seq = dmKWS->ProximoNumeroPlano();
             plano.Append();
             plano.FieldByName(QStringLiteral("SEQ_PLANO")).SetAsInteger(seq);
             plano.FieldByName(QStringLiteral("NR_REGS_OPER")).SetAsString(operadora);

@@ -61,7 +61,7 @@ void TfrmImportaSemReajuste::btnCriaClick()
     if (!dmKWS)
         return;
 
-    TLeitorSemReajuste leitor(*dmKWS->adoconKWS);
+    TLeitorSemReajuste leitor(*dmKWS);
     TLeitorSemReajuste::TResultado resultado;
     {
         BusyCursorGuard ocupado;

@@ -497,35 +497,6 @@ void TLeitorReajuste::Falha(const char* mensagem)
     erroArquivo_ = true;
 }
 
-namespace {
-
-// The rows of a reference list, read through the staging module's query of
-// look-ups; a null value matches nothing, as in a look-up of the query.
-template <class T>
-QSet<T> Lista(TdtmImportaReajuste& dtm, const QString& sql, const QString& campo)
-{
-    TQuery* modelo = dtm.qryValidaDados;
-    TQuery q;
-    q.setObjectName(modelo->objectName());
-    q.SetConnection(modelo->Connection());
-    q.SetSQL(sql);
-    q.Open();
-    QSet<T> r;
-    for (q.First(); !q.Eof(); q.Next()) {
-        const TField& f = q.FieldByName(campo);
-        if (f.IsNull())
-            continue;
-        if constexpr (std::is_same_v<T, int>)
-            r.insert(f.AsInteger());
-        else
-            r.insert(f.AsString());
-    }
-    q.Close();
-    return r;
-}
-
-}  // namespace
-
 bool TLeitorReajuste::ValidaUF(const QString& uf)
 {
     if (!ufs_)
@@ -536,8 +507,7 @@ bool TLeitorReajuste::ValidaUF(const QString& uf)
 bool TLeitorReajuste::ValidaMotivoReajuste(int codigo)
 {
     if (!motivos_)
-        motivos_ = Lista<int>(dtm_, QStringLiteral("SELECT CD_MOTIVO_REAJUSTE FROM TA_MOTIVO_REAJUSTE"),
-                              QStringLiteral("CD_MOTIVO_REAJUSTE"));
+        motivos_ = dm_.LeMotivosReajuste();
     return motivos_->contains(codigo);
 }
 
@@ -957,14 +927,7 @@ QString TLeitorReajuste::Justificativa() const
 void TLeitorReajuste::AtualizaOperadora()
 {
     const LinhaC1& h = cabecalho_;
-    TConnection& con = *dm_.adoconKWS;
-    const int alteradas =
-        con.Execute(QStringLiteral("UPDATE TB_OPERADORA SET CD_CNPJ_OPER = ?, NM_RAZAO_SOCIAL = ? WHERE NR_REGS_OPER = ?"),
-                    {h.cnpj, TrimRight(h.razao), h.registro});
-    if (alteradas == 0)
-        con.Execute(QStringLiteral("INSERT INTO TB_OPERADORA (NR_REGS_OPER, CD_CNPJ_OPER, NM_RAZAO_SOCIAL) "
-                                   "VALUES (?, ?, ?)"),
-                    {h.registro, h.cnpj, TrimRight(h.razao)});
+    dm_.GravaOperadoraArquivo(h.registro, h.cnpj, TrimRight(h.razao));
 }
 
 int TLeitorReajuste::ProximaSequencia()
@@ -980,17 +943,7 @@ int TLeitorReajuste::ProximaSequencia()
     dm.qryExisteComunicado->Close();
     // A communication of the other layout on the same date holds its
     // sequence too: the key spans both.
-    TQuery maior;
-    maior.SetConnection(dm.adoconKWS);
-    maior.SetSQL(QStringLiteral("SELECT MAX(SEQ_COMUNICADO) AS MAXSEQ FROM TB_COMUNICADO "
-                                "WHERE NR_REGS_OPER = :OPER AND DT_INIC_VIGN = :DATA"));
-    maior.ParamByName(QStringLiteral("OPER")).SetAsString(operadora);
-    maior.ParamByName(QStringLiteral("DATA")).SetAsString(Data(dataComunicado_));
-    maior.Open();
-    if (!maior.FieldByName(QStringLiteral("MAXSEQ")).IsNull())
-        sequencia = std::max(sequencia, maior.FieldByName(QStringLiteral("MAXSEQ")).AsInteger() + 1);
-    maior.Close();
-    return sequencia;
+    return std::max(sequencia, dm.ProximaSequenciaComunicado(operadora, dataComunicado_));
 }
 
 void TLeitorReajuste::GravaItens(TStatement& insereItem, const std::vector<TRegistroC4>& itens, int sequencia,
@@ -1033,52 +986,13 @@ bool TLeitorReajuste::GravaComunicado()
         sequencia_ = sequencia;
         transacao.Begin(con);
         AtualizaOperadora();
-        con.Execute(QStringLiteral("INSERT INTO TB_COMUNICADO (NR_REGS_OPER, DT_INIC_VIGN, SEQ_COMUNICADO, "
-                                   "IN_TRANSMITIDO, VERSAO_KVD) VALUES (?, ?, ?, 0, ?)"),
-                    {operadora, data, sequencia, Utilitarios::VersaoAplicativo()});
+        dm.IncluiComunicado(operadora, dataComunicado_, sequencia, Utilitarios::VersaoAplicativo());
 
         // The operator's plans, first by sequence when a key repeats.
-        QHash<QString, int> planos;
-        QHash<int, QString> nomes;  // each plan's name as it stands
-        {
-            TQuery q;
-            q.SetConnection(&con);
-            q.SetSQL(QStringLiteral("SELECT SEQ_PLANO, NR_REG_PLANO, NM_PLANO FROM TB_PLANO_REAJUSTE "
-                                    "WHERE NR_REGS_OPER = :OPER ORDER BY SEQ_PLANO"));
-            q.ParamByName(QStringLiteral("OPER")).SetAsString(operadora);
-            q.Open();
-            for (q.First(); !q.Eof(); q.Next()) {
-                const QString k = UtilKWS::ChavePlano(q.FieldByName(QStringLiteral("NR_REG_PLANO")).AsString(),
-                                                      q.FieldByName(QStringLiteral("NM_PLANO")).AsString());
-                const int seq = q.FieldByName(QStringLiteral("SEQ_PLANO")).AsInteger();
-                if (!planos.contains(k))
-                    planos.insert(k, seq);
-                if (!q.FieldByName(QStringLiteral("NM_PLANO")).IsNull())
-                    nomes.insert(seq, q.FieldByName(QStringLiteral("NM_PLANO")).AsString());
-            }
-            q.Close();
-        }
-        dm.qryMaiorNumPlano->Close();
-        dm.qryMaiorNumPlano->SetSQL(QStringLiteral("SELECT MAX(SEQ_PLANO) AS MAX_SEQ_PLANO FROM TB_PLANO_REAJUSTE"));
-        dm.qryMaiorNumPlano->Open();
-        int maiorPlano = dm.qryMaiorNumPlano->FieldByName(QStringLiteral("MAX_SEQ_PLANO")).AsInteger();
-        dm.qryMaiorNumPlano->Close();
-
+        TdmKWS::TPlanosImportacao planos = dm.PlanosImportacao(operadora);
         QHash<int, int> maiorReajuste;  // by plan, within this communication
-        TStatement insereReajuste(
-            con, QStringLiteral(
-                     "INSERT INTO TB_REAJUSTE (NR_REGS_OPER, DT_INIC_VIGN, SEQ_PLANO, NR_CONTRATO, DT_INIC_ANLS, "
-                     "DT_FIM_ANLS, DT_INIC_APLIC_REAJ, DT_FIM_APLIC_REAJ, IN_PATR, NR_BENE, PC_REAJ, TX_JUST_TECN, "
-                     "SEQ_REAJUSTE, SEQ_COMUNICADO, SG_UF_CONTRATO_REAJ, CD_UF_CONTRATO_MAJO, CD_MOTIVO_REAJUSTE, "
-                     "LG_REAJUSTE_LINEAR, LG_INT_FRANQ_COPART, PC_REAJ_COPART_FRANQ, CD_PLANO_OPER) "
-                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-        TStatement insereItem(con, QStringLiteral("INSERT INTO TB_ITEM_DESP_REAJUSTE (NR_REGS_OPER, DT_INIC_VIGN, "
-                                                  "SEQ_COMUNICADO, SEQ_PLANO, SEQ_REAJUSTE, CD_ITEM_DESP_ASST, "
-                                                  "VL_FRANQUIA_ITEM_ANTES, VL_FRANQUIA_ITEM_APOS, "
-                                                  "PC_FRANQUIA_ITEM_ANTES, PC_FRANQUIA_ITEM_APOS, TX_OBSERVACAO) "
-                                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-        TStatement atualizaPlano(con, QStringLiteral("UPDATE TB_PLANO_REAJUSTE SET NM_PLANO = ? "
-                                                     "WHERE NR_REGS_OPER = ? AND SEQ_PLANO = ?"));
+        TStatement insereReajuste = dm.PreparaInclusaoReajusteImportado();
+        TStatement insereItem = dm.PreparaInclusaoItemImportado();
         const std::vector<TRegistroC4> semItens;
         for (const Convertido& v : armazenados_) {
             if (erroContrato)
@@ -1092,30 +1006,21 @@ bool TLeitorReajuste::GravaComunicado()
             // codes match what was typed in the entry pages.
             const QString nrPlano = TrimRight(c2.registro);
             const QString nmPlano = TrimRight(c2.nome);
-            const QString k = UtilKWS::ChavePlano(nrPlano, nmPlano);
+            const std::optional<int> achado = planos.Localiza(nrPlano, nmPlano);
             int plano = 0;
-            if (!planos.contains(k)) {
+            if (!achado) {
                 try {
-                    plano = ++maiorPlano;
-                    con.Execute(QStringLiteral("INSERT INTO TB_PLANO_REAJUSTE (NR_REGS_OPER, SEQ_PLANO, NR_REG_PLANO, "
-                                               "NM_PLANO) VALUES (?, ?, ?, ?)"),
-                                {operadora, plano, nrPlano, nmPlano});
-                    planos.insert(k, plano);
-                    nomes.insert(plano, nmPlano);
+                    plano = planos.Inclui(nrPlano, nmPlano);
                 } catch (const Exception& e) {
                     erroContrato = true;
                     erros_.Inclui(Format(Txt("Erro na Inclusão do plano \"%s\" na Operadora. Mensagem: \"%s\""),
                                          {nrPlano, e.Message()}));
                 }
             } else {
-                plano = planos.value(k);
+                plano = *achado;
                 try {
                     // The plan takes the file's name; one that has it already is left alone.
-                    const auto nome = nomes.constFind(plano);
-                    if (nome == nomes.cend() || *nome != nmPlano) {
-                        atualizaPlano.Run(nmPlano, operadora, plano);
-                        nomes.insert(plano, nmPlano);
-                    }
+                    planos.Renomeia(plano, nmPlano);
                 } catch (const Exception& e) {
                     erroContrato = true;
                     erros_.Inclui(Format(Txt("Erro na Atualização do plano \"%s\" na Operadora. Mensagem: \"%s\""),
@@ -1129,21 +1034,7 @@ bool TLeitorReajuste::GravaComunicado()
             if (maiorReajuste.contains(plano)) {
                 reajuste = maiorReajuste.value(plano) + 1;
             } else {
-                TQuery* q = dtm_.qryMaxReaj;
-                q->Close();
-                q->SQL().clear();
-                q->SQL() << QStringLiteral("SELECT MAX(SEQ_REAJUSTE) AS MAXREAJ FROM TB_REAJUSTE")
-                         << QStringLiteral("WHERE SEQ_PLANO = :SEQ_PLANO AND ")
-                         << QStringLiteral("NR_REGS_OPER = :NR_REGS_OPER AND ")
-                         << QStringLiteral("DT_INIC_VIGN = :DT_INIC_VIGN AND ")
-                         << QStringLiteral("SEQ_COMUNICADO = :SEQ_COMUNICADO");
-                q->ParamByName(QStringLiteral("SEQ_PLANO")).SetAsInteger(plano);
-                q->ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(operadora);
-                q->ParamByName(QStringLiteral("DT_INIC_VIGN")).SetAsString(data);
-                q->ParamByName(QStringLiteral("SEQ_COMUNICADO")).SetAsInteger(sequencia);
-                q->Open();
-                reajuste = q->FieldByName(QStringLiteral("MAXREAJ")).AsInteger() + 1;
-                q->Close();
+                reajuste = dm.MaiorSequenciaReajuste(operadora, dataComunicado_, sequencia, plano) + 1;
             }
             maiorReajuste[plano] = reajuste;
 

@@ -2,7 +2,6 @@
 
 #include "import_validation/LinhasArquivo.h"
 #include "platform/db/Connection.h"
-#include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include "platform/rtl/Codec.h"
 #include "platform/rtl/Exceptions.h"
@@ -20,7 +19,6 @@ const QString kFormato1 =
     QStringLiteral("Erro ao processar o arquivo (1). Formato inválido! Operação não realizada.");
 const QString kFormato2 =
     QStringLiteral("Erro ao processar o arquivo (2). Formato inválido! Operação não realizada.");
-const QString kSemRegistro = QStringLiteral("999999999");
 
 // The field as the file has it; a short line gives what it holds.
 QString Campo(const QString& linha, int posicao, int largura)
@@ -54,7 +52,7 @@ QString DecodificaArquivo(const QByteArray& bytes)
 
 }  // namespace
 
-TLeitorSemReajuste::TLeitorSemReajuste(TConnection& conexao) : con_(conexao) {}
+TLeitorSemReajuste::TLeitorSemReajuste(TdmKWS& dm) : dm_(dm), con_(*dm.adoconKWS) {}
 
 TLeitorSemReajuste::TResultado TLeitorSemReajuste::Importa(const QString& arquivo)
 {
@@ -86,6 +84,7 @@ TLeitorSemReajuste::TResultado TLeitorSemReajuste::Importa(const QString& arquiv
     } catch (...) {
         r = TResultado::Falha;
     }
+    planos_.reset();
     if (r == TResultado::Falha)
         Mensagem(kFormato2, TTipoMensagem::Erro);
     else if (r == TResultado::Gravado)
@@ -110,34 +109,20 @@ TLeitorSemReajuste::TResultado TLeitorSemReajuste::Grava(const QString& texto, c
     const QString cnpj = Campo(cabecalho, 9, 14);
     const QString razao = TrimRight(Campo(cabecalho, 23, 60));
     const TDateTime data = StrToDate(QStringLiteral("01/01/") + Campo(cabecalho, 87, 4));
-    const QString dataIso = DateToIso(std::floor(data));
 
-    TStatement comunicado(con_, QStringLiteral("SELECT IN_TRANSMITIDO FROM TB_COMUNICADO_SEM_REAJUSTE "
-                                               "WHERE NR_REGS_OPER = ? AND DT_INIC_VIGN = ?"));
-    comunicado.Bind({operadora, dataIso});
-    const bool existe = comunicado.Step();
-    const bool transmitido = existe && !comunicado.IsNull(0) && comunicado.Int(0) != 0;
-    comunicado.Reset();
-    if (transmitido) {
+    const TdmKWS::TSituacaoAno ano = dm_.SituacaoAnoSemReajuste(operadora, data);
+    if (ano.transmitido) {
         Mensagem(QStringLiteral("Comunicado já transmitido,\rImportação não permitida!"), TTipoMensagem::Aviso);
         return TResultado::Interrompido;
     }
 
     // The file's operator need not be the current one.
-    TStatement operadoraExiste(con_, QStringLiteral("SELECT NR_REGS_OPER FROM TB_OPERADORA WHERE NR_REGS_OPER = ?"));
-    operadoraExiste.Bind({operadora});
-    const bool operadoraCadastrada = operadoraExiste.Step();
-    operadoraExiste.Reset();
-    if (!operadoraCadastrada)
-        TStatement(con_, QStringLiteral("INSERT INTO TB_OPERADORA (NR_REGS_OPER) VALUES (?)")).Run(operadora);
-    TStatement(con_, QStringLiteral("UPDATE TB_OPERADORA SET CD_CNPJ_OPER = ?, NM_RAZAO_SOCIAL = ? "
-                                    "WHERE NR_REGS_OPER = ?"))
-        .Run(cnpj, razao, operadora);
+    dm_.GravaOperadoraArquivo(operadora, cnpj, razao);
 
-    if (!existe)
-        TStatement(con_, QStringLiteral("INSERT INTO TB_COMUNICADO_SEM_REAJUSTE (NR_REGS_OPER, DT_INIC_VIGN, "
-                                        "IN_TRANSMITIDO) VALUES (?, ?, 0)"))
-            .Run(operadora, dataIso);
+    if (!ano.existe)
+        dm_.IncluiAnoSemReajuste(operadora, data);
+    data_ = data;
+    planos_.emplace(dm_.PlanosImportacao(operadora));
 
     bool ok = true;
     int ultimoTipo = 1;
@@ -153,7 +138,7 @@ TLeitorSemReajuste::TResultado TLeitorSemReajuste::Grava(const QString& texto, c
         }
         ultimoTipo = 2;
         ++contratos;
-        GravaContrato(operadora, dataIso, l);
+        GravaContrato(operadora, l);
     }
 
     if (ok && ultima.startsWith(QStringLiteral("S9"))) {
@@ -169,7 +154,7 @@ TLeitorSemReajuste::TResultado TLeitorSemReajuste::Grava(const QString& texto, c
     return ok && ultimoTipo == 9 ? TResultado::Gravado : TResultado::Formato;
 }
 
-void TLeitorSemReajuste::GravaContrato(const QString& operadora, const QString& dataIso, const QString& linha)
+void TLeitorSemReajuste::GravaContrato(const QString& operadora, const QString& linha)
 {
     const QString registro = Campo(linha, 3, 9);
     const QString nomePlano = TrimRight(Campo(linha, 12, 60));
@@ -196,55 +181,21 @@ void TLeitorSemReajuste::GravaContrato(const QString& operadora, const QString& 
     // Plans without registration all share its placeholder: each is its own
     // plan by name, or the contracts of one would move to another and the
     // first one's name would be overwritten.
-    TStatement plano(con_, QStringLiteral("SELECT SEQ_PLANO, NM_PLANO FROM TB_PLANO_REAJUSTE "
-                                          "WHERE NR_REGS_OPER = ? AND NR_REG_PLANO = ? ORDER BY SEQ_PLANO"));
-    plano.Bind({operadora, registro});
     int seqPlano = 0;
-    bool achado = false;
-    while (!achado && plano.Step()) {
-        if (registro != kSemRegistro ||
-            QString::compare(TrimRight(plano.Text(1)), nomePlano, Qt::CaseInsensitive) == 0) {
-            seqPlano = int(plano.Int(0));
-            achado = true;
-        }
-    }
-    plano.Reset();
-    if (!achado) {
-        TStatement maior(con_, QStringLiteral("SELECT MAX (SEQ_PLANO) AS MAX_SEQ_PLANO FROM TB_PLANO_REAJUSTE"));
-        seqPlano = (maior.Step() ? int(maior.Int(0)) : 0) + 1;
-        maior.Reset();
-        TStatement(con_, QStringLiteral("INSERT INTO TB_PLANO_REAJUSTE (NR_REGS_OPER, SEQ_PLANO, NR_REG_PLANO, "
-                                        "NM_PLANO) VALUES (?, ?, ?, ?)"))
-            .Run(operadora, seqPlano, registro, nomePlano);
+    if (const std::optional<int> achado = planos_->Localiza(registro, nomePlano)) {
+        seqPlano = *achado;
+        planos_->Renomeia(seqPlano, nomePlano);
     } else {
-        TStatement(con_, QStringLiteral("UPDATE TB_PLANO_REAJUSTE SET NM_PLANO = ? "
-                                        "WHERE NR_REGS_OPER = ? AND SEQ_PLANO = ?"))
-            .Run(nomePlano, operadora, seqPlano);
+        seqPlano = planos_->Inclui(registro, nomePlano);
     }
 
-    TStatement existeContrato(con_, QStringLiteral("SELECT NR_CONTRATO FROM TB_CONTRATO_REAJUSTE "
-                                                   "WHERE NR_REGS_OPER = ? AND SEQ_PLANO = ? AND NR_CONTRATO = ?"));
-    existeContrato.Bind({operadora, seqPlano, contrato});
-    const bool contratoExiste = existeContrato.Step();
-    existeContrato.Reset();
-    if (!contratoExiste)
-        TStatement(con_, QStringLiteral("INSERT INTO TB_CONTRATO_REAJUSTE (NR_REGS_OPER, SEQ_PLANO, NR_CONTRATO) "
-                                        "VALUES (?, ?, ?)"))
-            .Run(operadora, seqPlano, contrato);
+    if (!dm_.ExisteContrato(operadora, seqPlano, contrato))
+        dm_.IncluiContrato(operadora, seqPlano, contrato);
 
     // The contract of the year: a contract listed twice keeps the later values
     // on its one row.
-    TStatement doAno(con_, QStringLiteral("SELECT NR_CONTRATO FROM TB_SEM_REAJUSTE WHERE NR_REGS_OPER = ? AND "
-                                          "DT_INIC_VIGN = ? AND SEQ_PLANO = ? AND NR_CONTRATO = ?"));
-    doAno.Bind({operadora, dataIso, seqPlano, contrato});
-    const bool doAnoExiste = doAno.Step();
-    doAno.Reset();
-    if (!doAnoExiste)
-        TStatement(con_, QStringLiteral("INSERT INTO TB_SEM_REAJUSTE (NR_REGS_OPER, DT_INIC_VIGN, SEQ_PLANO, "
-                                        "NR_CONTRATO, IN_PATR, NR_BENE) VALUES (?, ?, ?, ?, ?, ?)"))
-            .Run(operadora, dataIso, seqPlano, contrato, patrocinio, beneficiarios);
+    if (!dm_.ExisteSemReajuste(operadora, data_, seqPlano, contrato))
+        dm_.IncluiSemReajuste(operadora, data_, seqPlano, contrato, patrocinio, beneficiarios);
     else
-        TStatement(con_, QStringLiteral("UPDATE TB_SEM_REAJUSTE SET IN_PATR = ?, NR_BENE = ? WHERE NR_REGS_OPER = ? "
-                                        "AND DT_INIC_VIGN = ? AND SEQ_PLANO = ? AND NR_CONTRATO = ?"))
-            .Run(patrocinio, beneficiarios, operadora, dataIso, seqPlano, contrato);
+        dm_.AlteraSemReajuste(operadora, data_, seqPlano, contrato, patrocinio, beneficiarios);
 }

@@ -6,10 +6,11 @@
 // The whole file is stored in one transaction, as the year's no-adjustment
 // communication with its contracts, so that it shows on the no-adjustment
 // pages; a failure leaves nothing of it.
-#include <QString>
-#include <vector>
+#include "app/udmKWS.h"
 
-class TConnection;
+#include <QString>
+#include <optional>
+#include <vector>
 
 class TLeitorSemReajuste {
 public:
@@ -27,7 +28,7 @@ public:
         TTipoMensagem tipo;
     };
 
-    explicit TLeitorSemReajuste(TConnection& conexao);
+    explicit TLeitorSemReajuste(TdmKWS& dm);
 
     // Reads, checks and stores the file; Mensagens() are then the boxes to
     // show, in order.
@@ -38,9 +39,13 @@ private:
     // Stores the lines inside the open transaction; raises on a field that
     // does not convert and on database failures.
     TResultado Grava(const QString& texto, const std::vector<qsizetype>& inicios);
-    void GravaContrato(const QString& operadora, const QString& dataIso, const QString& linha);
+    void GravaContrato(const QString& operadora, const QString& linha);
     void Mensagem(const QString& texto, TTipoMensagem tipo) { mensagens_.push_back({texto, tipo}); }
 
+    TdmKWS& dm_;
     TConnection& con_;
     std::vector<TMensagem> mensagens_;
+    // While a file is stored: its year, and its operator's plans as found so far.
+    TDateTime data_ = 0;
+    std::optional<TdmKWS::TPlanosImportacao> planos_;
 };

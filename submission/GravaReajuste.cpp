@@ -380,8 +380,8 @@ TGravaReajuste::TResultado TGravaReajuste::Grava()
 
     const QString operadora = Campo(*dm_.tblOper, "NR_REGS_OPER");
     const int sequencia = StrToInt(Trim(sequencia_));
+    dm_.AbreTxComunicado(operadora, data_, sequencia);
     TQuery* q = dm_.qryTxComunicado;
-    dm_.AbreComunicadoNaoTransmitido(*q, operadora, data_, sequencia);
 
     const QString temporario = NomeArquivoTemporario(destino_, operadora, data_, sequencia);
     DataGravacao = data_;

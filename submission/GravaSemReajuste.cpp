@@ -130,7 +130,7 @@ TGravaSemReajuste::TResultado TGravaSemReajuste::Grava()
         return TResultado::Interrompido;
     }
     const QString operadora = Operadora();
-    const bool temAno = dm_.AbreAnoNaoTransmitido(*dm_.qryTxComunicado, operadora, data_);
+    const bool temAno = dm_.AbreTxAnoSemReajuste(operadora, data_);
     const QString temporario = NomeArquivoTemporario(destino_, operadora, data_);
     const QString resultado = ChangeFileExt(temporario, QStringLiteral(".xog"));
 

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -721,4 +722,64 @@ TEST_F(DataModule, StatesAreReadAsStored)
     EXPECT_TRUE(ufs.contains(QStringLiteral("xy")));
     EXPECT_FALSE(ufs.contains(QStringLiteral("XY")));
     EXPECT_EQ(ufs.size(), db_.Scalar(QStringLiteral("SELECT count(*) FROM TB_UF")).toInt());
+}
+
+TEST_F(DataModule, NextNumbersAreTheHighestStoredPlusOne)
+{
+    const QString maiorAntes = dm_->qryMaiorNumPlano->SQL().join(u'\n');
+    // Plans are numbered across the database, whatever the operator.
+    EXPECT_EQ(dm_->ProximoNumeroPlano(), 4);
+    EXPECT_EQ(dm_->qryMaiorNumPlano->SQL().join(u'\n'), maiorAntes);
+    EXPECT_FALSE(dm_->qryMaiorNumPlano->Active());
+
+    // A date's communications of either layout hold its sequences.
+    EXPECT_EQ(dm_->ProximaSequenciaComunicado(kOper, kData()), 3);
+    EXPECT_EQ(dm_->ProximaSequenciaComunicado(kOper, EncodeDate(2005, 6, 1)), 2);
+    EXPECT_EQ(dm_->ProximaSequenciaComunicado(kOper, EncodeDate(2007, 1, 1)), 1);
+    EXPECT_EQ(dm_->ProximaSequenciaComunicado(QStringLiteral("000002"), kData()), 1);
+
+    EXPECT_EQ(dm_->MaiorSequenciaReajuste(kOper, kData(), 1, 2), 4);
+    EXPECT_EQ(dm_->MaiorSequenciaReajuste(kOper, kData(), 2, 2), 0);
+    EXPECT_EQ(dm_->MaiorSequenciaReajuste(kOper, kData(), 1, 3), 0);
+}
+
+// The one way both imports find a stored plan.
+TEST_F(DataModule, ImportsFindAPlanByItsKeyTheFirstBySequence)
+{
+    db_.Execute("INSERT INTO TB_PLANO_REAJUSTE VALUES (4, ?, 'Saúde  ', '999999999'), "
+                "(5, ?, 'SAÚDE', '999999999'), (6, ?, 'Outro nome', '100')",
+                {kOper, kOper, kOper});
+    TdmKWS::TPlanosImportacao planos = dm_->PlanosImportacao(kOper);
+    struct Caso {
+        const char* registro;
+        const char* nome;
+        std::optional<int> plano;
+    };
+    const Caso casos[] = {
+        {"100", "Qualquer nome", 2},           // a registered plan by its number alone
+        {"999999999", "saúde", 4},             // without registration by its name in upper case
+        {"999999999", "Saúde Dental", std::nullopt},
+        {"300", "Outro", std::nullopt},        // another operator's
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.registro);
+        EXPECT_EQ(planos.Localiza(QString::fromUtf8(c.registro), QString::fromUtf8(c.nome)), c.plano);
+    }
+
+    EXPECT_EQ(planos.Inclui(QStringLiteral("999999999"), QStringLiteral("Nova")), 7);
+    EXPECT_EQ(planos.Inclui(QStringLiteral("400"), QStringLiteral("Quarta")), 8);
+    EXPECT_EQ(planos.Localiza(QStringLiteral("999999999"), QStringLiteral("NOVA")), 7);
+    planos.Renomeia(2, QStringLiteral("Plano B"));
+    EXPECT_EQ(Scalar("SELECT group_concat(SEQ_PLANO || '/' || NR_REG_PLANO || '/' || NM_PLANO, ';') FROM "
+                     "(SELECT * FROM TB_PLANO_REAJUSTE WHERE SEQ_PLANO IN (2, 7, 8) ORDER BY SEQ_PLANO)")
+                  .toString(),
+              QStringLiteral("2/100/Plano B;7/999999999/Nova;8/400/Quarta"));
+}
+
+TEST_F(DataModule, ReasonCodesAreReadAsStored)
+{
+    const QSet<int> motivos = dm_->LeMotivosReajuste();
+    EXPECT_FALSE(motivos.isEmpty());
+    EXPECT_EQ(motivos.size(), Scalar("SELECT count(*) FROM TA_MOTIVO_REAJUSTE").toInt());
+    EXPECT_TRUE(motivos.contains(Scalar("SELECT min(CD_MOTIVO_REAJUSTE) FROM TA_MOTIVO_REAJUSTE").toInt()));
 }

@@ -37,6 +37,10 @@ protected:
         dm_->tblOper->Open();
         ASSERT_TRUE(dm_->tblOper->Locate("NR_REGS_OPER", kOper));
         fra_ = std::make_unique<TfraContratoColetivoSem>();
+        // Shown, so that its buttons take clicks as a user gives them.
+        fra_->resize(800, 500);
+        fra_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(fra_.get()));
         fra_->ExecutaDados = [this](int& plano, QString& nome, QString& contrato, int& patr, int& benef,
                                     QString& registro) {
             recebidos_.push_back({plano, nome, registro, contrato, patr, benef});
@@ -63,10 +67,18 @@ protected:
     {
         db_.Execute("INSERT INTO TB_COMUNICADO_SEM_REAJUSTE VALUES (?, ?, ?)", {oper, data, transmitido});
     }
+    // A click on the page's button of that name, which must be there to click.
+    void Clica(const char* nome)
+    {
+        auto* botao = fra_->findChild<QAbstractButton*>(QString::fromLatin1(nome));
+        ASSERT_NE(botao, nullptr) << nome;
+        ASSERT_TRUE(botao->isVisible() && botao->isEnabled()) << nome;
+        QTest::mouseClick(botao, Qt::LeftButton);
+    }
     void Adiciona(const Dados& d)
     {
         respostas_.push_back(d);
-        fra_->btnAdicionaContratoClick();
+        Clica("btnAdicionaContrato");
     }
     QStringList Gravados()
     {
@@ -86,9 +98,6 @@ protected:
 
 TEST_F(ContratoColetivoSem, EmptyDatabaseOffersTheYear2001ThroughTheIncludeButton)
 {
-    fra_->resize(800, 500);
-    fra_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(fra_.get()));
     fra_->CarregaQuadro();
     EXPECT_EQ(fra_->cbxPeriodo->count(), 0);
     // Nothing to choose or reopen, but the first year can be added.
@@ -128,7 +137,7 @@ TEST_F(ContratoColetivoSem, NextYearFollowsTheLatestOfAnyOperatorAndSavesTheList
 
     ScriptedDialogs boxes;
     boxes.Expect("Confirma a inclusão do ano de 2010 ?", mrYes);
-    fra_->IncluiPeriodo();
+    Clica("btnIncluiPeriodo");
     EXPECT_EQ(Gravados(), QStringList{"1|C-1|2|10|01/01/2007"});
     EXPECT_EQ(fra_->cbxPeriodo->currentText(), "2010");
     EXPECT_TRUE(Celula(Col::colPlano, 1).isEmpty());
@@ -170,10 +179,10 @@ TEST_F(ContratoColetivoSem, DeletingTheSecondOfThreeStoresTheOthersWithTheirPlan
     fra_->stgContrato->SetRow(2);
     ScriptedDialogs boxes;
     boxes.Expect("Confirma exclusão da apólice/contrato C-2 do comunicado ?", mrNo);
-    fra_->btnExcluiContratoClick();
+    Clica("btnExcluiContrato");
     EXPECT_EQ(Celula(Col::colContrato, 2), "C-2");
     boxes.Expect("Confirma exclusão da apólice/contrato C-2 do comunicado ?", mrYes);
-    fra_->btnExcluiContratoClick();
+    Clica("btnExcluiContrato");
     EXPECT_EQ(Conta("SELECT COUNT(*) FROM TB_SEM_REAJUSTE"), 0);  // only the save writes
 
     fra_->GravaQuadro();
@@ -213,7 +222,7 @@ TEST_F(ContratoColetivoSem, WithoutSponsorIsStoredAsThreeAndShownAgain)
     // Editing hands the row to the window and takes its answer back.
     respostas_.push_back(planoB1);
     fra_->stgContrato->SetRow(1);
-    fra_->btnEditaContratoClick();
+    Clica("btnEditaContrato");
     const Dados& dado = recebidos_.back();
     EXPECT_EQ(dado.plano, 1);
     EXPECT_EQ(dado.patrocinio, 3);
@@ -241,8 +250,8 @@ TEST_F(ContratoColetivoSem, UnchangedListStaysAndAnEmptiedListIsWritten)
     ScriptedDialogs boxes;
     boxes.ExpectAny(mrYes).ExpectAny(mrYes);
     fra_->stgContrato->SetRow(1);
-    fra_->btnExcluiContratoClick();
-    fra_->btnExcluiContratoClick();
+    Clica("btnExcluiContrato");
+    Clica("btnExcluiContrato");
     fra_->GravaQuadro();
     // The other year keeps its row.
     EXPECT_EQ(Gravados(), QStringList{"1|Y-1|3|1|01/01/2008"});
@@ -256,7 +265,7 @@ TEST_F(ContratoColetivoSem, TransmittedYearOpensOnlyThroughTheEditButton)
     EXPECT_TRUE(fra_->btnEditaPeriodo->isEnabled());
     EXPECT_FALSE(fra_->btnAdicionaContrato->isEnabled());
 
-    fra_->EditaPeriodo();
+    Clica("btnEditaPeriodo");
     EXPECT_TRUE(fra_->EditandoAno());
     EXPECT_TRUE(fra_->btnAdicionaContrato->isEnabled());
     EXPECT_TRUE(fra_->btnDesfaz->isEnabled());
@@ -268,7 +277,7 @@ TEST_F(ContratoColetivoSem, TransmittedYearOpensOnlyThroughTheEditButton)
 
     // Undo reloads the stored list and ends the editing of the year.
     Adiciona(planoB1);
-    fra_->Desfaz();
+    Clica("btnDesfaz");
     EXPECT_TRUE(Celula(Col::colPlano, 2).isEmpty());
     EXPECT_FALSE(fra_->EditandoAno());
 }

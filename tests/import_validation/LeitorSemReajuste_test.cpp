@@ -25,7 +25,7 @@ protected:
     QStringList Importa(const QStringList& linhas)
     {
         Escreve(Win1252::Encode(linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
-        TLeitorSemReajuste leitor(*dm_->adoconKWS);
+        TLeitorSemReajuste leitor(*dm_);
         leitor.Importa(arquivo_);
         QStringList textos;
         for (const auto& m : leitor.Mensagens())
@@ -58,6 +58,25 @@ TEST_F(LeitorSemReajusteTest, PlansWithoutRegistrationStayApartByName)
     EXPECT_EQ(Texto("SELECT group_concat(NR_CONTRATO || '/' || SEQ_PLANO, ';') FROM "
                     "(SELECT * FROM TB_SEM_REAJUSTE ORDER BY NR_CONTRATO)"),
               QStringLiteral("CT-1/8;CT-2/5;CT-3/8"));
+}
+
+// A plan without registration is the same plan for this import as for the
+// adjustment import and the plan window: its name compared in full upper case.
+// "ß" has no one-letter capital, so only that rule makes "Straße" and
+// "STRASSE" one plan.
+TEST_F(LeitorSemReajusteTest, PlansWithoutRegistrationAreFoundByTheSameNameRuleAsTheOtherImport)
+{
+    db_.Execute("INSERT INTO TB_PLANO_REAJUSTE VALUES (5, ?, 'PLANO ÁGUA', '999999999')", {kOper});
+    db_.Execute("INSERT INTO TB_PLANO_REAJUSTE VALUES (6, ?, 'PLANO STRASSE', '999999999')", {kOper});
+    EXPECT_EQ(Importa({S1(), S2("999999999", "plano água", "CT-1", "1", "0000000015"),
+                       S2("999999999", "Plano Straße", "CT-2", "2", "0000000003"), S9(4, 2)}),
+              QStringList{kSucesso});
+    EXPECT_EQ(Texto("SELECT group_concat(NR_CONTRATO || '/' || SEQ_PLANO, ';') FROM "
+                    "(SELECT * FROM TB_SEM_REAJUSTE ORDER BY NR_CONTRATO)"),
+              QStringLiteral("CT-1/5;CT-2/6"));
+    EXPECT_EQ(Texto("SELECT group_concat(SEQ_PLANO || '/' || NM_PLANO, ';') FROM "
+                    "(SELECT * FROM TB_PLANO_REAJUSTE WHERE NR_REG_PLANO = '999999999' ORDER BY SEQ_PLANO)"),
+              QStringLiteral("5/plano água;6/Plano Straße"));
 }
 
 TEST_F(LeitorSemReajusteTest, AHeaderAndTrailerAloneStoreOnlyTheYear)
