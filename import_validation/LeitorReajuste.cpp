@@ -243,7 +243,7 @@ QString TLeitorReajuste::Linha(int indice) const
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         const unsigned char b = static_cast<unsigned char>(bytes[i]);
         if (b >= 0x80)
-            return AnsiUpperCase(Win1252::Decode(bytes));
+            return Win1252::UpperCase(Win1252::Decode(bytes));
         d[i] = char16_t(b >= 'a' && b <= 'z' ? b - ('a' - 'A') : b);
     }
     return linha;
@@ -437,10 +437,11 @@ void TLeitorReajuste::LeArquivo()
 
     // One pass: a line of ASCII bytes is upper-cased where it lies (the code
     // page maps those bytes to themselves and upper case to the ASCII
-    // capitals); any other line is marked, and decoded by the general rules
-    // when its fields are read. No other character of the code page
-    // upper-cases to "C" or to a digit ("ß" becomes "SS"), so the kind is that
-    // of the line's first two bytes in ASCII upper case.
+    // capitals); any other line is marked, and decoded and upper-cased within
+    // the code page when its fields are read. Upper case keeps every character
+    // in its place and no other character of the code page becomes "C" or a
+    // digit, so the kind is that of the line's first two bytes in ASCII upper
+    // case.
     char* d = dados_.data();
     for (int indice = 0; indice < n; ++indice) {
         const size_t i = size_t(indice);

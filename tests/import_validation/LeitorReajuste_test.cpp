@@ -354,7 +354,7 @@ TEST_F(LeitorReajusteTest, LinesBeyondAsciiAreStoredInUpperCaseAsThePlainOnes)
                          "JOIN TB_ITEM_DESP_REAJUSTE I USING (SEQ_PLANO, SEQ_REAJUSTE) WHERE CD_ITEM_DESP_ASST = 20 "
                          "AND I.VL_FRANQUIA_ITEM_APOS > 0")
                   .toString(),
-              QStringLiteral("PLANO SAÚDE|CUSTOSMÉDICOS|INTERNAÇÃO E STRASSE|60.0"));
+              QStringLiteral("PLANO SAÚDE|CUSTOSMÉDICOS|INTERNAÇÃO E STRAßE|60.0"));
 }
 
 TEST_F(LeitorReajusteTest, ItemCodesWithoutATypePassTheChecksAndStageNoRow)
