@@ -35,11 +35,18 @@
 // pico_por_byte_arquivo (goal: at most 4) with the number of error rows and
 // the bytes the reader holds per row.
 //
+// BM_ImportaArquivoDanificado/0 imports, through the window, a file of 4 MiB
+// holding a header and then lines "C2" with nothing after them, up to the
+// first page of its error list on screen; /1 a valid file of the same size
+// up to its "Importação concluída!". Goals: /0 within 3 times /1 in time,
+// and its peak growth (pico_mb) within limite_mb, 64 MB + 20 times the file.
+//
 // BM_ImportaArquivoInvalidoJanela/0 imports the same file through the window,
 // up to its error box (pico_por_byte_ate_caixa) and up to its error list
 // (pico_por_byte_ate_lista), both per file byte; /1 also prints the list
-// (every error row, about 133,000 pages) to a PDF, the second peak then
-// counted to the end of the printing. Goal: a few bytes per file byte.
+// (its rows up to the reader's bound and the count of the others, a few
+// hundred pages) to a PDF, the second peak then counted to the end of the
+// printing. Goal: a few bytes per file byte.
 #include "app/udmKWS.h"
 #include "bench/BenchDados.h"
 #include "controls/ToolEdit.h"
@@ -48,6 +55,7 @@
 #include "import_validation/LinhasArquivo.h"
 #include "import_validation/RelValidaReajuste.h"
 #include "platform/report/Report.h"
+#include "platform/report/ReportPreview.h"
 #include "import_validation/udmImportaReajuste.h"
 #include "platform/rtl/Codec.h"
 #include "platform/rtl/DateTime.h"
@@ -371,6 +379,104 @@ void BM_ImportaArquivoInvalidoJanela(benchmark::State& state)
     state.counters["pico_por_byte_ate_lista"] = piorLista;
     if (pdf)
         state.counters["paginas_pdf"] = paginas;
+}
+
+// A file of 4 MiB: a valid operator line, then lines "C2" with nothing
+// after them (a damaged file, or the wrong file picked): each line fails 17
+// checks.
+qint64 EscreveArquivoC2Vazias(const QString& nome, qint64 tamanho)
+{
+    QByteArray bytes = "C1" + kOper.toLatin1() + kCnpj.toLatin1() + Campo("OPERADORA", 60) + "01012006001\r\n";
+    bytes.reserve(tamanho);
+    while (bytes.size() + 4 <= tamanho)
+        bytes += "C2\r\n";
+    QFile f(nome);
+    f.open(QIODevice::WriteOnly);
+    return f.write(bytes);
+}
+
+// The number of contracts of the benchmark's valid file that makes it about
+// `tamanho` bytes.
+int ContratosParaTamanho(qint64 tamanho)
+{
+    const qint64 um = Arquivo(1).size(), porContrato = Arquivo(2).size() - um;
+    return int(std::max<qint64>(1, (tamanho - um) / porContrato + 1));
+}
+
+constexpr qint64 kArquivoDanificado = 4 * 1024 * 1024;
+
+// The damaged file through the window, from the confirm button up to the
+// first page of its error list on screen (the preview lays out that page
+// before it shows; the later pages come while the user reads). /1: a valid
+// file of the same size through the window, up to its "Importação
+// concluída!": the comparison (goal: the damaged file within 3 times it).
+// Counters: pico_mb, the growth of the peak resident memory up to that
+// point, and limite_mb, its goal (64 MB + 20 times the file); for the damaged
+// file, linhas_lista (the rows the list holds) and paginas (the pages laid
+// out when the first is shown).
+void BM_ImportaArquivoDanificado(benchmark::State& state)
+{
+    const bool valido = state.range(0) != 0;
+    auto db = NovoBanco();
+    QTemporaryDir dir;
+    const QString nome = dir.path() + QStringLiteral("/arquivo.txt");
+    qint64 tamanho = 0;
+    if (valido) {
+        QFile f(nome);
+        f.open(QIODevice::WriteOnly);
+        tamanho = f.write(Arquivo(ContratosParaTamanho(kArquivoDanificado)));
+    } else {
+        tamanho = EscreveArquivoC2Vazias(nome, kArquivoDanificado);
+    }
+    VersaoSistema = QStringLiteral("3.1.5");
+    TdmKWS dm;
+    AbreModulo(dm, *db);
+    Responde responde;
+    DialogResponder* anterior = SetDialogResponder(&responde);
+    double pico = 0;
+    qsizetype linhas = 0;
+    int paginas = 0;
+    for (auto _ : state) {
+        const qint64 antes = InicioDoPico(state);
+        if (antes < 0)
+            break;
+        responde.falhas = 0;
+        qint64 picoPrimeiraPagina = 0;
+        {
+            TfrmImportaReajuste frm;
+            frm.SetOperadoraAtiva(kOper, kCnpj);
+            frm.ImprimeErros = [&](TfrmImportaReajuste& j, const QString& titulo, const QString& data) {
+                TfrmRelValidaReajuste relatorio;
+                j.MontaRelatorioErros(relatorio, titulo, data);
+                TReportPreview preview(*relatorio.qrpValidaReajuste);
+                state.PauseTiming();
+                picoPrimeiraPagina = StatusKb("VmHWM");
+                paginas = preview.PagesLaidOut();
+                linhas = j.Leitor() ? j.Leitor()->Erros().Count() : 0;
+                state.ResumeTiming();
+            };
+            frm.fnArqComunicado->setText(nome);
+            frm.btnCriaClick();
+        }
+        state.PauseTiming();
+        const qint64 fim = valido ? StatusKb("VmHWM") : picoPrimeiraPagina;
+        const bool certo = valido ? responde.falhas == 0 : picoPrimeiraPagina > 0;
+        state.ResumeTiming();
+        if (!certo) {
+            state.SkipWithError(valido ? "the valid file was not stored" : "no error list was shown");
+            break;
+        }
+        pico = std::max(pico, double(fim - antes) / 1024);
+    }
+    SetDialogResponder(anterior);
+    dmKWS = nullptr;
+    state.counters["arquivo_MB"] = double(tamanho) / (1024 * 1024);
+    state.counters["pico_mb"] = pico;
+    state.counters["limite_mb"] = 64 + 20 * double(tamanho) / (1024 * 1024);
+    if (!valido) {
+        state.counters["linhas_lista"] = double(linhas);
+        state.counters["paginas"] = paginas;
+    }
 }
 
 // A field of a line of the floor: where it lies in the file's bytes.
@@ -732,6 +838,7 @@ BENCHMARK(BM_ImportaComunicado)->Arg(100000)->Unit(benchmark::kMillisecond)->Ite
 BENCHMARK(BM_LeituraEInsercoesSimples)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ImportaComunicado50k)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ImportaArquivoInvalido)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ImportaArquivoDanificado)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ImportaArquivoInvalidoJanela)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)

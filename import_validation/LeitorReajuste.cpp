@@ -83,6 +83,9 @@ bool Centesimos(const char* p, qsizetype n, double& valor)
 // "mmyyyy" as the first day of that month.
 bool MesAno(const QString& texto, TDateTime& data)
 {
+    // "01//" is no date: a field the line does not reach needs no parsing.
+    if (texto.isEmpty())
+        return false;
     // Six digits are a month and a year of four: the date is encoded
     // directly instead of written out and parsed.
     if (texto.size() == 6) {
