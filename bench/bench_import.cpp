@@ -6,20 +6,21 @@
 // spread over 50 plans without registration, told apart by name.
 // /100000 runs the same pair once on a file of 100,000 contracts (337 MB).
 //
-// The floor (BM_LeituraEInsercoesSimples) does the bare work of the same
-// import: the file's bytes read and split into lines, each line upper-cased
-// in place (ASCII; a line with other bytes through the code page), the fields
-// taken where they lie, numbers and dates converted from their digits, and
-// the same rows (operator, communication, plans, adjustments, fifteen items
-// each) written with prepared statements in one transaction, texts bound
-// where they lie in the file. No checks. Before it is timed, the program
-// imports the same file into a database of its own and the rows both wrote
-// are compared: a floor that stored other rows is an error.
+// The floor (BM_LeituraEInsercoesSimples) is a plain C import of the same
+// file: its lines read one at a time with stdio (getline), each upper-cased
+// in place (ASCII), the fields taken where they lie, numbers and dates
+// converted from their digits, and the same rows (operator, communication,
+// plans, adjustments, fifteen items each) inserted with prepared statements
+// in one transaction of the same keyed database, texts bound where they lie.
+// No checks, and nothing of the file kept past its contract. Before it is
+// timed, the program imports the same file into a database of its own and
+// the rows both wrote are compared: a floor that stored other rows is an
+// error.
 // Goal: the import at most 1.5 times its floor.
 // Counter pico_mb: the growth of the process's peak resident memory during
 // the measured runs (the peak reset to the resident size before each, the
-// largest growth kept). Goal: at /100000 the import's at most 1.3 times its
-// floor's, which holds the file's bytes whole.
+// largest growth kept). The floor holds one contract at a time; the import
+// holds the file's bytes whole (its memory goal is BM_ImportaComunicado50k's).
 //
 // BM_ImportaComunicado50k imports a file of 50,000 contracts and reports the
 // memory it needs: pico_por_byte_arquivo is the growth of the process's peak
@@ -52,7 +53,6 @@
 #include "controls/ToolEdit.h"
 #include "import_validation/ImportaReajuste.h"
 #include "import_validation/LeitorReajuste.h"
-#include "import_validation/LinhasArquivo.h"
 #include "import_validation/RelValidaReajuste.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportPreview.h"
@@ -72,6 +72,8 @@
 
 #include <malloc.h>
 #include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -563,17 +565,15 @@ QByteArray Conteudo(sqlite3* h, int sequencia)
 }
 
 // The floor of the import for a file of ASCII lines (as the benchmark's
-// file is): see the head of this file.
-// Returns false when a line is not ASCII. Kept out of line, as the import
-// through the window is, so that an instruction count can be taken of each
-// alone (valgrind --tool=callgrind --toggle-collect=<its name>).
-[[gnu::noinline]] bool ImportaBruto(sqlite3* h, const QString& nome)
+// file is): a plain C import, see the head of this file. Returns false when
+// a line is not ASCII. Kept out of line, as the import through the window
+// is, so that an instruction count can be taken of each alone (valgrind
+// --tool=callgrind --toggle-collect=<its name>).
+[[gnu::noinline]] bool ImportaBruto(sqlite3* h, const char* nome)
 {
-    QFile in(nome);
-    in.open(QIODevice::ReadOnly);
-    QByteArray bytes = in.readAll();
-    char* d = bytes.data();
-    const std::vector<qsizetype> inicios = LinhasArquivo::Inicios(d, bytes.size());
+    FILE* in = std::fopen(nome, "rb");
+    if (!in)
+        return false;
     const int tipos[15] = {6, 3, 4, 2, 5, 37, 34, 16, 20, 21, 22, 38, 23, 35, 7};
 
     auto prepara = [h](const char* sql) {
@@ -587,7 +587,9 @@ QByteArray Conteudo(sqlite3* h, int sequencia)
         sqlite3_reset(st);
     };
 
-    Trecho oper, cnpj, razao;
+    // The header's values, kept for every row.
+    char oper[7] = {}, cnpj[15] = {}, razao[61] = {};
+    Trecho operT{oper, 0};
     std::array<char, 10> data{};
     const Trecho dataIso{data.data(), 10};
     int sequencia = 0;
@@ -598,15 +600,17 @@ QByteArray Conteudo(sqlite3* h, int sequencia)
     std::unordered_map<int, int> reajustes;  // the last adjustment of each plan
     int maiorPlano = 0;
 
-    // The contract being read, written when the next one (or the trailer) comes.
+    // The contract being read (its line copied: the next line reuses the
+    // buffer), written when the next one (or the trailer) comes.
     bool temContrato = false;
-    const char* c2 = nullptr;
+    char c2[512];
     qsizetype c2n = 0;
-    std::string justificativa;
+    std::string justificativa, observacoes;
     struct Item {
         int codigo;
         double va, vd, pa, pd;
-        Trecho obs;
+        std::size_t obs;
+        int nObs;
     };
     std::vector<Item> itens;
 
@@ -619,7 +623,7 @@ QByteArray Conteudo(sqlite3* h, int sequencia)
         auto pl = planos.find(chave);
         if (pl == planos.end()) {
             pl = planos.emplace(chave, ++maiorPlano).first;
-            texto(novoPlano, 1, oper);
+            texto(novoPlano, 1, operT);
             sqlite3_bind_int(novoPlano, 2, maiorPlano);
             texto(novoPlano, 3, registro);
             texto(novoPlano, 4, nomePlano);
@@ -630,7 +634,7 @@ QByteArray Conteudo(sqlite3* h, int sequencia)
         const std::array<char, 10> iniAplic = MesAnoIso(campo(93, 6)), fimAplic = MesAnoIso(campo(99, 6)),
                                    iniAnl = MesAnoIso(campo(105, 6)), fimAnl = MesAnoIso(campo(111, 6));
         const double sinal = campo(127, 1).p[0] == 'N' ? -1 : 1, sinalF = campo(140, 1).p[0] == 'N' ? -1 : 1;
-        texto(reaj, 1, oper);
+        texto(reaj, 1, operT);
         texto(reaj, 2, dataIso);
         sqlite3_bind_int(reaj, 3, plano);
         texto(reaj, 4, SemBrancosADireita(campo(72, 20)));
@@ -654,7 +658,7 @@ QByteArray Conteudo(sqlite3* h, int sequencia)
         roda(reaj);
         bool gravado[15] = {};
         auto insere = [&](int tipo, double va, double vd, double pa, double pd, Trecho obs) {
-            texto(item, 1, oper);
+            texto(item, 1, operT);
             texto(item, 2, dataIso);
             sqlite3_bind_int(item, 3, sequencia);
             sqlite3_bind_int(item, 4, plano);
@@ -672,26 +676,30 @@ QByteArray Conteudo(sqlite3* h, int sequencia)
                 if (i.codigo < 1 || i.codigo > 15)
                     continue;
                 gravado[i.codigo - 1] = true;
-                insere(tipos[i.codigo - 1], i.va, i.vd, i.pa, i.pd, i.obs);
+                insere(tipos[i.codigo - 1], i.va, i.vd, i.pa, i.pd, {observacoes.data() + i.obs, i.nObs});
             }
         for (int i = 0; i < 15; ++i)
             if (!gravado[i])
                 insere(tipos[i], 0, 0, 0, 0, {"", 0});
     };
 
+    bool ascii = true;
+    char* l = nullptr;
+    std::size_t capacidade = 0;
     sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
-    for (std::size_t n = 0; n + 1 < inicios.size(); ++n) {
-        char* l = d + inicios[n];
-        const qsizetype tamanho = LinhasArquivo::Tamanho(d, inicios, n);
-        // The program's fast path: an ASCII line is upper-cased where it lies.
+    for (ssize_t lido; ascii && (lido = getline(&l, &capacidade, in)) >= 0;) {
+        qsizetype tamanho = lido;
+        while (tamanho > 0 && (l[tamanho - 1] == '\n' || l[tamanho - 1] == '\r'))
+            --tamanho;
+        // The program's upper case of an ASCII line.
         for (qsizetype i = 0; i < tamanho; ++i) {
             const unsigned char b = static_cast<unsigned char>(l[i]);
             if (b >= 0x80)
-                return false;
+                ascii = false;
             if (b >= 'a' && b <= 'z')
                 l[i] = char(b - ('a' - 'A'));
         }
-        if (tamanho < 2 || l[0] != 'C')
+        if (!ascii || tamanho < 2 || l[0] != 'C')
             continue;
         const char tipo = l[1];
         if ((tipo == '2' || tipo == '9') && temContrato) {
@@ -699,9 +707,12 @@ QByteArray Conteudo(sqlite3* h, int sequencia)
             temContrato = false;
         }
         if (tipo == '1') {
-            oper = Pega(l, tamanho, 3, 6);
-            cnpj = Pega(l, tamanho, 9, 14);
-            razao = SemBrancosADireita(Pega(l, tamanho, 23, 60));
+            const Trecho o = Pega(l, tamanho, 3, 6), c = Pega(l, tamanho, 9, 14);
+            const Trecho r = SemBrancosADireita(Pega(l, tamanho, 23, 60));
+            std::memcpy(oper, o.p, size_t(o.n));
+            std::memcpy(cnpj, c.p, size_t(c.n));
+            std::memcpy(razao, r.p, size_t(r.n));
+            operT.n = o.n;
             const Trecho dt = Pega(l, tamanho, 83, 8);
             std::memcpy(data.data(), dt.p + 4, 4);
             data[4] = '-';
@@ -711,27 +722,27 @@ QByteArray Conteudo(sqlite3* h, int sequencia)
 
             sqlite3_stmt* st = prepara("UPDATE TB_OPERADORA SET CD_CNPJ_OPER = ?, NM_RAZAO_SOCIAL = ? WHERE "
                                        "NR_REGS_OPER = ?");
-            texto(st, 1, cnpj);
-            texto(st, 2, razao);
-            texto(st, 3, oper);
+            texto(st, 1, {cnpj, c.n});
+            texto(st, 2, {razao, r.n});
+            texto(st, 3, operT);
             roda(st);
             sqlite3_finalize(st);
             st = prepara("SELECT MAX(SEQ_COMUNICADO) FROM TB_COMUNICADO WHERE NR_REGS_OPER = ? AND DT_INIC_VIGN = ?");
-            texto(st, 1, oper);
+            texto(st, 1, operT);
             texto(st, 2, dataIso);
             sqlite3_step(st);
             sequencia = sqlite3_column_int(st, 0) + 1;
             sqlite3_finalize(st);
             st = prepara("INSERT INTO TB_COMUNICADO (NR_REGS_OPER, DT_INIC_VIGN, SEQ_COMUNICADO, IN_TRANSMITIDO, "
                          "VERSAO_KVD) VALUES (?, ?, ?, 0, '3.1.5')");
-            texto(st, 1, oper);
+            texto(st, 1, operT);
             texto(st, 2, dataIso);
             sqlite3_bind_int(st, 3, sequencia);
             roda(st);
             sqlite3_finalize(st);
             st = prepara("SELECT SEQ_PLANO, NR_REG_PLANO, NM_PLANO FROM TB_PLANO_REAJUSTE WHERE NR_REGS_OPER = ? "
                          "ORDER BY SEQ_PLANO");
-            texto(st, 1, oper);
+            texto(st, 1, operT);
             while (sqlite3_step(st) == SQLITE_ROW) {
                 std::string chave(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
                 if (chave == "999999999")
@@ -757,26 +768,30 @@ QByteArray Conteudo(sqlite3* h, int sequencia)
                                 "VALUES (?, ?, ?, ?)");
         } else if (tipo == '2') {
             temContrato = true;
-            c2 = l;
-            c2n = tamanho;
+            c2n = std::min<qsizetype>(tamanho, qsizetype(sizeof c2));
+            std::memcpy(c2, l, size_t(c2n));
             justificativa.clear();
+            observacoes.clear();
             itens.clear();
         } else if (tipo == '3' && temContrato) {
             const Trecho t = SemBrancos(Pega(l, tamanho, 6, 100));
             justificativa.append(t.p, size_t(t.n));
         } else if (tipo == '4' && temContrato) {
+            const Trecho obs = SemBrancosADireita(Pega(l, tamanho, 48, 150));
             itens.push_back({int(Digitos(Pega(l, tamanho, 3, 3))), double(Digitos(Pega(l, tamanho, 6, 15))) / 100.0,
                              double(Digitos(Pega(l, tamanho, 21, 15))) / 100.0,
                              double(Digitos(Pega(l, tamanho, 36, 6))) / 100.0,
-                             double(Digitos(Pega(l, tamanho, 42, 6))) / 100.0,
-                             SemBrancosADireita(Pega(l, tamanho, 48, 150))});
+                             double(Digitos(Pega(l, tamanho, 42, 6))) / 100.0, observacoes.size(), obs.n});
+            observacoes.append(obs.p, size_t(obs.n));
         }
     }
+    std::free(l);
+    std::fclose(in);
     sqlite3_finalize(reaj);
     sqlite3_finalize(item);
     sqlite3_finalize(novoPlano);
-    sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
-    return true;
+    sqlite3_exec(h, ascii ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
+    return ascii;
 }
 
 void BM_LeituraEInsercoesSimples(benchmark::State& state)
@@ -801,6 +816,7 @@ void BM_LeituraEInsercoesSimples(benchmark::State& state)
         esperado = Conteudo(h, 1);
         sqlite3_close(h);
     }
+    const QByteArray caminho = QFile::encodeName(nome);
     auto db = NovoBanco();
     sqlite3* h = AbreBruto(db->File());
     // The key is derived on the first read, as the program's connection
@@ -812,7 +828,7 @@ void BM_LeituraEInsercoesSimples(benchmark::State& state)
         const qint64 antes = InicioDoPico(state);
         if (antes < 0)
             break;
-        if (!ImportaBruto(h, nome)) {
+        if (!ImportaBruto(h, caminho.constData())) {
             state.SkipWithError("the floor reads ASCII files only");
             break;
         }
