@@ -44,6 +44,8 @@ QString Txt(const char* s)
 // A number of the file with two implied decimals.
 bool Centesimos(const QString& texto, double& valor)
 {
+    if (texto.isEmpty())
+        return false;
     double v = 0;
     if (!TryStrToFloat(texto, v) || !std::isfinite(v))
         return false;
@@ -263,7 +265,9 @@ TLeitorReajuste::LinhaC2 TLeitorReajuste::C2(int ordem) const
 {
     const int indice = indicesC2_[size_t(ordem)];
     const QString linha = Linha(indice);
-    auto campo = [&linha](int pos, int largura) { return linha.mid(pos - 1, largura); };
+    // A field the line does not reach stays empty (a damaged file has
+    // millions of such lines).
+    auto campo = [&linha](int pos, int largura) { return pos <= linha.size() ? linha.mid(pos - 1, largura) : QString(); };
     LinhaC2 c;
     c.id = ordem + 1;
     c.registro = campo(3, 9);
