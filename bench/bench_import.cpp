@@ -451,7 +451,15 @@ void BM_ImportaArquivoDanificado(benchmark::State& state)
                 TfrmRelValidaReajuste relatorio;
                 j.MontaRelatorioErros(relatorio, titulo, data);
                 TReportPreview preview(*relatorio.qrpValidaReajuste);
+                bool pintada = false;
+                preview.OnPagePainted = [&pintada](int) { pintada = true; };
+                // Shown and painted at once, as the first paint on a screen
+                // comes before the later pages' layout gets its turn.
+                preview.show();
+                preview.grab();
                 state.PauseTiming();
+                if (!pintada)
+                    state.SkipWithError("the first page was not painted");
                 picoPrimeiraPagina = StatusKb("VmHWM");
                 paginas = preview.PagesLaidOut();
                 linhas = j.Leitor() ? j.Leitor()->Erros().Count() : 0;

@@ -263,12 +263,18 @@ TLeitorReajuste::LinhaC1 TLeitorReajuste::C1(int indice) const
 
 TLeitorReajuste::LinhaC2 TLeitorReajuste::C2(int ordem) const
 {
+    LinhaC2 c;
+    C2(ordem, c);
+    return c;
+}
+
+void TLeitorReajuste::C2(int ordem, LinhaC2& c) const
+{
     const int indice = indicesC2_[size_t(ordem)];
     const QString linha = Linha(indice);
     // A field the line does not reach stays empty (a damaged file has
     // millions of such lines).
     auto campo = [&linha](int pos, int largura) { return pos <= linha.size() ? linha.mid(pos - 1, largura) : QString(); };
-    LinhaC2 c;
     c.id = ordem + 1;
     c.registro = campo(3, 9);
     c.nome = campo(12, 60);
@@ -290,7 +296,6 @@ TLeitorReajuste::LinhaC2 TLeitorReajuste::C2(int ordem) const
     c.percentFranqCopart = campo(141, 6);
     c.codigoPlanoOperadora = campo(147, 20);
     c.linha = indice + 1;
-    return c;
 }
 
 TLeitorReajuste::LinhaC3 TLeitorReajuste::C3(int indice) const
@@ -613,7 +618,7 @@ void TLeitorReajuste::ValidaArquivo()
     qtdC9_ = int(indicesC9_.size());
 
     for (atual_ = 0; atual_ < int(indicesC2_.size()); ++atual_) {
-        c2Atual_ = C2(atual_);
+        C2(atual_, c2Atual_);
         const LinhaC2& c2 = c2Atual_;
         ColetaContrato(c2.id, false);
         bool falhou = false;

@@ -165,6 +165,7 @@ private:
     QByteArray Bytes(int indice) const;
     LinhaC1 C1(int indice) const;
     LinhaC2 C2(int ordem) const;  // the ordem-th "C2" line (0-based); its id is ordem + 1
+    void C2(int ordem, LinhaC2& c) const;  // the same, into c
     LinhaC3 C3(int indice) const;
     TRegistroC4 C4(int indice, std::vector<QString>& observacoes) const;
     LinhaC9 C9(int indice) const;
