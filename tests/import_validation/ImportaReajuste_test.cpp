@@ -334,8 +334,8 @@ TEST_F(ImportaReajusteTest, AFileOfEmptyContractLinesListsItsFirstRowsAndCountsT
         "Alteração Franquia/Co-participaçãocom preenchimento inválido.",
         "Valor do Percentual de Reajuste da Introdução de Franquia/Co-participação inválido",
         "Código do plano na Operadora não informado",
-        "\"Mês/ano final do período de análise\" dever ser anterior ao \"Mês/ano do início do período de "
-        "aplicação\" do reajuste",
+        ("\"Mês/ano final do período de análise\" dever ser anterior ao \"Mês/ano do início do período de "
+         "aplicação\" do reajuste"),
     };
     constexpr int kPorLinha = int(std::size(porLinha));
     const qsizetype listadas = TLeitorReajuste::kMaxErrosListados;
