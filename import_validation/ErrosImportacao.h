@@ -6,6 +6,10 @@
 // their line, the line number, written as the difference from the row
 // before. A row of a line already named costs one byte; the texts are built
 // only when the rows are read, in order.
+//
+// A list may be bounded: past its bound a row is only counted, and the list
+// ends with one more row, "Foram encontrados mais N erros, não listados.",
+// N the rows not listed.
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -15,10 +19,6 @@
 #include <memory>
 #include <vector>
 
-//
-// A list may be bounded: past its bound a row is only counted, and the list
-// ends with one more row, "Foram encontrados mais N erros, não listados.",
-// N the rows not listed.
 class TErrosImportacao {
 public:
     static constexpr qsizetype kSemLimite = std::numeric_limits<qsizetype>::max();

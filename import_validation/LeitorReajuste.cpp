@@ -274,7 +274,9 @@ void TLeitorReajuste::C2(int ordem, LinhaC2& c) const
     const QString linha = Linha(indice);
     // A field the line does not reach stays empty (a damaged file has
     // millions of such lines).
-    auto campo = [&linha](int pos, int largura) { return pos <= linha.size() ? linha.mid(pos - 1, largura) : QString(); };
+    auto campo = [&linha](int pos, int largura) {
+        return pos <= linha.size() ? linha.mid(pos - 1, largura) : QString();
+    };
     c.id = ordem + 1;
     c.registro = campo(3, 9);
     c.nome = campo(12, 60);
