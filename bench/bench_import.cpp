@@ -33,8 +33,9 @@
 // BM_ImportaArquivoInvalido imports, without the window, a valid header
 // followed by 250,000 short contract lines ("C2123456001PLANO OURO", 5.75 MB),
 // each of which fails a dozen checks or more, and reports the same
-// pico_por_byte_arquivo (goal: at most 4) with the number of error rows and
-// the bytes the reader holds per row.
+// pico_por_byte_arquivo (goal: at most 4) with the number of error rows
+// listed (linhas_erro), of problems found (erros_total) and the bytes the
+// reader holds per row listed.
 //
 // BM_ImportaArquivoDanificado/0 imports, through the window, a file of 4 MiB
 // holding a header and then lines "C2" with nothing after them, up to the
@@ -290,6 +291,7 @@ void BM_ImportaArquivoInvalido(benchmark::State& state)
     TdtmImportaReajuste dtm(dm.adoconKWS);
     double pior = 0;
     qsizetype linhasErro = 0;
+    qint64 errosTotal = 0;
     std::size_t bytesErros = 0;
     for (auto _ : state) {
         const qint64 antes = InicioDoPico(state);
@@ -301,6 +303,7 @@ void BM_ImportaArquivoInvalido(benchmark::State& state)
             leitor.SetOperadoraAtiva(kOper, kCnpj);
             r = leitor.Importa(nome);
             linhasErro = leitor.Erros().Count();
+            errosTotal = leitor.Erros().Total();
             bytesErros = leitor.Erros().BytesOcupados();
         }
         state.PauseTiming();
@@ -316,6 +319,7 @@ void BM_ImportaArquivoInvalido(benchmark::State& state)
     state.counters["pico_por_byte_arquivo"] = pior;
     state.counters["arquivo_MB"] = double(tamanho) / 1e6;
     state.counters["linhas_erro"] = double(linhasErro);
+    state.counters["erros_total"] = double(errosTotal);
     state.counters["bytes_por_linha_erro"] = linhasErro ? double(bytesErros) / double(linhasErro) : 0;
 }
 
