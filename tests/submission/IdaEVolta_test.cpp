@@ -21,7 +21,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <algorithm>
 #include <map>
@@ -195,11 +197,16 @@ protected:
             if (const TLeitorReajuste* leitor = janela.Leitor())
                 errosImportacao << leitor->Erros().Textos();
         };
-        importa.fnArqComunicado->setText(arquivo);
+        // As the user does: the file's name typed, the confirm button clicked.
+        importa.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&importa));
+        importa.fnArqComunicado->setFocus();
+        QTest::keyClicks(importa.fnArqComunicado, arquivo);
+        ASSERT_TRUE(importa.btnCria->isVisible());
         ScriptedDialogs caixas;
         caixas.Expect(QStringLiteral("Confirma a importação do arquivo ") + arquivo, mrYes);
         caixas.Expect(QStringLiteral("Importação concluída!"), mrOk);
-        importa.btnCriaClick();
+        QTest::mouseClick(importa.btnCria, Qt::LeftButton);
         ASSERT_TRUE(errosImportacao.isEmpty())
             << errosImportacao.join('|').toStdString() << " / " << caixas.Texts().join('|').toStdString();
     }
