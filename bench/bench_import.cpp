@@ -6,20 +6,21 @@
 // spread over 50 plans without registration, told apart by name.
 // /100000 runs the same pair once on a file of 100,000 contracts (337 MB).
 //
-// The floor (BM_LeituraEInsercoesSimples) does the bare work of the same
-// import: the file's bytes read and split into lines, each line upper-cased
-// in place (ASCII; a line with other bytes through the code page), the fields
-// taken where they lie, numbers and dates converted from their digits, and
-// the same rows (operator, communication, plans, adjustments, fifteen items
-// each) written with prepared statements in one transaction, texts bound
-// where they lie in the file. No checks. Before it is timed, the program
-// imports the same file into a database of its own and the rows both wrote
-// are compared: a floor that stored other rows is an error.
+// The floor (BM_LeituraEInsercoesSimples) is a plain C import of the same
+// file: its lines read one at a time with stdio (getline), each upper-cased
+// in place (ASCII), the fields taken where they lie, numbers and dates
+// converted from their digits, and the same rows (operator, communication,
+// plans, adjustments, fifteen items each) inserted with prepared statements
+// in one transaction of the same keyed database, texts bound where they lie.
+// No checks, and nothing of the file kept past its contract. Before it is
+// timed, the program imports the same file into a database of its own and
+// the rows both wrote are compared: a floor that stored other rows is an
+// error.
 // Goal: the import at most 1.5 times its floor.
 // Counter pico_mb: the growth of the process's peak resident memory during
 // the measured runs (the peak reset to the resident size before each, the
-// largest growth kept). Goal: at /100000 the import's at most 1.3 times its
-// floor's, which holds the file's bytes whole.
+// largest growth kept). The floor holds one contract at a time; the import
+// holds the file's bytes whole (its memory goal is BM_ImportaComunicado50k's).
 //
 // BM_ImportaComunicado50k imports a file of 50,000 contracts and reports the
 // memory it needs: pico_por_byte_arquivo is the growth of the process's peak
@@ -32,22 +33,30 @@
 // BM_ImportaArquivoInvalido imports, without the window, a valid header
 // followed by 250,000 short contract lines ("C2123456001PLANO OURO", 5.75 MB),
 // each of which fails a dozen checks or more, and reports the same
-// pico_por_byte_arquivo (goal: at most 4) with the number of error rows and
-// the bytes the reader holds per row.
+// pico_por_byte_arquivo (goal: at most 4) with the number of error rows
+// listed (linhas_erro), of problems found (erros_total) and the bytes the
+// reader holds per row listed.
+//
+// BM_ImportaArquivoDanificado/0 imports, through the window, a file of 4 MiB
+// holding a header and then lines "C2" with nothing after them, up to the
+// first page of its error list on screen; /1 a valid file of the same size
+// up to its "Importação concluída!". Goals: /0 within 3 times /1 in time,
+// and its peak growth (pico_mb) within limite_mb, 64 MB + 20 times the file.
 //
 // BM_ImportaArquivoInvalidoJanela/0 imports the same file through the window,
 // up to its error box (pico_por_byte_ate_caixa) and up to its error list
 // (pico_por_byte_ate_lista), both per file byte; /1 also prints the list
-// (every error row, about 133,000 pages) to a PDF, the second peak then
-// counted to the end of the printing. Goal: a few bytes per file byte.
+// (its rows up to the reader's bound and the count of the others, a few
+// hundred pages) to a PDF, the second peak then counted to the end of the
+// printing. Goal: a few bytes per file byte.
 #include "app/udmKWS.h"
 #include "bench/BenchDados.h"
 #include "controls/ToolEdit.h"
 #include "import_validation/ImportaReajuste.h"
 #include "import_validation/LeitorReajuste.h"
-#include "import_validation/LinhasArquivo.h"
 #include "import_validation/RelValidaReajuste.h"
 #include "platform/report/Report.h"
+#include "platform/report/ReportPreview.h"
 #include "import_validation/udmImportaReajuste.h"
 #include "platform/rtl/Codec.h"
 #include "platform/rtl/DateTime.h"
@@ -64,6 +73,8 @@
 
 #include <malloc.h>
 #include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -280,6 +291,7 @@ void BM_ImportaArquivoInvalido(benchmark::State& state)
     TdtmImportaReajuste dtm(dm.adoconKWS);
     double pior = 0;
     qsizetype linhasErro = 0;
+    qint64 errosTotal = 0;
     std::size_t bytesErros = 0;
     for (auto _ : state) {
         const qint64 antes = InicioDoPico(state);
@@ -291,6 +303,7 @@ void BM_ImportaArquivoInvalido(benchmark::State& state)
             leitor.SetOperadoraAtiva(kOper, kCnpj);
             r = leitor.Importa(nome);
             linhasErro = leitor.Erros().Count();
+            errosTotal = leitor.Erros().Total();
             bytesErros = leitor.Erros().BytesOcupados();
         }
         state.PauseTiming();
@@ -306,6 +319,7 @@ void BM_ImportaArquivoInvalido(benchmark::State& state)
     state.counters["pico_por_byte_arquivo"] = pior;
     state.counters["arquivo_MB"] = double(tamanho) / 1e6;
     state.counters["linhas_erro"] = double(linhasErro);
+    state.counters["erros_total"] = double(errosTotal);
     state.counters["bytes_por_linha_erro"] = linhasErro ? double(bytesErros) / double(linhasErro) : 0;
 }
 
@@ -371,6 +385,112 @@ void BM_ImportaArquivoInvalidoJanela(benchmark::State& state)
     state.counters["pico_por_byte_ate_lista"] = piorLista;
     if (pdf)
         state.counters["paginas_pdf"] = paginas;
+}
+
+// A file of 4 MiB: a valid operator line, then lines "C2" with nothing
+// after them (a damaged file, or the wrong file picked): each line fails 17
+// checks.
+qint64 EscreveArquivoC2Vazias(const QString& nome, qint64 tamanho)
+{
+    QByteArray bytes = "C1" + kOper.toLatin1() + kCnpj.toLatin1() + Campo("OPERADORA", 60) + "01012006001\r\n";
+    bytes.reserve(tamanho);
+    while (bytes.size() + 4 <= tamanho)
+        bytes += "C2\r\n";
+    QFile f(nome);
+    f.open(QIODevice::WriteOnly);
+    return f.write(bytes);
+}
+
+// The number of contracts of the benchmark's valid file that makes it about
+// `tamanho` bytes.
+int ContratosParaTamanho(qint64 tamanho)
+{
+    const qint64 um = Arquivo(1).size(), porContrato = Arquivo(2).size() - um;
+    return int(std::max<qint64>(1, (tamanho - um) / porContrato + 1));
+}
+
+constexpr qint64 kArquivoDanificado = 4 * 1024 * 1024;
+
+// The damaged file through the window, from the confirm button up to the
+// first page of its error list on screen (the preview lays out that page
+// before it shows; the later pages come while the user reads). /1: a valid
+// file of the same size through the window, up to its "Importação
+// concluída!": the comparison (goal: the damaged file within 3 times it).
+// Counters: pico_mb, the growth of the peak resident memory up to that
+// point, and limite_mb, its goal (64 MB + 20 times the file); for the damaged
+// file, linhas_lista (the rows the list holds) and paginas (the pages laid
+// out when the first is shown).
+void BM_ImportaArquivoDanificado(benchmark::State& state)
+{
+    const bool valido = state.range(0) != 0;
+    auto db = NovoBanco();
+    QTemporaryDir dir;
+    const QString nome = dir.path() + QStringLiteral("/arquivo.txt");
+    qint64 tamanho = 0;
+    if (valido) {
+        QFile f(nome);
+        f.open(QIODevice::WriteOnly);
+        tamanho = f.write(Arquivo(ContratosParaTamanho(kArquivoDanificado)));
+    } else {
+        tamanho = EscreveArquivoC2Vazias(nome, kArquivoDanificado);
+    }
+    VersaoSistema = QStringLiteral("3.1.5");
+    TdmKWS dm;
+    AbreModulo(dm, *db);
+    Responde responde;
+    DialogResponder* anterior = SetDialogResponder(&responde);
+    double pico = 0;
+    qsizetype linhas = 0;
+    int paginas = 0;
+    for (auto _ : state) {
+        const qint64 antes = InicioDoPico(state);
+        if (antes < 0)
+            break;
+        responde.falhas = 0;
+        qint64 picoPrimeiraPagina = 0;
+        {
+            TfrmImportaReajuste frm;
+            frm.SetOperadoraAtiva(kOper, kCnpj);
+            frm.ImprimeErros = [&](TfrmImportaReajuste& j, const QString& titulo, const QString& data) {
+                TfrmRelValidaReajuste relatorio;
+                j.MontaRelatorioErros(relatorio, titulo, data);
+                TReportPreview preview(*relatorio.qrpValidaReajuste);
+                bool pintada = false;
+                preview.OnPagePainted = [&pintada](int) { pintada = true; };
+                // Shown and painted at once, as the first paint on a screen
+                // comes before the later pages' layout gets its turn.
+                preview.show();
+                preview.grab();
+                state.PauseTiming();
+                if (!pintada)
+                    state.SkipWithError("the first page was not painted");
+                picoPrimeiraPagina = StatusKb("VmHWM");
+                paginas = preview.PagesLaidOut();
+                linhas = j.Leitor() ? j.Leitor()->Erros().Count() : 0;
+                state.ResumeTiming();
+            };
+            frm.fnArqComunicado->setText(nome);
+            frm.btnCriaClick();
+        }
+        state.PauseTiming();
+        const qint64 fim = valido ? StatusKb("VmHWM") : picoPrimeiraPagina;
+        const bool certo = valido ? responde.falhas == 0 : picoPrimeiraPagina > 0;
+        state.ResumeTiming();
+        if (!certo) {
+            state.SkipWithError(valido ? "the valid file was not stored" : "no error list was shown");
+            break;
+        }
+        pico = std::max(pico, double(fim - antes) / 1024);
+    }
+    SetDialogResponder(anterior);
+    dmKWS = nullptr;
+    state.counters["arquivo_MB"] = double(tamanho) / (1024 * 1024);
+    state.counters["pico_mb"] = pico;
+    state.counters["limite_mb"] = 64 + 20 * double(tamanho) / (1024 * 1024);
+    if (!valido) {
+        state.counters["linhas_lista"] = double(linhas);
+        state.counters["paginas"] = paginas;
+    }
 }
 
 // A field of a line of the floor: where it lies in the file's bytes.
@@ -457,17 +577,15 @@ QByteArray Conteudo(sqlite3* h, int sequencia)
 }
 
 // The floor of the import for a file of ASCII lines (as the benchmark's
-// file is): see the head of this file.
-// Returns false when a line is not ASCII. Kept out of line, as the import
-// through the window is, so that an instruction count can be taken of each
-// alone (valgrind --tool=callgrind --toggle-collect=<its name>).
-[[gnu::noinline]] bool ImportaBruto(sqlite3* h, const QString& nome)
+// file is): a plain C import, see the head of this file. Returns false when
+// a line is not ASCII. Kept out of line, as the import through the window
+// is, so that an instruction count can be taken of each alone (valgrind
+// --tool=callgrind --toggle-collect=<its name>).
+[[gnu::noinline]] bool ImportaBruto(sqlite3* h, const char* nome)
 {
-    QFile in(nome);
-    in.open(QIODevice::ReadOnly);
-    QByteArray bytes = in.readAll();
-    char* d = bytes.data();
-    const std::vector<qsizetype> inicios = LinhasArquivo::Inicios(d, bytes.size());
+    FILE* in = std::fopen(nome, "rb");
+    if (!in)
+        return false;
     const int tipos[15] = {6, 3, 4, 2, 5, 37, 34, 16, 20, 21, 22, 38, 23, 35, 7};
 
     auto prepara = [h](const char* sql) {
@@ -481,7 +599,9 @@ QByteArray Conteudo(sqlite3* h, int sequencia)
         sqlite3_reset(st);
     };
 
-    Trecho oper, cnpj, razao;
+    // The header's values, kept for every row.
+    char oper[7] = {}, cnpj[15] = {}, razao[61] = {};
+    Trecho operT{oper, 0};
     std::array<char, 10> data{};
     const Trecho dataIso{data.data(), 10};
     int sequencia = 0;
@@ -492,15 +612,17 @@ QByteArray Conteudo(sqlite3* h, int sequencia)
     std::unordered_map<int, int> reajustes;  // the last adjustment of each plan
     int maiorPlano = 0;
 
-    // The contract being read, written when the next one (or the trailer) comes.
+    // The contract being read (its line copied: the next line reuses the
+    // buffer), written when the next one (or the trailer) comes.
     bool temContrato = false;
-    const char* c2 = nullptr;
+    char c2[512];
     qsizetype c2n = 0;
-    std::string justificativa;
+    std::string justificativa, observacoes;
     struct Item {
         int codigo;
         double va, vd, pa, pd;
-        Trecho obs;
+        std::size_t obs;
+        int nObs;
     };
     std::vector<Item> itens;
 
@@ -513,7 +635,7 @@ QByteArray Conteudo(sqlite3* h, int sequencia)
         auto pl = planos.find(chave);
         if (pl == planos.end()) {
             pl = planos.emplace(chave, ++maiorPlano).first;
-            texto(novoPlano, 1, oper);
+            texto(novoPlano, 1, operT);
             sqlite3_bind_int(novoPlano, 2, maiorPlano);
             texto(novoPlano, 3, registro);
             texto(novoPlano, 4, nomePlano);
@@ -524,7 +646,7 @@ QByteArray Conteudo(sqlite3* h, int sequencia)
         const std::array<char, 10> iniAplic = MesAnoIso(campo(93, 6)), fimAplic = MesAnoIso(campo(99, 6)),
                                    iniAnl = MesAnoIso(campo(105, 6)), fimAnl = MesAnoIso(campo(111, 6));
         const double sinal = campo(127, 1).p[0] == 'N' ? -1 : 1, sinalF = campo(140, 1).p[0] == 'N' ? -1 : 1;
-        texto(reaj, 1, oper);
+        texto(reaj, 1, operT);
         texto(reaj, 2, dataIso);
         sqlite3_bind_int(reaj, 3, plano);
         texto(reaj, 4, SemBrancosADireita(campo(72, 20)));
@@ -548,7 +670,7 @@ QByteArray Conteudo(sqlite3* h, int sequencia)
         roda(reaj);
         bool gravado[15] = {};
         auto insere = [&](int tipo, double va, double vd, double pa, double pd, Trecho obs) {
-            texto(item, 1, oper);
+            texto(item, 1, operT);
             texto(item, 2, dataIso);
             sqlite3_bind_int(item, 3, sequencia);
             sqlite3_bind_int(item, 4, plano);
@@ -566,26 +688,30 @@ QByteArray Conteudo(sqlite3* h, int sequencia)
                 if (i.codigo < 1 || i.codigo > 15)
                     continue;
                 gravado[i.codigo - 1] = true;
-                insere(tipos[i.codigo - 1], i.va, i.vd, i.pa, i.pd, i.obs);
+                insere(tipos[i.codigo - 1], i.va, i.vd, i.pa, i.pd, {observacoes.data() + i.obs, i.nObs});
             }
         for (int i = 0; i < 15; ++i)
             if (!gravado[i])
                 insere(tipos[i], 0, 0, 0, 0, {"", 0});
     };
 
+    bool ascii = true;
+    char* l = nullptr;
+    std::size_t capacidade = 0;
     sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
-    for (std::size_t n = 0; n + 1 < inicios.size(); ++n) {
-        char* l = d + inicios[n];
-        const qsizetype tamanho = LinhasArquivo::Tamanho(d, inicios, n);
-        // The program's fast path: an ASCII line is upper-cased where it lies.
+    for (ssize_t lido; ascii && (lido = getline(&l, &capacidade, in)) >= 0;) {
+        qsizetype tamanho = lido;
+        while (tamanho > 0 && (l[tamanho - 1] == '\n' || l[tamanho - 1] == '\r'))
+            --tamanho;
+        // The program's upper case of an ASCII line.
         for (qsizetype i = 0; i < tamanho; ++i) {
             const unsigned char b = static_cast<unsigned char>(l[i]);
             if (b >= 0x80)
-                return false;
+                ascii = false;
             if (b >= 'a' && b <= 'z')
                 l[i] = char(b - ('a' - 'A'));
         }
-        if (tamanho < 2 || l[0] != 'C')
+        if (!ascii || tamanho < 2 || l[0] != 'C')
             continue;
         const char tipo = l[1];
         if ((tipo == '2' || tipo == '9') && temContrato) {
@@ -593,9 +719,12 @@ QByteArray Conteudo(sqlite3* h, int sequencia)
             temContrato = false;
         }
         if (tipo == '1') {
-            oper = Pega(l, tamanho, 3, 6);
-            cnpj = Pega(l, tamanho, 9, 14);
-            razao = SemBrancosADireita(Pega(l, tamanho, 23, 60));
+            const Trecho o = Pega(l, tamanho, 3, 6), c = Pega(l, tamanho, 9, 14);
+            const Trecho r = SemBrancosADireita(Pega(l, tamanho, 23, 60));
+            std::memcpy(oper, o.p, size_t(o.n));
+            std::memcpy(cnpj, c.p, size_t(c.n));
+            std::memcpy(razao, r.p, size_t(r.n));
+            operT.n = o.n;
             const Trecho dt = Pega(l, tamanho, 83, 8);
             std::memcpy(data.data(), dt.p + 4, 4);
             data[4] = '-';
@@ -605,27 +734,27 @@ QByteArray Conteudo(sqlite3* h, int sequencia)
 
             sqlite3_stmt* st = prepara("UPDATE TB_OPERADORA SET CD_CNPJ_OPER = ?, NM_RAZAO_SOCIAL = ? WHERE "
                                        "NR_REGS_OPER = ?");
-            texto(st, 1, cnpj);
-            texto(st, 2, razao);
-            texto(st, 3, oper);
+            texto(st, 1, {cnpj, c.n});
+            texto(st, 2, {razao, r.n});
+            texto(st, 3, operT);
             roda(st);
             sqlite3_finalize(st);
             st = prepara("SELECT MAX(SEQ_COMUNICADO) FROM TB_COMUNICADO WHERE NR_REGS_OPER = ? AND DT_INIC_VIGN = ?");
-            texto(st, 1, oper);
+            texto(st, 1, operT);
             texto(st, 2, dataIso);
             sqlite3_step(st);
             sequencia = sqlite3_column_int(st, 0) + 1;
             sqlite3_finalize(st);
             st = prepara("INSERT INTO TB_COMUNICADO (NR_REGS_OPER, DT_INIC_VIGN, SEQ_COMUNICADO, IN_TRANSMITIDO, "
                          "VERSAO_KVD) VALUES (?, ?, ?, 0, '3.1.5')");
-            texto(st, 1, oper);
+            texto(st, 1, operT);
             texto(st, 2, dataIso);
             sqlite3_bind_int(st, 3, sequencia);
             roda(st);
             sqlite3_finalize(st);
             st = prepara("SELECT SEQ_PLANO, NR_REG_PLANO, NM_PLANO FROM TB_PLANO_REAJUSTE WHERE NR_REGS_OPER = ? "
                          "ORDER BY SEQ_PLANO");
-            texto(st, 1, oper);
+            texto(st, 1, operT);
             while (sqlite3_step(st) == SQLITE_ROW) {
                 std::string chave(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
                 if (chave == "999999999")
@@ -651,26 +780,30 @@ QByteArray Conteudo(sqlite3* h, int sequencia)
                                 "VALUES (?, ?, ?, ?)");
         } else if (tipo == '2') {
             temContrato = true;
-            c2 = l;
-            c2n = tamanho;
+            c2n = std::min<qsizetype>(tamanho, qsizetype(sizeof c2));
+            std::memcpy(c2, l, size_t(c2n));
             justificativa.clear();
+            observacoes.clear();
             itens.clear();
         } else if (tipo == '3' && temContrato) {
             const Trecho t = SemBrancos(Pega(l, tamanho, 6, 100));
             justificativa.append(t.p, size_t(t.n));
         } else if (tipo == '4' && temContrato) {
+            const Trecho obs = SemBrancosADireita(Pega(l, tamanho, 48, 150));
             itens.push_back({int(Digitos(Pega(l, tamanho, 3, 3))), double(Digitos(Pega(l, tamanho, 6, 15))) / 100.0,
                              double(Digitos(Pega(l, tamanho, 21, 15))) / 100.0,
                              double(Digitos(Pega(l, tamanho, 36, 6))) / 100.0,
-                             double(Digitos(Pega(l, tamanho, 42, 6))) / 100.0,
-                             SemBrancosADireita(Pega(l, tamanho, 48, 150))});
+                             double(Digitos(Pega(l, tamanho, 42, 6))) / 100.0, observacoes.size(), obs.n});
+            observacoes.append(obs.p, size_t(obs.n));
         }
     }
+    std::free(l);
+    std::fclose(in);
     sqlite3_finalize(reaj);
     sqlite3_finalize(item);
     sqlite3_finalize(novoPlano);
-    sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
-    return true;
+    sqlite3_exec(h, ascii ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
+    return ascii;
 }
 
 void BM_LeituraEInsercoesSimples(benchmark::State& state)
@@ -695,6 +828,7 @@ void BM_LeituraEInsercoesSimples(benchmark::State& state)
         esperado = Conteudo(h, 1);
         sqlite3_close(h);
     }
+    const QByteArray caminho = QFile::encodeName(nome);
     auto db = NovoBanco();
     sqlite3* h = AbreBruto(db->File());
     // The key is derived on the first read, as the program's connection
@@ -706,7 +840,7 @@ void BM_LeituraEInsercoesSimples(benchmark::State& state)
         const qint64 antes = InicioDoPico(state);
         if (antes < 0)
             break;
-        if (!ImportaBruto(h, nome)) {
+        if (!ImportaBruto(h, caminho.constData())) {
             state.SkipWithError("the floor reads ASCII files only");
             break;
         }
@@ -732,6 +866,7 @@ BENCHMARK(BM_ImportaComunicado)->Arg(100000)->Unit(benchmark::kMillisecond)->Ite
 BENCHMARK(BM_LeituraEInsercoesSimples)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ImportaComunicado50k)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ImportaArquivoInvalido)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ImportaArquivoDanificado)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ImportaArquivoInvalidoJanela)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)

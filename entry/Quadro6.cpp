@@ -12,6 +12,7 @@
 #include "grid/ExtGrid.h"
 #include "grid/GridCombo.h"
 #include "platform/db/Transaction.h"
+#include "platform/rtl/Codec.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/SysUtils.h"
@@ -1279,7 +1280,9 @@ QChar FiltraTecla(int coluna, QChar k)
         return k == QLatin1Char('-') ? QChar(0) : k;
     case TfraContratoColetivo::colUF:
     case TfraContratoColetivo::colCodigoPlano:
-        return k.toUpper();
+        // These cells go to the submission file: a capital the code page
+        // cannot hold ("µ" would become Greek) leaves the key as typed.
+        return Win1252::UpperCase(k);
     case TfraContratoColetivo::colDispersao:
         return umDe("EMem") ? k.toUpper() : QChar(0);
     case TfraContratoColetivo::colLinear:

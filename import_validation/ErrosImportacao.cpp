@@ -44,7 +44,7 @@ void TErrosImportacao::Numero(quint64 v)
     Byte(static_cast<unsigned char>(v));
 }
 
-void TErrosImportacao::Inclui(const char* mensagem, int linha, bool comLinha)
+void TErrosImportacao::Lista(const char* mensagem, int linha, bool comLinha)
 {
     const quintptr chave = (reinterpret_cast<quintptr>(mensagem) << 1) | quintptr(comLinha);
     auto it = indices_.constFind(chave);
@@ -70,6 +70,10 @@ void TErrosImportacao::Inclui(const char* mensagem, int linha, bool comLinha)
 
 void TErrosImportacao::Inclui(const QString& texto)
 {
+    if (count_ >= limite_) {
+        ++naoListadas_;
+        return;
+    }
     Byte(kLivre);
     Numero(livres_.size());
     livres_.push_back(texto);
@@ -85,6 +89,7 @@ void TErrosImportacao::Clear()
     usadosUltimo_ = 0;
     ultimaLinha_ = 0;
     count_ = 0;
+    naoListadas_ = 0;
 }
 
 unsigned char TErrosImportacao::Cursor::Byte()
@@ -109,9 +114,13 @@ quint64 TErrosImportacao::Cursor::Numero()
 
 bool TErrosImportacao::Cursor::Proximo(QString& texto)
 {
-    if (lidas_ >= erros_->count_)
+    if (lidas_ >= erros_->Count())
         return false;
     ++lidas_;
+    if (lidas_ > erros_->count_) {
+        texto = QStringLiteral("Foram encontrados mais %1 erros, não listados.").arg(erros_->naoListadas_);
+        return true;
+    }
     const unsigned char b = Byte();
     if (b == kLivre) {
         texto = erros_->livres_[std::size_t(Numero())];

@@ -6,24 +6,43 @@
 // their line, the line number, written as the difference from the row
 // before. A row of a line already named costs one byte; the texts are built
 // only when the rows are read, in order.
+//
+// A list may be bounded: past its bound a row is only counted, and the list
+// ends with one more row, "Foram encontrados mais N erros, não listados.",
+// N the rows not listed.
 #include <QHash>
 #include <QString>
 #include <QStringList>
 #include <cstddef>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
 class TErrosImportacao {
 public:
+    static constexpr qsizetype kSemLimite = std::numeric_limits<qsizetype>::max();
+    explicit TErrosImportacao(qsizetype limite = kSemLimite) : limite_(limite) {}
+
     // One row: the message (a text that lives as long as the program, e.g. a
     // literal, in UTF-8) with, when comLinha, the prefix "Linha n: ".
-    void Inclui(const char* mensagem, int linha, bool comLinha);
+    void Inclui(const char* mensagem, int linha, bool comLinha)
+    {
+        if (count_ >= limite_)
+            ++naoListadas_;
+        else
+            Lista(mensagem, linha, comLinha);
+    }
     // One row of any text, shown as it is.
     void Inclui(const QString& texto);
 
-    qsizetype Count() const { return count_; }
-    bool IsEmpty() const { return count_ == 0; }
+    // The rows of the list, its closing row included.
+    qsizetype Count() const { return count_ + (naoListadas_ > 0 ? 1 : 0); }
+    // Every row given, listed or not.
+    qint64 Total() const { return qint64(count_) + naoListadas_; }
+    qint64 NaoListadas() const { return naoListadas_; }
+    qsizetype Limite() const { return limite_; }
+    bool IsEmpty() const { return Count() == 0; }
     void Clear();
 
     // The rows' texts in order, from the row `desde` (0-based) on.
@@ -59,6 +78,7 @@ private:
         QString texto;
         bool comLinha = false;
     };
+    void Lista(const char* mensagem, int linha, bool comLinha);
     void Byte(unsigned char b);
     void Numero(quint64 v);
 
@@ -68,5 +88,7 @@ private:
     std::vector<std::unique_ptr<unsigned char[]>> blocos_;
     std::size_t usadosUltimo_ = 0;  // bytes written in the last block
     int ultimaLinha_ = 0;           // of the last row that named its line
-    qsizetype count_ = 0;
+    qsizetype count_ = 0;           // rows listed
+    qsizetype limite_ = kSemLimite;
+    qint64 naoListadas_ = 0;
 };

@@ -44,6 +44,8 @@ QString Txt(const char* s)
 // A number of the file with two implied decimals.
 bool Centesimos(const QString& texto, double& valor)
 {
+    if (texto.isEmpty())
+        return false;
     double v = 0;
     if (!TryStrToFloat(texto, v) || !std::isfinite(v))
         return false;
@@ -83,6 +85,9 @@ bool Centesimos(const char* p, qsizetype n, double& valor)
 // "mmyyyy" as the first day of that month.
 bool MesAno(const QString& texto, TDateTime& data)
 {
+    // "01//" is no date: a field the line does not reach needs no parsing.
+    if (texto.isEmpty())
+        return false;
     // Six digits are a month and a year of four: the date is encoded
     // directly instead of written out and parsed.
     if (texto.size() == 6) {
@@ -243,7 +248,7 @@ QString TLeitorReajuste::Linha(int indice) const
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         const unsigned char b = static_cast<unsigned char>(bytes[i]);
         if (b >= 0x80)
-            return AnsiUpperCase(Win1252::Decode(bytes));
+            return Win1252::UpperCase(Win1252::Decode(bytes));
         d[i] = char16_t(b >= 'a' && b <= 'z' ? b - ('a' - 'A') : b);
     }
     return linha;
@@ -258,10 +263,20 @@ TLeitorReajuste::LinhaC1 TLeitorReajuste::C1(int indice) const
 
 TLeitorReajuste::LinhaC2 TLeitorReajuste::C2(int ordem) const
 {
+    LinhaC2 c;
+    C2(ordem, c);
+    return c;
+}
+
+void TLeitorReajuste::C2(int ordem, LinhaC2& c) const
+{
     const int indice = indicesC2_[size_t(ordem)];
     const QString linha = Linha(indice);
-    auto campo = [&linha](int pos, int largura) { return linha.mid(pos - 1, largura); };
-    LinhaC2 c;
+    // A field the line does not reach stays empty (a damaged file has
+    // millions of such lines).
+    auto campo = [&linha](int pos, int largura) {
+        return pos <= linha.size() ? linha.mid(pos - 1, largura) : QString();
+    };
     c.id = ordem + 1;
     c.registro = campo(3, 9);
     c.nome = campo(12, 60);
@@ -283,7 +298,6 @@ TLeitorReajuste::LinhaC2 TLeitorReajuste::C2(int ordem) const
     c.percentFranqCopart = campo(141, 6);
     c.codigoPlanoOperadora = campo(147, 20);
     c.linha = indice + 1;
-    return c;
 }
 
 TLeitorReajuste::LinhaC3 TLeitorReajuste::C3(int indice) const
@@ -437,10 +451,11 @@ void TLeitorReajuste::LeArquivo()
 
     // One pass: a line of ASCII bytes is upper-cased where it lies (the code
     // page maps those bytes to themselves and upper case to the ASCII
-    // capitals); any other line is marked, and decoded by the general rules
-    // when its fields are read. No other character of the code page
-    // upper-cases to "C" or to a digit ("ß" becomes "SS"), so the kind is that
-    // of the line's first two bytes in ASCII upper case.
+    // capitals); any other line is marked, and decoded and upper-cased within
+    // the code page when its fields are read. Upper case keeps every character
+    // in its place and no other character of the code page becomes "C" or a
+    // digit, so the kind is that of the line's first two bytes in ASCII upper
+    // case.
     char* d = dados_.data();
     for (int indice = 0; indice < n; ++indice) {
         const size_t i = size_t(indice);
@@ -575,7 +590,7 @@ void TLeitorReajuste::ValidaArquivo()
     qtdC9_ = int(indicesC9_.size());
 
     for (atual_ = 0; atual_ < int(indicesC2_.size()); ++atual_) {
-        c2Atual_ = C2(atual_);
+        C2(atual_, c2Atual_);
         const LinhaC2& c2 = c2Atual_;
         ColetaContrato(c2.id, false);
         bool falhou = false;

@@ -14,8 +14,9 @@
 // once into its fields, when its contract is checked; the checks read those
 // fields, and a contract that passes keeps them for the store (texts, the
 // numbers converted, where each observation lies). The error rows are kept
-// compact (TErrosImportacao), so that a file of bad lines costs little more
-// memory than its own size, as a good one does.
+// compact (TErrosImportacao) and bounded in number (kMaxErrosListados), so
+// that a file of bad lines costs little more memory than its own size, as a
+// good one does.
 //
 // The import window asks its question, shows the rows in its grid and prints
 // them; everything else is here.
@@ -119,6 +120,12 @@ public:
     static int IndiceItemDespesa(int tipo);
 
     // ---- results ---------------------------------------------------------------------
+    // The rows listed: a wrong file (a damaged one, or another file picked)
+    // gives a dozen problems or more on each of its lines, millions in all,
+    // which would hold the program for minutes and print a list nobody can
+    // read. Past this many rows the problems are only counted, and the list
+    // ends saying how many were left out.
+    static constexpr qsizetype kMaxErrosListados = 10000;
     const TErrosImportacao& Erros() const { return erros_; }
     // The checks or the store failed: the communication is not stored.
     bool Erro() const { return erro_; }
@@ -158,6 +165,7 @@ private:
     QByteArray Bytes(int indice) const;
     LinhaC1 C1(int indice) const;
     LinhaC2 C2(int ordem) const;  // the ordem-th "C2" line (0-based); its id is ordem + 1
+    void C2(int ordem, LinhaC2& c) const;  // the same, into c
     LinhaC3 C3(int indice) const;
     TRegistroC4 C4(int indice, std::vector<QString>& observacoes) const;
     LinhaC9 C9(int indice) const;
@@ -193,7 +201,7 @@ private:
 
     TdmKWS& dm_;
     TdtmImportaReajuste& dtm_;
-    TErrosImportacao erros_;
+    TErrosImportacao erros_{kMaxErrosListados};
     QStringList codigosItem_;
     QString motivoLeitura_;
     QByteArray dados_;                  // the bytes of the file being imported

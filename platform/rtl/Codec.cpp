@@ -40,6 +40,27 @@ bool CanEncode(QChar c)
     return ByteOf(c.unicode()) >= 0;
 }
 
+QChar UpperCase(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x80)
+        return QChar(u >= u'a' && u <= u'z' ? char16_t(u - (u'a' - u'A')) : u);
+    // Only a character of the code page is changed, and only into another
+    // one: the simple (one-to-one) capital, which Qt gives per character.
+    if (ByteOf(u) < 0)
+        return c;
+    const QChar maiuscula = c.toUpper();
+    return maiuscula != c && ByteOf(maiuscula.unicode()) >= 0 ? maiuscula : c;
+}
+
+QString UpperCase(const QString& s)
+{
+    QString r = s;
+    for (QChar& c : r)
+        c = UpperCase(c);
+    return r;
+}
+
 QString Decode(const QByteArray& bytes)
 {
     QString r(bytes.size(), Qt::Uninitialized);

@@ -12,4 +12,12 @@ QString Decode(const QByteArray& bytes);
 // The code-page character of one byte, and whether a character can be written.
 QChar DecodeByte(unsigned char b);
 bool CanEncode(QChar c);
+// Upper case within the code page, character by character: a character
+// whose capital is not one character of the code page ("ß", whose capital is
+// two letters; "µ", whose capital is Greek) stays as it is, so a text keeps
+// its length, fixed-width fields keep their places and the result can be
+// written. Every text that ends up in a file of the agency's layout is
+// upper-cased by this rule.
+QChar UpperCase(QChar c);
+QString UpperCase(const QString& s);
 } // namespace Win1252

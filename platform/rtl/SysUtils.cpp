@@ -1,5 +1,7 @@
 #include "platform/rtl/SysUtils.h"
 
+#include "platform/rtl/Codec.h"
+
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FormatSettings.h"
 
@@ -1389,7 +1391,7 @@ QString LowerCase(const QString& s)
 
 QString AnsiUpperCase(const QString& s)
 {
-    return s.toUpper();
+    return Win1252::UpperCase(s);
 }
 
 QString AnsiLowerCase(const QString& s)

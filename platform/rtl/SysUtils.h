@@ -116,7 +116,8 @@ QString TrimRight(const QString& s);
 // ASCII letters only.
 QString UpperCase(const QString& s);
 QString LowerCase(const QString& s);
-// Every letter, accented ones included.
+// Every letter, accented ones included. Upper case stays within the
+// Windows-1252 code page, one character for one (Win1252::UpperCase).
 QString AnsiUpperCase(const QString& s);
 QString AnsiLowerCase(const QString& s);
 // 'text' with inner quotes doubled.

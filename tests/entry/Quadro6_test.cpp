@@ -174,7 +174,12 @@ protected:
         for (QChar c : texto) {
             QWidget* w = Alvo();
             ASSERT_NE(w, nullptr) << "nothing has the focus before " << texto.toStdString();
-            QTest::keyClick(w, c.toLatin1());
+            // A letter beyond ASCII has no key code of its own: it comes as text,
+            // as a keyboard layout that has it sends it.
+            if (c.unicode() < 0x80)
+                QTest::keyClick(w, c.toLatin1());
+            else
+                QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
             QApplication::processEvents();
         }
     }
@@ -905,7 +910,7 @@ TEST_F(Quadro6, ColumnsHaveTheirMasksEditorsAndKeyFilters)
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.teclas);
-        DigitaNaCelula(c.coluna, 1, QString::fromLatin1(c.teclas));
+        DigitaNaCelula(c.coluna, 1, QString::fromUtf8(c.teclas));
         EXPECT_EQ(G().Cells(c.coluna, 1), QString::fromUtf8(c.celula));
     }
     // The reason is chosen from its list.
@@ -920,6 +925,17 @@ TEST_F(Quadro6, ColumnsHaveTheirMasksEditorsAndKeyFilters)
     Clica(Col::colContrato, 1);
     Digita("x");
     EXPECT_EQ(G().Cells(Col::colPercentual, 1), "0,00");
+}
+
+TEST_F(Quadro6, PlanCodeLettersAreUpperCasedAsTheSubmissionFileHoldsThem)
+{
+    Abre();
+    EscolhePlanoNaLista(2);
+    PoeLinha(1, LinhaValida());
+    // "ß" and "µ" have no capital in the file's code page and stay as typed;
+    // "ÿ" and "ç" have one.
+    DigitaNaCelula(Col::colCodigoPlano, 1, QString::fromUtf8("aßµÿç"));
+    EXPECT_EQ(G().Cells(Col::colCodigoPlano, 1), QString::fromUtf8("AßµŸÇ"));
 }
 
 TEST_F(Quadro6, BeneficiariesUfAndPercentagesAreCheckedAtTheEndOfAnEdit)

@@ -73,4 +73,37 @@ TEST(ErrosImportacao, ManyMessagesAndRowsKeepTheirTexts)
     EXPECT_LE(erros.BytesOcupados(), std::size_t(3 * kLinhas) + 64 * 1024);
 }
 
+// A bounded list keeps its first rows, of either kind, counts the others and
+// ends with one row that says how many it left out.
+TEST(ErrosImportacao, ABoundedListCountsTheRowsPastItsBound)
+{
+    TErrosImportacao erros(3);
+    erros.Inclui(kUf, 2, true);
+    erros.Inclui(QStringLiteral("Mensagem: \"disco cheio\""));
+    erros.Inclui(kTrailler, 2, false);
+    EXPECT_EQ(erros.Count(), 3);
+    EXPECT_EQ(erros.NaoListadas(), 0);
+    for (int i = 0; i < 1000; ++i)
+        erros.Inclui(kUf, 3 + i, true);
+    erros.Inclui(QStringLiteral("Mensagem"));
+    const QStringList esperadas{
+        QStringLiteral("Linha 2: Campo \"UF do contrato\" com preenchimento inválido"),
+        QStringLiteral("Mensagem: \"disco cheio\""),
+        QStringLiteral("Existe mais de uma linha Trailler"),
+        QStringLiteral("Foram encontrados mais 1001 erros, não listados."),
+    };
+    EXPECT_EQ(erros.Textos(), esperadas);
+    EXPECT_EQ(erros.Count(), 4);
+    EXPECT_EQ(erros.Total(), 1004);
+    QStringList ultima;
+    erros.ParaCada([&ultima](const QString& t) { ultima << t; }, 3);
+    EXPECT_EQ(ultima, esperadas.mid(3));
+
+    erros.Clear();
+    EXPECT_TRUE(erros.IsEmpty());
+    EXPECT_EQ(erros.Total(), 0);
+    erros.Inclui(kTrailler, 0, false);
+    EXPECT_EQ(erros.Textos(), QStringList{QStringLiteral("Existe mais de uma linha Trailler")});
+}
+
 }  // namespace

@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTemporaryDir>
+#include <iterator>
 #include <malloc.h>
 #include <memory>
 
@@ -282,6 +283,75 @@ TEST_F(ImportaReajusteTest, TheErrorListOfAManyRowFilePrintsEveryRowPastTheGrids
     EXPECT_EQ(grade, todas.mid(0, TfrmImportaReajuste::kMaxLinhasGrade));
     EXPECT_EQ(saida.descricoes, todas);
     EXPECT_GT(saida.paginas, 1);
+}
+
+// A damaged file (or the wrong one picked): a header, then lines "C2" with
+// nothing after them, 17 problems each. The list holds its first rows in
+// the checks' order and ends saying how many it left out, so its report is
+// a few hundred pages, not one page for every 30-odd problems of the file.
+TEST_F(ImportaReajusteTest, AFileOfEmptyContractLinesListsItsFirstRowsAndCountsTheRest)
+{
+    class Todas : public ReportOutputResponder {
+    public:
+        Todas() : anterior_(SetReportOutputResponder(this)) {}
+        ~Todas() override { SetReportOutputResponder(anterior_); }
+        void Preview(TReport& r) override
+        {
+            for (const TReportPage& p : r.Pages())
+                descricoes << p.Texts(QStringLiteral("qrlDescricao"));
+            paginas = r.PageCount();
+        }
+        void Print(TReport&) override { ADD_FAILURE() << "nothing is printed directly"; }
+        QStringList descricoes;
+        int paginas = 0;
+
+    private:
+        ReportOutputResponder* anterior_;
+    } saida;
+    auto frm = Janela();
+    frm->ImprimeErros = nullptr;
+    QByteArray bytes = Win1252::Encode(ArquivoBom().front()) + "\r\n";
+    const qint64 kTamanho = 1024 * 1024;
+    int linhasC2 = 0;
+    for (; bytes.size() + 4 <= kTamanho; ++linhasC2)
+        bytes += "C2\r\n";
+    const QStringList grade = Importa(*frm, bytes, kErros);
+
+    const char* const porLinha[] = {
+        "Não foram informados dados da Justificativa Técnica do contrato",
+        "Número de registro do plano não informado",
+        "Mês/Ano início do período de análise inválido",
+        "Mês/Ano início período de aplicação inválido",
+        "Mês/Ano final período de análise inválido",
+        "Mês/Ano final período de aplicação inválido",
+        "Modalidade de contratação com preenchimento inválido",
+        "Número de beneficiários com valor inválido",
+        "Valor do Percentual de Reajuste inválido",
+        "Campo \"UF do contrato\" com preenchimento inválido",
+        "Dispersão dos beneficiários com preenchimento inválido.",
+        "Campo: \"Reajuste é Linear?\" com preenchimento inválido.",
+        "Caracteristica do Reajuste inválido",
+        "Alteração Franquia/Co-participaçãocom preenchimento inválido.",
+        "Valor do Percentual de Reajuste da Introdução de Franquia/Co-participação inválido",
+        "Código do plano na Operadora não informado",
+        ("\"Mês/ano final do período de análise\" dever ser anterior ao \"Mês/ano do início do período de "
+         "aplicação\" do reajuste"),
+    };
+    constexpr int kPorLinha = int(std::size(porLinha));
+    const qsizetype listadas = TLeitorReajuste::kMaxErrosListados;
+    QStringList esperadas;
+    for (int linha = 2; esperadas.size() < listadas; ++linha)
+        for (int i = 0; i < kPorLinha && esperadas.size() < listadas; ++i)
+            esperadas << QStringLiteral("Linha %1: ").arg(linha) + QString::fromUtf8(porLinha[i]);
+    // After the contracts: the trailer's rows and the file's counts.
+    const qint64 total = qint64(kPorLinha) * linhasC2 + 5;
+    esperadas << QStringLiteral("Foram encontrados mais %1 erros, não listados.").arg(total - listadas);
+
+    EXPECT_EQ(frm->Leitor()->Erros().Total(), total);
+    EXPECT_EQ(frm->Leitor()->Erros().Textos(), esperadas);
+    EXPECT_EQ(grade, esperadas.mid(0, TfrmImportaReajuste::kMaxLinhasGrade));
+    EXPECT_EQ(saida.descricoes, esperadas);
+    EXPECT_LT(saida.paginas, 1000);
 }
 
 TEST_F(ImportaReajusteTest, AskingComesBeforeReading)

@@ -354,7 +354,7 @@ TEST_F(LeitorReajusteTest, LinesBeyondAsciiAreStoredInUpperCaseAsThePlainOnes)
                          "JOIN TB_ITEM_DESP_REAJUSTE I USING (SEQ_PLANO, SEQ_REAJUSTE) WHERE CD_ITEM_DESP_ASST = 20 "
                          "AND I.VL_FRANQUIA_ITEM_APOS > 0")
                   .toString(),
-              QStringLiteral("PLANO SAÚDE|CUSTOSMÉDICOS|INTERNAÇÃO E STRASSE|60.0"));
+              QStringLiteral("PLANO SAÚDE|CUSTOSMÉDICOS|INTERNAÇÃO E STRAßE|60.0"));
 }
 
 TEST_F(LeitorReajusteTest, ItemCodesWithoutATypePassTheChecksAndStageNoRow)
@@ -409,16 +409,18 @@ TEST_F(LeitorReajusteTest, AFileOfBadLinesCostsLittleMoreThanItsOwnSize)
     ASSERT_EQ(int(leitor_->Importa(arquivo)), int(R::ErrosImportacao));
     const qint64 pico = StatusKb("VmHWM");
 
+    // Every problem is counted; the list stops at its bound and says how
+    // many it left out.
     const TErrosImportacao& erros = leitor_->Erros();
-    EXPECT_GE(erros.Count(), 10 * kLinhas);
-    EXPECT_LE(erros.BytesOcupados(), std::size_t(2 * erros.Count())) << erros.Count() << " rows";
-    // The last rows still name their lines.
+    EXPECT_GE(erros.Total(), 10 * kLinhas);
+    ASSERT_EQ(erros.Count(), TLeitorReajuste::kMaxErrosListados + 1);
+    EXPECT_LE(erros.BytesOcupados(), std::size_t(2 * erros.Count()) + 64 * 1024) << erros.Count() << " rows";
     QStringList ultimas;
-    erros.ParaCada([&ultimas](const QString& t) { ultimas << t; }, erros.Count() - 3);
-    EXPECT_EQ(ultimas, (QStringList{QStringLiteral("Linha 100001: A informação do total de linhas do arquivo não "
-                                                   "confere com o total encontrado."),
-                                    QStringLiteral("Arquivo não possui linhas de Justificativa Técnica \"C3\""),
-                                    QStringLiteral("Arquivo não possui linha de Trailler")}));
+    erros.ParaCada([&ultimas](const QString& t) { ultimas << t; }, erros.Count() - 2);
+    ASSERT_EQ(ultimas.size(), 2);
+    EXPECT_TRUE(ultimas[0].startsWith(QStringLiteral("Linha "))) << ultimas[0].toStdString();
+    EXPECT_EQ(ultimas[1], QStringLiteral("Foram encontrados mais %1 erros, não listados.")
+                              .arg(erros.Total() - TLeitorReajuste::kMaxErrosListados));
     if (mede && !kMemoriaSanitizada && antes > 0 && pico > 0) {
         EXPECT_LE((pico - antes) * 1024, 8 * bytes.size()) << "peak growth " << (pico - antes) << " kB";
     }
@@ -442,7 +444,7 @@ TEST_F(LeitorReajusteTest, AContractOfManyShortItemLinesCostsLittleMoreThanItsOw
     Escreve(bytes);
     ASSERT_EQ(int(leitor_->Importa(arquivo_)), int(R::ErrosImportacao));
     const qint64 pico = StatusKb("VmHWM");
-    EXPECT_GE(leitor_->Erros().Count(), 4 * kLinhas);
+    EXPECT_GE(leitor_->Erros().Total(), 4 * kLinhas);
     if (mede && !kMemoriaSanitizada && antes > 0 && pico > 0) {
         EXPECT_LE((pico - antes) * 1024, 4 * bytes.size()) << "peak growth " << (pico - antes) << " kB";
     }

@@ -21,7 +21,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <algorithm>
 #include <map>
@@ -178,6 +180,64 @@ protected:
             qputenv("TMPDIR", tmpAnterior_);
     }
 
+    // Imports the lines through the import window, which must store them.
+    void Importa(const QStringList& origem)
+    {
+        const QString arquivo = temporario_.filePath(QStringLiteral("comunicado.txt"));
+        {
+            QFile f(arquivo);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(Win1252::Encode(origem.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+        }
+        TfrmImportaReajuste importa;
+        importa.SetOperadoraAtiva(kOper, kCnpj);
+        QStringList errosImportacao;
+        importa.ImprimeErros = [&](TfrmImportaReajuste& janela, const QString& titulo, const QString&) {
+            errosImportacao << titulo;
+            if (const TLeitorReajuste* leitor = janela.Leitor())
+                errosImportacao << leitor->Erros().Textos();
+        };
+        // As the user does: the file's name typed, the confirm button clicked.
+        importa.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&importa));
+        importa.fnArqComunicado->setFocus();
+        QTest::keyClicks(importa.fnArqComunicado, arquivo);
+        ASSERT_TRUE(importa.btnCria->isVisible());
+        ScriptedDialogs caixas;
+        caixas.Expect(QStringLiteral("Confirma a importação do arquivo ") + arquivo, mrYes);
+        caixas.Expect(QStringLiteral("Importação concluída!"), mrOk);
+        QTest::mouseClick(importa.btnCria, Qt::LeftButton);
+        ASSERT_TRUE(errosImportacao.isEmpty())
+            << errosImportacao.join('|').toStdString() << " / " << caixas.Texts().join('|').toStdString();
+    }
+
+    // Writes the communication imported for manual delivery and reads the
+    // file back: its lines, un-gzipped and unscrambled.
+    QStringList Grava()
+    {
+        dm_->tblOper->Close();
+        dm_->tblOper->Open();
+        EXPECT_TRUE(dm_->tblOper->Locate("NR_REGS_OPER", kOper));
+        TGravaReajuste gravador(*dm_);
+        gravador.SetGradeErros(&grade_);
+        gravador.SetModo(TGravaReajuste::mdManual);
+        gravador.SetDestino(destino_.path());
+        gravador.SetData(EncodeDate(2006, 1, 1));
+        gravador.SetSequencia(QStringLiteral("      1"));
+        gravador.LeVersoesSistema();
+        const QString kvd = destino_.filePath(QStringLiteral("C123455_20060101_001.kvd"));
+        ScriptedDialogs caixas;
+        caixas.Expect(QStringLiteral("O arquivo [ ") + kvd + QStringLiteral(" ]\rfoi gerado com sucesso!"), mrOk);
+        QStringList grade;
+        const TGravaReajuste::TResultado r = gravador.Grava();
+        for (int l = 1; l < grade_.RowCount(); ++l)
+            grade << grade_.Cells(4, l);
+        EXPECT_EQ(r, TGravaReajuste::TResultado::Gravado) << grade.join('|').toStdString();
+        const QStringList escrito = LinhasDoArquivo(kvd);
+        EXPECT_FALSE(escrito.isEmpty());
+        return escrito;
+    }
+
     TempDatabase db_;
     QTemporaryDir temporario_, destino_;
     QByteArray tmpAnterior_;
@@ -190,50 +250,9 @@ protected:
 TEST_F(IdaEVoltaTest, ImportedFileIsWrittenBackWithTheSameLines)
 {
     const QStringList origem = Arquivo();
-    const QString arquivo = temporario_.filePath(QStringLiteral("comunicado.txt"));
-    {
-        QFile f(arquivo);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(Win1252::Encode(origem.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
-    }
-    {
-        TfrmImportaReajuste importa;
-        importa.SetOperadoraAtiva(kOper, kCnpj);
-        QStringList errosImportacao;
-        importa.ImprimeErros = [&](TfrmImportaReajuste&, const QString& titulo, const QString&) {
-            errosImportacao << titulo;
-        };
-        importa.fnArqComunicado->setText(arquivo);
-        ScriptedDialogs caixas;
-        caixas.Expect(QStringLiteral("Confirma a importação do arquivo ") + arquivo, mrYes);
-        caixas.Expect(QStringLiteral("Importação concluída!"), mrOk);
-        importa.btnCriaClick();
-        ASSERT_TRUE(errosImportacao.isEmpty()) << caixas.Texts().join('|').toStdString();
-    }
-
-    dm_->tblOper->Close();
-    dm_->tblOper->Open();
-    ASSERT_TRUE(dm_->tblOper->Locate("NR_REGS_OPER", kOper));
-    TGravaReajuste gravador(*dm_);
-    gravador.SetGradeErros(&grade_);
-    gravador.SetModo(TGravaReajuste::mdManual);
-    gravador.SetDestino(destino_.path());
-    gravador.SetData(EncodeDate(2006, 1, 1));
-    gravador.SetSequencia(QStringLiteral("      1"));
-    gravador.LeVersoesSistema();
-    const QString kvd = destino_.filePath(QStringLiteral("C123455_20060101_001.kvd"));
-    {
-        ScriptedDialogs caixas;
-        caixas.Expect(QStringLiteral("O arquivo [ ") + kvd + QStringLiteral(" ]\rfoi gerado com sucesso!"), mrOk);
-        QStringList grade;
-        ASSERT_EQ(gravador.Grava(), TGravaReajuste::TResultado::Gravado) << [&] {
-            for (int l = 1; l < grade_.RowCount(); ++l)
-                grade << grade_.Cells(4, l);
-            return grade.join('|').toStdString();
-        }();
-    }
-
-    const QStringList escrito = LinhasDoArquivo(kvd);
+    ASSERT_NO_FATAL_FAILURE(Importa(origem));
+    QStringList escrito;
+    ASSERT_NO_FATAL_FAILURE(escrito = Grava());
     ASSERT_FALSE(escrito.isEmpty());
     // The import stores its texts upper case; everything else comes back as it went.
     QStringList maiusculas;
@@ -266,4 +285,43 @@ TEST_F(IdaEVoltaTest, ImportedFileIsWrittenBackWithTheSameLines)
                                   Zeros(c3, 6) + Zeros(c4.size(), 7));
     EXPECT_EQ(escrito.size(), c2 + c3 + c4.size() + 2);
     EXPECT_EQ(db_.Scalar("SELECT IN_TRANSMITIDO FROM TB_COMUNICADO").toInt(), 1);
+}
+
+// Letters whose capital is not one character of the code page: "ß" (two
+// letters), "µ" (Greek); and "ÿ", whose capital is. Each field of the file
+// comes back at its place, upper-cased character by character.
+TEST_F(IdaEVoltaTest, LettersWithoutASingleCapitalKeepEveryFieldInPlace)
+{
+    auto u = [](const char* s) { return QString::fromUtf8(s); };
+    const C2 contrato{QStringLiteral("999999999"), u("Plano Straße"), u("CT-ß/µ-1"), QStringLiteral("1"), 10,
+                      QStringLiteral("P001000"), QStringLiteral("SP"), QStringLiteral("E"), QStringLiteral("1"),
+                      QStringLiteral("S"), QStringLiteral("S"), QStringLiteral("P002000"), u("Cód-ÿ-µ")};
+    const QString justificativa = u("Dose de 5 µg ao dia; ÿ e ß ficam onde estão");
+    const QString observacao = u("Dose de 5 µg, Straße");
+    QStringList origem;
+    origem << QStringLiteral("C1") + kOper + kCnpj + Brancos(QStringLiteral("Operadora"), 60) +
+                  QStringLiteral("01012006001");
+    origem << contrato.Linha() << C3(justificativa) << C4(1, 1000, 1550, 0, 0, observacao);
+    origem << QStringLiteral("C9") + Zeros(5, 8) + Zeros(1, 6) + Zeros(1, 6) + Zeros(1, 7);
+
+    ASSERT_NO_FATAL_FAILURE(Importa(origem));
+    EXPECT_EQ(db_.Scalar("SELECT NM_PLANO FROM TB_PLANO_REAJUSTE").toString(), u("PLANO STRAßE"));
+    QStringList escrito;
+    ASSERT_NO_FATAL_FAILURE(escrito = Grava());
+
+    C2 esperado = contrato;
+    esperado.nome = u("PLANO STRAßE");
+    esperado.contrato = u("CT-ß/µ-1");
+    esperado.codigo = u("CÓD-Ÿ-µ");
+    EXPECT_EQ(DoTipo(escrito, "C2"), QStringList{esperado.Linha()});
+    EXPECT_EQ(DoTipo(escrito, "C3"), C3(u("DOSE DE 5 µG AO DIA; Ÿ E ß FICAM ONDE ESTÃO")));
+    QStringList itensComValor;
+    for (const QString& l : DoTipo(escrito, "C4"))
+        if (l.mid(5, 42) != QString(42, u'0'))
+            itensComValor << l;
+    // File code 001 is stored (and written) as item type 6.
+    EXPECT_EQ(itensComValor, QStringList{C4(6, 1000, 1550, 0, 0, u("DOSE DE 5 µG, STRAßE"))});
+    for (const QString& l : escrito)
+        EXPECT_TRUE(std::all_of(l.cbegin(), l.cend(), [](QChar c) { return Win1252::CanEncode(c); }))
+            << l.toStdString();
 }

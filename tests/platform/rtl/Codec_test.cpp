@@ -45,3 +45,40 @@ TEST(Win1252, UnmappableCharactersBecomeQuestionMarks)
     EXPECT_TRUE(Win1252::Encode(QString()).isEmpty());
     EXPECT_TRUE(Win1252::Decode(QByteArray()).isEmpty());
 }
+
+TEST(Win1252, UpperCaseKeepsEveryCharacterInItsPlace)
+{
+    const struct {
+        char16_t de, para;
+    } cases[] = {
+        {u'a', u'A'},       {u'z', u'Z'},       {u'A', u'A'},       {u'1', u'1'},       {u' ', u' '},
+        {0x00E7, 0x00C7},   // ç
+        {0x00E3, 0x00C3},   // ã
+        {0x00F1, 0x00D1},   // ñ
+        {0x00FE, 0x00DE},   // þ
+        {0x00FF, 0x0178},   // ÿ: its capital is byte 9F
+        {0x0161, 0x0160},   // š
+        {0x0153, 0x0152},   // œ
+        {0x017E, 0x017D},   // ž
+        {0x00DF, 0x00DF},   // ß: its capital is two letters
+        {0x00B5, 0x00B5},   // µ: its capital is Greek
+        {0x0192, 0x0192},   // ƒ: its capital is outside the code page
+        {0x00F7, 0x00F7},   // ÷
+        {0x00AA, 0x00AA},   // ª
+        {0x03B1, 0x03B1},   // a Greek alpha is not the code page's to change
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Win1252::UpperCase(QChar(c.de)).unicode(), c.para) << int(c.de);
+
+    const QString texto = QString::fromUtf8("Plano Straße de 5 µg, ÿ ação");
+    const QString maiusculo = Win1252::UpperCase(texto);
+    EXPECT_EQ(maiusculo, QString::fromUtf8("PLANO STRAßE DE 5 µG, Ÿ AÇÃO"));
+    EXPECT_EQ(maiusculo.size(), texto.size());
+    // Whatever the code page holds stays writable once upper-cased.
+    QByteArray todos;
+    for (int b = 0; b < 256; ++b)
+        todos.append(char(b));
+    const QString pagina = Win1252::Decode(todos);
+    EXPECT_EQ(Win1252::Decode(Win1252::Encode(Win1252::UpperCase(pagina))), Win1252::UpperCase(pagina));
+    EXPECT_TRUE(Win1252::UpperCase(QString()).isEmpty());
+}
