@@ -640,3 +640,56 @@ INSTANTIATE_TEST_SUITE_P(
                      QStringLiteral("n"),
                      QStringLiteral("N")}),
     [](const auto& info) { return std::string(info.param.nome); });
+
+// "1" and Enter in an empty modality cell store "Com patrocinador", though
+// the editor shows "1" for an empty cell: what counts is the text the cell
+// had when the edit began.
+TEST_F(PrincipalDigitacao, OneAndEnterInAnEmptyModalityCellIsStored)
+{
+    GravaLinha(db_, 1, QStringLiteral("CT-1"), 10, QStringLiteral("N"), 0);
+    Prepara(QStringLiteral("999999999"));
+    AbrePagina();
+    QTest::mouseClick(Frame().btIncluiLinha, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(Grade().RowCount(), 3);
+    ASSERT_EQ(Grade().Row(), 2);
+    ASSERT_EQ(Grade().Col(), Col::colContrato);
+    ScriptedDialogs nenhuma;
+    Executa({QStringLiteral("CT-X9"), kTab});
+    ASSERT_EQ(Grade().Col(), Col::colModalidade);
+    ASSERT_TRUE(Grade().EditorMode());
+    ASSERT_EQ(Grade().InplaceEditor()->text(), "1");
+    Executa({QStringLiteral("1"), kEnter});
+    EXPECT_EQ(Grade().Cells(Col::colContrato, 2), "CT-X9");
+    EXPECT_EQ(Grade().Cells(Col::colModalidade, 2), "Com patrocinador");
+}
+
+// After "Validar Dados" refused a blank modality, "1" and Enter fill it, and
+// the next "Validar Dados" leaves the page with the row stored.
+TEST_F(PrincipalDigitacao, OneAndEnterAfterABlankModalityWasRefused)
+{
+    Prepara(QStringLiteral("999999999"));
+    AbrePagina();
+    const QString justificativa = QStringLiteral("Justificativa");
+    Executa(InicioDaLinha(QStringLiteral("CT-X9"), QString()) +
+            std::vector<Passo>{kF2, kDown, kEnter, kTab, QStringLiteral("s"), kTab, QStringLiteral("n"), kTab,
+                               QStringLiteral("pl-01"), kTab, justificativa});
+    ASSERT_EQ(QApplication::focusWidget(), Frame().mmJustif);
+    ASSERT_EQ(Grade().Cells(Col::colModalidade, 1), "");
+    {
+        ScriptedDialogs dialogs;
+        dialogs.Expect("Campo: Modalidade de Contratação:\rnão foi preenchido!", IDOK);
+        QTest::mouseClick(p_->sbtValidaReajuste, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(dialogs.Pending(), 0u);
+    }
+    ASSERT_EQ(p_->pgcFrames->currentWidget(), p_->tbsContrColetivo);
+    ASSERT_EQ(Grade().Col(), Col::colModalidade);
+    ScriptedDialogs nenhuma;
+    Executa({QStringLiteral("1"), kEnter});
+    EXPECT_EQ(Grade().Cells(Col::colModalidade, 1), "Com patrocinador");
+    SaiDaPagina();
+    ASSERT_EQ(Linhas(), 1);
+    EXPECT_EQ(Campo("IN_PATR").toInt(), 2);
+    EXPECT_EQ(Campo("NR_CONTRATO").toString(), "CT-X9");
+}
