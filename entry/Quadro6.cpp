@@ -798,6 +798,10 @@ bool TfraContratoColetivo::GravaGrade()
 void TfraContratoColetivo::GravaQuadro()
 {
     if (LayoutAtual() && sequenciaAtual_ > 0 && planoAtual_ > 0) {
+        // An edit still open is judged before its row is written, not after
+        // the page has gone and its rows with it; refused, it keeps the page.
+        if (!stgContrato->EndPendingEdit())
+            Abort();
         // A transmitted communication is not rewritten; it is saved again only after it is reopened.
         const std::optional<bool> transmitido = TransmitidoPorChave(DataComunicado, sequenciaAtual_);
         if (transmitido.has_value() && !*transmitido && !GravaGrade())

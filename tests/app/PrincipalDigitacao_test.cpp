@@ -693,3 +693,40 @@ TEST_F(PrincipalDigitacao, OneAndEnterAfterABlankModalityWasRefused)
     EXPECT_EQ(Campo("IN_PATR").toInt(), 2);
     EXPECT_EQ(Campo("NR_CONTRATO").toString(), "CT-X9");
 }
+
+// Closing the program (the window manager's close, as Alt+F4 asks it) with
+// an editor open on a cell: no error, and what was typed in it is stored,
+// on the last row as on the first.
+TEST_F(PrincipalDigitacao, ClosingWithAnEditorOpenStoresItsText)
+{
+    for (const int linha : {8, 1}) {
+        SCOPED_TRACE(linha);
+        TearDown();
+        db_.Execute("DELETE FROM TB_REAJUSTE");
+        db_.Execute("DELETE FROM TB_COMUNICADO");
+        db_.Execute("DELETE FROM TB_PLANO_REAJUSTE");
+        db_.Execute("DELETE FROM TB_OPERADORA");
+        for (int seq = 1; seq <= 8; ++seq)
+            GravaLinha(db_, seq, QStringLiteral("CT-%1").arg(seq), 10, QStringLiteral("N"), 0);
+        Prepara(QStringLiteral("999999999"));
+        AbrePagina();
+        ASSERT_EQ(Grade().RowCount(), 9);
+        // The row scrolled into view with the bar, as a user does.
+        for (int i = 0; i < 20 && Grade().CellRect(Col::colContrato, linha).isEmpty(); ++i)
+            Grade().verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        Clica(Col::colBeneficiarios, linha);
+        ASSERT_EQ(Grade().Row(), linha);
+        ScriptedDialogs nenhuma;
+        if (!Grade().EditorMode())
+            Executa({kF2});
+        Executa({Tecla{Qt::Key_End}, Tecla{Qt::Key_Backspace}, Tecla{Qt::Key_Backspace}, Tecla{Qt::Key_Backspace},
+                 Tecla{Qt::Key_Backspace}, QStringLiteral("122")});
+        ASSERT_TRUE(Grade().EditorMode());
+        ASSERT_EQ(Grade().InplaceEditor()->text(), "122");
+        EXPECT_TRUE(p_->close());
+        QApplication::processEvents();
+        EXPECT_TRUE(nenhuma.Shown().empty());
+        EXPECT_EQ(Campo("NR_BENE", linha).toInt(), 122);
+        EXPECT_EQ(Campo("NR_BENE", linha == 8 ? 1 : 8).toInt(), 100);
+    }
+}
