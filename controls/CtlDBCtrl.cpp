@@ -1397,9 +1397,10 @@ void TCtlDBGrid::RestoreLayout(const QString& section)
             cols[size_t(i)].Width = *entry.Width;
     }
     // Ascending order, so that each column lands where it was.
-    for (const auto& [index, field] : order) {
+    for (const auto& posicao : order) {
+        const QString& field = posicao.second;
         auto it = std::find_if(cols.begin(), cols.end(), [&](const TColumn& c) { return c.FieldName == field; });
-        const int to = std::clamp(index, 0, int(cols.size()) - 1);
+        const int to = std::clamp(posicao.first, 0, int(cols.size()) - 1);
         TColumn moved = *it;
         cols.erase(it);
         cols.insert(cols.begin() + to, moved);
