@@ -389,7 +389,14 @@ TfraContratoColetivo::TfraContratoColetivo(QWidget* parent)
     stgContrato->OnCellsChanged = [this](QObject*, const TGridRect&) { stgContratoCellsChanged(); };
 }
 
-TfraContratoColetivo::~TfraContratoColetivo() = default;
+TfraContratoColetivo::~TfraContratoColetivo()
+{
+    // The grid and the memo go with the base widget, after the key unit and
+    // the page's state: none of their events may reach either on the way.
+    mmJustif->removeEventFilter(this);
+    delete stgContrato;
+    stgContrato = nullptr;
+}
 
 // ---- helpers ------------------------------------------------------------------------
 
