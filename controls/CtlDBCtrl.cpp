@@ -797,6 +797,7 @@ void TCtlDBGrid::UpdateFixedView()
         // fixed view's right edge; every other position keeps a column there.
         setHorizontalScrollMode(ScrollPerPixel);
         connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, &TCtlDBGrid::SnapHorizontal);
+        connect(horizontalScrollBar(), &QScrollBar::actionTriggered, this, &TCtlDBGrid::StepHorizontal);
     }
     QHeaderView* titles = fixedView_->horizontalHeader();
     titles->setVisible(header_->isVisible());
@@ -877,6 +878,29 @@ void TCtlDBGrid::SnapHorizontal(int value)
         const QScopedValueRollback guard(snapping_, true);
         bar->setValue(settled);
     }
+}
+
+void TCtlDBGrid::StepHorizontal(int action)
+{
+    if (action != QAbstractSlider::SliderSingleStepAdd && action != QAbstractSlider::SliderSingleStepSub)
+        return;
+    const std::vector<int> stops = ColumnStops();
+    if (stops.empty())
+        return;
+    // The bar has moved its slider by its own pixel step, which may pass a
+    // narrow column: the step goes from where the grid stands to the next
+    // column in its direction instead.
+    QScrollBar* bar = horizontalScrollBar();
+    const int from = bar->value();
+    int to = from;
+    if (action == QAbstractSlider::SliderSingleStepAdd) {
+        const auto next = std::upper_bound(stops.begin(), stops.end(), from);
+        to = next == stops.end() ? bar->maximum() : std::min(*next, bar->maximum());
+    } else {
+        const auto next = std::lower_bound(stops.begin(), stops.end(), from);
+        to = next == stops.begin() ? bar->minimum() : std::max(*std::prev(next), bar->minimum());
+    }
+    bar->setSliderPosition(to);
 }
 
 bool TCtlDBGrid::eventFilter(QObject* watched, QEvent* event)
@@ -1373,9 +1397,10 @@ void TCtlDBGrid::RestoreLayout(const QString& section)
             cols[size_t(i)].Width = *entry.Width;
     }
     // Ascending order, so that each column lands where it was.
-    for (const auto& [index, field] : order) {
+    for (const auto& posicao : order) {
+        const QString& field = posicao.second;
         auto it = std::find_if(cols.begin(), cols.end(), [&](const TColumn& c) { return c.FieldName == field; });
-        const int to = std::clamp(index, 0, int(cols.size()) - 1);
+        const int to = std::clamp(posicao.first, 0, int(cols.size()) - 1);
         TColumn moved = *it;
         cols.erase(it);
         cols.insert(cols.begin() + to, moved);

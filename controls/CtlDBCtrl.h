@@ -198,6 +198,8 @@ private:
     std::vector<int> ColumnStops() const;
     int SnapScroll(int Value, int From, bool Nearest) const;
     void SnapHorizontal(int value);
+    // An arrow of the bar steps to the neighbouring column, not by pixels.
+    void StepHorizontal(int action);
     void UpdateTitles();
     QString IniFile() const;
     QString LayoutKey(int column) const;

@@ -9,10 +9,10 @@
 #include "entry/IncluiPeriodo.h"
 #include "entry/ItensDespesaComunicado30.h"
 #include "entry/Plano.h"
+#include "entry/TeclasContrato.h"
 #include "grid/ExtGrid.h"
 #include "grid/GridCombo.h"
 #include "platform/db/Transaction.h"
-#include "platform/rtl/Codec.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/SysUtils.h"
@@ -50,7 +50,6 @@ namespace Regras = RegrasContrato;
 namespace {
 
 const QString kVersaoAtual = QStringLiteral("3.0.0");
-const QString& kSemRegistro = Regras::kSemRegistro;
 
 struct ColunaGrade {
     int larguraAtual;
@@ -189,7 +188,8 @@ private:
 
 }  // namespace
 
-TfraContratoColetivo::TfraContratoColetivo(QWidget* parent) : TfraModeloQuadroCadastro(parent)
+TfraContratoColetivo::TfraContratoColetivo(QWidget* parent)
+    : TfraModeloQuadroCadastro(parent), teclas_(std::make_unique<TTeclasContrato>(*this))
 {
     setObjectName(QStringLiteral("fraContratoColetivo"));
     gbxPeriodo->setTitle(QStringLiteral("Data:"));
@@ -321,7 +321,7 @@ TfraContratoColetivo::TfraContratoColetivo(QWidget* parent) : TfraModeloQuadroCa
             g.SetRow(nova);
             g.SetCol(colContrato);
             carregando_ = false;
-            voltaParaColuna3_ = true;
+            teclas_->PermiteVoltaParaColuna3();
             g.setFixedWidth(g.RowCount() > 10 ? 614 : 597);
             MostraJustificativa(nova);
         });
@@ -389,7 +389,14 @@ TfraContratoColetivo::TfraContratoColetivo(QWidget* parent) : TfraModeloQuadroCa
     stgContrato->OnCellsChanged = [this](QObject*, const TGridRect&) { stgContratoCellsChanged(); };
 }
 
-TfraContratoColetivo::~TfraContratoColetivo() = default;
+TfraContratoColetivo::~TfraContratoColetivo()
+{
+    // The grid and the memo go with the base widget, after the key unit and
+    // the page's state: none of their events may reach either on the way.
+    mmJustif->removeEventFilter(this);
+    delete stgContrato;
+    stgContrato = nullptr;
+}
 
 // ---- helpers ------------------------------------------------------------------------
 
@@ -799,6 +806,10 @@ bool TfraContratoColetivo::GravaGrade()
 void TfraContratoColetivo::GravaQuadro()
 {
     if (LayoutAtual() && sequenciaAtual_ > 0 && planoAtual_ > 0) {
+        // An edit still open is judged before its row is written, not after
+        // the page has gone and its rows with it; refused, it keeps the page.
+        if (!stgContrato->EndPendingEdit())
+            Abort();
         // A transmitted communication is not rewritten; it is saved again only after it is reopened.
         const std::optional<bool> transmitido = TransmitidoPorChave(DataComunicado, sequenciaAtual_);
         if (transmitido.has_value() && !*transmitido && !GravaGrade())
@@ -1135,7 +1146,7 @@ void TfraContratoColetivo::FocaCelula(TExtStringGrid& grid, int coluna)
         // Asked from outside the grid (a command, the plan list), the focus
         // enters it, now or once the window is active again after the box.
         const QWidget* foco = grid.window()->focusWidget();
-        colunaDaRecusa_ = &grid == stgContrato && foco != &grid && !grid.isAncestorOf(foco);
+        teclas_->SetColunaDaRecusa(&grid == stgContrato && foco != &grid && !grid.isAncestorOf(foco));
         grid.setFocus();
     }
 }
@@ -1258,66 +1269,6 @@ void TfraContratoColetivo::sbtnItemDespClick()
 
 // ---- editing of the grid's cells ------------------------------------------------------
 
-namespace {
-
-using Regras::kComPatrocinador;
-using Regras::kSemPatrocinador;
-using Regras::TextoModalidade;
-
-// The key filter of a column; a refused key becomes character 0.
-QChar FiltraTecla(int coluna, QChar k)
-{
-    const bool controle = k == QChar(8) || k == QChar(9) || k == QChar(13) || k == QChar(7);
-    auto umDe = [&](const char* aceitos) { return controle || (k.unicode() < 128 && k != QChar(0) &&
-                                                                std::strchr(aceitos, char(k.unicode())) != nullptr); };
-    switch (coluna) {
-    case TfraContratoColetivo::colModalidade:
-        return umDe("12") ? k : QChar(0);
-    case TfraContratoColetivo::colPercentual:
-    case TfraContratoColetivo::colPercentualFranquia:
-        return (k != QChar(9) && (umDe("0123456789,-"))) ? k : QChar(0);
-    case TfraContratoColetivo::colBeneficiarios:
-        return k == QLatin1Char('-') ? QChar(0) : k;
-    case TfraContratoColetivo::colUF:
-    case TfraContratoColetivo::colCodigoPlano:
-        // These cells go to the submission file: a capital the code page
-        // cannot hold ("µ" would become Greek) leaves the key as typed.
-        return Win1252::UpperCase(k);
-    case TfraContratoColetivo::colDispersao:
-        return umDe("EMem") ? k.toUpper() : QChar(0);
-    case TfraContratoColetivo::colLinear:
-    case TfraContratoColetivo::colFranquia:
-        return umDe("NSns") ? k.toUpper() : QChar(0);
-    default:
-        return k;
-    }
-}
-
-int TamanhoMaximo(int coluna)
-{
-    switch (coluna) {
-    case TfraContratoColetivo::colContrato:
-    case TfraContratoColetivo::colCodigoPlano:
-        return 20;
-    case TfraContratoColetivo::colModalidade:
-    case TfraContratoColetivo::colDispersao:
-    case TfraContratoColetivo::colLinear:
-    case TfraContratoColetivo::colFranquia:
-        return 1;
-    case TfraContratoColetivo::colPercentual:
-    case TfraContratoColetivo::colPercentualFranquia:
-        return 7;
-    case TfraContratoColetivo::colBeneficiarios:
-        return 10;
-    case TfraContratoColetivo::colUF:
-        return 2;
-    default:
-        return 0;
-    }
-}
-
-} // namespace
-
 bool TfraContratoColetivo::ConfirmaPercentual(const QString& texto)
 {
     return Regras::Passa(Regras::ConfirmaPercentual(texto), MostraAviso);
@@ -1335,294 +1286,42 @@ bool TfraContratoColetivo::ValidaPercentualCopart(const QString& texto)
 
 void TfraContratoColetivo::stgContratoGetEditMask(int ACol, int ARow, QString& Value)
 {
-    if (ACol == colModalidade)
-        Value = QStringLiteral("9");
-    else if (ARow < 1)
-        return;
-    else if (ACol >= colInicioAplicacao && ACol <= colFimAnalise)
-        Value = QStringLiteral("!99\\/9999;1");
-    else if (ACol == colUF)
-        Value = QStringLiteral("AA");
-    else if (ACol == colDispersao || ACol == colFranquia)
-        Value = QStringLiteral("A");
+    teclas_->GetEditMask(ACol, ARow, Value);
 }
 
-void TfraContratoColetivo::stgContratoGetEditorType(int ACol, int, int& AEditor)
+void TfraContratoColetivo::stgContratoGetEditorType(int ACol, int ARow, int& AEditor)
 {
-    if (ACol == colBeneficiarios)
-        AEditor = 11;
-    else if (ACol == colMotivo) {
-        // The reasons are reloaded at every activation of the program. The
-        // list is refilled only when they changed: refilling it under an
-        // open list would close it.
-        QStringList nomes;
-        for (size_t i = 0; i < nomesMotivo_.size(); ++i) {
-            const QString& nome = NomesMotivoReajuste[i].isEmpty() ? nomesMotivo_[i] : NomesMotivoReajuste[i];
-            if (!nome.isEmpty())
-                nomes << nome;
-        }
-        if (stgContrato->Combobox()->Items() != nomes) {
-            stgContrato->ClearComboItems();
-            for (const QString& nome : nomes)
-                stgContrato->AddComboItem(nome);
-        }
-        AEditor = 3;
-    } else if (ACol == colLinear || ACol == colFranquia)
-        AEditor = 19;
+    teclas_->GetEditorType(ACol, ARow, AEditor);
 }
 
 void TfraContratoColetivo::stgContratoGetEditText(int ACol, int ARow, QString& Value)
 {
-    if (ACol == colBeneficiarios)
-        Value = Utilitarios::RetiraPontos(stgContrato->Cells(ACol, ARow));
-    else if (ACol == colPercentualFranquia && !mensagemEmAndamento_) {
-        double v = 0;
-        if (TryStrToFloat(Trim(Utilitarios::RetiraPontos(stgContrato->Cells(ACol, ARow))), v))
-            valorColuna16_ = v;
-    } else if (ACol == colModalidade && ARow >= 1) {
-        const QString t = stgContrato->Cells(ACol, ARow);
-        Value = (t == kSemPatrocinador || t == QLatin1String("S") || t == QLatin1String("2")) ? QStringLiteral("2")
-                                                                                               : QStringLiteral("1");
-    }
+    teclas_->GetEditText(ACol, ARow, Value);
 }
 
 void TfraContratoColetivo::stgContratoGetAlignment(int ARow, int ACol, Qt::Alignment& AAlignment)
 {
-    if (ARow == 0) {
-        if ((ACol >= colContrato && ACol <= colPercentual) || (ACol >= colUF && ACol <= colCodigoPlano))
-            AAlignment = Qt::AlignHCenter | Qt::AlignVCenter;
-        return;
-    }
-    switch (ACol) {
-    case colContrato:
-        AAlignment = Qt::AlignLeft | Qt::AlignVCenter;
-        break;
-    case colModalidade:
-    case colUF:
-    case colDispersao:
-    case colMotivo:
-    case colLinear:
-    case colFranquia:
-        AAlignment = Qt::AlignHCenter | Qt::AlignVCenter;
-        break;
-    case colCodigoPlano:
-        AAlignment = Qt::AlignRight | Qt::AlignVCenter;
-        break;
-    default:
-        break;
-    }
+    teclas_->GetAlignment(ARow, ACol, AAlignment);
 }
 
 void TfraContratoColetivo::stgContratoKeyPress(QChar& Key)
 {
-    TExtStringGrid& g = *stgContrato;
-    if (std::exchange(engoleEnter_, false) && Key == QChar(13)) {
-        // The Enter whose key-down was replaced by other keys.
-        Key = QChar();
-        return;
-    }
-    const int linha = g.Row();
-    const int coluna = g.Col();
-    if (linha >= 1 && Trim(g.Cells(colPercentual, linha)).isEmpty()) {
-        const bool antes = carregando_;
-        carregando_ = true;
-        g.SetCells(colPercentual, linha, Trim(FormatFloat(QStringLiteral("##0.00;;##0.00"), 0)));
-        carregando_ = antes;
-    }
-    Key = FiltraTecla(coluna, Key);
-    const bool enter = Key == QChar(13);
-    if (coluna == colModalidade && enter && !g.EditorMode() && linha >= 1) {
-        // Enter toggles between the code and its text.
-        const QString t = g.Cells(colModalidade, linha);
-        QString novo = t;
-        if (t == QLatin1String("1"))
-            novo = kComPatrocinador;
-        else if (t == QLatin1String("2"))
-            novo = kSemPatrocinador;
-        else if (t == kComPatrocinador)
-            novo = QStringLiteral("1");
-        else if (t == kSemPatrocinador)
-            novo = QStringLiteral("2");
-        if (novo != t) {
-            const bool antes = carregando_;
-            carregando_ = true;
-            g.SetCells(colModalidade, linha, novo);
-            carregando_ = antes;
-        }
-    }
-    if (enter && ultimaColunaTecla_ == colCodigoPlano) {
-        // The plan code just typed is kept in view: the cursor stays on it.
-        if (!g.EditorMode() && g.Col() != colCodigoPlano)
-            g.SetCol(colCodigoPlano);
-        ultimaColunaTecla_ = -1;
-        ultimaLinhaTecla_ = -1;
-        return;
-    }
-    if (coluna == colCodigoPlano && Key != QChar(0) && !enter && Key != QLatin1Char('&') && Key != QLatin1Char('('))
-        codigoPlanoDigitado_ = true;
-    ultimaColunaTecla_ = g.Col();
-    ultimaLinhaTecla_ = g.Row();
+    teclas_->KeyPress(Key);
 }
 
 void TfraContratoColetivo::stgContratoKeyDown(int& Key, Qt::KeyboardModifiers Shift)
 {
-    TExtStringGrid& g = *stgContrato;
-    const Qt::KeyboardModifiers mods = Shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-    if (mods == Qt::ControlModifier && Key == Qt::Key_C) {
-        linhaCopiada_ = g.Row();
-        justificativaCopiada_ = mmJustif->toPlainText();
-        return;
-    }
-    if (mods == Qt::ControlModifier && Key == Qt::Key_V) {
-        if (linhaCopiada_ >= 1 && linhaCopiada_ < g.RowCount() && LayoutAtual() && ValidaLinha(g, g.Row())) {
-            CopiaLinha(linhaCopiada_);
-            Key = 0;
-        }
-        return;
-    }
-    if (mods != Qt::NoModifier || !LayoutAtual())
-        return;
-    // Right on the last column is taken as the Tab that follows it.
-    const bool direitaNoFim = Key == Qt::Key_Right && g.Col() == colCodigoPlano && !g.EditorMode();
-    if (direitaNoFim)
-        Key = Qt::Key_Tab;
-    if (Key == Qt::Key_Tab && g.Col() == colCodigoPlano && g.Row() >= 1) {
-        // The justification follows the last column of the row.
-        colunaTab_ = g.Col();
-        linhaTab_ = g.Row();
-        controleDeixado_ = QStringLiteral("stgContrato");
-        if (PodeFocar(mmJustif)) {
-            Key = 0;
-            mmJustif->setFocus(Qt::TabFocusReason);
-        }
-        return;
-    }
-    if (Key == Qt::Key_Tab && g.Col() == colFranquia && g.Row() >= 1 &&
-        Trim(g.Cells(colFranquia, g.Row())).toUpper() == QLatin1String("N")) {
-        // Without a franchise change its percentage is locked at zero: Tab
-        // goes on to the plan code.
-        Key = 0;
-        g.SetCol(colCodigoPlano);
-        return;
-    }
-    if (direitaNoFim)
-        return;
-    if ((Key == Qt::Key_Up || Key == Qt::Key_Down) && g.Row() >= 1 && ExtStrGdUtil::LinhaVazia(g, g.Row())) {
-        // An empty row is dropped on the way out rather than checked; the
-        // key then goes on as the one that leads where the user was going.
-        const int removida = g.Row();
-        const bool antes = colunasProntas_;
-        colunasProntas_ = false;
-        ExtStrGdUtil::ExcluiLinhaAtual(g);
-        colunasProntas_ = antes;
-        MostraJustificativa(g.Row());
-        Key = Regras::TeclaAposRemocao(Key, removida, g.Row(), g.RowCount() - 1);
-        return;
-    }
-    if (Key == Qt::Key_Backspace && g.Col() == colModalidade && g.Row() >= 1 && !g.EditorMode()) {
-        g.SetCells(colModalidade, g.Row(), QString());
-    } else if (Key == Qt::Key_Delete && !g.EditorMode() && g.Row() >= 1) {
-        Key = 0;
-        if (MessageDlg(QStringLiteral("Confirma exclusão do registro?"), mtConfirmation, {mbYes, mbNo}) != mrYes)
-            return;
-        const bool antes = colunasProntas_;
-        colunasProntas_ = false;
-        ExtStrGdUtil::ExcluiLinhaAtual(g);
-        colunasProntas_ = antes;
-        MostraJustificativa(g.Row());
-        HabilitaFatorModerador(g.Row());
-    } else if (g.Col() == colCodigoPlano) {
-        if (Key == Qt::Key_Up || Key == Qt::Key_Down) {
-            codigoPlanoDigitado_ = false;
-        } else if (codigoPlanoDigitado_ && (Key == Qt::Key_Return || Key == Qt::Key_Enter)) {
-            // A plan code just typed is confirmed as Left and Enter confirm it,
-            // at once: the keys typed behind this one come after them.
-            codigoPlanoDigitado_ = false;
-            Key = 0;
-            engoleEnter_ = true;
-            TeclaAgora(Qt::Key_Left);
-            TeclaAgora(Qt::Key_Return);
-        }
-    }
+    teclas_->KeyDown(Key, Shift);
 }
 
 void TfraContratoColetivo::stgContratoCanEditCell(int ARow, int ACol, bool& CanEdit)
 {
-    // Older communications are only browsed; the hidden columns are filled by the page.
-    CanEdit = CanEdit && LayoutAtual() && ACol >= colContrato && ACol <= colCodigoPlano;
-    if (!CanEdit || ARow < 1 || ARow >= stgContrato->RowCount())
-        return;
-    if (ACol == colPercentualFranquia && stgContrato->Cells(colFranquia, ARow) == QLatin1String("N"))
-        CanEdit = false;
-    else if (ACol == colCodigoPlano && Trim(registroPlanoAtual_) != kSemRegistro &&
-             stgContrato->Cells(colCodigoPlano, ARow) == kSemRegistro)
-        CanEdit = false;
+    teclas_->CanEditCell(ARow, ACol, CanEdit);
 }
 
 void TfraContratoColetivo::stgContratoColChanging(int OldCol, int NewCol, bool& Allow)
 {
-    TExtStringGrid& g = *stgContrato;
-    const int linha = g.Row();
-    if (Allow && !movendoComEditor_ && colunasProntas_ && !carregando_ && g.EditorMode() && linha >= 1 &&
-        NewCol != colBeneficiarios && OldCol != colFranquia && OldCol != colPercentualFranquia) {
-        // Leaving an open editor the Enter that follows the move opens the
-        // editor of the new cell. The move is made here, the Enter after it,
-        // before the grid takes another key.
-        const int destino = linhaDestino_ >= 0 ? linhaDestino_ : linha;
-        Allow = false;
-        {
-            // The column first: its events act on the row being left, as
-            // they do in one move to another row.
-            const QScopedValueRollback guarda(movendoComEditor_, true);
-            g.SetCol(NewCol);
-            if (g.Col() == NewCol && destino != g.Row())
-                g.SetRow(destino);
-        }
-        movimentoFeito_ = true;
-        if (g.Row() == destino && g.Col() == NewCol)
-            TeclaAgora(Qt::Key_Return);
-        return;
-    }
-    if (remocaoFeita_) {
-        // An empty row was dropped on the way down: the cursor stands on the
-        // row the user was going to and takes the column too.
-        Allow = false;
-        remocaoFeita_ = false;
-        if (g.Col() != NewCol)
-            g.SetCol(NewCol);
-        remocaoFeita_ = true;
-        return;
-    }
-    if (linha < 1 || linha >= g.RowCount() || carregando_) {
-        // A move the page makes itself (a pasted or added row brought up on
-        // its contract) still gives the editor the new column's limit.
-        g.SetMaxEditLength(TamanhoMaximo(NewCol));
-        return;
-    }
-    auto fixa = [&](int c, const QString& texto) {
-        const bool antes = carregando_;
-        carregando_ = true;
-        g.SetCells(c, linha, texto);
-        carregando_ = antes;
-    };
-    if (OldCol == colModalidade)
-        fixa(colModalidade, TextoModalidade(g.Cells(colModalidade, linha)));
-    if (OldCol == colPercentualFranquia && (NewCol == colFranquia || NewCol == colCodigoPlano) &&
-        !ConfirmaZeroFranquia(linha)) {
-        Allow = false;
-        if (PodeFocar(stgContrato))
-            stgContrato->setFocus();
-        return;
-    }
-    // The limit belongs to the editor opened in the new column (the grid
-    // hands it over when it fills the editor there).
-    g.SetMaxEditLength(TamanhoMaximo(NewCol));
-    if (NewCol == colCodigoPlano && !registroPlanoAtual_.isEmpty() && Trim(registroPlanoAtual_) != kSemRegistro)
-        fixa(colCodigoPlano, kSemRegistro);
-    if (OldCol == colPercentualFranquia && NewCol == colFranquia &&
-        g.Cells(colFranquia, linha) == QLatin1String("S") &&
-        g.Cells(colPercentualFranquia, linha) == QLatin1String("0,00"))
-        g.SetMaxEditLength(7);
+    teclas_->ColChanging(OldCol, NewCol, Allow);
 }
 
 bool TfraContratoColetivo::ConfirmaZeroFranquia(int linha)
@@ -1638,24 +1337,7 @@ void TfraContratoColetivo::TabAntesDoProximo()
 {
     if (!antesDoProximo_)
         antesDoProximo_ = new TAntesDoProximo(this);
-    static_cast<TAntesDoProximo*>(antesDoProximo_)->Arma([this] { TeclaAgora(Qt::Key_Tab); });
-}
-
-void TfraContratoColetivo::TeclaAgora(int key)
-{
-    QString texto;
-    if (key == Qt::Key_Tab)
-        texto = QStringLiteral("\t");
-    else if (key == Qt::Key_Return)
-        texto = QStringLiteral("\r");
-    // Where the key would go if typed now: the grid or its editor.
-    QWidget* alvo = window()->focusWidget();
-    if (!alvo || (alvo != stgContrato && !stgContrato->isAncestorOf(alvo)))
-        alvo = stgContrato;
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, texto);
-    QCoreApplication::sendEvent(alvo, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, texto);
-    QCoreApplication::sendEvent(alvo, &release);
+    static_cast<TAntesDoProximo*>(antesDoProximo_)->Arma([this] { teclas_->TeclaAgora(Qt::Key_Tab); });
 }
 
 void TfraContratoColetivo::stgContratoCellValidate(int ACol, int ARow, QString& Value, bool& Valid)
@@ -1758,70 +1440,12 @@ void TfraContratoColetivo::btCopiaLinhaClick()
 
 void TfraContratoColetivo::stgContratoRowChanging(int OldRow, int NewRow, bool& Allow)
 {
-    TExtStringGrid& g = *stgContrato;
-    if (movendoComEditor_)
-        return;  // the move was judged when it began
-    if (selecionaPrimeiroPlano_ || !colunasProntas_ || carregando_ || !LayoutAtual())
-        return;
-    if (OldRow < 1 || OldRow >= g.RowCount() || OldRow != g.Row())
-        return;
-    linhaDestino_ = NewRow;
-    if (ExtStrGdUtil::LinhaVazia(g, OldRow)) {
-        // An empty row is dropped on the way out rather than checked. Rows
-        // below it move up: the row the user was going to is then one
-        // higher. That move is made here, and the grid's own (to the old
-        // index) is refused.
-        if (g.RowCount() <= 2)
-            return;
-        const bool acima = NewRow < OldRow;
-        {
-            const QScopedValueRollback pronto(colunasProntas_, false);
-            g.RemoveRows(OldRow, 1);
-        }
-        if (acima) {
-            MostraJustificativa(NewRow);
-            HabilitaFatorModerador(NewRow);
-            return;
-        }
-        Allow = false;
-        const int alvo = std::min(NewRow - 1, g.RowCount() - 1);
-        if (alvo != g.Row())
-            g.SetRow(alvo);
-        // The column of the move follows (its event comes next).
-        remocaoFeita_ = g.Row() == alvo;
-        linhaDestino_ = -1;
-        MostraJustificativa(g.Row());
-        HabilitaFatorModerador(g.Row());
-        return;
-    }
-    Allow = ValidaLinha(g, OldRow);
-    if (!Allow)
-        return;
-    MostraJustificativa(NewRow);
-    HabilitaFatorModerador(NewRow);
-    if (g.EditorMode() && g.Col() == colModalidade) {
-        const bool antes = carregando_;
-        carregando_ = true;
-        g.SetCells(colModalidade, OldRow, TextoModalidade(g.Cells(colModalidade, OldRow)));
-        carregando_ = antes;
-    }
-    if (g.Col() == colPercentualFranquia && !ConfirmaZeroFranquia(OldRow)) {
-        Allow = false;
-        if (PodeFocar(stgContrato))
-            stgContrato->setFocus();
-    }
+    teclas_->RowChanging(OldRow, NewRow, Allow);
 }
 
 void TfraContratoColetivo::stgContratoCellChanging(int, int OldCol, int, int NewCol, bool& Allow)
 {
-    // The last of the move's events: what the first ones left for it ends here.
-    linhaDestino_ = -1;
-    if (std::exchange(movimentoFeito_, false) || std::exchange(remocaoFeita_, false))
-        return;
-    if (OldCol == colCodigoPlano && NewCol == colContrato && voltaParaColuna3_) {
-        Allow = true;
-        voltaParaColuna3_ = false;
-    }
+    teclas_->CellChanging(OldCol, NewCol, Allow);
 }
 
 void TfraContratoColetivo::stgContratoCanInsertRow(bool& CanInsert)
@@ -1839,21 +1463,7 @@ void TfraContratoColetivo::stgContratoCanInsertRow(bool& CanInsert)
 
 void TfraContratoColetivo::stgContratoAutoInsertRow(int ARow)
 {
-    TExtStringGrid& g = *stgContrato;
-    if (ARow < 1 || ARow >= g.RowCount())
-        return;
-    const bool antes = carregando_;
-    carregando_ = true;
-    if (g.Cells(colSeqReajuste, ARow).isEmpty())
-        g.SetCells(colSeqReajuste, ARow, QString::number(ProximoSeqReajuste()));
-    // What most contracts answer, so a new row needs only its own data.
-    for (auto [c, v] : {std::pair{colPercentual, "0"}, {colDispersao, "M"}, {colLinear, "S"}, {colFranquia, "S"},
-                        {colPercentualFranquia, "0"}})
-        g.SetCells(c, ARow, QString::fromLatin1(v));
-    carregando_ = antes;
-    g.SetCol(colContrato);
-    if (g.RowCount() > 10)
-        g.setFixedWidth(614);
+    teclas_->AutoInsertRow(ARow);
 }
 
 void TfraContratoColetivo::stgContratoCanDeleteRow(bool& CanDelete)
@@ -1891,86 +1501,34 @@ void TfraContratoColetivo::stgContratoCellsChanged()
 
 void TfraContratoColetivo::stgContratoEnter()
 {
-    TExtStringGrid& g = *stgContrato;
-    const bool mantemColuna = std::exchange(colunaDaRecusa_, false);
-    if (carregando_ || !colunasProntas_ || g.Row() < 1)
-        return;
-    if (vindoDoMemo_ && LayoutAtual() && !ExtStrGdUtil::LinhaVazia(g, g.Row())) {
-        vindoDoMemo_ = false;
-        if (g.Row() == g.RowCount() - 1) {
-            if (ValidaLinha(g, g.Row())) {
-                g.InsertRows(g.RowCount(), 1);
-                if (g.RowCount() > 10)
-                    g.setFixedWidth(614);
-                voltaParaColuna3_ = true;
-                g.SetRow(g.RowCount() - 1);
-                g.SetCol(colContrato);
-                voltaParaColuna3_ = true;
-            }
-        } else {
-            voltaParaColuna3_ = true;
-            g.SetRow(g.Row() + 1);
-            g.SetCol(colContrato);
-        }
-    } else {
-        vindoDoMemo_ = false;
-        if (!mantemColuna && g.Col() != colContrato)
-            g.SetCol(colContrato);
-    }
-    MostraJustificativa(g.Row());
+    teclas_->Enter();
 }
 
 void TfraContratoColetivo::stgContratoExit()
 {
-    TExtStringGrid& g = *stgContrato;
-    if (controleDeixado_ != QLatin1String("stgContrato") || colunaTab_ < 0 || linhaTab_ < 1)
-        return;
-    const int linha = std::min(linhaTab_, g.RowCount() - 1);
-    if (g.Row() != linha)
-        g.SetRow(linha);
-    if (g.Col() != colunaTab_)
-        g.SetCol(colunaTab_);
+    teclas_->Exit();
 }
 
 // ---- the justification memo ------------------------------------------------------------------
 
 void TfraContratoColetivo::mmJustifEnter()
 {
-    // Tab reaches the memo's own key handling instead of moving the focus.
-    mmJustif->setTabChangesFocus(false);
+    teclas_->MemoEnter();
 }
 
 void TfraContratoColetivo::mmJustifExit()
 {
-    mmJustif->setTabChangesFocus(true);
-    controleDeixado_ = QStringLiteral("mmJustif");
+    teclas_->MemoExit();
 }
 
 void TfraContratoColetivo::mmJustifKeyDown(int& Key, Qt::KeyboardModifiers Shift)
 {
-    const Qt::KeyboardModifiers mods = Shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-    if (mods == Qt::NoModifier)
-        mmJustifChange();
-    const bool noFim = mmJustif->textCursor().atEnd() && !mmJustif->textCursor().hasSelection();
-    if ((Key == Qt::Key_Tab && mods == Qt::NoModifier) || (Key == Qt::Key_Right && mods == Qt::NoModifier && noFim)) {
-        vindoDoMemo_ = true;
-        voltaParaColuna3_ = true;
-        Key = 0;
-        if (PodeFocar(stgContrato))
-            stgContrato->setFocus(Qt::TabFocusReason);
-    } else if (Key == Qt::Key_Tab && mods == Qt::ShiftModifier) {
-        // Back to the grid, on the row's contract.
-        Key = 0;
-        if (PodeFocar(stgContrato))
-            stgContrato->setFocus(Qt::BacktabFocusReason);
-    }
+    teclas_->MemoKeyDown(Key, Shift);
 }
 
 void TfraContratoColetivo::mmJustifKeyPress(QChar& Key)
 {
-    // The justification is one paragraph: Enter types no line break.
-    if (Key == QChar(13))
-        Key = QChar();
+    teclas_->MemoKeyPress(Key);
 }
 
 bool TfraContratoColetivo::eventFilter(QObject* watched, QEvent* event)

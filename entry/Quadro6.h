@@ -14,6 +14,7 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QLabel;
@@ -21,6 +22,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QToolButton;
 class TExtStringGrid;
+class TTeclasContrato;
 
 class TfraContratoColetivo : public TfraModeloQuadroCadastro {
     Q_OBJECT
@@ -181,11 +183,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The keys and moves of the grid and the memo live in a unit of their
+    // own, which reads and sets the page's state as these handlers did.
+    friend class TTeclasContrato;
+    std::unique_ptr<TTeclasContrato> teclas_;
     // The "Zero" question of column 16 (true: keep going).
     bool ConfirmaZeroFranquia(int linha);
-    // A key the page types itself, taken at once by the grid (or its
-    // editor) before any key the user typed behind the current one.
-    void TeclaAgora(int key);
     // That Tab, before anything the user does after the current key.
     void TabAntesDoProximo();
     // A box of the rules, through the dialogs: true for the Yes of a question.
@@ -240,35 +243,9 @@ private:
     bool mensagemEmAndamento_ = false;
     int linhaValidada_ = -1;
     double valorColuna16_ = 0.0;
-    int linhaCopiada_ = -1;
-    QString justificativaCopiada_;
-    bool codigoPlanoDigitado_ = false;
-    // Column and row of the last key press on the grid (-1: none).
-    int ultimaColunaTecla_ = -1;
-    int ultimaLinhaTecla_ = -1;
-    // Where Tab left the grid for the justification.
-    int colunaTab_ = -1;
-    int linhaTab_ = -1;
-    // "stgContrato" or "mmJustif": the control last left.
-    QString controleDeixado_;
-    bool vindoDoMemo_ = false;
-    // A refused row sent the grid's cursor to the column its message names,
-    // and the grid has yet to receive the focus: its entry keeps that column.
-    bool colunaDaRecusa_ = false;
-    // The row of the move under way (told by the row-change event, the first
-    // of a move's events; -1 when the row stays).
-    int linhaDestino_ = -1;
-    // A move the page made itself while the grid's own was being judged:
-    // the grid's move is refused, and the rest of its events change nothing.
-    bool movendoComEditor_ = false;
-    bool movimentoFeito_ = false;
-    bool remocaoFeita_ = false;
-    // The Enter whose key-down the page replaced: its character goes nowhere.
-    bool engoleEnter_ = false;
     // Runs the Tab that follows column 16 accepted on a row without a
     // franchise change, once the move under way has ended.
     QObject* antesDoProximo_ = nullptr;
-    bool voltaParaColuna3_ = false;
     std::array<QString, 4> nomesMotivo_;
     // What the combos showed at the last load, to undo a refused change.
     QString textoDataLembrado_;

@@ -837,6 +837,12 @@ bool TExtStringGrid::CellValidate(const QString& Value)
 {
     if (destroying_)
         return true;
+    if (session_.EditPending() && (session_.EditRow() >= RowCount() || RemapColInv(session_.EditCol()) < 0)) {
+        // The cell went with its row while its edit was open: nothing is
+        // left to judge, and the handler would reach past the grid.
+        session_.SetEditPending(false);
+        return true;
+    }
     return session_.CellValidate(*this, Value);
 }
 

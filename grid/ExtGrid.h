@@ -665,6 +665,12 @@ public:
     virtual QString GetVersionString() const;
     // Ends the pending edit with the editor's value (see GridEditSession.h).
     virtual bool CellValidate(const QString& Value);
+    // Ends the edit in progress as leaving its cell would, before an
+    // operation that moves rows under it or takes them away: a special
+    // editor hands back its value, a text edit goes through CellValidate and
+    // closes. False when the value was refused (the user is back in the
+    // cell's editor).
+    bool EndPendingEdit();
 
     // ---- base grid overrides ------------------------------------------------------------
     bool SelectCell(int ACol, int ARow) override;
@@ -835,11 +841,6 @@ private:
     void HostReopen(int col, int row) override;
 
     void ShowCellEditor();
-    // Ends the edit in progress as leaving its cell would, before an
-    // operation that moves rows under it: a special editor hands back its
-    // value, a text edit goes through CellValidate and closes. False when the
-    // value was refused (the user is back in the cell's editor).
-    bool EndPendingEdit();
     // The value a special editor hands back (table by editor number); false
     // for the editors that write nothing.
     bool SpecialEditorValue(QString& value) const;

@@ -329,12 +329,6 @@ void TExtInplaceEdit::KeyDown(int& Key, Qt::KeyboardModifiers Shift)
         }
         if (grid_->Navigation().LineFeedOnEnter())
             break;
-        if (Text() == startText_ && grid_->session_.EditPending() && !grid_->session_.SpecialEditor()) {
-            // Nothing was changed: the cell keeps the text it showed, which
-            // the editor's form of it (a code for a name) would replace.
-            grid_->RestoreEditText();
-            break;
-        }
         if (!grid_->CellValidate(Text())) {
             // Refused: the cell's text is back in the editor and the Enter
             // goes nowhere, its character included.

@@ -640,3 +640,93 @@ INSTANTIATE_TEST_SUITE_P(
                      QStringLiteral("n"),
                      QStringLiteral("N")}),
     [](const auto& info) { return std::string(info.param.nome); });
+
+// "1" and Enter in an empty modality cell store "Com patrocinador", though
+// the editor shows "1" for an empty cell: what counts is the text the cell
+// had when the edit began.
+TEST_F(PrincipalDigitacao, OneAndEnterInAnEmptyModalityCellIsStored)
+{
+    GravaLinha(db_, 1, QStringLiteral("CT-1"), 10, QStringLiteral("N"), 0);
+    Prepara(QStringLiteral("999999999"));
+    AbrePagina();
+    QTest::mouseClick(Frame().btIncluiLinha, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(Grade().RowCount(), 3);
+    ASSERT_EQ(Grade().Row(), 2);
+    ASSERT_EQ(Grade().Col(), Col::colContrato);
+    ScriptedDialogs nenhuma;
+    Executa({QStringLiteral("CT-X9"), kTab});
+    ASSERT_EQ(Grade().Col(), Col::colModalidade);
+    ASSERT_TRUE(Grade().EditorMode());
+    ASSERT_EQ(Grade().InplaceEditor()->text(), "1");
+    Executa({QStringLiteral("1"), kEnter});
+    EXPECT_EQ(Grade().Cells(Col::colContrato, 2), "CT-X9");
+    EXPECT_EQ(Grade().Cells(Col::colModalidade, 2), "Com patrocinador");
+}
+
+// After "Validar Dados" refused a blank modality, "1" and Enter fill it, and
+// the next "Validar Dados" leaves the page with the row stored.
+TEST_F(PrincipalDigitacao, OneAndEnterAfterABlankModalityWasRefused)
+{
+    Prepara(QStringLiteral("999999999"));
+    AbrePagina();
+    const QString justificativa = QStringLiteral("Justificativa");
+    Executa(InicioDaLinha(QStringLiteral("CT-X9"), QString()) +
+            std::vector<Passo>{kF2, kDown, kEnter, kTab, QStringLiteral("s"), kTab, QStringLiteral("n"), kTab,
+                               QStringLiteral("pl-01"), kTab, justificativa});
+    ASSERT_EQ(QApplication::focusWidget(), Frame().mmJustif);
+    ASSERT_EQ(Grade().Cells(Col::colModalidade, 1), "");
+    {
+        ScriptedDialogs dialogs;
+        dialogs.Expect("Campo: Modalidade de Contratação:\rnão foi preenchido!", IDOK);
+        QTest::mouseClick(p_->sbtValidaReajuste, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(dialogs.Pending(), 0u);
+    }
+    ASSERT_EQ(p_->pgcFrames->currentWidget(), p_->tbsContrColetivo);
+    ASSERT_EQ(Grade().Col(), Col::colModalidade);
+    ScriptedDialogs nenhuma;
+    Executa({QStringLiteral("1"), kEnter});
+    EXPECT_EQ(Grade().Cells(Col::colModalidade, 1), "Com patrocinador");
+    SaiDaPagina();
+    ASSERT_EQ(Linhas(), 1);
+    EXPECT_EQ(Campo("IN_PATR").toInt(), 2);
+    EXPECT_EQ(Campo("NR_CONTRATO").toString(), "CT-X9");
+}
+
+// Closing the program (the window manager's close, as Alt+F4 asks it) with
+// an editor open on a cell: no error, and what was typed in it is stored,
+// on the last row as on the first.
+TEST_F(PrincipalDigitacao, ClosingWithAnEditorOpenStoresItsText)
+{
+    for (const int linha : {8, 1}) {
+        SCOPED_TRACE(linha);
+        TearDown();
+        db_.Execute("DELETE FROM TB_REAJUSTE");
+        db_.Execute("DELETE FROM TB_COMUNICADO");
+        db_.Execute("DELETE FROM TB_PLANO_REAJUSTE");
+        db_.Execute("DELETE FROM TB_OPERADORA");
+        for (int seq = 1; seq <= 8; ++seq)
+            GravaLinha(db_, seq, QStringLiteral("CT-%1").arg(seq), 10, QStringLiteral("N"), 0);
+        Prepara(QStringLiteral("999999999"));
+        AbrePagina();
+        ASSERT_EQ(Grade().RowCount(), 9);
+        // The row scrolled into view with the bar, as a user does.
+        for (int i = 0; i < 20 && Grade().CellRect(Col::colContrato, linha).isEmpty(); ++i)
+            Grade().verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        Clica(Col::colBeneficiarios, linha);
+        ASSERT_EQ(Grade().Row(), linha);
+        ScriptedDialogs nenhuma;
+        if (!Grade().EditorMode())
+            Executa({kF2});
+        Executa({Tecla{Qt::Key_End}, Tecla{Qt::Key_Backspace}, Tecla{Qt::Key_Backspace}, Tecla{Qt::Key_Backspace},
+                 Tecla{Qt::Key_Backspace}, QStringLiteral("122")});
+        ASSERT_TRUE(Grade().EditorMode());
+        ASSERT_EQ(Grade().InplaceEditor()->text(), "122");
+        EXPECT_TRUE(p_->close());
+        QApplication::processEvents();
+        EXPECT_TRUE(nenhuma.Shown().empty());
+        EXPECT_EQ(Campo("NR_BENE", linha).toInt(), 122);
+        EXPECT_EQ(Campo("NR_BENE", linha == 8 ? 1 : 8).toInt(), 100);
+    }
+}

@@ -641,6 +641,69 @@ TEST_F(CtlDBGrid, ScrolledSidewaysTheTitlesStayOverTheirColumnsBesideTheFixedOne
     }
 }
 
+// Beside fixed columns the grid scrolls by whole columns: one click on an
+// arrow of the bar brings exactly one column in or out of sight, however
+// wide the columns are next to the bar's own step.
+TEST(CtlDBGridArrows, EachArrowClickMovesOneColumn)
+{
+    TClientDataSet cds;
+    const char* const campos[] = {"A", "B", "C", "D", "E", "F"};
+    for (const char* campo : campos)
+        cds.FieldDefs().Add(campo, TFieldType::ftInteger);
+    cds.CreateDataSet();
+    cds.Append();
+    for (const char* campo : campos)
+        cds.FieldByName(campo).SetAsInteger(1);
+    cds.Post();
+    TDataSource ds;
+    ds.SetDataSet(&cds);
+    TCtlDBGrid grid;
+    grid.resize(400, 200);
+    const int larguras[] = {80, 120, 90, 350, 60, 60};
+    for (int i = 0; i < 6; ++i)
+        grid.AddColumn(campos[i]).Width = larguras[i];
+    grid.SetOptions(grid.Options() & ~unsigned(dgIndicator));
+    grid.SetFixedCols(1);
+    grid.SetDataSource(&ds);
+    grid.show();
+    QApplication::setActiveWindow(&grid);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
+    QScrollBar* sb = grid.horizontalScrollBar();
+    const auto seta = [&](QStyle::SubControl parte) {
+        QStyleOptionSlider opt;
+        opt.initFrom(sb);
+        opt.orientation = Qt::Horizontal;
+        opt.minimum = sb->minimum();
+        opt.maximum = sb->maximum();
+        opt.sliderPosition = sb->sliderPosition();
+        opt.sliderValue = sb->value();
+        opt.singleStep = sb->singleStep();
+        opt.pageStep = sb->pageStep();
+        opt.subControls = QStyle::SC_All;
+        QTest::mouseClick(sb, Qt::LeftButton, {}, sb->style()->subControlRect(QStyle::CC_ScrollBar, &opt, parte, sb).center());
+        QApplication::processEvents();
+        return sb->value();
+    };
+    // The first scrolling column in sight, beside the fixed one.
+    const auto primeira = [&] { return grid.columnAt(grid.columnWidth(0) + 1); };
+    ASSERT_EQ(sb->value(), 0);
+    ASSERT_EQ(primeira(), 1);
+    struct Passo {
+        QStyle::SubControl seta;
+        int valor;
+        int coluna;
+    } const passos[] = {
+        {QStyle::SC_ScrollBarAddLine, 120, 2}, {QStyle::SC_ScrollBarAddLine, 210, 3},
+        {QStyle::SC_ScrollBarAddLine, 560, 4}, {QStyle::SC_ScrollBarSubLine, 210, 3},
+        {QStyle::SC_ScrollBarSubLine, 120, 2}, {QStyle::SC_ScrollBarSubLine, 0, 1},
+    };
+    for (const Passo& p : passos) {
+        SCOPED_TRACE(p.valor);
+        EXPECT_EQ(seta(p.seta), p.valor);
+        EXPECT_EQ(primeira(), p.coluna);
+    }
+}
+
 TEST_F(CtlDBGrid, WheelMovesTheRecord)
 {
     grid_.setFocus();

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QHelpEvent>
+#include <QLineEdit>
 #include <QTest>
 #include <QToolTip>
 #include <QWheelEvent>
@@ -138,6 +139,43 @@ TEST_F(GridEditDefects, HeaderSortWhileEditingValidatesFirst)
     EXPECT_EQ(validations[1], (Validation{1, 1, QStringLiteral("Q")}));
     EXPECT_EQ(Column(1), (QStringList{"B", "C", "D", "E", "Q"}));
     EXPECT_FALSE(EditorOpen());
+}
+
+// Rows taken away by the program while the last one is being edited: when
+// the focus then goes to another control of the window nothing is left to
+// judge, and the handler is not asked about a row that is gone.
+TEST(GridEditRowGone, LeavingAnEditWhoseRowWasTakenAwayJudgesNothing)
+{
+    QWidget janela;
+    janela.resize(500, 260);
+    auto* grid = new TExtStringGrid(&janela);
+    grid->setGeometry(0, 0, 420, 200);
+    auto* outro = new QLineEdit(&janela);
+    outro->setGeometry(0, 210, 200, 24);
+    grid->SetColCount(4);
+    grid->SetRowCount(6);
+    grid->SetOptions(grid->Options() | goEditing);
+    for (int r = 1; r < 6; ++r)
+        grid->SetCells(1, r, QString(QChar(u'A' + r - 1)));
+    std::vector<int> linhas;
+    grid->OnCellValidate = [&](QObject*, int, int r, QString&, bool&) {
+        linhas.push_back(r);
+        grid->SetCells(2, r, QStringLiteral("checked"));  // as a page's handler fills its row
+    };
+    janela.show();
+    janela.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&janela));
+    grid->setFocus();
+    grid->SetCol(1);
+    grid->SetRow(5);
+    QTest::keyClicks(grid, QStringLiteral("xyz"));
+    ASSERT_TRUE(grid->NormalEdit() && grid->NormalEdit()->isVisible());
+    grid->SetRowCount(2);
+    outro->setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(linhas.empty());
+    EXPECT_EQ(grid->RowCount(), 2);
+    EXPECT_EQ(QApplication::focusWidget(), outro);
 }
 
 TEST_F(GridEditDefects, WheelScrollsTheViewAndLeavesTheCurrentRow)
