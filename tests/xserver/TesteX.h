@@ -20,6 +20,7 @@
 
 #include <X11/keysym.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -123,20 +124,22 @@ protected:
     // Everything runs from timers, as a box's own loop runs them; a box no
     // key answered is closed a while after the last key (the expected boxes
     // of the test show it).
-    void Digita(const TTeclas& t, bool deUmaVez)
+    // `acao`, when given, is what the program is busy with when the keys
+    // come (a command that raises a box): at once, the keys are typed and
+    // then it runs, from the event loop; one by one, it runs first and the
+    // keys follow as the program is ready for each.
+    void Digita(const TTeclas& t, bool deUmaVez, const std::function<void()>& acao = {})
     {
         const std::vector<TTeclaX>& lista = t.Lista();
-        size_t proxima = 0;
-        if (deUmaVez) {
-            teclado_->Digita(lista);
-            proxima = lista.size();
-        }
+        size_t proxima = lista.size();
+        bool comecou = false, fim = false;
         QElapsedTimer desdeTecla, quieto;
         desdeTecla.start();
         quieto.start();
-        bool fim = false;
         QTimer passo;
         QObject::connect(&passo, &QTimer::timeout, [&] {
+            if (!comecou)
+                return;
             const bool pronto = Pronto();
             if (!pronto || QApplication::activeModalWidget())
                 quieto.start();
@@ -153,6 +156,16 @@ protected:
                 TCaixasVistas::FechaAberta();
         });
         passo.start(20);
+        QTimer::singleShot(0, [&] {
+            if (deUmaVez)
+                teclado_->Digita(lista);
+            else
+                proxima = 0;
+            comecou = true;
+            desdeTecla.start();
+            if (acao)
+                acao();
+        });
         EXPECT_TRUE(QTest::qWaitFor([&] { return fim; }, 30000)) << "the program never settled";
         passo.stop();
     }
