@@ -27,6 +27,11 @@ KvdApplication::KvdApplication(int& argc, char** argv)
 
 KvdApplication::~KvdApplication() = default;
 
+int KvdApplication::TeclasRetidas() const
+{
+    return teclas_ ? teclas_->Retidas() : 0;
+}
+
 bool KvdApplication::notify(QObject* receiver, QEvent* event)
 {
     try {

@@ -18,6 +18,8 @@ public:
     KvdApplication(int& argc, char** argv);
     ~KvdApplication() override;
     bool notify(QObject* receiver, QEvent* event) override;
+    // Keys of the window system held until a window can take them.
+    int TeclasRetidas() const;
 
 private:
     std::unique_ptr<TTeclasAntecipadas> teclas_;
