@@ -2,7 +2,6 @@
 
 #include "grid/ExtGrid.h"
 #include "grid/GridEditorExit.h"
-#include "grid/GridTypeAhead.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -99,17 +98,6 @@ bool TGridCombo::SwallowListClick(QEvent* e)
 
 bool TGridCombo::eventFilter(QObject* watched, QEvent* e)
 {
-    // The window system gives the keyboard back from the closed list a
-    // moment later: the keys typed meanwhile still come to the list's window
-    // and belong to whatever has the focus now.
-    if (watched == view()->window() && !view()->window()->isVisible() &&
-        (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease ||
-         e->type() == QEvent::ShortcutOverride)) {
-        if (e->type() != QEvent::ShortcutOverride && e->spontaneous() && !grid_->Destroying())
-            grid_->typeAhead_->Redirect(*static_cast<QKeyEvent*>(e));
-        e->accept();
-        return true;
-    }
     // The click that opened the list neither picks an item nor closes it.
     if (watched == view()->viewport() && SwallowListClick(e))
         return true;

@@ -99,11 +99,12 @@ TRajadaTeclas& TRajadaTeclas::Texto(const QString& texto)
     return *this;
 }
 
-void TRajadaTeclas::Envia() const
+void TRajadaTeclas::Envia(QWindow* janela) const
 {
     // As a window system queues them: every key addressed to the window that
     // has the keyboard now, taken by the program when its turn comes.
-    QWindow* janela = QGuiApplication::focusWindow();
+    if (!janela)
+        janela = QGuiApplication::focusWindow();
     if (!janela && QApplication::activeWindow())
         janela = QApplication::activeWindow()->windowHandle();
     for (const TTecla& t : teclas_) {

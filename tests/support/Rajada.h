@@ -14,6 +14,7 @@
 #include <vector>
 
 class QWidget;
+class QWindow;
 
 namespace kvd_teste {
 
@@ -24,8 +25,10 @@ public:
     // Each character as the key that types it (letters, digits, punctuation).
     TRajadaTeclas& Texto(const QString& texto);
 
-    // All keys posted at once, then processed until the queue is empty.
-    void Envia() const;
+    // All keys queued at once, then processed until none waits. `janela`:
+    // the window the window system addresses them to (by default the one
+    // with the keyboard now).
+    void Envia(QWindow* janela = nullptr) const;
     // One key at a time; after each the posted events, and timers due within
     // `esperaMs`, are processed.
     void UmaAUma(int esperaMs = 0) const;
