@@ -186,7 +186,8 @@ private:
     // A key the page types itself, taken at once by the grid (or its
     // editor) before any key the user typed behind the current one.
     void TeclaAgora(int key);
-    // That Tab, before anything the user does after the current key.
+    // That Tab, once the key under way has been taken and before any key
+    // the user typed after it.
     void TabAntesDoProximo();
     // A box of the rules, through the dialogs: true for the Yes of a question.
     static bool MostraAviso(const RegrasContrato::TAviso& aviso);
@@ -265,9 +266,6 @@ private:
     bool remocaoFeita_ = false;
     // The Enter whose key-down the page replaced: its character goes nowhere.
     bool engoleEnter_ = false;
-    // Runs the Tab that follows column 16 accepted on a row without a
-    // franchise change, once the move under way has ended.
-    QObject* antesDoProximo_ = nullptr;
     bool voltaParaColuna3_ = false;
     std::array<QString, 4> nomesMotivo_;
     // What the combos showed at the last load, to undo a refused change.

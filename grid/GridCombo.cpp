@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QWheelEvent>
-#include <QWindow>
 
 TGridCombo::TGridCombo(TExtStringGrid* grid) : TGrdComboBox(grid->viewport()), grid_(grid)
 {
@@ -24,18 +23,6 @@ TGridCombo::TGridCombo(TExtStringGrid* grid) : TGrdComboBox(grid->viewport()), g
     view()->installEventFilter(this);
     view()->viewport()->installEventFilter(this);
     view()->window()->installEventFilter(this);
-    // A window system may make the list's window active only after the list
-    // has already closed again (keys typed ahead pick an item at once): the
-    // activation of a window no longer shown would leave the program with no
-    // focus at all. The grid's window is made active again at once.
-    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* w) {
-        QWidget* list = view()->window();
-        QWidget* back = grid_->window();
-        if (!w || w != list->windowHandle() || list->isVisible() || grid_->Destroying() || !back->isVisible())
-            return;
-        QApplication::setActiveWindow(back);
-        back->activateWindow();
-    });
 }
 
 void TGridCombo::showPopup()

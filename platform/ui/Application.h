@@ -20,6 +20,7 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
     // Keys of the window system held until a window can take them.
     int TeclasRetidas() const;
+    TTeclasAntecipadas* Teclas() const { return teclas_.get(); }
 
 private:
     std::unique_ptr<TTeclasAntecipadas> teclas_;

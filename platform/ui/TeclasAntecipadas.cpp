@@ -1,9 +1,12 @@
 #include "platform/ui/TeclasAntecipadas.h"
 
+#include "platform/ui/Application.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QWindow>
@@ -77,6 +80,18 @@ public:
 
     int Retidas() const { return static_cast<int>(retidas_.size()); }
 
+    void Antecipa(int key, Qt::KeyboardModifiers mods, const QString& texto)
+    {
+        if (retidas_.empty())
+            esperando_.start();
+        const TTecla press{0, QEvent::KeyPress, key, mods, 0, 0, 0, texto, false, 1, QInputDevice::primaryKeyboard()};
+        TTecla release = press;
+        release.tipo = QEvent::KeyRelease;
+        retidas_.push_front(release);
+        retidas_.push_front(press);
+        Agenda(0);
+    }
+
     bool sendEvent(WSI::WindowSystemEvent* e) override
     {
         if (e->type == WSI::Key) {
@@ -91,6 +106,14 @@ public:
                 return true;
             }
             ultima_ = janela;
+        } else if (e->type == WSI::ActivatedWindow) {
+            // A window system may make a window active only after it has
+            // closed again (a list that keys typed ahead closed at once):
+            // the keyboard would go to a window no longer shown, and stay
+            // there. The window that has it keeps it.
+            auto* a = static_cast<WSI::ActivatedWindowEvent*>(e);
+            if (a->activated && !a->activated->isVisible() && Recebe(QGuiApplication::focusWindow()))
+                return true;
         }
         QGuiApplicationPrivate::processWindowSystemEvent(e);
         return true;
@@ -171,4 +194,30 @@ TTeclasAntecipadas::~TTeclasAntecipadas() = default;
 int TTeclasAntecipadas::Retidas() const
 {
     return d_->Retidas();
+}
+
+void TTeclasAntecipadas::Antecipa(int key, Qt::KeyboardModifiers mods, const QString& texto)
+{
+    d_->Antecipa(key, mods, texto);
+}
+
+void TeclaAntesDasDigitadas(int key, Qt::KeyboardModifiers mods)
+{
+    QString texto;
+    if (key == Qt::Key_Tab)
+        texto = QStringLiteral("\t");
+    else if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        texto = QStringLiteral("\r");
+    else if (key == Qt::Key_Escape)
+        texto = QStringLiteral("\x1b");
+    if (auto* app = dynamic_cast<KvdApplication*>(QCoreApplication::instance()); app && app->Teclas()) {
+        app->Teclas()->Antecipa(key, mods, texto);
+        return;
+    }
+    if (QWidget* foco = QApplication::focusWidget()) {
+        QKeyEvent press(QEvent::KeyPress, key, mods, texto);
+        QCoreApplication::sendEvent(foco, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, mods, texto);
+        QCoreApplication::sendEvent(foco, &release);
+    }
 }

@@ -16,10 +16,12 @@
 // the code behind it run (moving the focus, raising the next box), before
 // the next key is given. When no window manager hands the keyboard on, a
 // held key waits a short while and then goes to the modal window, or to the
-// window that last had the keyboard.
+// window that last had the keyboard. The late activation of a window that
+// has already closed again leaves the keyboard where it is.
 //
 // The application installs one for the whole program (KvdApplication).
-#include <QtGlobal>
+#include <QString>
+#include <Qt>
 #include <memory>
 
 class TTeclasAntecipadas {
@@ -31,6 +33,11 @@ public:
 
     // Keys held now, waiting for a window to take them.
     int Retidas() const;
+    // A key the program gives itself: it goes, like a typed one, to the
+    // window with the keyboard, as soon as what runs now has returned to the
+    // event loop, and before every key the user has typed and the program
+    // has not yet taken.
+    void Antecipa(int key, Qt::KeyboardModifiers mods, const QString& texto);
     // How long a held key waits for a window to get the keyboard before it
     // goes to the modal window or the last window that had it.
     static constexpr int kEsperaAtivacaoMs = 300;
@@ -39,3 +46,7 @@ private:
     class TImpl;
     std::unique_ptr<TImpl> d_;
 };
+
+// TTeclasAntecipadas::Antecipa of the program's application (Tab, Return and
+// Escape type their text). Without one, the key goes at once to the focus.
+void TeclaAntesDasDigitadas(int key, Qt::KeyboardModifiers mods = Qt::NoModifier);
