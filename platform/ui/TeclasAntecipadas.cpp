@@ -37,7 +37,7 @@ struct TTecla {
 
 TTecla Copia(const WSI::KeyEvent& k)
 {
-    return {k.timestamp, k.keyType,        k.key,     k.modifiers, k.nativeScanCode, k.nativeVirtualKey,
+    return {k.timestamp,       k.keyType, k.key,    k.modifiers,   k.nativeScanCode, k.nativeVirtualKey,
             k.nativeModifiers, k.unicode, k.repeat, k.repeatCount, k.device};
 }
 
@@ -56,6 +56,10 @@ bool Recebe(QWindow* w)
 // click, as it would have had the user waited for the button to come up.
 bool BotaoApertado(QWindow* w)
 {
+    // Held down by the mouse, or by an open menu of its own, a button is not
+    // about to click.
+    if (QGuiApplication::mouseButtons() != Qt::NoButton || QApplication::activePopupWidget())
+        return false;
     for (QWidget* topo : QApplication::topLevelWidgets()) {
         if (topo->windowHandle() != w)
             continue;
