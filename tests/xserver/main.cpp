@@ -9,6 +9,14 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+// On a real X server Qt asks the session's message bus about the desktop;
+// the bus library keeps what it allocated for that for the whole process.
+// Read by the leak checker of the sanitizer build, unused otherwise.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libdbus-1.so\n";
+}
+
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
