@@ -101,8 +101,6 @@ protected:
     }
 };
 
-const QString kSim = QStringLiteral("&Sim");
-
 }  // namespace
 
 TEST_F(GradeX, KeysTypedAheadOfABoxAnswerItAndLandAfterIt)
