@@ -20,6 +20,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MaskEdit.h"
+#include "platform/ui/TeclasAntecipadas.h"
 
 #include <QScopedValueRollback>
 #include <QApplication>
@@ -103,45 +104,6 @@ bool PodeFocar(QWidget* w)
 {
     return w->isEnabled() && w->isVisible();
 }
-
-// Watches the whole program for the next thing the user did (the release of
-// the key being handled, a later key, a click) and runs an action first.
-// A key pressed meanwhile goes, after the action, to the focus the action
-// left, as it would have had the action run before it came.
-class TAntesDoProximo : public QObject {
-public:
-    explicit TAntesDoProximo(QObject* parent) : QObject(parent) {}
-    void Arma(std::function<void()> acao)
-    {
-        if (!acao_)
-            qApp->installEventFilter(this);
-        acao_ = std::move(acao);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        const QEvent::Type t = event->type();
-        if (!acao_ || (t != QEvent::KeyPress && t != QEvent::KeyRelease && t != QEvent::MouseButtonPress))
-            return false;
-        qApp->removeEventFilter(this);
-        const std::function<void()> acao = std::exchange(acao_, {});
-        Guarded(acao);
-        if (t != QEvent::KeyPress)
-            return false;
-        QWidget* foco = QApplication::focusWidget();
-        if (!foco || foco == watched)
-            return false;
-        auto* k = static_cast<QKeyEvent*>(event);
-        QKeyEvent copia(k->type(), k->key(), k->modifiers(), k->nativeScanCode(), k->nativeVirtualKey(),
-                        k->nativeModifiers(), k->text(), k->isAutoRepeat(), k->count());
-        QCoreApplication::sendEvent(foco, &copia);
-        return true;
-    }
-
-private:
-    std::function<void()> acao_;
-};
 
 // A narrow button whose caption runs upwards in two columns, one per line of
 // its text, in the small fixed-pitch font of the system (the OEM terminal
@@ -1335,9 +1297,7 @@ bool TfraContratoColetivo::ConfirmaZeroFranquia(int linha)
 
 void TfraContratoColetivo::TabAntesDoProximo()
 {
-    if (!antesDoProximo_)
-        antesDoProximo_ = new TAntesDoProximo(this);
-    static_cast<TAntesDoProximo*>(antesDoProximo_)->Arma([this] { teclas_->TeclaAgora(Qt::Key_Tab); });
+    TeclaAntesDasDigitadas(Qt::Key_Tab);
 }
 
 void TfraContratoColetivo::stgContratoCellValidate(int ACol, int ARow, QString& Value, bool& Valid)

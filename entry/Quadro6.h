@@ -189,7 +189,8 @@ private:
     std::unique_ptr<TTeclasContrato> teclas_;
     // The "Zero" question of column 16 (true: keep going).
     bool ConfirmaZeroFranquia(int linha);
-    // That Tab, before anything the user does after the current key.
+    // That Tab, once the key under way has been taken and before any key
+    // the user typed after it.
     void TabAntesDoProximo();
     // A box of the rules, through the dialogs: true for the Yes of a question.
     static bool MostraAviso(const RegrasContrato::TAviso& aviso);
@@ -243,9 +244,6 @@ private:
     bool mensagemEmAndamento_ = false;
     int linhaValidada_ = -1;
     double valorColuna16_ = 0.0;
-    // Runs the Tab that follows column 16 accepted on a row without a
-    // franchise change, once the move under way has ended.
-    QObject* antesDoProximo_ = nullptr;
     std::array<QString, 4> nomesMotivo_;
     // What the combos showed at the last load, to undo a refused change.
     QString textoDataLembrado_;

@@ -11,7 +11,6 @@
 #include "grid/GridDatePicker.h"
 #include "grid/GridEditBtn.h"
 #include "grid/GridSpin.h"
-#include "grid/GridTypeAhead.h"
 #include "grid/HTMLHintWindow.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
@@ -98,7 +97,6 @@ TExtStringGrid::TExtStringGrid(QWidget* parent) : TStringGrid(parent)
     gridButton_ = new TGridButton(this);
     popupButton_ = new TPopupButton(this);
     richEdit_ = new TExtRichEdit(this);
-    typeAhead_ = new TGridTypeAhead(this);
 }
 
 TExtStringGrid::~TExtStringGrid()
@@ -574,8 +572,6 @@ void TExtStringGrid::ShowCellEditor()
         session_.SetStartKey(QChar());
         LeaveEditorMode();
         FocusGrid();
-        // The keys typed while the box comes up are the box's.
-        TGridTypeAhead::Scope typedAhead(*typeAhead_);
         HandleCurrentException();
         return;
     }
@@ -778,8 +774,6 @@ bool TExtStringGrid::EndSpecialEdit(int Key, Qt::KeyboardModifiers Shift)
 {
     if (!session_.SpecialEditor())
         return true;
-    // What is typed behind this key belongs to whatever the end leaves focused.
-    TGridTypeAhead::Scope typedAhead(*typeAhead_);
     if (Key == Qt::Key_Escape) {
         // The edit is abandoned: the cell keeps the text it had.
         RestoreSpecialEditor();
@@ -879,8 +873,6 @@ void TExtStringGrid::HostSetCellText(int col, int row, const QString& text)
 
 void TExtStringGrid::HostValidate(int col, int row, QString& value, bool& valid)
 {
-    // The handler may raise a box: the keys typed meanwhile wait for it.
-    TGridTypeAhead::Scope typedAhead(*typeAhead_);
     if (cellChecker_ && cellChecker_->AutoCorrect())
         value = cellChecker_->Correct(this, value, col, row);
     if (OnCellValidate)

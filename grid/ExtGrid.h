@@ -40,7 +40,6 @@ class TGridCombo;
 class TGridDatePicker;
 class TGridEditBtn;
 class TGridSpin;
-class TGridTypeAhead;
 class TGridUnitEditBtn;
 class TPopupButton;
 class QTextDocument;
@@ -1062,7 +1061,6 @@ private:
     bool hidingEditor_ = false;
     bool reopening_ = false;
     // Keys typed while an edit ends (a validation's box may come up).
-    TGridTypeAhead* typeAhead_ = nullptr;
     // While an abandoned edit is put back: the editor's echo of its starting
     // text is not the user's value.
     bool restoringEdit_ = false;

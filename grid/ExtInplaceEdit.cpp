@@ -3,7 +3,6 @@
 #include "grid/ExtGrid.h"
 #include "grid/ExtUtil.h"
 #include "grid/GridEditKind.h"
-#include "grid/GridTypeAhead.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -499,9 +498,6 @@ bool TExtInplaceEdit::event(QEvent* e)
 
 void TExtInplaceEdit::keyPressEvent(QKeyEvent* e)
 {
-    // A key that ends the edit may raise a box: the keys typed behind it
-    // come after all it does.
-    TGridTypeAhead::Scope typedAhead(*grid_->typeAhead_);
     // The keypad's "." is told apart from the main one for the character filter.
     keypadDot_ = (e->modifiers() & Qt::KeypadModifier) && e->text() == QStringLiteral(".");
     TInplaceEdit::keyPressEvent(e);

@@ -2,7 +2,6 @@
 
 #include "grid/ExtGrid.h"
 #include "grid/GridEditorExit.h"
-#include "grid/GridTypeAhead.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -10,7 +9,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QWheelEvent>
-#include <QWindow>
 
 TGridCombo::TGridCombo(TExtStringGrid* grid) : TGrdComboBox(grid->viewport()), grid_(grid)
 {
@@ -25,18 +23,6 @@ TGridCombo::TGridCombo(TExtStringGrid* grid) : TGrdComboBox(grid->viewport()), g
     view()->installEventFilter(this);
     view()->viewport()->installEventFilter(this);
     view()->window()->installEventFilter(this);
-    // A window system may make the list's window active only after the list
-    // has already closed again (keys typed ahead pick an item at once): the
-    // activation of a window no longer shown would leave the program with no
-    // focus at all. The grid's window is made active again at once.
-    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* w) {
-        QWidget* list = view()->window();
-        QWidget* back = grid_->window();
-        if (!w || w != list->windowHandle() || list->isVisible() || grid_->Destroying() || !back->isVisible())
-            return;
-        QApplication::setActiveWindow(back);
-        back->activateWindow();
-    });
 }
 
 void TGridCombo::showPopup()
@@ -99,17 +85,6 @@ bool TGridCombo::SwallowListClick(QEvent* e)
 
 bool TGridCombo::eventFilter(QObject* watched, QEvent* e)
 {
-    // The window system gives the keyboard back from the closed list a
-    // moment later: the keys typed meanwhile still come to the list's window
-    // and belong to whatever has the focus now.
-    if (watched == view()->window() && !view()->window()->isVisible() &&
-        (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease ||
-         e->type() == QEvent::ShortcutOverride)) {
-        if (e->type() != QEvent::ShortcutOverride && e->spontaneous() && !grid_->Destroying())
-            grid_->typeAhead_->Redirect(*static_cast<QKeyEvent*>(e));
-        e->accept();
-        return true;
-    }
     // The click that opened the list neither picks an item nor closes it.
     if (watched == view()->viewport() && SwallowListClick(e))
         return true;

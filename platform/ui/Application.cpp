@@ -2,6 +2,7 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/TeclasAntecipadas.h"
 
 #include <QCoreApplication>
 #include <QVariant>
@@ -19,7 +20,17 @@ void ShowError(const QString& text)
 
 } // namespace
 
-KvdApplication::KvdApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+KvdApplication::KvdApplication(int& argc, char** argv)
+    : QApplication(argc, argv), teclas_(std::make_unique<TTeclasAntecipadas>())
+{
+}
+
+KvdApplication::~KvdApplication() = default;
+
+int KvdApplication::TeclasRetidas() const
+{
+    return teclas_ ? teclas_->Retidas() : 0;
+}
 
 bool KvdApplication::notify(QObject* receiver, QEvent* event)
 {

@@ -6,12 +6,24 @@
 #include <QApplication>
 #include <QString>
 #include <exception>
+#include <memory>
 #include <utility>
 
+class TTeclasAntecipadas;
+
+// Also where the window system's keys come in: keys typed ahead of a box or
+// modal window go to it (TTeclasAntecipadas), for the whole program.
 class KvdApplication : public QApplication {
 public:
     KvdApplication(int& argc, char** argv);
+    ~KvdApplication() override;
     bool notify(QObject* receiver, QEvent* event) override;
+    // Keys of the window system held until a window can take them.
+    int TeclasRetidas() const;
+    TTeclasAntecipadas* Teclas() const { return teclas_.get(); }
+
+private:
+    std::unique_ptr<TTeclasAntecipadas> teclas_;
 };
 
 // Shows the exception's message in an error box (OK, error icon) captioned with the

@@ -711,8 +711,7 @@ TEST_F(GridEditorEnds, KeysStillSentToTheClosedListReachTheGrid)
     Key(Qt::Key_Down);
     Key(Qt::Key_Return);
     ASSERT_FALSE(List()->isVisible());
-    QTest::keyClick(List(), Qt::Key_Right);
-    QTest::keyClicks(List(), QStringLiteral("hi"));
+    kvd_teste::TRajadaTeclas().Tecla(Qt::Key_Right).Texto("hi").Envia(List()->windowHandle());
     const Estado now = Agora();
     EXPECT_EQ(now.cells.mid(0, 3), (QStringList{"Beta", "hi", ""})) << now.Text();
     EXPECT_EQ(now.col, 2) << now.Text();

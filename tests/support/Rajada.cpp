@@ -1,10 +1,14 @@
 #include "tests/support/Rajada.h"
 
+#include "platform/ui/Application.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QPointer>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
+#include <QtGui/qpa/qwindowsysteminterface.h>
 #include <utility>
 
 namespace kvd_teste {
@@ -19,39 +23,33 @@ void Digita(QWidget* alvo, Qt::Key tecla, Qt::KeyboardModifiers mod, const QStri
         QTest::sendKeyEvent(QTest::Click, alvo, tecla, texto, mod);
 }
 
-// One queued key: a posted event whose handling types the key into whatever
-// has the focus at that moment.
-class TEntregaTecla : public QObject {
-public:
-    static QEvent::Type Tipo()
-    {
-        static const auto tipo = static_cast<QEvent::Type>(QEvent::registerEventType());
-        return tipo;
+// The text a key types by itself, as a keyboard gives it.
+QString TextoDaTecla(Qt::Key tecla, Qt::KeyboardModifiers mod)
+{
+    if (mod & (Qt::ControlModifier | Qt::AltModifier))
+        return QString();
+    switch (tecla) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return QStringLiteral("\r");
+    case Qt::Key_Tab:
+        return QStringLiteral("\t");
+    case Qt::Key_Backspace:
+        return QStringLiteral("\b");
+    case Qt::Key_Escape:
+        return QStringLiteral("\x1b");
+    case Qt::Key_Delete:
+        return QStringLiteral("\x7f");
+    case Qt::Key_Space:
+        return QStringLiteral(" ");
+    default:
+        if (tecla >= Qt::Key_A && tecla <= Qt::Key_Z)
+            return QString(QChar((mod & Qt::ShiftModifier) ? tecla : tecla - Qt::Key_A + 'a'));
+        if (tecla >= Qt::Key_Space && tecla <= Qt::Key_AsciiTilde)
+            return QString(QChar(tecla));
+        return QString();
     }
-
-    bool event(QEvent* e) override
-    {
-        if (e->type() != Tipo())
-            return QObject::event(e);
-        auto* k = static_cast<TEventoTecla*>(e);
-        if (QWidget* alvo = DestinoDaTecla())
-            Digita(alvo, k->tecla, k->mod, k->texto);
-        ++entregues;
-        return true;
-    }
-
-    struct TEventoTecla : QEvent {
-        TEventoTecla(Qt::Key t, Qt::KeyboardModifiers m, QString s)
-            : QEvent(Tipo()), tecla(t), mod(m), texto(std::move(s))
-        {
-        }
-        Qt::Key tecla;
-        Qt::KeyboardModifiers mod;
-        QString texto;
-    };
-
-    int entregues = 0;
-};
+}
 
 Qt::Key TeclaDoCaractere(QChar c, Qt::KeyboardModifiers& mod)
 {
@@ -101,15 +99,29 @@ TRajadaTeclas& TRajadaTeclas::Texto(const QString& texto)
     return *this;
 }
 
-void TRajadaTeclas::Envia() const
+void TRajadaTeclas::Envia(QWindow* janela) const
 {
-    TEntregaTecla entrega;
-    for (const TTecla& t : teclas_)
-        QCoreApplication::postEvent(&entrega, new TEntregaTecla::TEventoTecla(t.tecla, t.mod, t.texto));
+    // As a window system queues them: every key addressed to the window that
+    // has the keyboard now, taken by the program when its turn comes.
+    if (!janela)
+        janela = QGuiApplication::focusWindow();
+    if (!janela && QApplication::activeWindow())
+        janela = QApplication::activeWindow()->windowHandle();
+    for (const TTecla& t : teclas_) {
+        const QString texto = t.texto.isEmpty() ? TextoDaTecla(t.tecla, t.mod) : t.texto;
+        QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
+            janela, QEvent::KeyPress, t.tecla, t.mod, texto);
+        QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
+            janela, QEvent::KeyRelease, t.tecla, t.mod, texto);
+    }
     // The keys and whatever the program queues while taking them; a modal
     // box opened by a key takes the keys behind it in its own loop.
-    for (int voltas = 0; entrega.entregues < Quantas() && voltas < 1000; ++voltas)
+    const auto* app = static_cast<KvdApplication*>(QCoreApplication::instance());
+    for (int voltas = 0; voltas < 2000; ++voltas) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (!QWindowSystemInterface::windowSystemEventsQueued() && app->TeclasRetidas() == 0)
+            break;
+    }
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
 }

@@ -3,8 +3,9 @@
 // typist's keys as they come and hands each, when its turn comes, to whatever
 // has the focus then; anything the program queues for itself while handling a
 // key comes after every key already waiting. `Envia` reproduces that: every
-// key is posted before any is processed, and each is delivered, in order, to
-// the widget that has the focus when it is taken. `UmaAUma` delivers the same
+// key is queued where the window system queues a keyboard's, addressed to
+// the window that has the keyboard, before any is processed, and the program
+// takes them in turn through the same entry as real keys. `UmaAUma` delivers the same
 // keys with the program left to settle between each, as a user who waits.
 // A test compares the two.
 #include <QKeySequence>
@@ -13,6 +14,7 @@
 #include <vector>
 
 class QWidget;
+class QWindow;
 
 namespace kvd_teste {
 
@@ -23,8 +25,10 @@ public:
     // Each character as the key that types it (letters, digits, punctuation).
     TRajadaTeclas& Texto(const QString& texto);
 
-    // All keys posted at once, then processed until the queue is empty.
-    void Envia() const;
+    // All keys queued at once, then processed until none waits. `janela`:
+    // the window the window system addresses them to (by default the one
+    // with the keyboard now).
+    void Envia(QWindow* janela = nullptr) const;
     // One key at a time; after each the posted events, and timers due within
     // `esperaMs`, are processed.
     void UmaAUma(int esperaMs = 0) const;
