@@ -1374,7 +1374,8 @@ void TCtlDBGrid::RestoreLayout(const QString& section)
     }
     // Ascending order, so that each column lands where it was.
     for (const auto& [index, field] : order) {
-        auto it = std::find_if(cols.begin(), cols.end(), [&](const TColumn& c) { return c.FieldName == field; });
+        auto it = std::find_if(cols.begin(), cols.end(),
+                               [&field = field](const TColumn& c) { return c.FieldName == field; });
         const int to = std::clamp(index, 0, int(cols.size()) - 1);
         TColumn moved = *it;
         cols.erase(it);
