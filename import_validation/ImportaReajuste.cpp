@@ -46,7 +46,7 @@ TfrmImportaReajuste::TfrmImportaReajuste(QWidget* parent) : TForm(parent)
     stgValida->SetScrollWidth(16);
     stgValida->setVisible(false);
 
-    auto escondido = [this](QWidget* w, const char* nome) {
+    auto escondido = [](QWidget* w, const char* nome) {
         w->setObjectName(QString::fromLatin1(nome));
         w->setVisible(false);
         return w;

@@ -326,7 +326,7 @@ void TRelConferenciaReajuste::MontaDetalhe()
     };
     for (const auto& [campo, evento] : eventos)
         if (TReportDBText* t = camposReajuste_.value(QString::fromLatin1(campo)))
-            t->OnPrint = [this, evento](TReportText& s, QString& v) { (this->*evento)(s, v); };
+            t->OnPrint = [this, evento = evento](TReportText& s, QString& v) { (this->*evento)(s, v); };
     for (const char* campo : {"DT_INIC_ANLS", "DT_FIM_ANLS", "DT_FIM_APLIC_REAJ"})
         camposReajuste_.value(QString::fromLatin1(campo))->SetMask(QStringLiteral("mm/yyyy"));
     camposReajuste_.value(QStringLiteral("PC_REAJ"))->SetMask(kFormatoPercentual);

@@ -159,8 +159,8 @@ TReportPreview::TReportPreview(TReport& report, QWidget* parent) : QDialog(paren
     coluna->addWidget(scroll_, 1);
 
     // Every action is guarded: no error crosses the event loop.
-    auto guarda = [this](auto acao) {
-        return [this, acao] {
+    auto guarda = [](auto acao) {
+        return [acao] {
             try {
                 acao();
             } catch (const EAbort&) {

@@ -921,9 +921,12 @@ QString ScientificText(double v, int precision)
 }
 
 // GCC 12 reports the optional precision below as maybe-uninitialized when it
-// inlines the switch; every read is behind a has-value test.
+// inlines the switch; every read is behind a has-value test. Clang has no such
+// warning and would report the unknown group instead.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 QString FormatImpl(const QString& fmt, const FormatArg* args, size_t count)
 {
     // Widths and precisions beyond this are mistakes, not layouts.
@@ -1090,7 +1093,9 @@ QString FormatImpl(const QString& fmt, const FormatArg* args, size_t count)
     }
     return out;
 }
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 
 // Primary comparison key: without accents, case folded.
 QString BaseLetters(const QString& s)

@@ -2,7 +2,6 @@
 // checks in their order, the save, and what a failed save leaves behind.
 #include "app/NovaOperadora.h"
 
-#include "app/BancoVazio.h"
 #include "app/Utilitarios.h"
 #include "app/udmKWS.h"
 #include "platform/db/Connection.h"
@@ -32,7 +31,7 @@ protected:
         dm_ = std::make_unique<TdmKWS>();
         dmKWS = dm_.get();
         dmKWS->adoconKWS->SetDatabaseName(db_.File());
-        dmKWS->adoconKWS->SetPassword(SenhaBanco());
+        dmKWS->adoconKWS->SetPassword(db_.Chave());
         dmKWS->adoconKWS->Open();
         dmKWS->tblOper->Open();
     }

@@ -3,7 +3,6 @@
 // the duplicate-contract warning, the plan check digit and the small helpers.
 #include "app/UtilKWS.h"
 
-#include "app/BancoVazio.h"
 #include "app/udmKWS.h"
 #include "grid/ExtGrid.h"
 #include "platform/db/ClientDataSet.h"
@@ -128,7 +127,7 @@ protected:
         dm_ = std::make_unique<TdmKWS>();
         dmKWS = dm_.get();
         dm_->adoconKWS->SetDatabaseName(db_.File());
-        dm_->adoconKWS->SetPassword(SenhaBanco());
+        dm_->adoconKWS->SetPassword(db_.Chave());
         dm_->adoconKWS->Open();
         Executa("INSERT INTO TB_OPERADORA (NR_REGS_OPER, NM_RAZAO_SOCIAL) VALUES (?, 'Operadora')", {kOper});
         Executa("INSERT INTO TB_PLANO_REAJUSTE (SEQ_PLANO, NR_REGS_OPER, NM_PLANO, NR_REG_PLANO) VALUES "

@@ -2,7 +2,6 @@
 // operations, the calculated fields, the item posting rules and the storing of
 // a pending transmitter protocol.
 #include "app/udmKWS.h"
-#include "app/BancoVazio.h"
 #include "app/shell/principal.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exceptions.h"
@@ -76,7 +75,7 @@ protected:
         dmKWS = dm_.get();
         Seed();
         dm_->adoconKWS->SetDatabaseName(db_.File());
-        dm_->adoconKWS->SetPassword(SenhaBanco());
+        dm_->adoconKWS->SetPassword(db_.Chave());
         dm_->adoconKWS->Open();
     }
     void TearDown() override

@@ -539,7 +539,7 @@ TEST(CtlGIF, FrameWithoutWidthDecodesWithoutTouchingPixels) {
     EXPECT_EQ(gif.Frame(0).GetBitmap().pixelIndex(0, 0), 0);
 }
 
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(KVD_MEMORIA_SANITIZADA)
 namespace {
 
 // Runs body in a child process whose address space may grow by at most budget

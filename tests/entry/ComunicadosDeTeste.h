@@ -3,7 +3,6 @@
 // two of the current layout on 31/01/2004 (the second transmitted) and one of
 // the older layout on 01/06/2005, each with rows and franchise items, plus
 // another operator's communication.
-#include "app/BancoVazio.h"
 #include "app/udmKWS.h"
 #include "platform/db/Query.h"
 #include "platform/rtl/DateTime.h"
@@ -36,7 +35,7 @@ protected:
         dm_ = std::make_unique<TdmKWS>();
         dmKWS = dm_.get();
         dm_->adoconKWS->SetDatabaseName(db_.File());
-        dm_->adoconKWS->SetPassword(SenhaBanco());
+        dm_->adoconKWS->SetPassword(db_.Chave());
         dm_->adoconKWS->Open();
     }
     void TearDown() override

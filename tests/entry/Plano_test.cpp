@@ -3,7 +3,6 @@
 // table and what a failed save leaves behind.
 #include "entry/Plano.h"
 
-#include "app/BancoVazio.h"
 #include "app/udmKWS.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -37,7 +36,7 @@ protected:
         dm_ = std::make_unique<TdmKWS>();
         dmKWS = dm_.get();
         dm_->adoconKWS->SetDatabaseName(db_.File());
-        dm_->adoconKWS->SetPassword(SenhaBanco());
+        dm_->adoconKWS->SetPassword(db_.Chave());
         dm_->adoconKWS->Open();
         Executa("INSERT INTO TB_OPERADORA (NR_REGS_OPER, NM_RAZAO_SOCIAL) VALUES ('000019', 'Alfa'), "
                 "('000027', 'Beta')");

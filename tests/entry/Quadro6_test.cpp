@@ -2,7 +2,6 @@
 // and plan switches, transmitted and older communications, and the row check.
 #include "entry/Quadro6.h"
 
-#include "app/BancoVazio.h"
 #include "app/udmKWS.h"
 #include "grid/ExtGrid.h"
 #include "grid/GridCombo.h"
@@ -75,7 +74,7 @@ protected:
         dm_ = std::make_unique<TdmKWS>();
         dmKWS = dm_.get();
         dm_->adoconKWS->SetDatabaseName(db_.File());
-        dm_->adoconKWS->SetPassword(SenhaBanco());
+        dm_->adoconKWS->SetPassword(db_.Chave());
         dm_->adoconKWS->Open();
         dm_->tblOper->Open();
         dm_->tblOper->Locate("NR_REGS_OPER", kOper);

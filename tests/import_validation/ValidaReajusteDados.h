@@ -3,7 +3,6 @@
 // communications of 31/01/2004 (1 untransmitted, 2 transmitted) and
 // 30/06/2005 (1 untransmitted), an older-layout one of 01/01/2003 and a
 // transmitted-only date 01/01/2006. Rows are added by each test.
-#include "app/BancoVazio.h"
 #include "app/udmKWS.h"
 #include "platform/rtl/DateTime.h"
 #include "tests/support/DialogResponder.h"
@@ -42,7 +41,7 @@ protected:
         dm_ = std::make_unique<TdmKWS>();
         dmKWS = dm_.get();
         dm_->adoconKWS->SetDatabaseName(db_.File());
-        dm_->adoconKWS->SetPassword(SenhaBanco());
+        dm_->adoconKWS->SetPassword(db_.Chave());
         dm_->adoconKWS->Open();
         Executa("INSERT INTO TB_OPERADORA (NR_REGS_OPER, NM_RAZAO_SOCIAL, CD_CNPJ_OPER) VALUES "
                 "(?, 'Operadora Teste', '11222333000181'), ('000027', 'Outra', '11222333000181')",

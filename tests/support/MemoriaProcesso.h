@@ -12,7 +12,15 @@ bool ReiniciaPico();
 
 // Under the address sanitizer freed memory waits in quarantine and every
 // block has guard zones: resident sizes say nothing about the program there.
+// GCC announces the sanitizer with a macro, Clang through __has_feature.
 #if defined(__SANITIZE_ADDRESS__)
+#define KVD_MEMORIA_SANITIZADA 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KVD_MEMORIA_SANITIZADA 1
+#endif
+#endif
+#if defined(KVD_MEMORIA_SANITIZADA)
 inline constexpr bool kMemoriaSanitizada = true;
 #else
 inline constexpr bool kMemoriaSanitizada = false;

@@ -1,18 +1,51 @@
 #include "tests/support/app/TempDatabase.h"
 
-#include "app/BancoVazio.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
+#include "platform/rtl/Exceptions.h"
+
+#include <QFile>
+
+namespace {
+
+// The empty database made at build time (tests/support/molde_banco.cpp) and
+// the key derived for it; a copy keeps the salt, so that key opens every copy.
+struct Molde {
+    QString file = QStringLiteral(KVD_MOLDE_BANCO);
+    QString chave;
+
+    Molde()
+    {
+        QFile f(file + QStringLiteral(".chave"));
+        if (!f.open(QIODevice::ReadOnly))
+            throw Exception(QStringLiteral("The database template's key is missing: ") + f.fileName());
+        chave = QString::fromLatin1(f.readAll());
+    }
+};
+
+const Molde& OMolde()
+{
+    static const Molde molde;
+    return molde;
+}
+
+}   // namespace
 
 TempDatabase::TempDatabase() : dirPath_(dir_.path() + QLatin1Char('/'))
 {
-    CriaBancoVazio(File());
+    if (!QFile::copy(OMolde().file, File()))
+        throw Exception(QStringLiteral("Cannot copy the database template to ") + File());
+}
+
+QString TempDatabase::Chave()
+{
+    return OMolde().chave;
 }
 
 void TempDatabase::Conecta(TConnection& con) const
 {
     con.SetDatabaseName(File());
-    con.SetPassword(SenhaBanco());
+    con.SetPassword(Chave());
     con.Open();
 }
 
