@@ -684,10 +684,7 @@ void TfraContratoColetivo::CarregaGrade()
                 if (int(total) + 1 > g.RowCount())
                     g.SetRowCount(int(total) + 1);
             },
-            [&g](size_t i, Regras::TLinha& linha) {
-                for (int c = colJustificativa; c <= colSeqReajuste; ++c)
-                    g.SetCells(c, int(i) + 1, std::move(linha[size_t(c)]));
-            },
+            [&g](size_t i, Regras::TLinha& linha) { g.SetRowCells(int(i) + 1, linha.data(), int(linha.size())); },
             &seqs);
 
         g.SetRow(1);

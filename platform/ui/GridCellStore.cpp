@@ -79,6 +79,20 @@ void TGridCellStore::SetText(int col, int row, QString value) {
     r.texts[static_cast<size_t>(col)] = std::move(value);
 }
 
+void TGridCellStore::AssignRow(int row, QString* texts, int count) {
+    ++version_;
+    CheckRow(row);
+    Row& r = rows_[static_cast<size_t>(row)];
+    r.objects.clear();
+    r.texts.clear();
+    const size_t n = static_cast<size_t>(std::max(0, count));
+    widest_ = std::max(widest_, n);
+    r.texts.reserve(n);
+    for (size_t c = 0; c < n; ++c)
+        r.texts.push_back(std::move(texts[c]));
+    r.changed = version_;
+}
+
 void TGridCellStore::SetObject(int col, int row, QObject* value) {
     if (!value && row >= 0 && row < RowCount() && col >= RowWidth(row) && col >= 0)
         return;

@@ -26,6 +26,11 @@ public:
     // Exception "Grid index out of range".
     void SetText(int col, int row, QString value);
     void SetObject(int col, int row, QObject* value);
+    // Row `row` (0 <= row < RowCount(), else Exception "Grid index out of
+    // range") receives the texts of columns 0 to count - 1, taken from
+    // `texts`, in place of all it held (objects included): a whole row loaded
+    // at once.
+    void AssignRow(int row, QString* texts, int count);
 
     // A hint for long scans (sorting): brings the row's record of the cell,
     // or with `text` the cell's characters, towards the processor's cache.

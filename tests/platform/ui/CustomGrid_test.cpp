@@ -399,6 +399,18 @@ TEST(GridCellStore, RowStampsFollowRealChangesAndTheRecords) {
     EXPECT_FALSE(nova(4));
     s.RemoveRows(1, 1);
     EXPECT_FALSE(mudou(0));
+
+    // A whole row loaded at once: its texts from the first column, nothing else kept.
+    const quint64 antes = s.Version();
+    QString textos[] = {QString(), QStringLiteral("a"), QStringLiteral("b")};
+    s.AssignRow(3, textos, 3);
+    EXPECT_EQ(s.Text(1, 3), QStringLiteral("a"));
+    EXPECT_EQ(s.Text(2, 3), QStringLiteral("b"));
+    EXPECT_EQ(s.Object(1, 3), nullptr);
+    EXPECT_EQ(s.RowWidth(3), 3);
+    EXPECT_GT(s.RowChanged(3), antes);
+    EXPECT_LE(s.RowMade(3), antes);
+    EXPECT_THROW(s.AssignRow(s.RowCount(), textos, 3), Exception);
 }
 
 TEST(GridCellStore, PermuteRowsMovesEachRecordOnceOrNothing) {
