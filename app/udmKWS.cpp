@@ -1480,4 +1480,106 @@ TStatement TdmKWS::PreparaInclusaoItemImportado() const
                                                  "VL_FRANQUIA_ITEM_ANTES, VL_FRANQUIA_ITEM_APOS, "
                                                  "PC_FRANQUIA_ITEM_ANTES, PC_FRANQUIA_ITEM_APOS, TX_OBSERVACAO) "
                                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+
+// ---- the stored rows of one plan of the contract page ---------------------------------------
+
+namespace {
+
+const char* const kChaveReajuste =
+    " WHERE NR_REGS_OPER = ? AND DT_INIC_VIGN = ? AND SEQ_COMUNICADO = ? AND SEQ_PLANO = ? AND SEQ_REAJUSTE = ?";
+
+}  // namespace
+
+const std::array<const char*, 16>& TdmKWS::ColunasReajusteGravadas()
+{
+    static const std::array<const char*, 16> colunas{
+        "NR_CONTRATO",        "DT_INIC_ANLS",        "DT_FIM_ANLS",         "DT_INIC_APLIC_REAJ",
+        "DT_FIM_APLIC_REAJ",  "NR_BENE",             "PC_REAJ",             "SG_UF_CONTRATO_REAJ",
+        "CD_UF_CONTRATO_MAJO", "CD_MOTIVO_REAJUSTE", "LG_REAJUSTE_LINEAR",  "IN_PATR",
+        "TX_JUST_TECN",       "LG_INT_FRANQ_COPART", "PC_REAJ_COPART_FRANQ", "CD_PLANO_OPER"};
+    return colunas;
+}
+
+std::optional<bool> TdmKWS::LeTransmitido(const QString& codigo, TDateTime data, int sequencia) const
+{
+    TStatement st(*adoconKWS, QStringLiteral("SELECT IN_TRANSMITIDO FROM TB_COMUNICADO\n"
+                                             "WHERE NR_REGS_OPER = ? AND DT_INIC_VIGN = ? AND SEQ_COMUNICADO = ?"));
+    st.Bind(1, codigo);
+    st.Bind(2, DateToIso(std::floor(data)));
+    st.Bind(3, sequencia);
+    if (!st.Step())
+        return std::nullopt;
+    const bool transmitido = !st.IsNull(0) && st.Int(0) != 0;
+    st.Reset();
+    return transmitido;
+}
+
+void TdmKWS::ReabreComunicado(const QString& codigo, TDateTime data, int sequencia, bool layoutAtual)
+{
+    TTransaction transacao(*adoconKWS);
+    TStatement(*adoconKWS, QStringLiteral("UPDATE TB_COMUNICADO SET IN_TRANSMITIDO = 0\n"
+                                          " WHERE IN_TRANSMITIDO = 1 AND NR_REGS_OPER = ? AND SEQ_COMUNICADO = ?\n"
+                                          "   AND DT_INIC_VIGN = ? AND versao_KVD ") +
+                               (layoutAtual ? QStringLiteral(">= ?") : QStringLiteral("< ?")))
+        .Run(codigo, sequencia, DateToIso(std::floor(data)), QStringLiteral("3.0.0"));
+    transacao.Commit();
+}
+
+std::vector<int> TdmKWS::LeSeqReajustesPlano(const QString& codigo, TDateTime data, int sequencia, int plano) const
+{
+    TStatement st(*adoconKWS, QStringLiteral("SELECT SEQ_REAJUSTE FROM TB_REAJUSTE\n"
+                                             " WHERE NR_REGS_OPER = ? AND DT_INIC_VIGN = ? AND SEQ_COMUNICADO = ?"
+                                             " AND SEQ_PLANO = ?\n ORDER BY SEQ_REAJUSTE"));
+    st.Bind(QVariantList{codigo, DateToIso(std::floor(data)), sequencia, plano});
+    std::vector<int> seqs;
+    while (st.Step())
+        seqs.push_back(int(st.Int(0)));
+    return seqs;
+}
+
+TStatement TdmKWS::NovaInsercaoReajuste() const
+{
+    QStringList colunas;
+    for (const char* c : ColunasReajusteGravadas())
+        colunas << QString::fromLatin1(c);
+    // The key last, as the update binds it.
+    colunas << QStringLiteral("NR_REGS_OPER") << QStringLiteral("DT_INIC_VIGN") << QStringLiteral("SEQ_COMUNICADO")
+            << QStringLiteral("SEQ_PLANO") << QStringLiteral("SEQ_REAJUSTE");
+    QStringList marcas;
+    for (qsizetype i = 0; i < colunas.size(); ++i)
+        marcas << QStringLiteral("?");
+    return TStatement(*adoconKWS, QStringLiteral("INSERT INTO TB_REAJUSTE (") + colunas.join(QStringLiteral(", ")) +
+                                      QStringLiteral(") VALUES (") + marcas.join(QStringLiteral(", ")) +
+                                      QStringLiteral(")"));
+}
+
+TStatement TdmKWS::NovaAtualizacaoReajuste() const
+{
+    QStringList atribuicoes;
+    for (const char* c : ColunasReajusteGravadas())
+        atribuicoes << QString::fromLatin1(c) + QStringLiteral(" = ?");
+    return TStatement(*adoconKWS, QStringLiteral("UPDATE TB_REAJUSTE SET ") + atribuicoes.join(QStringLiteral(", ")) +
+                                      QString::fromLatin1(kChaveReajuste));
+}
+
+TStatement TdmKWS::NovaLeituraReajuste() const
+{
+    QStringList colunas;
+    for (const char* c : ColunasReajusteGravadas())
+        colunas << QString::fromLatin1(c);
+    return TStatement(*adoconKWS, QStringLiteral("SELECT ") + colunas.join(QStringLiteral(", ")) +
+                                      QStringLiteral(" FROM TB_REAJUSTE") + QString::fromLatin1(kChaveReajuste));
+}
+
+TStatement TdmKWS::NovaExclusaoReajuste() const
+{
+    return TStatement(*adoconKWS, QStringLiteral("DELETE FROM TB_REAJUSTE") + QString::fromLatin1(kChaveReajuste));
+}
+
+TStatement TdmKWS::NovaExclusaoItensEntre() const
+{
+    return TStatement(*adoconKWS, QStringLiteral("DELETE FROM TB_ITEM_DESP_REAJUSTE\n"
+                                                 " WHERE NR_REGS_OPER = ? AND DT_INIC_VIGN = ? AND SEQ_COMUNICADO = ?"
+                                                 " AND SEQ_PLANO = ?\n"
+                                                 "   AND SEQ_REAJUSTE > ? AND SEQ_REAJUSTE < ?"));
 }

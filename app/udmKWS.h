@@ -25,6 +25,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QComboBox;
 
@@ -177,6 +178,33 @@ public:
     // back. After the transmitter (comProtocolo), a row without a protocol
     // number also gets the number, when there is one, and today's date.
     void MarcaTransmitido(bool comProtocolo = false, const QString& protocolo = QString());
+    // ---- the stored rows of one plan of the contract page ---------------------------
+    // IN_TRANSMITIDO of a communication; nothing when it does not exist.
+    [[nodiscard]] std::optional<bool> LeTransmitido(const QString& codigo, TDateTime data, int sequencia) const;
+    // Reopens a transmitted communication of the layout family (current or older).
+    void ReabreComunicado(const QString& codigo, TDateTime data, int sequencia, bool layoutAtual);
+    // SEQ_REAJUSTE of the plan's stored rows in the communication, ascending.
+    [[nodiscard]] std::vector<int> LeSeqReajustesPlano(const QString& codigo, TDateTime data, int sequencia,
+                                                       int plano) const;
+    // The statements of the plan's writer, each of its caller's own. Values
+    // are bound in the order of their "?"; the row's key is the operator, the
+    // date (ISO text), the communication's sequence, the plan and the
+    // adjustment's sequence.
+    // Insert and update bind alike: the row's values (ColunasReajusteGravadas),
+    // then its key.
+    [[nodiscard]] TStatement NovaInsercaoReajuste() const;
+    [[nodiscard]] TStatement NovaAtualizacaoReajuste() const;
+    // The row's values (ColunasReajusteGravadas, in that order) by its key.
+    [[nodiscard]] TStatement NovaLeituraReajuste() const;
+    // Removes one row by its key.
+    [[nodiscard]] TStatement NovaExclusaoReajuste() const;
+    // Removes the plan's franchise items whose adjustment lies strictly
+    // between two numbers: operator, date, sequence, plan, above, below.
+    [[nodiscard]] TStatement NovaExclusaoItensEntre() const;
+    // The values a row of the plan is written with, besides its key, in the
+    // order the statements above bind and read them.
+    static const std::array<const char*, 16>& ColunasReajusteGravadas();
+
     ILeitorProtocolo* LeitorProtocolo() const { return leitorProtocolo_; }
     void SetLeitorProtocolo(ILeitorProtocolo* leitor) { leitorProtocolo_ = leitor; }
 

@@ -424,7 +424,7 @@ void TfraContratoColetivo::AtualizaRegistro()
 
 std::optional<bool> TfraContratoColetivo::TransmitidoPorChave(TDateTime data, int sequencia) const
 {
-    return ReajustesPlano::Transmitido(*dmKWS->adoconKWS, CodigoOperadora(), data, sequencia);
+    return ReajustesPlano::Transmitido(*dmKWS, CodigoOperadora(), data, sequencia);
 }
 
 bool TfraContratoColetivo::LinhaSemDados(int linha) const
@@ -594,7 +594,9 @@ void TfraContratoColetivo::CarregaGrade()
 {
     TExtStringGrid& g = *stgContrato;
     const QString codigo = CodigoOperadora();
-    gradeIgualBanco_.reset();
+    gravadas_.reset();
+    std::vector<int> seqs;
+    int planoCarregado = 0;
     carregando_ = true;
     try {
         g.SetRowCount(2);
@@ -645,16 +647,15 @@ void TfraContratoColetivo::CarregaGrade()
         registroPlanoAtual_ = registroEscolhido_;
 
         const int chave = ChavePlano();
+        planoCarregado = chave;
         ReajustesPlano::Le(
             *dmKWS->qryReajContr, chave, nomesMotivo_,
             [&g](size_t total) {
                 if (int(total) + 1 > g.RowCount())
                     g.SetRowCount(int(total) + 1);
             },
-            [&g](size_t i, Regras::TLinha& linha) {
-                for (int c = colJustificativa; c <= colSeqReajuste; ++c)
-                    g.SetCells(c, int(i) + 1, std::move(linha[size_t(c)]));
-            });
+            [&g](size_t i, Regras::TLinha& linha) { g.SetRowCells(int(i) + 1, linha.data(), int(linha.size())); },
+            &seqs);
 
         g.SetRow(1);
         g.SetCol(colContrato);
@@ -687,17 +688,25 @@ void TfraContratoColetivo::CarregaGrade()
     g.setFixedWidth(g.RowCount() > 10 ? 614 : 599);
     textoDataLembrado_ = cbxPeriodo->currentText();
     indiceSequenciaCarregado_ = cbsequencia->currentIndex();
-    gradeIgualBanco_ = ChaveGrade();
+    // The rows are the chosen plan's, which the plan switch makes current
+    // once they are loaded.
+    gravadas_ = ReajustesPlano::TGravadas{{codigo, planoCarregado, DataComunicado, sequenciaAtual_}, VersaoCelulas(),
+                                          std::move(seqs)};
 }
 
-TfraContratoColetivo::TGradeIgualBanco TfraContratoColetivo::ChaveGrade() const
+ReajustesPlano::TChave TfraContratoColetivo::ChaveGravacao() const
 {
-    return {CodigoOperadora(), planoAtual_, DataComunicado, sequenciaAtual_, std::as_const(*stgContrato).CellStore().Version()};
+    return {CodigoOperadora(), planoAtual_, DataComunicado, sequenciaAtual_};
+}
+
+quint64 TfraContratoColetivo::VersaoCelulas() const
+{
+    return std::as_const(*stgContrato).CellStore().Version();
 }
 
 bool TfraContratoColetivo::GradeIgualBanco() const
 {
-    return gradeIgualBanco_ && *gradeIgualBanco_ == ChaveGrade();
+    return gravadas_ && gravadas_->chave == ChaveGravacao() && gravadas_->versao == VersaoCelulas();
 }
 
 void TfraContratoColetivo::MostraJustificativa(int linha)
@@ -726,32 +735,43 @@ bool TfraContratoColetivo::GravaGrade()
     const int plano = planoAtual_;
     const int sequencia = sequenciaAtual_;
 
-    // Every row the user typed something in is written; one without its
-    // contract cannot be, and nothing is written until it has one.
+    // Every row the user typed something in is saved; one without its
+    // contract cannot be, and nothing is written until it has one. A row
+    // with its contract has something typed.
     std::vector<int> linhas;
     for (int r = 1; r < g.RowCount(); ++r) {
+        const QString& contrato = g.Cells(colContrato, r);
+        if (std::any_of(contrato.cbegin(), contrato.cend(), [](QChar c) { return c > QLatin1Char(' '); })) {
+            linhas.push_back(r);
+            continue;
+        }
         if (LinhaSemDados(r))
             continue;
-        if (Trim(g.Cells(colContrato, r)).isEmpty()) {
+        {
             MessageDlg(QStringLiteral("ERRO na gravação: a linha %1 não tem o Nº do Contrato ou Apólice "
                                       "preenchido.\rPreencha o contrato ou exclua a linha.")
                            .arg(r),
                        mtError, {mbOK});
             return false;
         }
-        linhas.push_back(r);
     }
-    // Rewriting rows the grid holds as they were read would store them again
-    // unchanged.
+    // Nothing changed since the rows were loaded or saved.
     if (GradeIgualBanco())
         return true;
 
     colunasProntas_ = false;
+    std::vector<int> gravadas;
     try {
-        ReajustesPlano::Grava(
-            *dmKWS, {codigo, plano, DataComunicado, sequencia}, linhas.size(),
-            [&](size_t i, Regras::TLinha& l) { l = Linha(linhas[i]); },
-            nomesMotivo_);
+        const TGridCellStore& celulas = std::as_const(g).CellStore();
+        const quint64 versaoGravada = gravadas_ ? gravadas_->versao : 0;
+        ReajustesPlano::TLinhasGrade grade;
+        grade.quantas = linhas.size();
+        grade.linha = [&](size_t i, Regras::TLinha& l) { l = Linha(linhas[i]); };
+        grade.intacta = [&](size_t i) { return celulas.RowChanged(linhas[i]) <= versaoGravada; };
+        grade.seqReajuste = [&](size_t i) { return celulas.Text(colSeqReajuste, linhas[i]); };
+        grade.nova = [&](size_t i) { return celulas.RowMade(linhas[i]) > versaoGravada; };
+        gravadas = ReajustesPlano::Grava(*dmKWS, {codigo, plano, DataComunicado, sequencia}, grade,
+                                         gravadas_ ? &*gravadas_ : nullptr, nomesMotivo_);
     } catch (const Exception& e) {
         colunasProntas_ = true;
         MessageDlg(QStringLiteral("ERRO na gravação: ") + Utilitarios::TraduzErroBanco(e.Message()), mtError, {mbOK});
@@ -761,7 +781,8 @@ bool TfraContratoColetivo::GravaGrade()
         throw;
     }
     colunasProntas_ = true;
-    gradeIgualBanco_ = ChaveGrade();
+    gravadas_ = ReajustesPlano::TGravadas{{codigo, plano, DataComunicado, sequencia}, VersaoCelulas(),
+                                          std::move(gravadas)};
     return true;
 }
 
@@ -788,7 +809,7 @@ void TfraContratoColetivo::PaginaDeixada()
     g.SetRowCount(2);
     g.ClearRows(1, 1);
     carregando_ = false;
-    gradeIgualBanco_.reset();
+    gravadas_.reset();
     ReturnFreedMemory();
 }
 
@@ -926,7 +947,7 @@ void TfraContratoColetivo::btnEditaPeriodoClick(QObject* Sender)
     if (DataComunicado <= 0)
         return;
     try {
-        ReajustesPlano::Reabre(*dmKWS->adoconKWS, CodigoOperadora(), DataComunicado, sequenciaAtual_, LayoutAtual());
+        ReajustesPlano::Reabre(*dmKWS, CodigoOperadora(), DataComunicado, sequenciaAtual_, LayoutAtual());
     } catch (const Exception& e) {
         MessageDlg(QStringLiteral("ERRO na gravação: ") + Utilitarios::TraduzErroBanco(e.Message()), mtError, {mbOK});
         return;

@@ -8,6 +8,7 @@
 // edited or saved. A transmitted communication is shown read-only until the
 // user reopens it.
 #include "app/ModeloQuadroCadastro.h"
+#include "entry/ReajustesPlano.h"
 #include "entry/RegrasContrato.h"
 #include "platform/rtl/DateTime.h"
 
@@ -226,19 +227,13 @@ private:
     bool colunasProntas_ = false;
     bool carregando_ = false;
     int sequenciaAtual_ = 0;
-    // The plan whose stored rows the grid holds unchanged: the grid's cell
-    // version when they were loaded or saved, and under which key. Leaving
-    // a plan of 100,000 rows nobody touched writes nothing.
-    struct TGradeIgualBanco {
-        QString operadora;
-        int plano = 0;
-        TDateTime data = 0;
-        int sequencia = 0;
-        quint64 versao = 0;
-        bool operator==(const TGradeIgualBanco&) const = default;
-    };
-    std::optional<TGradeIgualBanco> gradeIgualBanco_;
-    TGradeIgualBanco ChaveGrade() const;
+    // The plan's stored rows as the grid held them when they were loaded or
+    // last saved: the key, the grid's cell version then and their sequences.
+    // A save writes the rows changed since (TGridCellStore::RowChanged), so
+    // leaving a plan of 100,000 rows with one edited writes that one.
+    std::optional<ReajustesPlano::TGravadas> gravadas_;
+    ReajustesPlano::TChave ChaveGravacao() const;
+    quint64 VersaoCelulas() const;
     bool GradeIgualBanco() const;
     bool regraTabelaItens_ = true;
     bool mensagemEmAndamento_ = false;

@@ -2,7 +2,6 @@
 
 #include "app/udmKWS.h"
 #include "entry/ExtStrGdUtil.h"
-#include "platform/db/Connection.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include "platform/rtl/Exceptions.h"
@@ -12,14 +11,13 @@
 #include <QSet>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace ReajustesPlano {
 
 using namespace RegrasContrato;
 
 namespace {
-
-const QString kVersaoAtual = QStringLiteral("3.0.0");
 
 // Line breaks of any form become blanks: the submission file takes one
 // line per field, and a bare line feed would glue the words around it.
@@ -99,22 +97,13 @@ QString Numero(const TField& f, const char* formato, TFormatados<double>& format
 
 }  // namespace
 
-std::optional<bool> Transmitido(const TConnection& con, const QString& operadora, TDateTime data, int sequencia)
+std::optional<bool> Transmitido(TdmKWS& dm, const QString& operadora, TDateTime data, int sequencia)
 {
-    TStatement st(con, QStringLiteral("SELECT IN_TRANSMITIDO FROM TB_COMUNICADO\n"
-                                      "WHERE NR_REGS_OPER = ? AND DT_INIC_VIGN = ? AND SEQ_COMUNICADO = ?"));
-    st.Bind(1, operadora);
-    st.Bind(2, DateToIso(std::floor(data)));
-    st.Bind(3, sequencia);
-    if (!st.Step())
-        return std::nullopt;
-    const bool transmitido = !st.IsNull(0) && st.Int(0) != 0;
-    st.Reset();
-    return transmitido;
+    return dm.LeTransmitido(operadora, data, sequencia);
 }
 
 void Le(TQuery& q, int plano, const std::array<QString, 4>& nomesMotivo, const std::function<void(size_t)>& total,
-        const std::function<void(size_t, TLinha&)>& recebe)
+        const std::function<void(size_t, TLinha&)>& recebe, std::vector<int>* seqs)
 {
     // Fields resolved once: the loop runs over every row of the communication.
     auto campo = [&q](const char* nome) -> const TField& { return q.FieldByName(QString::fromLatin1(nome)); };
@@ -154,6 +143,10 @@ void Le(TQuery& q, int plano, const std::array<QString, 4>& nomesMotivo, const s
         doPlano += fPlano.AsInteger() == plano ? 1 : 0;
     }
     total(doPlano);
+    if (seqs) {
+        seqs->clear();
+        seqs->reserve(doPlano);
+    }
     TLinha l;
     size_t indice = 0;
     for (int r = 0; r < linhasComunicado; ++r) {
@@ -179,91 +172,249 @@ void Le(TQuery& q, int plano, const std::array<QString, 4>& nomesMotivo, const s
         l[colFranquia] = fFranquia.AsString();
         l[colPercentualFranquia] = Numero(fPercFranquia, "##0.00;;##0.00", percentuaisFranquia);
         l[colCodigoPlano] = fCodigoPlano.AsString();
-        l[colSeqReajuste] = QString::number(fSeq.AsInteger());
+        const int seq = fSeq.AsInteger();
+        l[colSeqReajuste] = QString::number(seq);
+        if (seqs)
+            seqs->push_back(seq);
         recebe(indice++, l);
     }
     q.EndPeek();
     q.Last();
+    if (seqs && !std::is_sorted(seqs->begin(), seqs->end()))
+        std::sort(seqs->begin(), seqs->end());
 }
 
-void Grava(TdmKWS& dm, const TChave& chave, size_t quantas,
-           const std::function<void(size_t i, TLinha& linha)>& linha, const std::array<QString, 4>& nomesMotivo)
+namespace {
+
+// The values a row is written with (ColunasReajusteGravadas), every cell in
+// the grid's form, then its key.
+QVariantList Valores(const TLinha& l, const TChave& chave, const QString& data, int seq,
+                     const std::array<QString, 4>& nomesMotivo, QHash<QString, QVariant>& datas)
 {
-    TConnection& con = *dm.adoconKWS;
-    const QString data = DateToIso(std::floor(chave.data));
-    TTransaction transacao(con);
-    dm.ExcluiReajustesPlano(chave.operadora, chave.plano, chave.data, chave.sequencia);
-    // One statement for every row of the plan.
-    TStatement insere(
-        con, QStringLiteral(
-                 "INSERT INTO TB_REAJUSTE (NR_REGS_OPER, SEQ_PLANO, DT_INIC_VIGN, NR_CONTRATO, DT_INIC_ANLS, "
-                 "DT_FIM_ANLS, DT_INIC_APLIC_REAJ, DT_FIM_APLIC_REAJ, NR_BENE, PC_REAJ, SEQ_REAJUSTE, "
-                 "SEQ_COMUNICADO, SG_UF_CONTRATO_REAJ, CD_UF_CONTRATO_MAJO, CD_MOTIVO_REAJUSTE, "
-                 "LG_REAJUSTE_LINEAR, IN_PATR, TX_JUST_TECN, LG_INT_FRANQ_COPART, PC_REAJ_COPART_FRANQ, "
-                 "CD_PLANO_OPER) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    QHash<QString, QVariant> datas;
-    TLinha l;
-    for (size_t i = 0; i < quantas; ++i) {
-        linha(i, l);
-        const QString patr = Trim(l[colModalidade]);
-        QVariant inPatr;
-        if (patr == kComPatrocinador || patr == QLatin1String("1"))
-            inPatr = 2;
-        else if (patr == kSemPatrocinador || patr == QLatin1String("2"))
-            inPatr = 3;
-        QVariant motivo;
-        for (int i = 0; i < 4; ++i)
-            if (!nomesMotivo[size_t(i)].isEmpty() && nomesMotivo[size_t(i)] == l[colMotivo])
-                motivo = i + 1;
-        const QString& beneficiarios = l[colBeneficiarios];
-        const QVariant beneficiariosGravados =
-            Trim(beneficiarios).isEmpty() ? QVariant() : QVariant(ExtStrGdUtil::StrToIntSemPontos(beneficiarios));
-        insere.Reset();
-        insere.Bind(QVariantList{chave.operadora,
-                                 chave.plano,
-                                 data,
-                                 TextoLimitado(SemQuebras(l[colContrato]), 20),
-                                 DataOuNula(l[colInicioAnalise], datas),
-                                 DataOuNula(l[colFimAnalise], datas),
-                                 DataOuNula(l[colInicioAplicacao], datas),
-                                 DataOuNula(l[colFimAplicacao], datas),
-                                 beneficiariosGravados,
-                                 NumeroOuNulo(l[colPercentual]),
-                                 StrToInt(Trim(l[colSeqReajuste])),
-                                 chave.sequencia,
-                                 TextoLimitado(UpperCase(l[colUF]), 2),
-                                 TextoLimitado(UpperCase(l[colDispersao]), 1),
-                                 motivo,
-                                 TextoLimitado(l[colLinear], 1),
-                                 inPatr,
-                                 SemQuebras(l[colJustificativa]),
-                                 TextoLimitado(UpperCase(l[colFranquia]), 1),
-                                 NumeroOuNulo(l[colPercentualFranquia]),
-                                 TextoLimitado(l[colCodigoPlano], 20)});
-        insere.Execute();
+    const QString patr = Trim(l[colModalidade]);
+    QVariant inPatr;
+    if (patr == kComPatrocinador || patr == QLatin1String("1"))
+        inPatr = 2;
+    else if (patr == kSemPatrocinador || patr == QLatin1String("2"))
+        inPatr = 3;
+    QVariant motivo;
+    for (int i = 0; i < 4; ++i)
+        if (!nomesMotivo[size_t(i)].isEmpty() && nomesMotivo[size_t(i)] == l[colMotivo])
+            motivo = i + 1;
+    const QString& beneficiarios = l[colBeneficiarios];
+    const QVariant beneficiariosGravados =
+        Trim(beneficiarios).isEmpty() ? QVariant() : QVariant(ExtStrGdUtil::StrToIntSemPontos(beneficiarios));
+    return QVariantList{TextoLimitado(SemQuebras(l[colContrato]), 20),
+                        DataOuNula(l[colInicioAnalise], datas),
+                        DataOuNula(l[colFimAnalise], datas),
+                        DataOuNula(l[colInicioAplicacao], datas),
+                        DataOuNula(l[colFimAplicacao], datas),
+                        beneficiariosGravados,
+                        NumeroOuNulo(l[colPercentual]),
+                        TextoLimitado(UpperCase(l[colUF]), 2),
+                        TextoLimitado(UpperCase(l[colDispersao]), 1),
+                        motivo,
+                        TextoLimitado(l[colLinear], 1),
+                        inPatr,
+                        SemQuebras(l[colJustificativa]),
+                        TextoLimitado(UpperCase(l[colFranquia]), 1),
+                        NumeroOuNulo(l[colPercentualFranquia]),
+                        TextoLimitado(l[colCodigoPlano], 20),
+                        chave.operadora,
+                        data,
+                        chave.sequencia,
+                        chave.plano,
+                        seq};
+}
+
+// The adjustment sequence of a row the loader filled: its decimal digits.
+bool SeqCarregada(const QString& texto, int& seq)
+{
+    if (texto.isEmpty() || texto.size() > 9)
+        return false;
+    int v = 0;
+    for (QChar c : texto) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+        v = v * 10 + (c.unicode() - u'0');
     }
-    // Items belong to a row by its sequence: those of rows no longer in the
-    // plan would pass to the next row given the same number.
-    TStatement(con, QStringLiteral("DELETE FROM TB_ITEM_DESP_REAJUSTE\n"
-                                   " WHERE NR_REGS_OPER = ? AND DT_INIC_VIGN = ? AND SEQ_COMUNICADO = ?"
-                                   " AND SEQ_PLANO = ?\n"
-                                   "   AND SEQ_REAJUSTE NOT IN (SELECT SEQ_REAJUSTE FROM TB_REAJUSTE\n"
-                                   " WHERE NR_REGS_OPER = ? AND DT_INIC_VIGN = ? AND SEQ_COMUNICADO = ?"
-                                   " AND SEQ_PLANO = ?)"))
-        .Run(chave.operadora, data, chave.sequencia, chave.plano, chave.operadora, data, chave.sequencia,
-             chave.plano);
-    transacao.Commit();
+    seq = v;
+    return true;
 }
 
-void Reabre(TConnection& con, const QString& operadora, TDateTime data, int sequencia, bool layoutAtual)
+// The texts the loader shows for a stored row read by NovaLeituraReajuste,
+// compared with a row's: true when the row shows the stored one unchanged.
+bool MostraGravada(const TStatement& st, const TLinha& l, const std::array<QString, 4>& nomesMotivo)
 {
-    TTransaction transacao(con);
-    TStatement(con, QStringLiteral("UPDATE TB_COMUNICADO SET IN_TRANSMITIDO = 0\n"
-                                   " WHERE IN_TRANSMITIDO = 1 AND NR_REGS_OPER = ? AND SEQ_COMUNICADO = ?\n"
-                                   "   AND DT_INIC_VIGN = ? AND versao_KVD ") +
-                        (layoutAtual ? QStringLiteral(">= ?") : QStringLiteral("< ?")))
-        .Run(operadora, sequencia, DateToIso(std::floor(data)), kVersaoAtual);
+    auto texto = [&st](int c) { return st.IsNull(c) ? QString() : st.Text(c); };
+    auto mesAno = [&st](int c, QString& out) {
+        if (st.IsNull(c)) {
+            out.clear();
+            return true;
+        }
+        TDateTime d = 0;
+        if (!IsoToDate(st.Text(c), d))
+            return false;
+        out = FormatDateTime(QStringLiteral("mm/yyyy"), d);
+        return true;
+    };
+    auto numero = [&st](int c, const char* formato) {
+        return st.IsNull(c) ? QString() : Trim(FormatFloat(QString::fromLatin1(formato), st.Double(c)));
+    };
+    if (texto(0) != l[colContrato])
+        return false;
+    QString mes;
+    const std::pair<int, int> datas[] = {
+        {1, colInicioAnalise}, {2, colFimAnalise}, {3, colInicioAplicacao}, {4, colFimAplicacao}};
+    for (const auto& [c, coluna] : datas)
+        if (!mesAno(c, mes) || mes != l[size_t(coluna)])
+            return false;
+    if (numero(5, "##0;;##0") != l[colBeneficiarios] || numero(6, "##0.00;;##0.00") != l[colPercentual] ||
+        texto(7) != l[colUF] || texto(8) != l[colDispersao])
+        return false;
+    const int m = st.IsNull(9) ? 0 : int(st.Int(9));
+    if ((m >= 1 && m <= 4 ? nomesMotivo[size_t(m - 1)] : QString()) != l[colMotivo])
+        return false;
+    if (texto(10) != l[colLinear])
+        return false;
+    const int patr = st.IsNull(11) ? 0 : int(st.Int(11));
+    if ((patr == 2 ? kComPatrocinador : patr == 3 ? kSemPatrocinador : QString()) != l[colModalidade])
+        return false;
+    return texto(12) == l[colJustificativa] && texto(13) == l[colFranquia] &&
+           numero(14, "##0.00;;##0.00") == l[colPercentualFranquia] && texto(15) == l[colCodigoPlano];
+}
+
+}  // namespace
+
+std::vector<int> Grava(TdmKWS& dm, const TChave& chave, const TLinhasGrade& linhas, const TGravadas* gravadas,
+                       const std::array<QString, 4>& nomesMotivo)
+{
+    const QString data = DateToIso(std::floor(chave.data));
+    const bool mesmaChave = gravadas && gravadas->chave == chave;
+    const std::vector<int> base = mesmaChave ? gravadas->seqs
+                                             : dm.LeSeqReajustesPlano(chave.operadora, chave.data, chave.sequencia,
+                                                                      chave.plano);
+    auto posicao = [&base](int seq) -> ptrdiff_t {
+        const auto it = std::lower_bound(base.begin(), base.end(), seq);
+        return it != base.end() && *it == seq ? it - base.begin() : -1;
+    };
+    // The stored rows some loaded row still holds: a sequence is claimed
+    // once, and a row that gives it again is inserted and breaks the key, as
+    // it would have in a plan written whole.
+    std::vector<char> presente(base.size(), 0);
+    std::vector<size_t> tocadas, novas;
+    for (size_t i = 0; i < linhas.quantas; ++i) {
+        if (mesmaChave && linhas.nova(i)) {
+            novas.push_back(i);
+            continue;
+        }
+        int seq = 0;
+        if (mesmaChave && linhas.intacta(i) && SeqCarregada(linhas.seqReajuste(i), seq)) {
+            const ptrdiff_t p = posicao(seq);
+            if (p >= 0 && !presente[size_t(p)]) {
+                presente[size_t(p)] = 1;
+                continue;
+            }
+        }
+        tocadas.push_back(i);
+    }
+
+    TLinha l;
+    struct TEscrita {
+        size_t linha;
+        int seq;
+        bool gravada;  // the stored row of that sequence is updated
+    };
+    std::vector<TEscrita> escritas;
+    escritas.reserve(tocadas.size() + novas.size());
+    for (size_t i : tocadas) {
+        linhas.linha(i, l);
+        const int seq = StrToInt(Trim(l[colSeqReajuste]));
+        const ptrdiff_t p = posicao(seq);
+        const bool gravada = p >= 0 && !presente[size_t(p)];
+        if (gravada)
+            presente[size_t(p)] = 1;
+        escritas.push_back({i, seq, gravada});
+    }
+    // A new row given the number of a removed one: that row and its items
+    // go first, so that the new row starts without them.
+    std::vector<int> substituidas;
+    for (size_t i : novas) {
+        linhas.linha(i, l);
+        const int seq = StrToInt(Trim(l[colSeqReajuste]));
+        const ptrdiff_t p = posicao(seq);
+        if (p >= 0 && !presente[size_t(p)]) {
+            presente[size_t(p)] = 1;
+            substituidas.push_back(seq);
+        }
+        escritas.push_back({i, seq, false});
+    }
+
+    TTransaction transacao(*dm.adoconKWS);
+    std::vector<int> finais;
+    finais.reserve(base.size() + escritas.size());
+    {
+        TStatement exclui = dm.NovaExclusaoReajuste();
+        for (size_t p = 0; p < base.size(); ++p) {
+            if (presente[p])
+                finais.push_back(base[p]);
+            else
+                exclui.Run(chave.operadora, data, chave.sequencia, chave.plano, base[p]);
+        }
+        TStatement excluiItens = dm.NovaExclusaoItensEntre();
+        for (const int s : substituidas) {
+            exclui.Run(chave.operadora, data, chave.sequencia, chave.plano, s);
+            excluiItens.Run(chave.operadora, data, chave.sequencia, chave.plano, qint64(s) - 1, qint64(s) + 1);
+        }
+    }
+    if (!escritas.empty()) {
+        TStatement le = dm.NovaLeituraReajuste();
+        TStatement atualiza = dm.NovaAtualizacaoReajuste();
+        TStatement insere = dm.NovaInsercaoReajuste();
+        QHash<QString, QVariant> datas;
+        for (const TEscrita& e : escritas) {
+            linhas.linha(e.linha, l);
+            if (e.gravada) {
+                le.Reset();
+                le.Bind(QVariantList{chave.operadora, data, chave.sequencia, chave.plano, e.seq});
+                const bool igual = le.Step() && MostraGravada(le, l, nomesMotivo);
+                le.Reset();
+                if (igual)
+                    continue;
+            }
+            TStatement& st = e.gravada ? atualiza : insere;
+            st.Reset();
+            st.Bind(Valores(l, chave, data, e.seq, nomesMotivo, datas));
+            st.Execute();
+            if (!e.gravada)
+                finais.push_back(e.seq);
+        }
+    }
+    std::sort(finais.begin(), finais.end());
+    finais.erase(std::unique(finais.begin(), finais.end()), finais.end());
+
+    // Items belong to a row by its sequence: those of sequences no row holds
+    // (rows removed, or given items and dropped before they were stored)
+    // would pass to the next row given the same number. They lie in the gaps
+    // between the sequences kept.
+    {
+        TStatement excluiItens = dm.NovaExclusaoItensEntre();
+        qint64 anterior = std::numeric_limits<int>::min();
+        for (const int s : finais) {
+            if (s > anterior + 1)
+                excluiItens.Run(chave.operadora, data, chave.sequencia, chave.plano, anterior, qint64(s));
+            anterior = s;
+        }
+        excluiItens.Run(chave.operadora, data, chave.sequencia, chave.plano, anterior,
+                        qint64(std::numeric_limits<int>::max()));
+    }
     transacao.Commit();
+    return finais;
+}
+
+void Reabre(TdmKWS& dm, const QString& operadora, TDateTime data, int sequencia, bool layoutAtual)
+{
+    dm.ReabreComunicado(operadora, data, sequencia, layoutAtual);
 }
 
 bool UFExiste(TdmKWS& dm, const QString& uf)

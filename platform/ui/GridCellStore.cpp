@@ -13,7 +13,10 @@ const QString& EmptyText() {
 
 void TGridCellStore::SetRowCount(int count) {
     ++version_;
+    const size_t before = rows_.size();
     rows_.resize(static_cast<size_t>(std::max(0, count)));
+    for (size_t i = before; i < rows_.size(); ++i)
+        rows_[i].changed = rows_[i].made = version_;
 }
 
 const QString& TGridCellStore::Text(int col, int row) const {
@@ -63,8 +66,31 @@ void TGridCellStore::SetText(int col, int row, QString value) {
     if (value.isEmpty() && row >= 0 && row < RowCount() && col >= RowWidth(row) && col >= 0)
         return;
     Row& r = RowFor(col, row);
+    if (col < static_cast<int>(r.texts.size())) {
+        QString& cell = r.texts[static_cast<size_t>(col)];
+        if (cell != value)
+            r.changed = version_;
+        cell = std::move(value);
+        return;
+    }
     Widen(r.texts, col);
+    if (!value.isEmpty())
+        r.changed = version_;
     r.texts[static_cast<size_t>(col)] = std::move(value);
+}
+
+void TGridCellStore::AssignRow(int row, QString* texts, int count) {
+    ++version_;
+    CheckRow(row);
+    Row& r = rows_[static_cast<size_t>(row)];
+    r.objects.clear();
+    r.texts.clear();
+    const size_t n = static_cast<size_t>(std::max(0, count));
+    widest_ = std::max(widest_, n);
+    r.texts.reserve(n);
+    for (size_t c = 0; c < n; ++c)
+        r.texts.push_back(std::move(texts[c]));
+    r.changed = version_;
 }
 
 void TGridCellStore::SetObject(int col, int row, QObject* value) {
@@ -74,6 +100,8 @@ void TGridCellStore::SetObject(int col, int row, QObject* value) {
     if (!value && col >= static_cast<int>(r.objects.size()))
         return;  // already none
     Widen(r.objects, col);
+    if (r.objects[static_cast<size_t>(col)] != value)
+        r.changed = version_;
     r.objects[static_cast<size_t>(col)] = value;
 }
 
@@ -138,8 +166,10 @@ void TGridCellStore::CopyRow(int from, int to) {
     ++version_;
     CheckRow(from);
     CheckRow(to);
-    if (from != to)
+    if (from != to) {
         rows_[static_cast<size_t>(to)] = rows_[static_cast<size_t>(from)];
+        rows_[static_cast<size_t>(to)].changed = rows_[static_cast<size_t>(to)].made = version_;
+    }
 }
 
 void TGridCellStore::InsertRows(int index, int count) {
@@ -147,7 +177,9 @@ void TGridCellStore::InsertRows(int index, int count) {
     if (count <= 0)
         return;
     index = std::clamp(index, 0, RowCount());
-    rows_.insert(rows_.begin() + index, static_cast<size_t>(count), Row());
+    Row made;
+    made.changed = made.made = version_;
+    rows_.insert(rows_.begin() + index, static_cast<size_t>(count), made);
 }
 
 void TGridCellStore::RemoveRows(int index, int count) {
@@ -160,12 +192,15 @@ void TGridCellStore::RemoveRows(int index, int count) {
 
 void TGridCellStore::ClearRow(int row) {
     ++version_;
-    if (row >= 0 && row < RowCount())
+    if (row >= 0 && row < RowCount()) {
         rows_[static_cast<size_t>(row)].clear();
+        rows_[static_cast<size_t>(row)].changed = version_;
+    }
 }
 
 void TGridCellStore::MoveColumn(int fromIndex, int toIndex) {
     ++version_;
+    StampAll();
     if (fromIndex < 0 || toIndex < 0 || fromIndex == toIndex)
         return;
     const int need = std::max(fromIndex, toIndex) + 1;
@@ -188,6 +223,7 @@ void TGridCellStore::MoveColumn(int fromIndex, int toIndex) {
 
 void TGridCellStore::InsertCols(int index, int count) {
     ++version_;
+    StampAll();
     if (index < 0 || count <= 0)
         return;
     for (Row& r : rows_) {
@@ -200,6 +236,7 @@ void TGridCellStore::InsertCols(int index, int count) {
 
 void TGridCellStore::RemoveCols(int index, int count) {
     ++version_;
+    StampAll();
     if (index < 0 || count <= 0)
         return;
     auto remove = [&](auto& cells) {
@@ -213,8 +250,15 @@ void TGridCellStore::RemoveCols(int index, int count) {
     }
 }
 
+void TGridCellStore::StampAll() {
+    for (Row& r : rows_)
+        r.changed = version_;
+}
+
 void TGridCellStore::Clear() {
     ++version_;
-    for (Row& r : rows_)
+    for (Row& r : rows_) {
         r.clear();
+        r.changed = version_;
+    }
 }

@@ -26,6 +26,11 @@ public:
     // Exception "Grid index out of range".
     void SetText(int col, int row, QString value);
     void SetObject(int col, int row, QObject* value);
+    // Row `row` (0 <= row < RowCount(), else Exception "Grid index out of
+    // range") receives the texts of columns 0 to count - 1, taken from
+    // `texts`, in place of all it held (objects included): a whole row loaded
+    // at once.
+    void AssignRow(int row, QString* texts, int count);
 
     // A hint for long scans (sorting): brings the row's record of the cell,
     // or with `text` the cell's characters, towards the processor's cache.
@@ -44,6 +49,19 @@ public:
     // Grows with every change of a cell or of the rows and columns: one who
     // holds on to texts or row numbers can tell that they may be stale.
     quint64 Version() const { return version_; }
+    // The version at which the row was made (inserted, added, copied into,
+    // cleared) or one of its cells last took a different text or object:
+    // a row whose stamp is not above a version remembered earlier holds
+    // the same cells as then. A cell written with the text it already holds
+    // leaves the stamp alone.
+    quint64 RowChanged(int row) const {
+        return row >= 0 && row < RowCount() ? rows_[static_cast<size_t>(row)].changed : version_;
+    }
+    // The version at which the row's record was made: inserted, added or
+    // copied into. Moving rows keeps their records.
+    quint64 RowMade(int row) const {
+        return row >= 0 && row < RowCount() ? rows_[static_cast<size_t>(row)].made : version_;
+    }
 
     // The number of columns a row holds data for.
     int RowWidth(int row) const;
@@ -71,6 +89,8 @@ private:
     struct Row {
         std::vector<QString> texts;
         std::vector<QObject*> objects;  // empty until a cell of the row has one
+        quint64 changed = 0;
+        quint64 made = 0;
 
         int Width() const { return static_cast<int>(std::max(texts.size(), objects.size())); }
         void clear() { texts.clear(); objects.clear(); }
@@ -80,6 +100,8 @@ private:
     Row& RowFor(int col, int row);
     template <typename T> void Widen(std::vector<T>& cells, int col);
     void CheckRow(int row) const;
+    // A change of every row (the column operations).
+    void StampAll();
 
     std::vector<Row> rows_;
     size_t widest_ = 0;  // the most columns a row was given

@@ -22,6 +22,13 @@ void TStringGrid::SetCells(int ACol, int ARow, QString&& Value) {
 
 void TStringGrid::SetObjects(int ACol, int ARow, QObject* Value) { store_.SetObject(ACol, ARow, Value); }
 
+void TStringGrid::SetRowCells(int ARow, QString* texts, int count) {
+    store_.AssignRow(ARow, texts, count);
+    InvalidateRow(ARow);
+    if (!updatingFromEditor_ && ARow == InplaceRow())
+        InvalidateEditor();
+}
+
 QStringList TStringGrid::Cols(int ACol) const {
     QStringList list;
     list.reserve(RowCount());

@@ -28,6 +28,9 @@ public:
     void SetCols(int ACol, const QStringList& Value);
     QStringList Rows(int ARow) const;
     void SetRows(int ARow, const QStringList& Value);
+    // Row ARow takes the texts of its first `count` columns from `texts` (moved
+    // from), in place of all it held; one repaint of the row.
+    void SetRowCells(int ARow, QString* texts, int count);
 
     const TGridCellStore& CellStore() const { return store_; }
 

@@ -361,6 +361,58 @@ TEST(GridCellStore, InsertRemoveAndMoveShiftRows) {
 // A permutation moves each record once; an order that names a row twice (or
 // one that is not there) would lose a row, so it is refused before anything
 // moves.
+// A row's stamps tell whether its cells differ from those it held at a
+// version remembered earlier, and whether its record is newer than that.
+TEST(GridCellStore, RowStampsFollowRealChangesAndTheRecords) {
+    TGridCellStore s;
+    s.SetRowCount(4);
+    for (int r = 0; r < 4; ++r)
+        s.SetText(0, r, QString::number(r));
+    const quint64 visto = s.Version();
+    auto mudou = [&](int r) { return s.RowChanged(r) > visto; };
+    auto nova = [&](int r) { return s.RowMade(r) > visto; };
+
+    s.SetText(0, 1, QStringLiteral("1"));  // the text it held
+    s.SetText(5, 1, QString());            // nothing past its data
+    s.SwapRows(0, 3);
+    s.MoveRow(3, 1);
+    EXPECT_GT(s.Version(), visto);
+    for (int r = 0; r < 4; ++r) {
+        EXPECT_FALSE(mudou(r)) << r;
+        EXPECT_FALSE(nova(r)) << r;
+    }
+
+    s.SetText(0, 2, QStringLiteral("x"));  // rows now 3, 0, x, 2
+    EXPECT_TRUE(mudou(2));
+    EXPECT_FALSE(nova(2));
+    s.InsertRows(1, 1);                    // 3, new, 0, x, 2
+    EXPECT_TRUE(mudou(1) && nova(1));
+    EXPECT_TRUE(mudou(3));                 // the changed record moved down
+    EXPECT_FALSE(mudou(2) || mudou(4));
+    s.CopyRow(0, 2);
+    EXPECT_TRUE(mudou(2) && nova(2));
+    s.SetRowCount(6);
+    EXPECT_TRUE(nova(5));
+    QObject tag;
+    s.SetObject(1, 4, &tag);
+    EXPECT_TRUE(mudou(4));
+    EXPECT_FALSE(nova(4));
+    s.RemoveRows(1, 1);
+    EXPECT_FALSE(mudou(0));
+
+    // A whole row loaded at once: its texts from the first column, nothing else kept.
+    const quint64 antes = s.Version();
+    QString textos[] = {QString(), QStringLiteral("a"), QStringLiteral("b")};
+    s.AssignRow(3, textos, 3);
+    EXPECT_EQ(s.Text(1, 3), QStringLiteral("a"));
+    EXPECT_EQ(s.Text(2, 3), QStringLiteral("b"));
+    EXPECT_EQ(s.Object(1, 3), nullptr);
+    EXPECT_EQ(s.RowWidth(3), 3);
+    EXPECT_GT(s.RowChanged(3), antes);
+    EXPECT_LE(s.RowMade(3), antes);
+    EXPECT_THROW(s.AssignRow(s.RowCount(), textos, 3), Exception);
+}
+
 TEST(GridCellStore, PermuteRowsMovesEachRecordOnceOrNothing) {
     TGridCellStore s;
     s.SetRowCount(4);
