@@ -432,8 +432,10 @@ TGravaReajuste::TResultado TGravaReajuste::Escreve(TQuery& r, const QString& ope
         // when the run ends.
         lote_.reset();
         if (valido) {
-            texto.Cria();
+            // From here on the file is this run's, also when creating it
+            // fails half-way.
             arquivos.Inclui(temporario);
+            texto.Cria();
             texto.Escreve(LinhaC9(linhas.c2, linhas.c3, linhas.c4));
             texto.Fecha();
         }
