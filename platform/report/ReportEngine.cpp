@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -66,26 +67,52 @@ struct Medidas {
     QHash<QString, std::pair<double, QStringList>> quebras;
 };
 
+// The measures of the fonts met so far. Every text of every row asks for its
+// font's several times, and a comparison of fonts by value costs more than
+// the measuring it saves: each font object met is kept beside the measures
+// it stands for, and found again by its shared data (a pointer comparison),
+// the one asked for last first, the others in the order they were last used.
+struct CacheMedidas {
+    std::vector<std::unique_ptr<Medidas>> medidas;
+    std::vector<std::pair<QFont, Medidas*>> copias;
+};
+
 Medidas& MedidasDe(const QFont& font)
 {
-    thread_local std::vector<std::unique_ptr<Medidas>> cache;
-    // Elements hand out copies of their own font: the same font data first.
-    for (const auto& m : cache)
-        if (m->font.isCopyOf(font))
-            return *m;
-    for (const auto& m : cache)
-        if (m->font == font)
-            return *m;
-    auto m = std::make_unique<Medidas>();
-    m->font = font;
-    const QFontMetricsF metrics(font, Device());
-    m->lineSpacing = metrics.lineSpacing();
-    for (int c = 0; c < 256; ++c)
-        m->advances[c] = metrics.horizontalAdvance(QChar(c));
-    if (cache.size() >= 64)
-        cache.erase(cache.begin());
-    cache.push_back(std::move(m));
-    return *cache.back();
+    thread_local CacheMedidas cache;
+    std::vector<std::pair<QFont, Medidas*>>& copias = cache.copias;
+    for (auto it = copias.begin(); it != copias.end(); ++it) {
+        if (!it->first.isCopyOf(font))
+            continue;
+        Medidas* m = it->second;
+        std::rotate(copias.begin(), it, it + 1);
+        return *m;
+    }
+    Medidas* achada = nullptr;
+    for (const auto& m : cache.medidas)
+        if (m->font == font) {
+            achada = m.get();
+            break;
+        }
+    if (!achada) {
+        auto m = std::make_unique<Medidas>();
+        m->font = font;
+        const QFontMetricsF metrics(font, Device());
+        m->lineSpacing = metrics.lineSpacing();
+        for (int c = 0; c < 256; ++c)
+            m->advances[c] = metrics.horizontalAdvance(QChar(c));
+        if (cache.medidas.size() >= 64) {
+            const Medidas* saindo = cache.medidas.front().get();
+            std::erase_if(copias, [saindo](const auto& c) { return c.second == saindo; });
+            cache.medidas.erase(cache.medidas.begin());
+        }
+        cache.medidas.push_back(std::move(m));
+        achada = cache.medidas.back().get();
+    }
+    if (copias.size() >= 256)
+        copias.pop_back();
+    copias.insert(copias.begin(), {font, achada});
+    return *achada;
 }
 
 // True when the paragraph surely fits the width on one line: plain Latin-1
