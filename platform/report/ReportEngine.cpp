@@ -70,23 +70,28 @@ struct Medidas {
 // The measures of the fonts met so far. Every text of every row asks for its
 // font's several times, and a comparison of fonts by value costs more than
 // the measuring it saves: each font object met is kept beside the measures
-// it stands for, and found again by its shared data (a pointer comparison),
-// the one asked for last first, the others in the order they were last used.
+// it stands for, and found again by its shared data (a pointer comparison).
+// The elements of a band ask in the same order row after row, each several
+// times in a row: the search starts at the one found last and goes on from
+// there, so that both the same font again and the next element's are found
+// at once.
 struct CacheMedidas {
     std::vector<std::unique_ptr<Medidas>> medidas;
     std::vector<std::pair<QFont, Medidas*>> copias;
+    size_t ultima = 0;
 };
 
 Medidas& MedidasDe(const QFont& font)
 {
     thread_local CacheMedidas cache;
     std::vector<std::pair<QFont, Medidas*>>& copias = cache.copias;
-    for (auto it = copias.begin(); it != copias.end(); ++it) {
-        if (!it->first.isCopyOf(font))
-            continue;
-        Medidas* m = it->second;
-        std::rotate(copias.begin(), it, it + 1);
-        return *m;
+    const size_t n = copias.size();
+    for (size_t k = 0; k < n; ++k) {
+        const size_t i = (cache.ultima + k) % n;
+        if (copias[i].first.isCopyOf(font)) {
+            cache.ultima = i;
+            return *copias[i].second;
+        }
     }
     Medidas* achada = nullptr;
     for (const auto& m : cache.medidas)
@@ -109,9 +114,11 @@ Medidas& MedidasDe(const QFont& font)
         cache.medidas.push_back(std::move(m));
         achada = cache.medidas.back().get();
     }
+    // Learnt afresh once too many font objects have come and gone.
     if (copias.size() >= 256)
-        copias.pop_back();
-    copias.insert(copias.begin(), {font, achada});
+        copias.clear();
+    copias.emplace_back(font, achada);
+    cache.ultima = copias.size() - 1;
     return *achada;
 }
 
