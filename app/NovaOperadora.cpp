@@ -218,10 +218,6 @@ void TfrmNovaOperadora::btnCancelaClick(QObject*)
     SetModalResult(mrCancel);
 }
 
-void TfrmNovaOperadora::GroupBox1Exit(QObject*)
-{
-}
-
 int ExecutaNovaOperadora(QWidget* parent, bool modoEdicao)
 {
     TfrmNovaOperadora frm(parent);

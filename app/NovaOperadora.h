@@ -46,7 +46,6 @@ public:
 
     void btnConfirmaClick(QObject* Sender);
     void btnCancelaClick(QObject* Sender);
-    void GroupBox1Exit(QObject* Sender);
 
 private:
     void Preenche();

@@ -34,11 +34,12 @@ bool LayoutAtual()
     return VersaoComunicado >= kVersaoAtual;
 }
 
-// The adjustment rows of one communication as TB_REAJUSTE holds them. The
-// plan x adjustment join opened next to it reads those very rows: when both
-// hold the same rows, the next open takes them from the join instead of
-// reading and deciphering every row a second time. Any other open reads its
-// statement.
+// The adjustment rows of one communication as TB_REAJUSTE holds them, in the
+// order its statement states (plan, then adjustment: MontaReajustes). The plan
+// x adjustment join opened next to it reads those very rows: when both hold
+// the same rows, the next open takes them from the join, put in that same
+// order, instead of reading and deciphering every row a second time. Any
+// other open reads its statement.
 class TQueryReajustes : public TQuery {
 public:
     using TQuery::TQuery;
@@ -72,8 +73,10 @@ protected:
         }
         // The join's rows are held, not copied, unless they must be reordered.
         ShareRowsOf(*juncao, colunas);
-        // The order the table's key gives the statement's rows; each row's
-        // key converted once, not at every comparison.
+        // The statement's own order (its ORDER BY), which the join's order
+        // by contract or by registration does not give; each row's key
+        // converted once, not at every comparison. A key is unique, so the
+        // order is the statement's whatever the join's.
         if (plano >= 0 && reajuste >= 0) {
             const TRecordStore& linhas = std::as_const(*this).Records();
             struct Chave {
@@ -414,11 +417,14 @@ void MontaJuncao(TQuery* q, const char* de, const QString& ordem, const QString&
 
 const char* const kJuncaoPlanos = "  FROM TB_PLANO_REAJUSTE P,";
 
-// The adjustment rows of one communication as TB_REAJUSTE holds them.
+// The adjustment rows of one communication as TB_REAJUSTE holds them, in the
+// order of its key (which the key's index gives without sorting);
+// TQueryReajustes puts the rows it takes from the join in this same order.
 void MontaReajustes(TQuery* q, const QString& codigo, TDateTime data, int sequencia)
 {
     Monta(q, {"SELECT *", "  FROM TB_REAJUSTE", " WHERE NR_REGS_OPER = :NR_REGS_OPER",
-              " AND DT_INIC_VIGN = :DT_INIC_VIGN", " AND SEQ_COMUNICADO = :SEQ_COMUNICADO"});
+              " AND DT_INIC_VIGN = :DT_INIC_VIGN", " AND SEQ_COMUNICADO = :SEQ_COMUNICADO",
+              " ORDER BY SEQ_PLANO, SEQ_REAJUSTE"});
     q->ParamByName(QStringLiteral("NR_REGS_OPER")).SetAsString(codigo);
     BindData(q, QStringLiteral("DT_INIC_VIGN"), data);
     q->ParamByName(QStringLiteral("SEQ_COMUNICADO")).SetAsInteger(sequencia);
@@ -536,9 +542,12 @@ void TdmKWS::AbreReajustesComunicado(const QString& codigo, TDateTime data, int 
     qryReajContr->Open();
 
     MontaReajustes(qryReajuste, codigo, data, sequencia);
-    // Each plan key names one plan, so the join holds every adjustment row
-    // exactly once unless a row lost its plan: counting the rows, which reads
-    // the key's index only, tells whether the join's rows are all of them.
+    // The join's rows stand for the statement's only when they are the same
+    // rows. A plan's key (operator, SEQ_PLANO) is unique and the join matches
+    // on the whole of it, so each adjustment row appears in the join at most
+    // once, and exactly once unless its plan is missing: the join holds every
+    // row of the communication just when it holds as many rows as the table
+    // has for it. Counting them reads the key's index only.
     TStatement conta(*adoconKWS, QStringLiteral("SELECT COUNT(*) FROM TB_REAJUSTE WHERE NR_REGS_OPER = ? "
                                                 "AND DT_INIC_VIGN = ? AND SEQ_COMUNICADO = ?"));
     conta.Bind(QVariantList{codigo, DateToIso(std::floor(data)), sequencia});

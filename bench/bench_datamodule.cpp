@@ -1,7 +1,10 @@
 // Opening a communication of 10,000 contracts through the data module and
-// walking its plan x adjustment rows, against the statements it runs (the
-// operator's plans, the adjustments and their join with the plans) prepared,
-// bound and stepped through the bare engine, every column read.
+// walking its plan x adjustment rows, against the statements its open runs
+// (the operator's plans, the join of the adjustments with the plans, the count
+// of the communication's adjustments, whose rows then come from the join)
+// prepared, bound and stepped through the bare engine, every column of every
+// row read once in the type it is stored in, as a dataset that holds the rows
+// must, and the walk's contract and modality name taken from each join row.
 #include "app/BancoVazio.h"
 #include "app/udmKWS.h"
 #include "platform/db/Connection.h"
@@ -13,6 +16,7 @@
 #define SQLITE_HAS_CODEC 1
 #include <sqlite3.h>
 
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -73,7 +77,11 @@ void BM_AbreReajustesComunicado(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kContratos);
 }
 
-void Walk(sqlite3* h, const char* sql, std::initializer_list<const char*> texts)
+// Steps the statement, bound to the texts and then, when it has one more
+// parameter, the sequence 1; each row's columns read in their stored type,
+// then handed to porLinha.
+template <class PorLinha>
+void Walk(sqlite3* h, const char* sql, std::initializer_list<const char*> texts, PorLinha porLinha)
 {
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(h, sql, -1, &st, nullptr);
@@ -82,12 +90,38 @@ void Walk(sqlite3* h, const char* sql, std::initializer_list<const char*> texts)
         sqlite3_bind_text(st, i++, t, -1, SQLITE_STATIC);
     if (sqlite3_bind_parameter_count(st) >= i)
         sqlite3_bind_int(st, i, 1);
+    const int n = sqlite3_column_count(st);
     while (sqlite3_step(st) == SQLITE_ROW) {
-        const int n = sqlite3_column_count(st);
-        for (int c = 0; c < n; ++c)
-            benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+        for (int c = 0; c < n; ++c) {
+            switch (sqlite3_column_type(st, c)) {
+            case SQLITE_INTEGER: benchmark::DoNotOptimize(sqlite3_column_int64(st, c)); break;
+            case SQLITE_FLOAT: benchmark::DoNotOptimize(sqlite3_column_double(st, c)); break;
+            case SQLITE_TEXT:
+                benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+                benchmark::DoNotOptimize(sqlite3_column_bytes(st, c));
+                break;
+            case SQLITE_BLOB:
+                benchmark::DoNotOptimize(sqlite3_column_blob(st, c));
+                benchmark::DoNotOptimize(sqlite3_column_bytes(st, c));
+                break;
+            default: break;
+            }
+        }
+        porLinha(st);
     }
     sqlite3_finalize(st);
+}
+
+int Coluna(sqlite3* h, const char* sql, const char* nome)
+{
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(h, sql, -1, &st, nullptr);
+    int achada = -1;
+    for (int c = 0; c < sqlite3_column_count(st); ++c)
+        if (std::strcmp(sqlite3_column_name(st, c), nome) == 0)
+            achada = c;
+    sqlite3_finalize(st);
+    return achada;
 }
 
 void BM_BareSelect(benchmark::State& state)
@@ -98,15 +132,25 @@ void BM_BareSelect(benchmark::State& state)
     sqlite3* h = nullptr;
     sqlite3_open_v2(path.constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
     sqlite3_key(h, key.constData(), int(key.size()));
+    static const char juncao[] =
+        "SELECT P.NM_PLANO, P.NR_REG_PLANO, R.* FROM TB_PLANO_REAJUSTE P, TB_REAJUSTE R "
+        "WHERE P.SEQ_PLANO = R.SEQ_PLANO AND P.NR_REGS_OPER = R.NR_REGS_OPER AND R.NR_REGS_OPER = ? "
+        "AND R.DT_INIC_VIGN = ? AND R.SEQ_COMUNICADO = ? ORDER BY P.SEQ_PLANO,R.SEQ_REAJUSTE";
+    const int contrato = Coluna(h, juncao, "NR_CONTRATO"), patr = Coluna(h, juncao, "IN_PATR");
+    const QString com = QStringLiteral("Com patrocinador"), sem = QStringLiteral("Sem patrocinador");
     for (auto _ : state) {
-        Walk(h, "SELECT * FROM TB_PLANO_REAJUSTE WHERE NR_REGS_OPER = ?", {"000001"});
-        Walk(h, "SELECT * FROM TB_REAJUSTE WHERE NR_REGS_OPER = ? AND DT_INIC_VIGN = ? AND SEQ_COMUNICADO = ?",
-             {"000001", "2024-05-01"});
-        Walk(h,
-             "SELECT P.NM_PLANO, P.NR_REG_PLANO, R.* FROM TB_PLANO_REAJUSTE P, TB_REAJUSTE R "
-             "WHERE P.SEQ_PLANO = R.SEQ_PLANO AND P.NR_REGS_OPER = R.NR_REGS_OPER AND R.NR_REGS_OPER = ? "
-             "AND R.DT_INIC_VIGN = ? AND R.SEQ_COMUNICADO = ? ORDER BY P.SEQ_PLANO, R.SEQ_REAJUSTE",
-             {"000001", "2024-05-01"});
+        Walk(h, "SELECT * FROM TB_PLANO_REAJUSTE WHERE NR_REGS_OPER = ?", {"000001"}, [](sqlite3_stmt*) {});
+        int n = 0;
+        Walk(h, juncao, {"000001", "2024-05-01"}, [&](sqlite3_stmt* st) {
+            benchmark::DoNotOptimize(sqlite3_column_text(st, contrato));
+            benchmark::DoNotOptimize(sqlite3_column_int(st, patr) == 2 ? com : sem);
+            ++n;
+        });
+        int contados = 0;
+        Walk(h, "SELECT COUNT(*) FROM TB_REAJUSTE WHERE NR_REGS_OPER = ? AND DT_INIC_VIGN = ? AND SEQ_COMUNICADO = ?",
+             {"000001", "2024-05-01"}, [&](sqlite3_stmt* st) { contados = sqlite3_column_int(st, 0); });
+        if (n != kContratos || contados != kContratos)
+            state.SkipWithError("wrong row count");
     }
     sqlite3_close(h);
     state.SetItemsProcessed(state.iterations() * kContratos);

@@ -206,11 +206,13 @@ std::vector<QString> FillTexts()
     return texts;
 }
 
+// Both time the same: the rows made, every text stored, and the rows given
+// back down to the one a grid cannot go below. The widget is made and freed
+// outside the timing.
 void BM_FillCells(benchmark::State& state)
 {
     const std::vector<QString> texts = FillTexts();
     for (auto _ : state) {
-        // The widget itself is not what is measured.
         state.PauseTiming();
         auto grid = std::make_unique<TExtStringGrid>();
         grid->SetColCount(kFillCols);
@@ -221,6 +223,7 @@ void BM_FillCells(benchmark::State& state)
             for (int c = 0; c < kFillCols; ++c)
                 grid->SetCells(c, r, texts[i++]);
         benchmark::DoNotOptimize(grid->Cells(kFillCols - 1, kFillRows - 1));
+        grid->SetRowCount(1);
         state.PauseTiming();
         grid.reset();
         state.ResumeTiming();
@@ -241,6 +244,10 @@ void BM_FillVector(benchmark::State& state)
                 row[static_cast<size_t>(c)] = texts[i++];
         }
         benchmark::DoNotOptimize(rows.back().back());
+        rows.resize(1);
+        state.PauseTiming();
+        rows = {};
+        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kFillRows * kFillCols);
 }

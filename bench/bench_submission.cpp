@@ -1,6 +1,7 @@
 // The gzip writer and the file CRC-32 over a 64 MB submission-like file,
-// each against the bare zlib work it cannot avoid on the same bytes: raw
-// deflate file to file at the same level and strategy, and zlib's crc32 over
+// each against the bare zlib work it cannot avoid on the same bytes: the gzip
+// file made file to file with raw deflate at the same level and strategy, the
+// header and the trailer's CRC-32 (compared with TGzip's), and zlib's crc32 over
 // the file read in the same 16 KiB blocks. Goals: TGzip at most 1.1 times its
 // floor, TCrc32 at most 1.2 times its floor.
 #include "submission/Crc32.h"
@@ -67,23 +68,61 @@ void BM_TGzip(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * kTamanho);
 }
 
+QByteArray LeTudo(const QString& nome)
+{
+    QFile f(nome);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void PoeLE32(unsigned char* p, uLong v)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<unsigned char>((v >> (8 * i)) & 0xFF);
+}
+
+// The gzip file the program writes, made bare: its header (name and comment),
+// the raw deflate of the bytes, and the trailer's CRC-32 of the bytes and
+// their length. Its file is compared once with TGzip's.
 void BM_RawDeflate(benchmark::State& state)
 {
     const Amostra amostra;
     const QByteArray origem = QFile::encodeName(amostra.Arquivo());
     const QByteArray destino = QFile::encodeName(amostra.Destino());
+    QByteArray esperado;
+    {
+        TGzip gz;
+        gz.SetFileSource(amostra.Arquivo());
+        gz.SetFileDestination(amostra.Destino());
+        gz.SetGzipHeader(TGzip::filename | TGzip::comment);
+        gz.SetComments(QStringLiteral("000123"));
+        if (gz.Gzip() == 0)
+            esperado = LeTudo(amostra.Destino());
+        if (esperado.isEmpty()) {
+            state.SkipWithError("TGzip wrote no file to compare with");
+            return;
+        }
+    }
+    static const char cabecalho[] = "\x1F\x8B\x08\x18\0\0\0\0\0\0"
+                                    "amostra.txt\0"
+                                    "000123";
     std::unique_ptr<char[]> entrada(new char[kBloco]);
     std::unique_ptr<unsigned char[]> saida(new unsigned char[64 * 1024]);
+    bool comparado = false;
     for (auto _ : state) {
         FILE* in = std::fopen(origem.constData(), "rb");
         FILE* out = std::fopen(destino.constData(), "wb");
+        std::fwrite(cabecalho, 1, sizeof cabecalho, out);  // the comment's NUL included
         z_stream z{};
         deflateInit2(&z, 6, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+        uLong crc = crc32(0, nullptr, 0);
+        uLong comprimento = 0;
         size_t n;
         int flush;
         do {
             n = std::fread(entrada.get(), 1, kBloco, in);
             flush = n == 0 ? Z_FINISH : Z_NO_FLUSH;
+            crc = crc32(crc, reinterpret_cast<const Bytef*>(entrada.get()), uInt(n));
+            comprimento += n;
             z.next_in = reinterpret_cast<Bytef*>(entrada.get());
             z.avail_in = uInt(n);
             do {
@@ -94,8 +133,22 @@ void BM_RawDeflate(benchmark::State& state)
             } while (z.avail_out == 0);
         } while (flush != Z_FINISH);
         deflateEnd(&z);
+        unsigned char trailer[8];
+        PoeLE32(trailer, crc);
+        PoeLE32(trailer + 4, comprimento & 0xFFFFFFFFu);
+        std::fwrite(trailer, 1, sizeof trailer, out);
         std::fclose(in);
         std::fclose(out);
+        if (!comparado) {
+            state.PauseTiming();
+            comparado = true;
+            const bool igual = LeTudo(amostra.Destino()) == esperado;
+            state.ResumeTiming();
+            if (!igual) {
+                state.SkipWithError("the floor's file differs from TGzip's");
+                break;
+            }
+        }
     }
     state.SetBytesProcessed(state.iterations() * kTamanho);
 }

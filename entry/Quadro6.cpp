@@ -686,6 +686,10 @@ void TfraContratoColetivo::CarregaGrade()
         btnEditaPeriodo->setEnabled(false);  // nothing to reopen
 
     g.setFixedWidth(g.RowCount() > 10 ? 614 : 599);
+    // What a refused change of date or sequence goes back to. Remembered here
+    // and not when a list drops: the combos' selection changes only through a
+    // change that either loads again (and remembers anew) or is undone to
+    // these very values, so a list never drops on anything else.
     textoDataLembrado_ = cbxPeriodo->currentText();
     indiceSequenciaCarregado_ = cbsequencia->currentIndex();
     // The rows are the chosen plan's, which the plan switch makes current
@@ -893,17 +897,6 @@ void TfraContratoColetivo::cbxPeriodoChange(QObject* Sender)
     }
     SelecionaPeriodo();
     CarregaQuadro();
-}
-
-void TfraContratoColetivo::cbxPeriodoDropDown()
-{
-    if (cbxPeriodo->currentIndex() >= 0)
-        textoDataLembrado_ = cbxPeriodo->currentText();
-}
-
-void TfraContratoColetivo::cbsequenciaDropDown()
-{
-    indiceSequenciaCarregado_ = cbsequencia->currentIndex();
 }
 
 void TfraContratoColetivo::dblPlanoClick()

@@ -99,8 +99,6 @@ public:
     // ---- event handlers ----------------------------------------------------------
     void dblPlanoClick();
     void cbxPeriodoChange(QObject* Sender) override;
-    void cbxPeriodoDropDown();
-    void cbsequenciaDropDown();
     void btnEditaPeriodoClick(QObject* Sender) override;
     void btnDesfazClick(QObject* Sender) override;
     void btnAdicionaPlanoClick();

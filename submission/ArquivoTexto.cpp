@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
+#include <utility>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -21,18 +22,34 @@ namespace {
 // The key of the scrambled lines the regulator's programs read back.
 constexpr quint16 kChave = 83;
 
+// A file of the system's temporary folder that has no name, so that nothing
+// is left behind whatever happens to the program; one created with a name is
+// unlinked at once where the folder's file system cannot make such a file.
+// -1 when neither can be made.
+int ArquivoSemNome()
+{
+    const QByteArray pasta = QFile::encodeName(TempDir());
+#ifdef O_TMPFILE
+    const int fd = ::open(pasta.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        return fd;
+#endif
+    QByteArray modelo = pasta + "/kvd-XXXXXX";
+    const int criado = ::mkostemp(modelo.data(), O_CLOEXEC);
+    if (criado >= 0)
+        ::unlink(modelo.constData());
+    return criado;
+}
+
 }  // namespace
 
-TArquivoTexto::TArquivoTexto(const QString& nome, bool embaralha) : nome_(nome), embaralha_(embaralha)
+TArquivoTexto::TArquivoTexto(const QString& nome, bool embaralha, TCriacao criacao)
+    : nome_(nome), embaralha_(embaralha), adiado_(criacao == TCriacao::Adiada)
 {
-    fd_ = ::open(QFile::encodeName(nome).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd_ < 0) {
-        // Creating, a missing name can only be the folder's.
-        const int erro = errno;
-        throw EInOutError(QStringLiteral("Não foi possível criar o arquivo \"%1\": %2.")
-                              .arg(nome, erro == ENOENT || erro == ENOTDIR ? QStringLiteral("o diretório não existe")
-                                                                           : SystemErrorReason(erro)));
-    }
+    if (adiado_)
+        espera_ = ArquivoSemNome();
+    else
+        Abre();
     buffer_.reserve(kBloco + 1024);
     // The scrambling moves every byte by the same amount: learnt once from
     // the scrambling itself, then applied byte by byte as the lines arrive.
@@ -43,6 +60,77 @@ TArquivoTexto::~TArquivoTexto()
 {
     if (fd_ >= 0)
         ::close(fd_);
+    if (espera_ >= 0)
+        ::close(espera_);
+}
+
+void TArquivoTexto::Abre()
+{
+    fd_ = ::open(QFile::encodeName(nome_).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd_ < 0) {
+        // Creating, a missing name can only be the folder's.
+        const int erro = errno;
+        throw EInOutError(QStringLiteral("Não foi possível criar o arquivo \"%1\": %2.")
+                              .arg(nome_, erro == ENOENT || erro == ENOTDIR ? QStringLiteral("o diretório não existe")
+                                                                            : SystemErrorReason(erro)));
+    }
+}
+
+void TArquivoTexto::Cria()
+{
+    if (!adiado_)
+        return;
+    Abre();
+    adiado_ = false;
+    if (espera_ >= 0) {
+        const int espera = std::exchange(espera_, -1);
+        struct Fecha {
+            int fd;
+            ~Fecha() { ::close(fd); }
+        } fecha{espera};
+        Copia(espera);
+    }
+    // What waited in memory follows what waited in the unnamed file.
+    if (buffer_.size() >= kBloco)
+        Descarrega();
+}
+
+// The bytes of the unnamed file, from its start, to the end of the file:
+// copied by the system where it can, through a block otherwise.
+void TArquivoTexto::Copia(int origem)
+{
+    off_t inicio = 0;
+    bool peloSistema = true;
+    for (;;) {
+        ssize_t n;
+        if (peloSistema) {
+            n = ::copy_file_range(origem, &inicio, fd_, nullptr, size_t(1) << 30, 0);
+            if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) {
+                peloSistema = false;
+                continue;
+            }
+        } else {
+            char bloco[kBloco];
+            n = ::pread(origem, bloco, sizeof bloco, inicio);
+            if (n > 0) {
+                for (ssize_t feito = 0; feito < n;) {
+                    const ssize_t k = ::write(fd_, bloco + feito, size_t(n - feito));
+                    if (k < 0 && errno == EINTR)
+                        continue;
+                    if (k <= 0)
+                        Falha(k < 0 ? errno : ENOSPC);
+                    feito += k;
+                }
+                inicio += n;
+            }
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            Falha(errno);
+        if (n == 0)
+            return;
+    }
 }
 
 void TArquivoTexto::Escreve(const QString& linha)
@@ -102,6 +190,7 @@ void TArquivoTexto::EscreveBytes(const QByteArray& bytes)
 
 void TArquivoTexto::Fecha()
 {
+    Cria();
     Descarrega();
     const int fd = fd_;
     fd_ = -1;
@@ -112,10 +201,14 @@ void TArquivoTexto::Fecha()
 
 void TArquivoTexto::Descarrega()
 {
+    // Waiting without an unnamed file, the lines stay in memory.
+    if (adiado_ && espera_ < 0)
+        return;
+    const int fd = adiado_ ? espera_ : fd_;
     const char* p = buffer_.constData();
     qsizetype falta = buffer_.size();
     while (falta > 0) {
-        const ssize_t n = ::write(fd_, p, size_t(falta));
+        const ssize_t n = ::write(fd, p, size_t(falta));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)

@@ -2,6 +2,11 @@
 // The temporary files of the submission writers: lines written as bytes
 // straight to the file descriptor, so that a failure keeps the system's own
 // reason and tells it in the user's words.
+//
+// A writer that must not leave anything in the destination before its checks
+// have passed creates the file later: the lines wait in an unnamed file of the
+// system's temporary folder (in memory when none can be made), which nobody
+// sees and which goes with the object, and Cria puts them in the file.
 #include <QByteArray>
 #include <QString>
 
@@ -10,9 +15,12 @@ public:
     // The size of the blocks handed to the system.
     static constexpr qsizetype kBloco = 64 * 1024;
 
-    // Creates (or empties) the file; in scrambled mode each line is
-    // scrambled, its CR LF is not. Raises EInOutError when it cannot.
-    TArquivoTexto(const QString& nome, bool embaralha);
+    enum class TCriacao { Imediata, Adiada };
+
+    // Creates (or empties) the file, or with Adiada only names it; in
+    // scrambled mode each line is scrambled, its CR LF is not. Raises
+    // EInOutError when it cannot.
+    TArquivoTexto(const QString& nome, bool embaralha, TCriacao criacao = TCriacao::Imediata);
     ~TArquivoTexto();
     TArquivoTexto(const TArquivoTexto&) = delete;
     TArquivoTexto& operator=(const TArquivoTexto&) = delete;
@@ -21,16 +29,26 @@ public:
     void Escreve(const QString& linha);
     // Bytes as they are, never scrambled.
     void EscreveBytes(const QByteArray& bytes);
-    // Writes what is left and closes the file; raises EInOutError on failure.
+    // Creates (or empties) the file named at construction, with the lines
+    // that waited for it; raises EInOutError when it cannot. Nothing to do
+    // when the file exists already.
+    void Cria();
+    // Writes what is left and closes the file, creating it first when it
+    // was not; raises EInOutError on failure.
     void Fecha();
 
 private:
+    void Abre();
     void Descarrega();
+    void Copia(int origem);
     [[noreturn]] void Falha(int erro);
 
     QString nome_;
     bool embaralha_;
     unsigned desloca_ = 0;
     int fd_ = -1;
+    // While the file is not created: where its lines wait (-1: in buffer_).
+    bool adiado_ = false;
+    int espera_ = -1;
     QByteArray buffer_;
 };

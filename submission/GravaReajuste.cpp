@@ -26,6 +26,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <optional>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -405,49 +406,37 @@ TGravaReajuste::TResultado TGravaReajuste::Escreve(TQuery& r, const QString& ope
 {
     const bool transmissao = modo_ == mdTransmissao;
     ArquivosDaExecucao arquivos;
-    arquivos.Inclui(temporario);
-    // Each row is checked as it is written: its items are read once, as the
-    // rows pass. After the first refused row the rest are only checked, and a
-    // refused communication leaves no file.
     bool valido = true;
     {
         BusyCursorGuard ocupado;
-        TArquivoTexto texto(temporario, !transmissao);
+        // Nothing reaches the destination before the checks have passed: the
+        // lines of the rows wait aside while the checks walk them, so that
+        // each row's items are read once.
+        TArquivoTexto texto(temporario, !transmissao, TArquivoTexto::TCriacao::Adiada);
         texto.Escreve(LinhaC1(*dm_.tblOper, dm_.qryTxComunicado->FieldByName(QStringLiteral("DT_INIC_VIGN")).AsDateTime(),
                               sequencia_, versaoSistema_, versaoBanco_));
-        int c2 = 0, c3 = 0, c4 = 0;
-        const CamposLinha campos(r);
-        EmUmaLeitura(*dm_.adoconKWS, [&] {
-            Verificacao verificacao;
-            valido = IniciaVerificacao(verificacao);
-            for (r.First(); !r.Eof(); r.Next()) {
-                ProcessMessages();
-                valido = VerificaLinha(verificacao, campos) && valido;
-                if (!valido)
-                    continue;
-                texto.Escreve(LinhaC2(campos));
-                for (const QString& linha : LinhasC3(campos.justificativa->AsString())) {
-                    texto.Escreve(linha);
-                    ++c3;
-                }
-                if (campos.franquia->AsString() == QStringLiteral("S")) {
-                    for (const UtilKWS::TLoteValidacao::Item& item : ItensLinha(campos)) {
-                        const int codigo = StrToInt(item.codigo);
-                        if (ItemOmitido(codigo))
-                            continue;
-                        texto.Escreve(LinhaC4(codigo, item.va, item.vd, item.pa, item.pd, item.observacao));
-                        ++c4;
-                    }
-                }
-                ++c2;
+        TLinhas linhas{texto};
+        juncao_ = &r;
+        linhas_ = &linhas;
+        struct Solta {
+            TQuery*& juncao;
+            TLinhas*& linhas;
+            ~Solta()
+            {
+                juncao = nullptr;
+                linhas = nullptr;
             }
-            return 0;
-        });
+        } solta{juncao_, linhas_};
+        valido = ValidaGravacao();
         // The batch's statement ends with the reading; the heap goes back
         // when the run ends.
         lote_.reset();
         if (valido) {
-            texto.Escreve(LinhaC9(c2, c3, c4));
+            // From here on the file is this run's, also when creating it
+            // fails half-way.
+            arquivos.Inclui(temporario);
+            texto.Cria();
+            texto.Escreve(LinhaC9(linhas.c2, linhas.c3, linhas.c4));
             texto.Fecha();
         }
     }
@@ -522,15 +511,51 @@ void TGravaReajuste::MarcaTransmitido(const QString& protocolo, bool transmitido
 
 bool TGravaReajuste::ValidaGravacao()
 {
-    Verificacao v;
-    bool valido = IniciaVerificacao(v);
-    TQuery& r = *dm_.qryReajContr;
-    const CamposLinha campos(r);
-    for (r.First(); !r.Eof(); r.Next()) {
-        ProcessMessages();
-        valido = VerificaLinha(v, campos) && valido;
+    // Outside a run the chosen communication's rows are read for the checks
+    // alone.
+    std::optional<TdmKWS::TLeituraReajustes> propria;
+    TQuery* r = juncao_;
+    if (!r) {
+        propria.emplace(dm_.LeReajustesComunicado(Campo(*dm_.tblOper, "NR_REGS_OPER"), data_,
+                                                  StrToInt(Trim(sequencia_))));
+        r = &propria->Juncao();
     }
+    const CamposLinha campos(*r);
+    const bool valido = EmUmaLeitura(*dm_.adoconKWS, [&] {
+        Verificacao verificacao;
+        bool passou = IniciaVerificacao(verificacao);
+        for (r->First(); !r->Eof(); r->Next()) {
+            ProcessMessages();
+            passou = VerificaLinha(verificacao, campos) && passou;
+            // After the first refused row the rest are only checked.
+            if (passou && linhas_)
+                EscreveLinhas(*linhas_, campos);
+        }
+        return passou;
+    });
+    if (!linhas_)
+        lote_.reset();
     return valido;
+}
+
+void TGravaReajuste::EscreveLinhas(TLinhas& linhas, const CamposLinha& campos)
+{
+    TArquivoTexto& texto = linhas.texto;
+    texto.Escreve(LinhaC2(campos));
+    for (const QString& linha : LinhasC3(campos.justificativa->AsString())) {
+        texto.Escreve(linha);
+        ++linhas.c3;
+    }
+    if (campos.franquia->AsString() == QStringLiteral("S")) {
+        for (const UtilKWS::TLoteValidacao::Item& item : ItensLinha(campos)) {
+            const int codigo = StrToInt(item.codigo);
+            if (ItemOmitido(codigo))
+                continue;
+            texto.Escreve(LinhaC4(codigo, item.va, item.vd, item.pa, item.pd, item.observacao));
+            ++linhas.c4;
+        }
+    }
+    ++linhas.c2;
 }
 
 bool TGravaReajuste::IniciaVerificacao(Verificacao& v)

@@ -26,6 +26,7 @@
 #include <QStringList>
 #include <memory>
 
+class TArquivoTexto;
 class TCrc32;
 class TDataSet;
 class TdmKWS;
@@ -86,8 +87,11 @@ public:
     TResultado Grava();
     bool Gravando() const { return gravando_; }
 
-    // The checks before writing, on the open plan x adjustment rows; one grid
-    // row per problem. True when nothing failed (warnings do not fail).
+    // The checks before writing, on the rows of the chosen communication (in
+    // a run, those the run has opened); one grid row per problem. True when
+    // nothing failed (warnings do not fail). In a run, the lines of the rows
+    // are made as the checks pass them and wait, out of the destination, for
+    // the file the run creates only after this has returned true.
     bool ValidaGravacao();
 
     // The most C3 lines one row may have: their number has three digits.
@@ -133,9 +137,16 @@ private:
     bool ValidaTextosArquivo(const QString& nome, const QString& contrato, const CamposLinha& campos);
     static QString LinhaC2(const CamposLinha& campos);
     TResultado Escreve(TQuery& r, const QString& operadora, const QString& temporario, int sequencia);
-    // The checks in two parts, so that the file's walk can check each row as
-    // it writes it: what comes before the rows (the grid emptied, the
-    // operator, the batch of the rows' reads), then the current row's.
+    // The lines of a run's file, waiting for it, and their counts.
+    struct TLinhas {
+        TArquivoTexto& texto;
+        int c2 = 0, c3 = 0, c4 = 0;
+    };
+    // The current row's C2, C3 and C4 lines.
+    void EscreveLinhas(TLinhas& linhas, const CamposLinha& campos);
+    // The checks in two parts, so that the walk of the checks can make each
+    // row's lines as it passes: what comes before the rows (the grid emptied,
+    // the operator, the batch of the rows' reads), then the current row's.
     struct Verificacao {
         QString operadora;
         int sequencia = 0;
@@ -161,4 +172,7 @@ private:
     TDateTime data_ = 0;
     TExtStringGrid* grade_ = nullptr;
     bool gravando_ = false;
+    // While a run checks its rows: the rows it opened and its waiting lines.
+    TQuery* juncao_ = nullptr;
+    TLinhas* linhas_ = nullptr;
 };

@@ -45,7 +45,13 @@ QStringList TParams::NamesIn(const QString& sql)
 {
     QStringList names;
     const int n = int(sql.size());
+    const QChar* texto = sql.constData();
     for (int i = 0; i < n; ++i) {
+        // Most characters start nothing and are passed over at once: a page
+        // that reopens a query for every row has its text parsed each time.
+        const char16_t u = texto[i].unicode();
+        if (u != u'\'' && u != u'"' && u != u'`' && u != u'[' && u != u'-' && u != u'/' && u != u':')
+            continue;
         const QChar c = sql[i];
         if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('[')) {
             const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;

@@ -7,7 +7,9 @@
 #include <sqlite3.h>
 
 #include <cstring>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -42,6 +44,28 @@ TFieldType TypeFromDeclared(const QString& declared, int& size)
         d.contains(QLatin1String("NUMBER")) || d.contains(QLatin1String("NUMERIC")) || d.contains(QLatin1String("DECIMAL")))
         return TFieldType::ftFloat;
     return TFieldType::ftString;
+}
+
+// The type of a column declared so: a schema declares a handful of types, met
+// for every column of every open, so each is worked out once.
+TFieldType TypeFromDeclared(const char* declared, int& size)
+{
+    struct Conhecido {
+        std::string declarado;
+        TFieldType tipo;
+        int tamanho;
+    };
+    thread_local std::vector<Conhecido> conhecidos;
+    const char* d = declared ? declared : "";
+    for (const Conhecido& c : conhecidos)
+        if (c.declarado == d) {
+            size = c.tamanho;
+            return c.tipo;
+        }
+    const TFieldType tipo = TypeFromDeclared(QString::fromUtf8(d), size);
+    if (conhecidos.size() < 64)
+        conhecidos.push_back({d, tipo, size});
+    return tipo;
 }
 
 QVariant ReadColumn(sqlite3_stmt* stmt, int col, TFieldType type)
@@ -198,7 +222,7 @@ void TSqlDataSet::LoadFrom(sqlite3_stmt* stmt, bool owns)
         bool untyped = false;
         for (int c = 0; c < n; ++c) {
             const char* decl = sqlite3_column_decltype(stmt, c);
-            cursorTypes_[size_t(c)] = TypeFromDeclared(decl ? QString::fromUtf8(decl) : QString(), sizes[size_t(c)]);
+            cursorTypes_[size_t(c)] = TypeFromDeclared(decl, sizes[size_t(c)]);
             untyped = untyped || cursorTypes_[size_t(c)] == TFieldType::ftUnknown;
         }
         cursor_ = stmt;
@@ -248,7 +272,7 @@ void TSqlDataSet::LoadFrom(sqlite3_stmt* stmt, bool owns)
     std::vector<int> sizes(size_t(n), 0);
     for (int c = 0; c < n; ++c) {
         const char* decl = sqlite3_column_decltype(stmt, c);
-        types[size_t(c)] = TypeFromDeclared(decl ? QString::fromUtf8(decl) : QString(), sizes[size_t(c)]);
+        types[size_t(c)] = TypeFromDeclared(decl, sizes[size_t(c)]);
     }
     // Rows go straight into the dataset's store, each value as itself.
     // Expression columns carry no declared type: they are read as their

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -66,26 +67,59 @@ struct Medidas {
     QHash<QString, std::pair<double, QStringList>> quebras;
 };
 
+// The measures of the fonts met so far. Every text of every row asks for its
+// font's several times, and a comparison of fonts by value costs more than
+// the measuring it saves: each font object met is kept beside the measures
+// it stands for, and found again by its shared data (a pointer comparison).
+// The elements of a band ask in the same order row after row, each several
+// times in a row: the search starts at the one found last and goes on from
+// there, so that both the same font again and the next element's are found
+// at once.
+struct CacheMedidas {
+    std::vector<std::unique_ptr<Medidas>> medidas;
+    std::vector<std::pair<QFont, Medidas*>> copias;
+    size_t ultima = 0;
+};
+
 Medidas& MedidasDe(const QFont& font)
 {
-    thread_local std::vector<std::unique_ptr<Medidas>> cache;
-    // Elements hand out copies of their own font: the same font data first.
-    for (const auto& m : cache)
-        if (m->font.isCopyOf(font))
-            return *m;
-    for (const auto& m : cache)
-        if (m->font == font)
-            return *m;
-    auto m = std::make_unique<Medidas>();
-    m->font = font;
-    const QFontMetricsF metrics(font, Device());
-    m->lineSpacing = metrics.lineSpacing();
-    for (int c = 0; c < 256; ++c)
-        m->advances[c] = metrics.horizontalAdvance(QChar(c));
-    if (cache.size() >= 64)
-        cache.erase(cache.begin());
-    cache.push_back(std::move(m));
-    return *cache.back();
+    thread_local CacheMedidas cache;
+    std::vector<std::pair<QFont, Medidas*>>& copias = cache.copias;
+    const size_t n = copias.size();
+    for (size_t k = 0; k < n; ++k) {
+        const size_t i = (cache.ultima + k) % n;
+        if (copias[i].first.isCopyOf(font)) {
+            cache.ultima = i;
+            return *copias[i].second;
+        }
+    }
+    Medidas* achada = nullptr;
+    for (const auto& m : cache.medidas)
+        if (m->font == font) {
+            achada = m.get();
+            break;
+        }
+    if (!achada) {
+        auto m = std::make_unique<Medidas>();
+        m->font = font;
+        const QFontMetricsF metrics(font, Device());
+        m->lineSpacing = metrics.lineSpacing();
+        for (int c = 0; c < 256; ++c)
+            m->advances[c] = metrics.horizontalAdvance(QChar(c));
+        if (cache.medidas.size() >= 64) {
+            const Medidas* saindo = cache.medidas.front().get();
+            std::erase_if(copias, [saindo](const auto& c) { return c.second == saindo; });
+            cache.medidas.erase(cache.medidas.begin());
+        }
+        cache.medidas.push_back(std::move(m));
+        achada = cache.medidas.back().get();
+    }
+    // Learnt afresh once too many font objects have come and gone.
+    if (copias.size() >= 256)
+        copias.clear();
+    copias.emplace_back(font, achada);
+    cache.ultima = copias.size() - 1;
+    return *achada;
 }
 
 // True when the paragraph surely fits the width on one line: plain Latin-1

@@ -56,7 +56,9 @@ void TReportRenderer::PaintPage(QPainter& painter, const TReportPage& page)
     for (const TReportItem& item : page.items) {
         switch (item.kind) {
         case TReportItem::Kind::Text: {
-            if (!lastFont || !(*lastFont == item.font)) {
+            // Items of one element share its font's data: the pointer
+            // comparison settles most of them.
+            if (!lastFont || (!lastFont->isCopyOf(item.font) && !(*lastFont == item.font))) {
                 painter.setFont(DeviceFont(item.font, painter.device()));
                 metrics.emplace(painter.font(), painter.device());
                 lastFont = &item.font;

@@ -395,6 +395,59 @@ TEST(ArquivoTexto, LinesAreTheCodePagesBytesScrambledAsTheKeySays)
     }
 }
 
+// Created late, the file does not exist until Cria, and then holds the lines
+// written before and after it as a file created at once would, across the
+// blocks handed to the system. The lines wait where nobody sees them: the
+// temporary folder shows no name, and a file never created leaves nothing.
+TEST(ArquivoTexto, FileCreatedLateHoldsEveryLineAndNothingShowsBefore)
+{
+    QTemporaryDir dir, temporaria;
+    const QByteArray tmpdirAntes = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temporaria.path()));
+    const QStringList linhas{QStringLiteral("C2 ação ÿ\u00a0"), QStringLiteral("C3 € \u0081 \u0100 x"),
+                             QString(3000, u'A')};
+    auto escreve = [&](TArquivoTexto& arquivo, QByteArray& esperado, bool embaralha) {
+        for (int i = 0; i < 50; ++i)
+            for (const QString& l : linhas) {
+                arquivo.Escreve(l);
+                const QByteArray bytes = Win1252::Encode(l);
+                esperado += (embaralha ? Utilitarios::CodificaTexto(bytes, 83, 0) : bytes) + "\r\n";
+            }
+    };
+    for (const bool embaralha : {false, true}) {
+        SCOPED_TRACE(embaralha);
+        const QString nome = dir.filePath(embaralha ? "e.rst" : "p.rst");
+        QByteArray esperado;
+        {
+            TArquivoTexto arquivo(nome, embaralha, TArquivoTexto::TCriacao::Adiada);
+            escreve(arquivo, esperado, embaralha);
+            EXPECT_FALSE(QFile::exists(nome));
+            EXPECT_TRUE(QDir(temporaria.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+            arquivo.Cria();
+            EXPECT_TRUE(QFile::exists(nome));
+            escreve(arquivo, esperado, embaralha);
+            arquivo.Fecha();
+        }
+        QFile f(nome);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), esperado);
+    }
+    {
+        const QString nome = dir.filePath(QStringLiteral("nunca.rst"));
+        QByteArray esperado;
+        {
+            TArquivoTexto arquivo(nome, true, TArquivoTexto::TCriacao::Adiada);
+            escreve(arquivo, esperado, true);
+        }
+        EXPECT_FALSE(QFile::exists(nome));
+    }
+    EXPECT_TRUE(QDir(temporaria.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+    if (tmpdirAntes.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", tmpdirAntes);
+}
+
 TEST_F(GravaReajusteTest, ManualFileIsTheGzipOfTheScrambledLines)
 {
     GravaComunicadoCompleto();

@@ -26,6 +26,7 @@
 #include <QTest>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -380,6 +381,80 @@ TEST_F(frmGravaReajusteTest, FailedChecksCloseTheWindowWithTheirRowsOnTheGrid)
         mensagens << grade_.Cells(4, l);
     EXPECT_TRUE(mensagens.contains("Erro: Nome do plano não informado")) << mensagens.join('|').toStdString();
     EXPECT_TRUE(QDir(raiz_.filePath(QStringLiteral("destino"))).isEmpty());
+    EXPECT_EQ(Valor("SELECT IN_TRANSMITIDO FROM TB_COMUNICADO").toInt(), 0);
+}
+
+namespace {
+
+// Answers the boxes as told and notes what the destination folder holds
+// while each one is up.
+class CaixasVendoDestino : public ScriptedDialogs {
+public:
+    explicit CaixasVendoDestino(QString destino) : destino_(std::move(destino)) {}
+    int Answer(const DialogRequest& request) override
+    {
+        noDestino << QDir(destino_).entryList(QDir::Files | QDir::Hidden | QDir::System).join(u' ');
+        return ScriptedDialogs::Answer(request);
+    }
+    QStringList noDestino;
+
+private:
+    QString destino_;
+};
+
+}  // namespace
+
+// The checks come before the file: a communication they refuse leaves nothing
+// in the destination, not even while the user reads the refusal, and a folder
+// that does not exist does not hide the refusal behind a file error.
+TEST_F(frmGravaReajusteTest, RefusedCommunicationIsToldBeforeAnyFileIsCreated)
+{
+    Comunicado("2004-01-31", 1);
+    Reajuste(1);
+    Executa("UPDATE TB_PLANO_REAJUSTE SET NM_PLANO = '  '");
+    const QString existente = raiz_.filePath(QStringLiteral("destino"));
+    const QString inexistente = raiz_.filePath(QStringLiteral("nao-existe"));
+    for (const QString& destino : {existente, inexistente}) {
+        SCOPED_TRACE(destino.toStdString());
+        grade_.SetRowCount(2);
+        grade_.ClearRows(1, 1);
+        TfrmGravaReajuste& w = Abre();
+        ASSERT_NO_FATAL_FAILURE(EscolheManual(w, destino));
+
+        CaixasVendoDestino caixas(destino);
+        caixas.Expect("Foram encontrados erros de Validação!\rO arquivo não foi gerado.!", IDOK);
+        QTest::mouseClick(w.btnCria, Qt::LeftButton);
+
+        EXPECT_EQ(caixas.Texts().join(u'|').toStdString(),
+                  "Foram encontrados erros de Validação!\rO arquivo não foi gerado.!");
+        EXPECT_EQ(caixas.noDestino.join(u'|').toStdString(), "") << "what stood in the destination during the box";
+        EXPECT_EQ(caixas.noDestino.size(), 1);
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(grade_.Cells(4, 1), "Erro: Nome do plano não informado");
+        EXPECT_TRUE(ErrosGravacaoNaGrade);
+        EXPECT_TRUE(QDir(existente).isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(inexistente));
+        EXPECT_EQ(Valor("SELECT IN_TRANSMITIDO FROM TB_COMUNICADO").toInt(), 0);
+    }
+}
+
+// A communication that passes still meets the missing folder, after its
+// checks: the user is told why nothing was written.
+TEST_F(frmGravaReajusteTest, MissingFolderIsToldAfterTheChecksPass)
+{
+    Comunicado("2004-01-31", 1);
+    Reajuste(1);
+    TfrmGravaReajuste& w = Abre();
+    const QString destino = raiz_.filePath(QStringLiteral("nao-existe"));
+    ASSERT_NO_FATAL_FAILURE(EscolheManual(w, destino));
+
+    ScriptedDialogs caixas;
+    caixas.Expect("Não foi possível criar o arquivo \"" + destino + "/C000019_20040131_001.rst\": o diretório não existe.",
+                  IDOK);
+    QTest::mouseClick(w.btnCria, Qt::LeftButton);
+    EXPECT_EQ(caixas.Pending(), 0U);
+    EXPECT_EQ(grade_.Cells(4, 1), "");
+    EXPECT_FALSE(QFileInfo::exists(destino));
     EXPECT_EQ(Valor("SELECT IN_TRANSMITIDO FROM TB_COMUNICADO").toInt(), 0);
 }
 
