@@ -11,6 +11,7 @@
 #include "platform/sys/LockFile.h"
 #include "tests/app/JanelaPrincipalTeste.h"
 #include "tests/support/DialogResponder.h"
+#include "tests/support/BloqueioVisto.h"
 #include "tests/support/DiscoCheio.h"
 #include "tests/support/JanelaModal.h"
 #include "tests/support/app/TempDatabase.h"
@@ -581,25 +582,6 @@ TEST_F(Inicio, ADatabaseInUseByAnotherCopyIsNotTouchedAndTheBaseDirectoryIsOffer
     p.close();
 }
 
-// Whether another process finds a lock on the file, whatever its kind and range.
-bool BloqueadoParaOutros(const QString& arquivo)
-{
-    const QByteArray caminho = QFile::encodeName(arquivo);
-    const pid_t filho = ::fork();
-    if (filho == 0) {
-        const int fd = ::open(caminho.constData(), O_RDWR);
-        struct flock fl {};
-        fl.l_type = F_WRLCK;
-        fl.l_whence = SEEK_SET;
-        if (fd < 0 || ::fcntl(fd, F_GETLK, &fl) != 0)
-            ::_exit(2);
-        ::_exit(fl.l_type == F_UNLCK ? 0 : 1);
-    }
-    int status = 0;
-    ::waitpid(filho, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 1;
-}
-
 // The lock on the database file stays with the run's connection through a
 // new connection to the same file (its compaction included), also by
 // another name of it (a hard link in another folder); a new base directory
@@ -614,27 +596,27 @@ TEST_F(Inicio, TheLockOnTheDatabaseFileFollowsTheConnectionByAnyNameOfItAndMoves
     ScriptedDialogs dialogs;  // no box: never refused by its own lock
     TfrmPrincipal& p = Principal(db_.Dir());
     const QString ini = db_.Dir() + "KVD.INI";
-    EXPECT_FALSE(BloqueadoParaOutros(db_.File()));
+    EXPECT_FALSE(kvd_teste::BloqueadoParaOutros(db_.File()));
     p.ConectaBanco();
     ASSERT_TRUE(dmKWS->adoconKWS->Connected());
-    EXPECT_TRUE(BloqueadoParaOutros(db_.File()));
+    EXPECT_TRUE(kvd_teste::BloqueadoParaOutros(db_.File()));
     p.ConectaBanco();
     ASSERT_TRUE(dmKWS->adoconKWS->Connected());
-    EXPECT_TRUE(BloqueadoParaOutros(db_.File()));
+    EXPECT_TRUE(kvd_teste::BloqueadoParaOutros(db_.File()));
 
     TIniFile(ini).WriteString("Defaults", "DiretorioBase", link.path());
     p.ConectaBanco();
     ASSERT_TRUE(dmKWS->adoconKWS->Connected());
     EXPECT_EQ(dmKWS->adoconKWS->DatabaseName(), link.path() + "/KVD.MDB");
-    EXPECT_TRUE(BloqueadoParaOutros(db_.File()));
+    EXPECT_TRUE(kvd_teste::BloqueadoParaOutros(db_.File()));
 
     TIniFile(ini).WriteString("Defaults", "DiretorioBase", outra.path());
     p.ConectaBanco();
     ASSERT_TRUE(dmKWS->adoconKWS->Connected());
-    EXPECT_FALSE(BloqueadoParaOutros(db_.File()));
-    EXPECT_TRUE(BloqueadoParaOutros(outra.path() + "/KVD.MDB"));
+    EXPECT_FALSE(kvd_teste::BloqueadoParaOutros(db_.File()));
+    EXPECT_TRUE(kvd_teste::BloqueadoParaOutros(outra.path() + "/KVD.MDB"));
     dmKWS->adoconKWS->Close();
-    EXPECT_FALSE(BloqueadoParaOutros(outra.path() + "/KVD.MDB"));
+    EXPECT_FALSE(kvd_teste::BloqueadoParaOutros(outra.path() + "/KVD.MDB"));
     EXPECT_TRUE(dialogs.Shown().empty());
 }
 

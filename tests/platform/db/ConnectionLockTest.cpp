@@ -2,6 +2,7 @@
 // engine's own record locks on the same file in the same process.
 #include "platform/db/Connection.h"
 #include "platform/sys/LockFile.h"
+#include "tests/support/BloqueioVisto.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -17,25 +18,6 @@ namespace {
 
 const QString kKey = QStringLiteral("&7!4+9=2^5");
 
-// Whether another process finds a lock on the file, whatever its kind and range.
-bool BloqueadoParaOutros(const QString& arquivo)
-{
-    const QByteArray caminho = QFile::encodeName(arquivo);
-    const pid_t filho = ::fork();
-    if (filho == 0) {
-        const int fd = ::open(caminho.constData(), O_RDWR);
-        struct flock fl {};
-        fl.l_type = F_WRLCK;
-        fl.l_whence = SEEK_SET;
-        if (fd < 0 || ::fcntl(fd, F_GETLK, &fl) != 0)
-            ::_exit(2);
-        ::_exit(fl.l_type == F_UNLCK ? 0 : 1);
-    }
-    int status = 0;
-    ::waitpid(filho, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 1;
-}
-
 // Taken before compaction and kept by the connection, the lock neither stops
 // the engine (its reads, writes and compaction) nor goes when the engine, or
 // anything else in the process, closes a descriptor of the file; it ends when
@@ -49,7 +31,7 @@ TEST(ConnectionLock, TheFilesLockOutlivesEveryOtherDescriptorOfItAndEndsWithTheC
     ASSERT_EQ(bloqueio->TryLock(), TLockFile::TResult::Locked);
 
     TConnection::CompactDatabase(arquivo, kKey);
-    EXPECT_TRUE(BloqueadoParaOutros(arquivo));
+    EXPECT_TRUE(kvd_teste::BloqueadoParaOutros(arquivo));
     TConnection con;
     con.SetDatabaseName(arquivo);
     con.SetPassword(kKey);
@@ -67,13 +49,13 @@ TEST(ConnectionLock, TheFilesLockOutlivesEveryOtherDescriptorOfItAndEndsWithTheC
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.read(16).size(), 16);
     }
-    EXPECT_TRUE(BloqueadoParaOutros(arquivo));
+    EXPECT_TRUE(kvd_teste::BloqueadoParaOutros(arquivo));
     TLockFile segunda(TLockFile::For(arquivo), arquivo);
     EXPECT_EQ(segunda.TryLock(), TLockFile::TResult::InUse);
     con.Execute(QStringLiteral("INSERT INTO T VALUES (3)"));
 
     con.Close();
-    EXPECT_FALSE(BloqueadoParaOutros(arquivo));
+    EXPECT_FALSE(kvd_teste::BloqueadoParaOutros(arquivo));
     EXPECT_EQ(segunda.TryLock(), TLockFile::TResult::Locked);
 }
 

@@ -1,5 +1,6 @@
 #include "platform/sys/LockFile.h"
 #include "tests/support/OutroUsuario.h"
+#include "tests/support/BloqueioVisto.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -408,25 +409,6 @@ QString Arquivo(const QTemporaryDir& dir)
     return arquivo;
 }
 
-// Whether another process finds a lock on the file, whatever its kind and range.
-bool BloqueadoParaOutros(const QString& arquivo)
-{
-    const QByteArray caminho = QFile::encodeName(arquivo);
-    const pid_t filho = ::fork();
-    if (filho == 0) {
-        const int fd = ::open(caminho.constData(), O_RDWR);
-        struct flock fl {};
-        fl.l_type = F_WRLCK;
-        fl.l_whence = SEEK_SET;
-        if (fd < 0 || ::fcntl(fd, F_GETLK, &fl) != 0)
-            ::_exit(2);
-        ::_exit(fl.l_type == F_UNLCK ? 0 : 1);
-    }
-    int status = 0;
-    ::waitpid(filho, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 1;
-}
-
 // The holder's lock on the file itself is met by every name of the file and
 // whatever became of the lock file: a hard link in another folder (whose
 // lock file is another), the lock file removed, or replaced by one naming a
@@ -472,7 +454,7 @@ TEST(LockFile, TheLockOnTheFileItselfKeepsOthersOutWhateverNameOrLockFileTheyMee
         EXPECT_EQ(QFile::exists(TLockFile::For(nome)), caso == Caso::ReservaIntacta || caso == Caso::ReservaDeProcessoEncerrado);
 
         primeiro.reset();
-        EXPECT_FALSE(BloqueadoParaOutros(arquivo));
+        EXPECT_FALSE(kvd_teste::BloqueadoParaOutros(arquivo));
         EXPECT_EQ(segundo.TryLock(), TLockFile::TResult::Locked);
         EXPECT_EQ(Conteudo(segundo.FileName()).split('\n').value(0), QByteArray::number(qint64(getpid())));
     }
@@ -505,11 +487,11 @@ TEST(LockFile, WithTheFileFreeALockOfThisComputerIsTakenOverWhateverProcessItNam
         EXPECT_EQ(bloqueio.Holder().host, QStringLiteral("ESTACAO-7"));
         // The file itself stays this copy's while its user is asked.
         EXPECT_TRUE(bloqueio.HoldsGuarded());
-        EXPECT_TRUE(BloqueadoParaOutros(arquivo));
+        EXPECT_TRUE(kvd_teste::BloqueadoParaOutros(arquivo));
         EXPECT_EQ(bloqueio.TakeOver(), TLockFile::TResult::Locked);
     }
     EXPECT_FALSE(QFile::exists(nome));
-    EXPECT_FALSE(BloqueadoParaOutros(arquivo));
+    EXPECT_FALSE(kvd_teste::BloqueadoParaOutros(arquivo));
 
     ProgramaComBloqueio antigo(nome, 022);
     ASSERT_TRUE(antigo.Rodando());
@@ -517,7 +499,7 @@ TEST(LockFile, WithTheFileFreeALockOfThisComputerIsTakenOverWhateverProcessItNam
     EXPECT_EQ(bloqueio.TryLock(), TLockFile::TResult::HeldHere);
     EXPECT_EQ(bloqueio.Holder().pid, qint64(antigo.Pid()));
     EXPECT_FALSE(bloqueio.HoldsGuarded());
-    EXPECT_FALSE(BloqueadoParaOutros(arquivo));
+    EXPECT_FALSE(kvd_teste::BloqueadoParaOutros(arquivo));
 }
 
 }  // namespace
