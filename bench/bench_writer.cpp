@@ -398,7 +398,8 @@ void Escreve(Saida& arquivo, QByteArray& l)
     }
     sqlite3_finalize(lugares);
     // The contracts given twice in a plan with the same kind, looked for at
-    // each plan's first row (they are warned of, not refused).
+    // each plan's first row in the plan remembered until then, as the writer
+    // does (they are warned of, not refused).
     sqlite3_stmt* duplicados = nullptr;
     sqlite3_prepare_v2(h,
                        "SELECT NR_CONTRATO, IN_PATR, COUNT(*) FROM TB_REAJUSTE WHERE NR_REGS_OPER = ? "
@@ -425,7 +426,7 @@ void Escreve(Saida& arquivo, QByteArray& l)
 
     bool valido = data.size() == 10 && cab.operadora.size() == 6 && !Brancos(cab.nome) && cab.cnpj.size() == 14;
     int c2 = 0, c3 = 0, c4 = 0;
-    int planoAnterior = -1;
+    int planoAnterior = 0;
     int duplicadosAchados = 0;
     {
         Saida arquivo(temporario);
@@ -450,13 +451,13 @@ void Escreve(Saida& arquivo, QByteArray& l)
             const bool comItens = sqlite3_column_bytes(r, cFranquia) == 1 &&
                                   sqlite3_column_text(r, cFranquia)[0] == 'S';
             if (plano != planoAnterior) {
-                planoAnterior = plano;
-                sqlite3_bind_int(duplicados, 4, plano);
+                sqlite3_bind_int(duplicados, 4, planoAnterior);
                 while (sqlite3_step(duplicados) == SQLITE_ROW) {
                     ParaCodigo(duplicados, 0, v);
                     ++duplicadosAchados;
                 }
                 sqlite3_reset(duplicados);
+                planoAnterior = plano;
             }
 
             l = "C2";
