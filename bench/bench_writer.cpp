@@ -678,7 +678,8 @@ void Escreve(Saida& arquivo, QByteArray& l)
 // The writer's work done bare on the same database file: the untransmitted
 // communication looked up, every row of the plan x adjustment join and every
 // item of the communication in the layout's order read once with prepared
-// statements, the checks on each row (the operator's once), every field of
+// statements, the checks on each row (the operator's once; the items' against
+// the catalogue; the duplicate-contract look-up at each plan), every field of
 // every line built from the values read, the lines scrambled and written to a
 // temporary file, which is read back and raw-deflated at the same level into
 // the gzip file, and the communication marked transmitted in a transaction.
