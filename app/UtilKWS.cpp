@@ -507,11 +507,18 @@ bool TLoteValidacao::TemValor(int plano, int reajuste)
 
 std::vector<TLoteValidacao::Item> TLoteValidacao::Itens(int plano, int reajuste)
 {
+    return ItensDaLinha(plano, reajuste);
+}
+
+const std::vector<TLoteValidacao::Item>& TLoteValidacao::ItensDaLinha(int plano, int reajuste)
+{
     if (leitura_) {
         leitura_->Posiciona({plano, reajuste});
         return leitura_->itensAtuais;
     }
-    return itens_.value({plano, reajuste});
+    static const std::vector<Item> nenhum;
+    const auto achado = itens_.constFind({plano, reajuste});
+    return achado == itens_.cend() ? nenhum : *achado;
 }
 
 bool ValidaRegistroPlano(const QString& registro)
@@ -786,7 +793,7 @@ void VerificaReajuste(const TDataSet& q, const QString& nomePlano, const QString
         if (!lote.TemValor(plano, reajuste)) {
             erro(QStringLiteral("Erro:Tabela de Fator Moderador não preenchida para este comunicado"));
         } else {
-            const ItensFatorModerador f = AvaliaItens(lote.Itens(plano, reajuste), lote.Catalogo());
+            const ItensFatorModerador f = AvaliaItens(lote.ItensDaLinha(plano, reajuste), lote.Catalogo());
             const std::pair<bool, const char*> bandeiras[] = {
                 {f.incompleto, "Erro: Tabela de Fator Moderador incompleta ou inválida"},
                 {f.vaNegativo, "Erro: Fator Moderador - Valor Antes da Alteração de Franquia/Co-participação não "

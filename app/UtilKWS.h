@@ -72,6 +72,8 @@ public:
     // each plan are read in step; any other row starts the reading again at
     // its own key.
     std::vector<Item> Itens(int plano, int reajuste);
+    // The same items without a copy: valid until another row is asked for.
+    const std::vector<Item>& ItensDaLinha(int plano, int reajuste);
     const std::vector<QString>& Catalogo() const { return catalogo_; }
     TDateTime InicioAplicacoes() const { return inicioAplicacoes_; }
 

@@ -383,23 +383,36 @@ void Escreve(Saida& arquivo, QByteArray& l)
     sqlite3_prepare_v2(h,
                        "SELECT TI.CD_ITEM_DESP_ASST, TI.NR_ORDE_ITEM FROM TA_TIPO_ITEM_DESP_ASSISTENCIAL I, "
                        "RL_TIPO_OPER_ITEM_DESP_ASST TI WHERE I.CD_ITEM_DESP_ASST = TI.CD_ITEM_DESP_ASST "
-                       "AND TI.CD_QUADRO = '3'",
+                       "AND TI.CD_QUADRO = '3' ORDER BY TI.NR_ORDE_ITEM",
                        -1, &lugares, nullptr);
+    // The catalogue's codes in its order, against which each row's items are
+    // checked complete.
     std::array<int, 1000> lugar;
     lugar.fill(-1);
+    std::vector<int> catalogo;
     while (sqlite3_step(lugares) == SQLITE_ROW) {
         const int codigo = sqlite3_column_int(lugares, 0);
+        catalogo.push_back(codigo);
         if (codigo >= 0 && codigo < int(lugar.size()))
             lugar[size_t(codigo)] = sqlite3_column_int(lugares, 1);
     }
     sqlite3_finalize(lugares);
+    // The contracts given twice in a plan with the same kind, looked for at
+    // each plan's first row in the plan remembered until then, as the writer
+    // does (they are warned of, not refused).
+    sqlite3_stmt* duplicados = nullptr;
+    sqlite3_prepare_v2(h,
+                       "SELECT NR_CONTRATO, IN_PATR, COUNT(*) FROM TB_REAJUSTE WHERE NR_REGS_OPER = ? "
+                       "AND DT_INIC_VIGN = ? AND SEQ_COMUNICADO = ? AND SEQ_PLANO = ? "
+                       "GROUP BY NR_CONTRATO, IN_PATR HAVING COUNT(*) > 1",
+                       -1, &duplicados, nullptr);
     struct Item {
         int lugar, codigo;
         double va, vd, pa, pd;
         QByteArray observacao;
     };
     std::vector<Item> daLinha;
-    for (sqlite3_stmt* s : {comunicado, reajustes, itens}) {
+    for (sqlite3_stmt* s : {comunicado, reajustes, itens, duplicados}) {
         sqlite3_bind_text(s, 1, "000019", -1, SQLITE_STATIC);
         sqlite3_bind_text(s, 2, "2004-01-31", -1, SQLITE_STATIC);
         sqlite3_bind_int(s, 3, 1);
@@ -413,6 +426,8 @@ void Escreve(Saida& arquivo, QByteArray& l)
 
     bool valido = data.size() == 10 && cab.operadora.size() == 6 && !Brancos(cab.nome) && cab.cnpj.size() == 14;
     int c2 = 0, c3 = 0, c4 = 0;
+    int planoAnterior = 0;
+    int duplicadosAchados = 0;
     {
         Saida arquivo(temporario);
         QByteArray l, v, just;
@@ -435,6 +450,15 @@ void Escreve(Saida& arquivo, QByteArray& l)
             const int motivo = sqlite3_column_int(r, cMotivo);
             const bool comItens = sqlite3_column_bytes(r, cFranquia) == 1 &&
                                   sqlite3_column_text(r, cFranquia)[0] == 'S';
+            if (plano != planoAnterior) {
+                sqlite3_bind_int(duplicados, 4, planoAnterior);
+                while (sqlite3_step(duplicados) == SQLITE_ROW) {
+                    ParaCodigo(duplicados, 0, v);
+                    ++duplicadosAchados;
+                }
+                sqlite3_reset(duplicados);
+                planoAnterior = plano;
+            }
 
             l = "C2";
             valido &= ParaCodigo(r, cRegPlano, v);
@@ -477,7 +501,13 @@ void Escreve(Saida& arquivo, QByteArray& l)
                 Centesimos(l, std::fabs(copart), 6);
             else
                 l += "000000";
-            valido &= ParaCodigo(r, cPlanoOper, v);
+            {
+                // A plan without registration has its own code, and only it.
+                QByteArray registro;
+                ParaCodigo(r, cRegPlano, registro);
+                valido &= ParaCodigo(r, cPlanoOper, v);
+                valido &= (registro.trimmed() == "999999999") != (v.trimmed() == "999999999");
+            }
             Texto(l, v, 20);
             Escreve(arquivo, l);
             ++c2;
@@ -526,8 +556,7 @@ void Escreve(Saida& arquivo, QByteArray& l)
                 }
                 const int codigo = sqlite3_column_int(itens, 2);
                 total += sqlite3_column_double(itens, 3) + sqlite3_column_double(itens, 4);
-                if (!comItens || codigo < 0 || codigo >= int(lugar.size()) || lugar[size_t(codigo)] < 0 ||
-                    codigo == 199 || codigo == 299)
+                if (!comItens || codigo < 0 || codigo >= int(lugar.size()) || lugar[size_t(codigo)] < 0)
                     continue;
                 Item it{lugar[size_t(codigo)], codigo, sqlite3_column_double(itens, 3),
                         sqlite3_column_double(itens, 4), sqlite3_column_double(itens, 5),
@@ -537,7 +566,30 @@ void Escreve(Saida& arquivo, QByteArray& l)
             }
             std::stable_sort(daLinha.begin(), daLinha.end(),
                              [](const Item& a, const Item& b) { return a.lugar < b.lugar; });
+            // The items' checks: the catalogue complete and in order, and the
+            // values and observations of each item consistent.
+            if (comItens && total > 0) {
+                bool itensOk = daLinha.size() <= catalogo.size();
+                for (size_t k = 0; k < daLinha.size(); ++k) {
+                    const Item& it = daLinha[k];
+                    const bool temObservacao = !Brancos(it.observacao);
+                    itensOk &= k < catalogo.size() && it.codigo == catalogo[k];
+                    itensOk &= it.va >= 0 && it.vd >= 0 && it.pa >= 0 && it.pd >= 0 && it.pa <= 99.99 &&
+                               it.pd <= 99.99;
+                    itensOk &= !(it.vd > 0 && it.va > 0 && it.vd == it.va) &&
+                               !(it.pd > 0 && it.pa > 0 && it.pd == it.pa);
+                    itensOk &= !((it.va != 0 && it.pa != 0) || (it.vd != 0 && it.pd != 0));
+                    itensOk &= !(it.vd > 0 && it.va == 0) && !(it.va > 0 && it.vd == 0) &&
+                               !(it.pd > 0 && it.pa == 0) && !(it.pa > 0 && it.pd == 0);
+                    itensOk &= !(it.codigo == 5 && (it.pa > 0 || it.pd > 0));
+                    itensOk &= !(((it.va != 0 && it.vd != 0) || (it.pa != 0 && it.pd != 0)) && !temObservacao);
+                    itensOk &= !(it.va == 0 && it.vd == 0 && it.pa == 0 && it.pd == 0 && temObservacao);
+                }
+                valido &= itensOk;
+            }
             for (const Item& it : daLinha) {
+                if (it.codigo == 199 || it.codigo == 299)
+                    continue;
                 l = "C4";
                 Inteiro(l, it.codigo, 3);
                 Centesimos(l, it.va, 15);
@@ -561,8 +613,9 @@ void Escreve(Saida& arquivo, QByteArray& l)
     sqlite3_finalize(ufs);
     sqlite3_finalize(reajustes);
     sqlite3_finalize(itens);
+    sqlite3_finalize(duplicados);
     sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
-    if (!valido || c2 != kLinhas)
+    if (!valido || c2 != kLinhas || duplicadosAchados != 0)
         return "the communication did not pass the checks";
 
     // The temporary file read back and raw-deflated into the result.
@@ -625,7 +678,8 @@ void Escreve(Saida& arquivo, QByteArray& l)
 // The writer's work done bare on the same database file: the untransmitted
 // communication looked up, every row of the plan x adjustment join and every
 // item of the communication in the layout's order read once with prepared
-// statements, the checks on each row (the operator's once), every field of
+// statements, the checks on each row (the operator's once; the items' against
+// the catalogue; the duplicate-contract look-up at each plan), every field of
 // every line built from the values read, the lines scrambled and written to a
 // temporary file, which is read back and raw-deflated at the same level into
 // the gzip file, and the communication marked transmitted in a transaction.

@@ -23,6 +23,7 @@
 #include "submission/Gzip.h"
 #include "submission/uJQT.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <algorithm>
@@ -42,6 +43,9 @@ const QString kProtocolo = QStringLiteral("EnvioJQT.KVD");
 const QString kSistema = QStringLiteral("KVD");
 const QString kVersaoPrograma = QStringLiteral("3.1.5");
 const QString kSemRegistro = QStringLiteral("999999999");
+// Milliseconds between two passes through the event loop while the rows are
+// walked.
+constexpr qint64 kIntervaloAtendimento = 25;
 
 QString Campo(const TDataSet& d, const char* nome)
 {
@@ -524,8 +528,15 @@ bool TGravaReajuste::ValidaGravacao()
     const bool valido = EmUmaLeitura(*dm_.adoconKWS, [&] {
         Verificacao verificacao;
         bool passou = IniciaVerificacao(verificacao);
+        // The window is kept answering a few dozen times a second: a pass
+        // through the event loop for every row costs the system a poll each.
+        QElapsedTimer desdeAtendido;
+        desdeAtendido.start();
         for (r->First(); !r->Eof(); r->Next()) {
-            ProcessMessages();
+            if (desdeAtendido.hasExpired(kIntervaloAtendimento)) {
+                ProcessMessages();
+                desdeAtendido.restart();
+            }
             passou = VerificaLinha(verificacao, campos) && passou;
             // After the first refused row the rest are only checked.
             if (passou && linhas_)
@@ -827,9 +838,9 @@ QString TGravaReajuste::LinhaC4(int codigo, double valorAntes, double valorApos,
     return l;
 }
 
-std::vector<UtilKWS::TLoteValidacao::Item> TGravaReajuste::ItensLinha(const CamposLinha& campos)
+const std::vector<UtilKWS::TLoteValidacao::Item>& TGravaReajuste::ItensLinha(const CamposLinha& campos)
 {
-    return lote_->Itens(campos.seqPlano->AsInteger(), campos.seqReajuste->AsInteger());
+    return lote_->ItensDaLinha(campos.seqPlano->AsInteger(), campos.seqReajuste->AsInteger());
 }
 
 QString TGravaReajuste::LinhaC9(int c2, int c3, int c4)

@@ -157,7 +157,7 @@ private:
     bool VerificaLinha(Verificacao& v, const CamposLinha& campos);
     // The items of the current row, from the batch of the checks: the rows
     // are all of the communication it was made for.
-    std::vector<UtilKWS::TLoteValidacao::Item> ItensLinha(const CamposLinha& campos);
+    const std::vector<UtilKWS::TLoteValidacao::Item>& ItensLinha(const CamposLinha& campos);
     // Marks the chosen communication transmitted; after the transmitter, also
     // its protocol number (when there is one) and date, unless it has a number.
     void MarcaTransmitido(const QString& protocolo, bool transmitido);
