@@ -1489,6 +1489,7 @@ TStatement TdmKWS::PreparaInclusaoItemImportado() const
                                                  "VL_FRANQUIA_ITEM_ANTES, VL_FRANQUIA_ITEM_APOS, "
                                                  "PC_FRANQUIA_ITEM_ANTES, PC_FRANQUIA_ITEM_APOS, TX_OBSERVACAO) "
                                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+}
 
 // ---- the stored rows of one plan of the contract page ---------------------------------------
 
