@@ -544,14 +544,25 @@ void TdmKWS::AbreReajustesComunicado(const QString& codigo, TDateTime data, int 
     MontaReajustes(qryReajuste, codigo, data, sequencia);
     // The join's rows stand for the statement's only when they are the same
     // rows. A plan's key (operator, SEQ_PLANO) is unique and the join matches
-    // on the whole of it, so each adjustment row appears in the join at most
-    // once, and exactly once unless its plan is missing: the join holds every
-    // row of the communication just when it holds as many rows as the table
-    // has for it. Counting them reads the key's index only.
-    TStatement conta(*adoconKWS, QStringLiteral("SELECT COUNT(*) FROM TB_REAJUSTE WHERE NR_REGS_OPER = ? "
-                                                "AND DT_INIC_VIGN = ? AND SEQ_COMUNICADO = ?"));
+    // on the whole of it, so each adjustment row appears in the join exactly
+    // once when its plan is stored, and not at all otherwise: the join holds
+    // every row of the communication just when every plan its rows name is
+    // stored. Those plans are found by stepping through the key's index from
+    // one plan to the next, a seek per plan, rather than reading every entry.
+    TStatement conta(*adoconKWS,
+                     QStringLiteral("WITH RECURSIVE PLANOS(SEQ) AS ("
+                                    " SELECT MIN(SEQ_PLANO) FROM TB_REAJUSTE"
+                                    "  WHERE NR_REGS_OPER = ?1 AND DT_INIC_VIGN = ?2 AND SEQ_COMUNICADO = ?3"
+                                    " UNION ALL"
+                                    " SELECT (SELECT MIN(SEQ_PLANO) FROM TB_REAJUSTE"
+                                    "          WHERE NR_REGS_OPER = ?1 AND DT_INIC_VIGN = ?2 AND SEQ_COMUNICADO = ?3"
+                                    "            AND SEQ_PLANO > PLANOS.SEQ)"
+                                    "   FROM PLANOS WHERE SEQ IS NOT NULL)"
+                                    " SELECT COUNT(*) FROM PLANOS"
+                                    "  WHERE SEQ IS NOT NULL AND NOT EXISTS (SELECT 1 FROM TB_PLANO_REAJUSTE P"
+                                    "   WHERE P.NR_REGS_OPER = ?1 AND P.SEQ_PLANO = PLANOS.SEQ)"));
     conta.Bind(QVariantList{codigo, DateToIso(std::floor(data)), sequencia});
-    if (conta.Step() && conta.Int(0) == qryReajContr->RecordCount())
+    if (conta.Step() && conta.Int(0) == 0)
         static_cast<TQueryReajustes*>(qryReajuste)->CopiaDaJuncao(*qryReajContr);
     conta.Reset();
     qryReajuste->Open();

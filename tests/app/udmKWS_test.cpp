@@ -232,6 +232,18 @@ TEST_F(DataModule, AdjustmentRowsHoldWhatTheTableHolds)
     EXPECT_EQ(dm_->qryReajContr->RecordCount(), 5);
     EXPECT_EQ(dm_->qryReajuste->RecordCount(), 6);
     EXPECT_EQ(conteudo(*dm_->qryReajuste), leitura());
+    // Nor is a row whose plan number only another operator has, ahead of
+    // the plans that are there.
+    db_.Execute("INSERT INTO TB_PLANO_REAJUSTE (SEQ_PLANO, NR_REGS_OPER, NM_PLANO, NR_REG_PLANO) "
+                "VALUES (0, '999999', 'Outro', '1')");
+    db_.Execute("INSERT INTO TB_REAJUSTE (NR_REGS_OPER, DT_INIC_VIGN, SEQ_COMUNICADO, SEQ_PLANO, SEQ_REAJUSTE, "
+                "NR_CONTRATO) VALUES (?, '2004-01-31', 1, 0, 1, 'C-0')",
+                {kOper});
+    db_.Execute("DELETE FROM TB_REAJUSTE WHERE SEQ_PLANO = 8");
+    dm_->AbreReajustesComunicado(kOper, kData(), 1);
+    EXPECT_EQ(dm_->qryReajContr->RecordCount(), 5);
+    EXPECT_EQ(dm_->qryReajuste->RecordCount(), 6);
+    EXPECT_EQ(conteudo(*dm_->qryReajuste), leitura());
 }
 
 TEST_F(DataModule, AdjustmentsOfACommunicationInTheChosenOrder)
