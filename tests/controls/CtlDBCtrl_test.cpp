@@ -25,6 +25,23 @@
 
 namespace {
 
+// Where a part of a horizontal scroll bar (an arrow, the thumb) sits, as the
+// bar's style draws it now.
+QPoint CentroDaParte(QScrollBar* sb, QStyle::SubControl parte)
+{
+    QStyleOptionSlider opt;
+    opt.initFrom(sb);
+    opt.orientation = Qt::Horizontal;
+    opt.minimum = sb->minimum();
+    opt.maximum = sb->maximum();
+    opt.sliderPosition = sb->sliderPosition();
+    opt.sliderValue = sb->value();
+    opt.singleStep = sb->singleStep();
+    opt.pageStep = sb->pageStep();
+    opt.subControls = QStyle::SC_All;
+    return sb->style()->subControlRect(QStyle::CC_ScrollBar, &opt, parte, sb).center();
+}
+
 class CtlDBGrid : public ::testing::Test {
 protected:
     void SetUp() override
@@ -566,20 +583,7 @@ TEST_F(CtlDBGrid, ScrolledSidewaysTheTitlesStayOverTheirColumnsBesideTheFixedOne
         const char* how;
         std::function<void(TCtlDBGrid&)> scroll;
     };
-    const auto bar = [](TCtlDBGrid& g, QStyle::SubControl part) {
-        QScrollBar* sb = g.horizontalScrollBar();
-        QStyleOptionSlider opt;
-        opt.initFrom(sb);
-        opt.orientation = Qt::Horizontal;
-        opt.minimum = sb->minimum();
-        opt.maximum = sb->maximum();
-        opt.sliderPosition = sb->sliderPosition();
-        opt.sliderValue = sb->value();
-        opt.singleStep = sb->singleStep();
-        opt.pageStep = sb->pageStep();
-        opt.subControls = QStyle::SC_All;
-        return sb->style()->subControlRect(QStyle::CC_ScrollBar, &opt, part, sb).center();
-    };
+    const auto bar = [](TCtlDBGrid& g, QStyle::SubControl part) { return CentroDaParte(g.horizontalScrollBar(), part); };
     const Case cases[] = {
         {"a click on the right arrow",
          [&](TCtlDBGrid& g) {
@@ -670,17 +674,7 @@ TEST(CtlDBGridArrows, EachArrowClickMovesOneColumn)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
     QScrollBar* sb = grid.horizontalScrollBar();
     const auto seta = [&](QStyle::SubControl parte) {
-        QStyleOptionSlider opt;
-        opt.initFrom(sb);
-        opt.orientation = Qt::Horizontal;
-        opt.minimum = sb->minimum();
-        opt.maximum = sb->maximum();
-        opt.sliderPosition = sb->sliderPosition();
-        opt.sliderValue = sb->value();
-        opt.singleStep = sb->singleStep();
-        opt.pageStep = sb->pageStep();
-        opt.subControls = QStyle::SC_All;
-        QTest::mouseClick(sb, Qt::LeftButton, {}, sb->style()->subControlRect(QStyle::CC_ScrollBar, &opt, parte, sb).center());
+        QTest::mouseClick(sb, Qt::LeftButton, {}, CentroDaParte(sb, parte));
         QApplication::processEvents();
         return sb->value();
     };

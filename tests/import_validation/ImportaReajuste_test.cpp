@@ -251,27 +251,31 @@ TEST_F(ImportaReajusteTest, TheErrorListIsPreviewedWithTheFileInPlaceOfTheOperat
               QStringList{QStringLiteral("Linha 4: Seqüência de justificativa técniva inválida")});
 }
 
+// While it lives, the error list's preview is read instead of shown: the
+// description of every row of every page, and the page count.
+class TodasAsDescricoes : public ReportOutputResponder {
+public:
+    TodasAsDescricoes() : anterior_(SetReportOutputResponder(this)) {}
+    ~TodasAsDescricoes() override { SetReportOutputResponder(anterior_); }
+    void Preview(TReport& r) override
+    {
+        for (const TReportPage& p : r.Pages())
+            descricoes << p.Texts(QStringLiteral("qrlDescricao"));
+        paginas = r.PageCount();
+    }
+    void Print(TReport&) override { ADD_FAILURE() << "nothing is printed directly"; }
+    QStringList descricoes;
+    int paginas = 0;
+
+private:
+    ReportOutputResponder* anterior_;
+};
+
 // A file of many bad lines: the hidden grid keeps its first rows only, and the
 // list prints every row of the reader, in order, from the reader's own rows.
 TEST_F(ImportaReajusteTest, TheErrorListOfAManyRowFilePrintsEveryRowPastTheGridsShare)
 {
-    class Todas : public ReportOutputResponder {
-    public:
-        Todas() : anterior_(SetReportOutputResponder(this)) {}
-        ~Todas() override { SetReportOutputResponder(anterior_); }
-        void Preview(TReport& r) override
-        {
-            for (const TReportPage& p : r.Pages())
-                descricoes << p.Texts(QStringLiteral("qrlDescricao"));
-            paginas = r.PageCount();
-        }
-        void Print(TReport&) override { ADD_FAILURE() << "nothing is printed directly"; }
-        QStringList descricoes;
-        int paginas = 0;
-
-    private:
-        ReportOutputResponder* anterior_;
-    } saida;
+    TodasAsDescricoes saida;
     auto frm = Janela();
     frm->ImprimeErros = nullptr;
     QStringList linhas{ArquivoBom().front()};
@@ -291,23 +295,7 @@ TEST_F(ImportaReajusteTest, TheErrorListOfAManyRowFilePrintsEveryRowPastTheGrids
 // a few hundred pages, not one page for every 30-odd problems of the file.
 TEST_F(ImportaReajusteTest, AFileOfEmptyContractLinesListsItsFirstRowsAndCountsTheRest)
 {
-    class Todas : public ReportOutputResponder {
-    public:
-        Todas() : anterior_(SetReportOutputResponder(this)) {}
-        ~Todas() override { SetReportOutputResponder(anterior_); }
-        void Preview(TReport& r) override
-        {
-            for (const TReportPage& p : r.Pages())
-                descricoes << p.Texts(QStringLiteral("qrlDescricao"));
-            paginas = r.PageCount();
-        }
-        void Print(TReport&) override { ADD_FAILURE() << "nothing is printed directly"; }
-        QStringList descricoes;
-        int paginas = 0;
-
-    private:
-        ReportOutputResponder* anterior_;
-    } saida;
+    TodasAsDescricoes saida;
     auto frm = Janela();
     frm->ImprimeErros = nullptr;
     QByteArray bytes = Win1252::Encode(ArquivoBom().front()) + "\r\n";
