@@ -182,16 +182,14 @@ bool ReservaBanco(const QString& arquivo, std::unique_ptr<TLockFile>& bloqueio)
         // The system's lock on the database file itself is another copy's,
         // by whatever name it reached the file; its lock file, if found
         // beside this name and still credible, says whose.
-        if (h.user.isEmpty() && h.host.isEmpty() && h.pid <= 0)
+        if (h.user.isEmpty() && h.host.isEmpty() && h.pid <= 0) {
             MessageDlg(QStringLiteral("O banco de dados \"%1\" está em uso por outra cópia do KVD.\r").arg(banco) +
                            PecaQueFeche(h),
                        mtError, {mbOK});
-        else
-            MessageDlg(QStringLiteral("O banco de dados \"%1\" está em uso por outro KVD%2.\r").arg(banco, QuemUsa(h)) +
-                           PecaQueFeche(h),
-                       mtError, {mbOK});
-        bloqueio.reset();
-        return false;
+            bloqueio.reset();
+            return false;
+        }
+        [[fallthrough]];
     default:
         // Held by a running program: named by its lock, or, when the lock
         // no longer names it (emptied by hand, or unreadable to this

@@ -113,14 +113,7 @@ void TArquivoTexto::Copia(int origem)
             char bloco[kBloco];
             n = ::pread(origem, bloco, sizeof bloco, inicio);
             if (n > 0) {
-                for (ssize_t feito = 0; feito < n;) {
-                    const ssize_t k = ::write(fd_, bloco + feito, size_t(n - feito));
-                    if (k < 0 && errno == EINTR)
-                        continue;
-                    if (k <= 0)
-                        Falha(k < 0 ? errno : ENOSPC);
-                    feito += k;
-                }
+                EscreveTudo(fd_, bloco, n);
                 inicio += n;
             }
         }
@@ -204,9 +197,13 @@ void TArquivoTexto::Descarrega()
     // Waiting without an unnamed file, the lines stay in memory.
     if (adiado_ && espera_ < 0)
         return;
-    const int fd = adiado_ ? espera_ : fd_;
-    const char* p = buffer_.constData();
-    qsizetype falta = buffer_.size();
+    EscreveTudo(adiado_ ? espera_ : fd_, buffer_.constData(), buffer_.size());
+    // Emptied, its room kept for the next block.
+    buffer_.resize(0);
+}
+
+void TArquivoTexto::EscreveTudo(int fd, const char* p, qsizetype falta)
+{
     while (falta > 0) {
         const ssize_t n = ::write(fd, p, size_t(falta));
         if (n < 0 && errno == EINTR)
@@ -216,8 +213,6 @@ void TArquivoTexto::Descarrega()
         p += n;
         falta -= n;
     }
-    // Emptied, its room kept for the next block.
-    buffer_.resize(0);
 }
 
 void TArquivoTexto::Falha(int erro)

@@ -41,6 +41,8 @@ private:
     void Abre();
     void Descarrega();
     void Copia(int origem);
+    // All the bytes to the descriptor, however many writes it takes.
+    void EscreveTudo(int fd, const char* p, qsizetype falta);
     [[noreturn]] void Falha(int erro);
 
     QString nome_;

@@ -432,9 +432,6 @@ TGravaReajuste::TResultado TGravaReajuste::Escreve(TQuery& r, const QString& ope
             }
         } solta{juncao_, linhas_};
         valido = ValidaGravacao();
-        // The batch's statement ends with the reading; the heap goes back
-        // when the run ends.
-        lote_.reset();
         if (valido) {
             // From here on the file is this run's, also when creating it
             // fails half-way.
@@ -544,8 +541,9 @@ bool TGravaReajuste::ValidaGravacao()
         }
         return passou;
     });
-    if (!linhas_)
-        lote_.reset();
+    // The batch's statement ends with the reading; in a run, the heap goes
+    // back when the run ends.
+    lote_.reset();
     return valido;
 }
 
