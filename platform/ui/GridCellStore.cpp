@@ -66,17 +66,11 @@ void TGridCellStore::SetText(int col, int row, QString value) {
     if (value.isEmpty() && row >= 0 && row < RowCount() && col >= RowWidth(row) && col >= 0)
         return;
     Row& r = RowFor(col, row);
-    if (col < static_cast<int>(r.texts.size())) {
-        QString& cell = r.texts[static_cast<size_t>(col)];
-        if (cell != value)
-            r.changed = version_;
-        cell = std::move(value);
-        return;
-    }
     Widen(r.texts, col);
-    if (!value.isEmpty())
+    QString& cell = r.texts[static_cast<size_t>(col)];
+    if (cell != value)
         r.changed = version_;
-    r.texts[static_cast<size_t>(col)] = std::move(value);
+    cell = std::move(value);
 }
 
 void TGridCellStore::AssignRow(int row, QString* texts, int count) {

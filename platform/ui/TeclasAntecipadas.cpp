@@ -14,7 +14,6 @@
 #include <QtGui/qpa/qwindowsysteminterface_p.h>
 
 #include <deque>
-#include <QApplication>
 
 namespace {
 
