@@ -143,7 +143,6 @@ void TfrmImportaReajuste::FormClose(TCloseAction& /*action*/)
         cds->EmptyDataSet();
         cds->Close();
     }
-    dtmImportaReajuste->qryMaxReaj->Close();
     const QString arquivo = dtmImportaReajuste->ArquivoImportacao();
     if (!arquivo.isEmpty() && QFile::exists(arquivo))
         QFile::remove(arquivo);

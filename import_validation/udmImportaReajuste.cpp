@@ -2,7 +2,6 @@
 
 #include "app/UtilKWS.h"
 #include "platform/db/ClientDataSet.h"
-#include "platform/db/Query.h"
 
 #include <QFile>
 
@@ -29,7 +28,7 @@ constexpr TFieldType D = TFieldType::ftDateTime;
 
 }  // namespace
 
-TdtmImportaReajuste::TdtmImportaReajuste(TConnection* conexao, QObject* parent) : QObject(parent)
+TdtmImportaReajuste::TdtmImportaReajuste(TConnection* /*conexao*/, QObject* parent) : QObject(parent)
 {
     setObjectName(QStringLiteral("dtmImportaReajuste"));
     auto cliente = [this](const char* nome) {
@@ -111,15 +110,6 @@ TdtmImportaReajuste::TdtmImportaReajuste(TConnection* conexao, QObject* parent) 
                              {"SEQ_COMUNICADO", I, 0},
                              {"SEQ_PLANO", I, 0},
                              {"SEQ_REAJUSTE", I, 0}});
-
-    auto consulta = [this, conexao](const char* nome) {
-        auto* q = new TQuery(this);
-        q->setObjectName(QString::fromLatin1(nome));
-        q->SetConnection(conexao);
-        return q;
-    };
-    qryMaxReaj = consulta("qryMaxReaj");
-    qryValidaDados = consulta("qryValidaDados");
 }
 
 TdtmImportaReajuste::~TdtmImportaReajuste()
@@ -154,6 +144,4 @@ void TdtmImportaReajuste::DataModuleDestroy()
     for (TClientDataSet* c : {cdsImportacao, cdsItemDespReaj, cdsC1, cdsC2, cdsC3, cdsC4, cdsC9})
         if (c->Active())
             c->Close();
-    qryMaxReaj->Close();
-    qryValidaDados->Close();
 }

@@ -2,8 +2,7 @@
 // The staging data of one communication import: the lines of the file by kind
 // (cdsC1 .. cdsC9), the contracts that passed every check (cdsImportacao,
 // backed by the staging file "Importacao.cds" in the temporary folder) and
-// their franchise items (cdsItemDespReaj). The queries run on the shared
-// connection of the program's data module.
+// their franchise items (cdsItemDespReaj).
 //
 // The rows themselves do not travel through these datasets: a 100,000-contract
 // file would be held three times over. The reader (TLeitorReajuste) keeps the
@@ -19,7 +18,6 @@
 
 class TClientDataSet;
 class TConnection;
-class TQuery;
 
 class TdtmImportaReajuste : public QObject {
     Q_OBJECT
@@ -34,8 +32,6 @@ public:
     TClientDataSet* cdsC9;
     TClientDataSet* cdsImportacao;
     TClientDataSet* cdsItemDespReaj;
-    TQuery* qryMaxReaj;       // highest adjustment sequence of a plan in a communication
-    TQuery* qryValidaDados;   // look-ups of the line checks
 
     // Closes every staging dataset and opens them all again empty, the
     // contracts on a fresh staging file.
