@@ -84,7 +84,6 @@ TLeitorSemReajuste::TResultado TLeitorSemReajuste::Importa(const QString& arquiv
     } catch (...) {
         r = TResultado::Falha;
     }
-    planos_.reset();
     if (r == TResultado::Falha)
         Mensagem(kFormato2, TTipoMensagem::Erro);
     else if (r == TResultado::Gravado)
@@ -121,8 +120,7 @@ TLeitorSemReajuste::TResultado TLeitorSemReajuste::Grava(const QString& texto, c
 
     if (!ano.existe)
         dm_.IncluiAnoSemReajuste(operadora, data);
-    data_ = data;
-    planos_.emplace(dm_.PlanosImportacao(operadora));
+    TdmKWS::TPlanosImportacao planos = dm_.PlanosImportacao(operadora);
 
     bool ok = true;
     int ultimoTipo = 1;
@@ -138,7 +136,7 @@ TLeitorSemReajuste::TResultado TLeitorSemReajuste::Grava(const QString& texto, c
         }
         ultimoTipo = 2;
         ++contratos;
-        GravaContrato(operadora, l);
+        GravaContrato(operadora, data, planos, l);
     }
 
     if (ok && ultima.startsWith(QStringLiteral("S9"))) {
@@ -154,7 +152,8 @@ TLeitorSemReajuste::TResultado TLeitorSemReajuste::Grava(const QString& texto, c
     return ok && ultimoTipo == 9 ? TResultado::Gravado : TResultado::Formato;
 }
 
-void TLeitorSemReajuste::GravaContrato(const QString& operadora, const QString& linha)
+void TLeitorSemReajuste::GravaContrato(const QString& operadora, TDateTime data, TdmKWS::TPlanosImportacao& planos,
+                                       const QString& linha)
 {
     const QString registro = Campo(linha, 3, 9);
     const QString nomePlano = TrimRight(Campo(linha, 12, 60));
@@ -182,11 +181,11 @@ void TLeitorSemReajuste::GravaContrato(const QString& operadora, const QString& 
     // plan by name, or the contracts of one would move to another and the
     // first one's name would be overwritten.
     int seqPlano = 0;
-    if (const std::optional<int> achado = planos_->Localiza(registro, nomePlano)) {
+    if (const std::optional<int> achado = planos.Localiza(registro, nomePlano)) {
         seqPlano = *achado;
-        planos_->Renomeia(seqPlano, nomePlano);
+        planos.Renomeia(seqPlano, nomePlano);
     } else {
-        seqPlano = planos_->Inclui(registro, nomePlano);
+        seqPlano = planos.Inclui(registro, nomePlano);
     }
 
     if (!dm_.ExisteContrato(operadora, seqPlano, contrato))
@@ -194,8 +193,8 @@ void TLeitorSemReajuste::GravaContrato(const QString& operadora, const QString& 
 
     // The contract of the year: a contract listed twice keeps the later values
     // on its one row.
-    if (!dm_.ExisteSemReajuste(operadora, data_, seqPlano, contrato))
-        dm_.IncluiSemReajuste(operadora, data_, seqPlano, contrato, patrocinio, beneficiarios);
+    if (!dm_.ExisteSemReajuste(operadora, data, seqPlano, contrato))
+        dm_.IncluiSemReajuste(operadora, data, seqPlano, contrato, patrocinio, beneficiarios);
     else
-        dm_.AlteraSemReajuste(operadora, data_, seqPlano, contrato, patrocinio, beneficiarios);
+        dm_.AlteraSemReajuste(operadora, data, seqPlano, contrato, patrocinio, beneficiarios);
 }

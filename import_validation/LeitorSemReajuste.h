@@ -9,7 +9,6 @@
 #include "app/udmKWS.h"
 
 #include <QString>
-#include <optional>
 #include <vector>
 
 class TLeitorSemReajuste {
@@ -39,13 +38,13 @@ private:
     // Stores the lines inside the open transaction; raises on a field that
     // does not convert and on database failures.
     TResultado Grava(const QString& texto, const std::vector<qsizetype>& inicios);
-    void GravaContrato(const QString& operadora, const QString& linha);
+    // One contract line of the year, its plan found or added among the
+    // operator's plans.
+    void GravaContrato(const QString& operadora, TDateTime data, TdmKWS::TPlanosImportacao& planos,
+                       const QString& linha);
     void Mensagem(const QString& texto, TTipoMensagem tipo) { mensagens_.push_back({texto, tipo}); }
 
     TdmKWS& dm_;
     TConnection& con_;
     std::vector<TMensagem> mensagens_;
-    // While a file is stored: its year, and its operator's plans as found so far.
-    TDateTime data_ = 0;
-    std::optional<TdmKWS::TPlanosImportacao> planos_;
 };
